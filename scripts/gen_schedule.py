@@ -12,7 +12,7 @@ Rows run from a combined adjusted net monthly income of 0 (all amounts 0) up to
 25,000 in steps of 50, 501 rows; each line is the income and the amounts for
 one, two, three, four and five or more children, separated by commas, ended by
 CR LF. The script uses the standard library only and always writes the same
-bytes; run it from anywhere:  python3 tools/gen_schedule.py
+bytes; run it from anywhere:  python3 scripts/gen_schedule.py
 """
 
 from fractions import Fraction

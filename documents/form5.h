@@ -1,0 +1,15 @@
+#pragma once
+// The document window "VIEWING AND PRINTING", which also carries the recalculation and its record and the
+// document record.
+
+#include "documents/form5record.h"
+#include "engine/form5calc.h"
+#include "main/forms.h"
+
+class Form5 : public vb::Form, public Form5Calc, public Form5Record {
+  public:
+    explicit Form5(Forms& owner);
+
+    vb::CheckBox* Check2 = nullptr; // show the weekly child support amount
+    vb::CheckBox* Check3 = nullptr; // shared-custody mark, kept equal to the main window's shared care tick
+};

@@ -1,0 +1,32 @@
+#pragma once
+// The document record: court, firm, lawyer and party data that the documents print, kept by the document
+// window and filled from the case information window, the lawyer list and the settings.
+
+#include "platform/runtime.h"
+
+#include <QString>
+
+class Form5Record {
+  public:
+    // Document-data defaults kept in "vdlmem.txt", in the order of its lines.
+    QString county, lawyername, firmname, firmstreet, firmcity, firmstate, firmzip, firmphone, days2answer,
+        courtcity, courtzip, adaphonenumber, lawyerpin, firmfax;
+
+    QString petitioner; // "NC" or "C"; empty counts as "C"
+    QString represent;  // "Petitioner" or "Respondent"; empty counts as "Petitioner"
+    int sharedcustody = 0;
+
+    // Party data: p* the noncustodial parent, r* the custodial parent.
+    QString pstreet, rstreet, pcity, rcity, pstate, rstate, pzip, rzip, pstreetm, rstreetm, pcitym, rcitym,
+        pstatem, rstatem, pzipm, rzipm, phomephone, rhomephone, pworkphone, rworkphone, pssn, rssn,
+        pcountyrez, rcountyrez, pdob, rdob, pmdate, rmdate, pdln, rdln;
+    QString pemp1name, remp1name, pemp1street, remp1street, pemp1city, remp1city, pemp1state, remp1state,
+        pemp1zip, remp1zip, pemp1phone, remp1phone, pemp1gyi, remp1gyi;
+    QString pemp2name, remp2name, pemp2street, remp2street, pemp2city, remp2city, pemp2state, remp2state,
+        pemp2zip, remp2zip, pemp2phone, remp2phone, pemp2gyi, remp2gyi;
+    QString incimpp, incimpr, estincp, estincr;
+    vb::Var pincsource1check, rincsource1check, pincsource2check, rincsource2check, pincsource3check,
+        rincsource3check;
+
+    QString overridemsg;
+};

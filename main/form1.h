@@ -1,0 +1,178 @@
+#pragma once
+// The main window: it starts and ends the program, holds every input of the case in its frames, converts the
+// amounts entered per pay period into yearly figures and leads the user through the case.
+
+#include "main/forms.h"
+#include "platform/runtime.h"
+
+class Form1 : public AppForm {
+  public:
+    explicit Form1(Forms& owner);
+    ~Form1() override;
+
+    // ---- Case input record
+    // --------------------------------------------------------------------------------- Parent names.
+    vb::Frame* Frame1 = nullptr;
+    vb::TextBox *Text1 = nullptr, *Text2 = nullptr;
+    // Income: wage, self-employment, alimony, other taxable income without FICA (NCP odd, CP even).
+    vb::Frame* Frame2 = nullptr;
+    vb::TextBox *Text3 = nullptr, *Text4 = nullptr, *Text5 = nullptr, *Text6 = nullptr, *Text7 = nullptr,
+                *Text8 = nullptr, *Text9 = nullptr, *Text10 = nullptr;
+    // Other income: description, amount per row; ticks Federal Tax, State Tax, FICA, Pension.
+    vb::Frame* Frame7 = nullptr;
+    vb::TextBox *Text27 = nullptr, *Text28 = nullptr, *Text29 = nullptr, *Text30 = nullptr, *Text33 = nullptr,
+                *Text34 = nullptr, *Text35 = nullptr, *Text36 = nullptr;
+    vb::CheckBox *Check1 = nullptr, *Check2 = nullptr, *Check3 = nullptr, *Check4 = nullptr,
+                 *Check5 = nullptr, *Check6 = nullptr, *Check7 = nullptr, *Check8 = nullptr,
+                 *Check9 = nullptr, *Check10 = nullptr, *Check11 = nullptr, *Check12 = nullptr,
+                 *Check13 = nullptr, *Check14 = nullptr, *Check15 = nullptr, *Check16 = nullptr;
+    // Qualified additional dependents.
+    vb::Frame* Frame3 = nullptr;
+    vb::ComboBox *Combo1 = nullptr, *Combo2 = nullptr;
+    vb::ListBox* List2 = nullptr;
+    // Tax information.
+    vb::Frame* Frame4 = nullptr;
+    vb::ComboBox *Combo3 = nullptr, *Combo4 = nullptr, *Combo5 = nullptr, *Combo6 = nullptr,
+                 *Combo7 = nullptr, *Combo8 = nullptr, *Combo9 = nullptr, *Combo10 = nullptr,
+                 *Combo11 = nullptr, *Combo12 = nullptr;
+    // Other deductions.
+    vb::Frame* Frame5 = nullptr;
+    vb::TextBox *Text11 = nullptr, *Text12 = nullptr, *Text13 = nullptr, *Text14 = nullptr, *Text15 = nullptr,
+                *Text16 = nullptr, *Text17 = nullptr, *Text18 = nullptr, *Text19 = nullptr, *Text20 = nullptr,
+                *Text21 = nullptr, *Text22 = nullptr, *Text23 = nullptr, *Text24 = nullptr, *Text25 = nullptr,
+                *Text26 = nullptr, *Text31 = nullptr, *Text32 = nullptr;
+    vb::ComboBox *Combo15 = nullptr, *Combo17 = nullptr;
+    vb::CheckBox* Check18 = nullptr;
+    // Children.
+    vb::Frame* Frame6 = nullptr;
+    vb::ComboBox *Combo13 = nullptr, *Combo14 = nullptr;
+    vb::CheckBox* Check17 = nullptr;
+    // Client files panel.
+    vb::Frame* Frame13 = nullptr;
+    vb::CheckBox* Check21 = nullptr;
+    vb::CommandButton *Command10 = nullptr, *Command13 = nullptr;
+
+    // Step list, pay-period chooser, popups.
+    vb::ListBox *List1 = nullptr, *List3 = nullptr, *List4 = nullptr, *List5 = nullptr;
+
+    // Right-hand buttons and the buttons inside the frames.
+    vb::CommandButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr, *Command4 = nullptr,
+                      *Command5 = nullptr, *Command6 = nullptr, *Command7 = nullptr, *Command8 = nullptr,
+                      *Command9 = nullptr, *Command14 = nullptr, *Command15 = nullptr, *Command17 = nullptr,
+                      *Command20 = nullptr, *Command21 = nullptr, *Command22 = nullptr, *Command23 = nullptr,
+                      *Command24 = nullptr, *Command27 = nullptr;
+
+    // Labels: captions, links, results and status lines.
+    vb::Label *Label1 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr, *Label6 = nullptr,
+              *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr, *Label10 = nullptr, *Label11 = nullptr,
+              *Label12 = nullptr, *Label13 = nullptr, *Label14 = nullptr, *Label15 = nullptr,
+              *Label16 = nullptr, *Label17 = nullptr, *Label18 = nullptr, *Label19 = nullptr,
+              *Label20 = nullptr, *Label21 = nullptr, *Label22 = nullptr, *Label23 = nullptr,
+              *Label24 = nullptr, *Label25 = nullptr, *Label26 = nullptr, *Label27 = nullptr,
+              *Label29 = nullptr, *Label31 = nullptr, *Label32 = nullptr, *Label33 = nullptr,
+              *Label34 = nullptr, *Label35 = nullptr, *Label36 = nullptr, *Label37 = nullptr,
+              *Label39 = nullptr, *Label40 = nullptr, *Label41 = nullptr, *Label42 = nullptr,
+              *Label43 = nullptr, *Label44 = nullptr, *Label45 = nullptr, *Label46 = nullptr,
+              *Label47 = nullptr, *Label48 = nullptr, *Label49 = nullptr, *Label50 = nullptr,
+              *Label51 = nullptr, *Label52 = nullptr, *Label53 = nullptr, *Label54 = nullptr,
+              *Label55 = nullptr, *Label56 = nullptr, *Label57 = nullptr, *Label58 = nullptr,
+              *Label59 = nullptr, *Label60 = nullptr, *Label61 = nullptr, *Label62 = nullptr,
+              *Label63 = nullptr, *Label64 = nullptr, *Label65 = nullptr, *Label66 = nullptr,
+              *Label67 = nullptr, *Label68 = nullptr, *Label69 = nullptr, *Label70 = nullptr,
+              *Label94 = nullptr, *Label95 = nullptr;
+    vb::Image* Image4 = nullptr;
+
+    // ---- Public variables
+    // ----------------------------------------------------------------------------------
+    QString ap;                // program folder, with a trailing separator
+    QString userp;             // configuration folder, with a trailing separator
+    QString userppreviousyear; // fallback folder of the word-processor check
+    QString firmname;          // installation data: printed after "Prepared by "
+    int silentload = 0;        // 1 while a client file is read or the surtax lists are filled
+    double m = 0;              // value of the amount box that last received the focus
+    QString m1;                // lower-case name of the amount box waiting for a pay period
+    QString m2;                // code of the chosen pay period
+    int oold = 0;              // -3 while a client file restores the other-income ticks
+    int f7old = 0;             // 1 while a client file restores the credits and overrides windows
+    int skipgray = 0;          // income series: low-income exemption switched off
+    int split = 0;             // split custody: 0 off, 1 window active, 2 computed
+    int splitx = 0, splity = 0;
+    QString sp1, sp2, sp3;
+    double sp4 = 0, sp5 = 0, sp6 = 0;
+    QString splitowe, splitowe1;
+    double splitoriginalhealthinsurance1 = 0, splitoriginalhealthinsurance2 = 0;
+    vb::Var f;           // hover id of the button under the mouse; scratch path of start-up
+    QString f2open;      // client file to open
+    int commandline = 0; // 1 once the command-line file has been opened
+    QString f2save, temp, password, tempload;
+    int rr = 0, vv = 0, ll = 0, ss = 0, cc = 0, hh = 0, oo = 0, pp = 0, lodlod = 0;
+    int ip = 0; // pension wizard: 1 NCP, 2 CP
+
+    // The program's command line: one optional client-file path, used whole. Set before the window is built.
+    static QString commandLine;
+
+    // ---- Public procedures
+    // ---------------------------------------------------------------------------------
+    void getprogrampaths();
+    QString StripTerminator(const QString& sInput);
+    void checkifwordprocessorselected();
+    void binary2text();
+    void helpaccesserror();
+    void removeoldforms();
+    void remember();
+    void ccolors();
+    void period();
+    void overlimit();
+    void cashmedicalcalc_july();
+    void help();
+    void ident();
+    void clear();
+    // Settings read at start-up: the document defaults of "vdlmem.txt" and the wallpaper of "vdl-pic.txt".
+    void readDocumentDefaults(bool createWhenMissing);
+    void readWallpaper();
+    void hidewallpaper();
+    // The custodial parent's colour of "vdl-ccolor.txt"; ok false when the file holds no colour.
+    QColor custodialColour(bool* ok) const;
+    // Shows a page of the maker's web site in the help browser window; false when that cannot be done.
+    bool showHelpPage(const QString& path);
+
+    // Amount boxes in the order of their numbers: textBox(3) is Text3; nullptr for numbers without a box.
+    vb::TextBox* textBox(int n) const;
+    vb::CheckBox* checkBox(int n) const;
+    vb::ComboBox* comboBox(int n) const;
+
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_QueryUnload(bool& cancel) override;
+    void Form_KeyDown(int keyCode, int shift) override;
+
+  private:
+    void buildControls();
+    void wireEvents();
+    void startup();
+    void showFrames(int row);
+
+    // Amount entry (pay-period conversion).
+    void amountGotFocus(vb::TextBox* box);
+    void amountKeyPress(vb::TextBox* box, int& keyAscii);
+    void amountLostFocus(vb::TextBox* box);
+    void List3_Click();
+    void List3_KeyPress(int& keyAscii);
+    void List3_GotFocus();
+    void List3_LostFocus();
+    void List1_Click();
+    void List1_MouseDown();
+    void List1_GotFocus();
+
+    // Choice lists and ticks.
+    void comboLostFocus(vb::ComboBox* combo);
+    void comboClick(vb::ComboBox* combo);
+    void Combo14_Click();
+    void otherIncomeClick(int n);
+    void Check17_Click();
+    void Label95_Change();
+    void Check21_Click();
+
+    bool choosingPeriod_ = false; // set while the chooser hands the focus around itself
+    bool inputsDisabled_ = false;
+};

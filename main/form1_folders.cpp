@@ -1,0 +1,347 @@
+// The program and configuration folders, the installation checks of start-up and the main window's settings
+// files.
+
+#include "caseinfo/form10.h"
+#include "caseinfo/form21.h"
+#include "documents/affidavit/form2.h"
+#include "documents/form5.h"
+#include "engine/form7.h"
+#include "main/form1.h"
+#include "platform/dialogs.h"
+#include "platform/system.h"
+#include "platform/textfile.h"
+#include "settings/form12.h"
+#include "settings/form17.h"
+#include "settings/form24.h"
+#include "tools/form20.h"
+#include "tools/form22.h"
+#include "tools/form25.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+// A failure inside the installation checks: the error and the folder of the file it concerns.
+struct CheckFailure {
+    vb::Error error;
+    QString folder;
+};
+
+QString folderOf(const QString& path) {
+    QString folder = QFileInfo(path).absolutePath();
+    if (!folder.endsWith(u'/')) folder += u'/';
+    return folder;
+}
+
+} // namespace
+
+QString Form1::StripTerminator(const QString& sInput) {
+    const int nul = sInput.indexOf(QChar(u'\0'));
+    const QString cut = nul < 0 ? sInput : sInput.left(nul);
+    if (!cut.trimmed().isEmpty()) userp = cut;
+    return cut;
+}
+
+void Form1::getprogrampaths() {
+    ap = platform::programFolder();
+    QString buffer = platform::profileFolder();
+    buffer += QString(qMax(0, 255 - int(buffer.size())), QChar(u'\0'));
+    userp = StripTerminator(buffer);
+    if (!userp.endsWith(u'/')) userp += u'/';
+    userppreviousyear = userp + QStringLiteral("2016VDLConfig/");
+    userp += QStringLiteral("2016VDLConfig/");
+    QDir().mkpath(userp);
+}
+
+void Form1::checkifwordprocessorselected() {
+    const QString name = QStringLiteral("vdlwpcheck.txt");
+    try {
+        if (QFileInfo::exists(userp + name)) {
+            textfile::readFirstLine(userp + name);
+            return;
+        }
+        if (QFileInfo::exists(userppreviousyear + name)) {
+            textfile::writeLines(userp + name, {textfile::readFirstLine(userppreviousyear + name)});
+            return;
+        }
+        platform::startProgram(ap + QStringLiteral("vdlwpselect"));
+    } catch (const vb::Error&) {
+    }
+}
+
+void Form1::binary2text() {
+    auto accessMessage = [this](const QString& folder) {
+        vb::MsgBox(QStringLiteral("Unable to access to a file in the folder location: ") + CrLf + CrLf +
+                   folder + CrLf + CrLf +
+                   QStringLiteral("Make sure these files are not marked 'Read Only'.") + CrLf + CrLf +
+                   QStringLiteral("Make sure you have read/write access to all the files in that folder."));
+        Show();
+        forms.Form24().Hide();
+    };
+    try {
+        // 1. Write test.
+        const QString testFile = userp + QStringLiteral("vdltest.txt");
+        try {
+            textfile::writeLines(testFile, {QStringLiteral("test")});
+        } catch (const vb::Error& e) {
+            if (textfile::isAccessError(e.number())) throw CheckFailure{e, userp};
+            helpaccesserror();
+        }
+        if (QFileInfo::exists(testFile) && !QFile::remove(testFile)) {
+            if (!(QFileInfo(userp).permissions() & QFileDevice::WriteOwner))
+                throw CheckFailure{vb::Error(vb::ErrPermissionDenied), userp};
+            helpaccesserror();
+        }
+        // 2. Line-end repair of the shipped text files.
+        for (const char* name :
+             {"vdlhelp.txt", "vdlsrtx.txt", "vdlnoc_july.txt", "affhelp.txt", "index.htm"}) {
+            const QString path = ap + QString::fromLatin1(name);
+            QByteArray bytes;
+            try {
+                bytes = textfile::readBytes(path);
+            } catch (const vb::Error& e) {
+                if (textfile::isAccessError(e.number())) throw CheckFailure{e, ap};
+                continue; // a missing file is not created
+            }
+            // Lines end at a carriage return (a CR LF pair ends one line); a line feed alone does not end a
+            // line. A line holding a line feed marks a file written with line feeds only.
+            QByteArray collected;
+            bool rewrite = true;
+            int pos = 0;
+            while (pos < bytes.size()) {
+                int cr = bytes.indexOf('\r', pos);
+                const int end = cr < 0 ? int(bytes.size()) : cr;
+                QByteArray line = bytes.mid(pos, end - pos);
+                pos = end;
+                if (cr >= 0) {
+                    ++pos;
+                    if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+                }
+                if (!line.contains('\n')) {
+                    rewrite = false;
+                    break;
+                }
+                collected += line.replace("\n", "\r\n");
+            }
+            if (!rewrite) continue;
+            try {
+                textfile::writeBytes(path, collected + "\r\n");
+            } catch (const vb::Error& e) {
+                if (textfile::isAccessError(e.number())) throw CheckFailure{e, ap};
+            }
+        }
+        // 3. School-district surtax lists.
+        silentload = 1;
+        try {
+            const QStringList districts = textfile::readLines(ap + QStringLiteral("vdlsrtx.txt"));
+            Form7& f7 = forms.Form7();
+            for (const QString& d : districts) {
+                f7.Combo3->AddItem(d);
+                f7.Combo4->AddItem(d);
+            }
+        } catch (const vb::Error& e) {
+            silentload = 0;
+            if (textfile::isAccessError(e.number())) throw CheckFailure{e, ap};
+        }
+        silentload = 0;
+        // 4. Client-file password option.
+        double option = 0;
+        try {
+            option = vb::val(textfile::readFirstLine(userp + QStringLiteral("vdl-passcheck.txt")));
+        } catch (const vb::Error& e) {
+            if (textfile::isAccessError(e.number())) throw CheckFailure{e, userp};
+            try {
+                textfile::writeLines(userp + QStringLiteral("vdl-passcheck.txt"), {vb::printNumber(0)});
+            } catch (const vb::Error& w) {
+                if (textfile::isAccessError(w.number())) throw CheckFailure{w, userp};
+            }
+            return;
+        }
+        if (option == 1) Check21->setValue(1);
+    } catch (const CheckFailure& failure) {
+        silentload = 0;
+        accessMessage(failure.folder);
+    }
+}
+
+void Form1::helpaccesserror() {
+    QString path = ap;
+    if (path.endsWith(u'/')) path.chop(1);
+    path = path.toUpper();
+    const QString text =
+        QStringLiteral("An error occured managing important internal files.  The program cannot continue.") +
+        CrLf + CrLf +
+        QStringLiteral("The program requires the ability to create, read, and delete critical internal files "
+                       "within the application folder located at ") +
+        path + CrLf + CrLf + QStringLiteral("Your computer login may not have enough permission to access ") +
+        path +
+        QStringLiteral(
+            ".  Please inform your administrator that you (and the program) need full access to that "
+            "folder.") +
+        CrLf + CrLf +
+        QStringLiteral(
+            "You may be able to avoid this message by restarting the Vendrel by right clicking the icon "
+            "and selecting to run as an administrator.") +
+        CrLf + CrLf + CrLf +
+        QStringLiteral(
+            "Would you like to visit our web page online to help explain and fix this problem now?") +
+        CrLf + CrLf;
+    const int answer = vb::MsgBox(text, vb::vbYesNo | vb::vbCritical,
+                                  QStringLiteral("Unable to manage critical internal files"));
+    if (answer == vb::vbNo) {
+        vb::MsgBox(QStringLiteral("The Vendrel will now shut down"));
+        platform::endProgram();
+    }
+    if (showHelpPage(QStringLiteral("/help/permissions.htm"))) {
+        vb::MsgBox(QStringLiteral("The Vendrel will now shut down"));
+        platform::endProgram();
+    }
+    vb::MsgBox(
+        QStringLiteral("Unable to load your internet browser.") + CrLf + CrLf +
+            QStringLiteral("You can visit our web site and open its HELP page to learn how to give the "
+                           "program the access it needs."),
+        vb::vbOKOnly, QStringLiteral("Vendrel 2016 - Internet Support"));
+}
+
+void Form1::removeoldforms() {
+    for (const char* name :
+         {"~form1.rtf", "~form2.rtf", "~Cover_Page.rtf", "~Financial_Affidavit.rtf", "~analysis.rtf"}) {
+        const QString path = userp + QString::fromLatin1(name);
+        if (!QFileInfo::exists(path)) continue;
+        const bool readOnly = !(QFileInfo(path).permissions() & QFileDevice::WriteOwner);
+        if (readOnly || !QFile::remove(path)) {
+            vb::MsgBox(
+                QStringLiteral("Some temporary files cannot be removed from within the program and may "
+                               "interfere with current calculations.") +
+                    CrLf + CrLf + QStringLiteral("Please delete any files in the folder ") + CrLf +
+                    userp.toUpper() + CrLf +
+                    QStringLiteral("that begin with a tilde mark ~ and restart the Vendrel"),
+                vb::vbOKOnly, QString());
+            platform::endProgram();
+        }
+    }
+}
+
+namespace {
+QString* documentDefault(Form5& f5, int line) {
+    QString* const vars[] = {&f5.county,    &f5.lawyername,     &f5.firmname,  &f5.firmstreet,  &f5.firmcity,
+                             &f5.firmstate, &f5.firmzip,        &f5.firmphone, &f5.days2answer, &f5.courtcity,
+                             &f5.courtzip,  &f5.adaphonenumber, &f5.lawyerpin, &f5.firmfax};
+    return vars[line];
+}
+} // namespace
+
+void Form1::readDocumentDefaults(bool createWhenMissing) {
+    Form5& f5 = forms.Form5();
+    QStringList lines;
+    try {
+        lines = textfile::readLines(userp + QStringLiteral("vdlmem.txt"));
+    } catch (const vb::Error& e) {
+        if (createWhenMissing && e.number() == vb::ErrFileNotFound) {
+            textfile::writeLines(userp + QStringLiteral("vdlmem.txt"), QStringList(15, QStringLiteral("  ")));
+        }
+        return;
+    }
+    // A short file (an older version's) fills the variables it has; the others keep their values.
+    for (int i = 0; i < 14 && i < lines.size(); ++i)
+        *documentDefault(f5, i) = lines[i];
+}
+
+void Form1::remember() {
+    Form5& f5 = forms.Form5();
+    QStringList lines;
+    for (int i = 0; i < 14; ++i)
+        lines << *documentDefault(f5, i);
+    try {
+        textfile::writeLines(userp + QStringLiteral("vdlmem.txt"), lines);
+    } catch (const vb::Error& e) {
+        if (!textfile::isAccessError(e.number()) && e.number() != vb::ErrPathNotFound) return;
+        vb::MsgBox(QStringLiteral("Unable to access to the file: ") + CrLf + CrLf + userp +
+                   QStringLiteral("vdlmem.txt") + CrLf + CrLf +
+                   QStringLiteral("Make sure this file is not marked 'Read Only'.") + CrLf + CrLf +
+                   QStringLiteral("Make sure you have read/write access to all the files in that folder."));
+        Show();
+        forms.Form24().Hide();
+    }
+}
+
+void Form1::readWallpaper() {
+    QString value;
+    try {
+        value = textfile::readFirstLine(userp + QStringLiteral("vdl-pic.txt"));
+        if (vb::val(value) == 0) {
+            hidewallpaper();
+            return;
+        }
+    } catch (const vb::Error&) {
+        value = QStringLiteral("0"); // a missing file tries the picture 0
+    }
+    const QString file = ap + QString(value).remove(u' ') + QStringLiteral(".jpg");
+    for (vb::Image* image : {Image4, forms.Form2().Image1, forms.Form22().Image1, forms.Form25().Image1})
+        image->loadPicture(file);
+}
+
+void Form1::hidewallpaper() {
+    for (vb::Image* image : {Image4, forms.Form2().Image1, forms.Form22().Image1, forms.Form25().Image1})
+        image->setVisible(false);
+    try {
+        textfile::writeLines(userp + QStringLiteral("vdl-pic.txt"), {QStringLiteral("0")});
+    } catch (const vb::Error&) {
+    }
+}
+
+QColor Form1::custodialColour(bool* ok) const {
+    *ok = false;
+    try {
+        const QString line = textfile::readFirstLine(userp + QStringLiteral("vdl-ccolor.txt")).trimmed();
+        quint32 value = 0;
+        bool parsed = false;
+        if (line.startsWith(QStringLiteral("&H"), Qt::CaseInsensitive)) {
+            QString digits = line.mid(2);
+            if (digits.endsWith(u'&')) digits.chop(1);
+            value = digits.toUInt(&parsed, 16);
+            parsed = parsed && digits.size() <= 8;
+        } else {
+            const qlonglong n = line.toLongLong(&parsed);
+            value = quint32(n);
+        }
+        if (!parsed) return {};
+        *ok = true;
+        return vb::colorFromVb(value);
+    } catch (const vb::Error&) {
+        return {};
+    }
+}
+
+void Form1::ccolors() {
+    bool ok = false;
+    const QColor colour = custodialColour(&ok);
+    if (!ok) return;
+    for (vb::Control* c : std::initializer_list<vb::Control*>{
+             Text2,  Text4,  Text6,  Text8,  Text10, Text19,  Text20,  Text21,
+             Text22, Text23, Text24, Text25, Text26, Text33,  Text34,  Text35,
+             Text36, Combo2, Combo5, Combo6, Combo8, Combo10, Combo12, Combo17})
+        c->setBackColor(colour);
+    Form2& f2 = forms.Form2();
+    for (vb::TextBox* t : {f2.Text20, f2.Text21, f2.Text22, f2.Text23, f2.Text24})
+        t->setBackColor(colour);
+}
+
+void Form1::Check21_Click() {
+    try {
+        textfile::writeLines(userp + QStringLiteral("vdl-passcheck.txt"),
+                             {vb::printNumber(Check21->Value())});
+    } catch (const vb::Error& e) {
+        if (!textfile::isAccessError(e.number()) && e.number() != vb::ErrPathNotFound) return;
+        vb::MsgBox(QStringLiteral("Unable to access to a file in the folder location: ") + CrLf + CrLf +
+                   userp + CrLf + CrLf + QStringLiteral("Make sure these files are not marked 'Read Only'.") +
+                   CrLf + CrLf +
+                   QStringLiteral("Make sure you have read/write access to all the files in that folder."));
+        Show();
+        forms.Form24().Hide();
+    }
+}

@@ -1,0 +1,13 @@
+// Activation, keys, closing, help and the parties message of the main window.
+
+#include "main/form1.h"
+
+void Form1::Form_Activate() {}
+void Form1::Form_QueryUnload(bool& cancel) {}
+void Form1::Form_KeyDown(int keyCode, int shift) {}
+void Form1::help() {}
+void Form1::ident() {}
+void Form1::clear() {}
+bool Form1::showHelpPage(const QString& path) {
+    return false;
+}

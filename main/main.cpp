@@ -1,0 +1,18 @@
+// 2016Vendrel: the main program. Its one entry point is the creation of the main window.
+
+#include "main/form1.h"
+#include "main/forms.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("2016Vendrel"));
+    // The command line is one client-file path, used whole.
+    QStringList args = QApplication::arguments().mid(1);
+    Form1::commandLine = args.join(u' ');
+    Forms forms;
+    Form1& main = forms.Form1();
+    main.Show();
+    return QApplication::exec();
+}

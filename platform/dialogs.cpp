@@ -1,0 +1,137 @@
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace vb {
+
+namespace {
+
+struct Buttons {
+    QList<int> answers; // in the order shown
+};
+
+Buttons buttonsOf(int style) {
+    switch (style & 7) {
+    case vbOKCancel:
+        return {{vbOK, vbCancel}};
+    case vbAbortRetryIgnore:
+        return {{vbAbort, vbRetry, vbIgnore}};
+    case vbYesNoCancel:
+        return {{vbYes, vbNo, vbCancel}};
+    case vbYesNo:
+        return {{vbYes, vbNo}};
+    case vbRetryCancel:
+        return {{vbRetry, vbCancel}};
+    default:
+        return {{vbOK}};
+    }
+}
+
+QMessageBox::StandardButton standardButton(int answer) {
+    switch (answer) {
+    case vbCancel:
+        return QMessageBox::Cancel;
+    case vbAbort:
+        return QMessageBox::Abort;
+    case vbRetry:
+        return QMessageBox::Retry;
+    case vbIgnore:
+        return QMessageBox::Ignore;
+    case vbYes:
+        return QMessageBox::Yes;
+    case vbNo:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::Ok;
+    }
+}
+
+class RealDialogs : public DialogBackend {
+  public:
+    int messageBox(const QString& text, int style, const QString& title) override {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(title);
+        box.setText(
+            QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n'));
+        switch (style & 0x70) {
+        case vbCritical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case vbQuestion:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case vbExclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case vbInformation:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
+        }
+        const Buttons b = buttonsOf(style);
+        QMessageBox::StandardButtons set;
+        for (int a : b.answers)
+            set |= standardButton(a);
+        box.setStandardButtons(set);
+        box.setDefaultButton(standardButton(defaultAnswer(style)));
+        const int pressed = box.exec();
+        for (int a : b.answers)
+            if (pressed == standardButton(a)) return a;
+        return b.answers.contains(vbCancel) ? vbCancel : b.answers.last();
+    }
+
+    std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                    const QString& initial) override {
+        bool ok = false;
+        const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt,
+                                                   QLineEdit::Normal, initial, &ok);
+        if (!ok) return std::nullopt;
+        return text;
+    }
+
+    QString openFileName(const QString& caption, const QString& folder, const QString& filter) override {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
+    }
+
+    QString saveFileName(const QString& caption, const QString& folder, const QString& filter) override {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, folder, filter);
+    }
+};
+
+RealDialogs realDialogs;
+DialogBackend* current = nullptr;
+
+} // namespace
+
+void setDialogBackend(DialogBackend* backend) {
+    current = backend;
+}
+
+DialogBackend& dialogBackend() {
+    return current ? *current : realDialogs;
+}
+
+int defaultAnswer(int style) {
+    const Buttons b = buttonsOf(style);
+    int index = 0;
+    if (style & vbDefaultButton3)
+        index = 2;
+    else if (style & vbDefaultButton2)
+        index = 1;
+    return b.answers.value(index, b.answers.first());
+}
+
+int MsgBox(const QString& text, int style, std::optional<QString> title) {
+    return dialogBackend().messageBox(text, style, title.value_or(ProgramTitle));
+}
+
+QString InputBox(const QString& prompt, std::optional<QString> title, const QString& initial) {
+    return dialogBackend().inputBox(prompt, title.value_or(ProgramTitle), initial).value_or(QString());
+}
+
+} // namespace vb

@@ -1,0 +1,552 @@
+#include "platform/forms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QPalette>
+#include <QPixmap>
+#include <QScreen>
+
+namespace vb {
+
+int keyAscii(const QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Tab:
+        return -1;
+    default:
+        break;
+    }
+    const QString t = e->text();
+    if (t.isEmpty()) return -1;
+    const char16_t c = t.at(0).unicode();
+    if (c < 32 && c != 8 && c != 13 && c != 27) return -1;
+    return int(c);
+}
+
+int keyCode(const QKeyEvent* e) {
+    const int k = e->key();
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return vbKeyF1 + (k - Qt::Key_F1);
+    switch (k) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return vbKeyReturn;
+    case Qt::Key_Escape:
+        return vbKeyEscape;
+    case Qt::Key_Backspace:
+        return vbKeyBack;
+    default:
+        break;
+    }
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return 'A' + (k - Qt::Key_A);
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return '0' + (k - Qt::Key_0);
+    return k & 0xffff;
+}
+
+int shiftMask(const QKeyEvent* e) {
+    int mask = 0;
+    if (e->modifiers() & Qt::ShiftModifier) mask |= vbShiftMask;
+    if (e->modifiers() & Qt::ControlModifier) mask |= vbCtrlMask;
+    if (e->modifiers() & Qt::AltModifier) mask |= vbAltMask;
+    return mask;
+}
+
+QColor colorFromVb(quint32 value) {
+    if (value & 0x80000000u) {
+        // System colours by index; the ones the settings name.
+        switch (value & 0xffu) {
+        case 5: // window background
+            return QApplication::palette().color(QPalette::Base);
+        case 15: // button face
+            return QApplication::palette().color(QPalette::Button);
+        case 8: // window text
+            return QApplication::palette().color(QPalette::Text);
+        default:
+            return QApplication::palette().color(QPalette::Window);
+        }
+    }
+    return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
+}
+
+QString displayCaption(const QString& caption) {
+    QString out;
+    out.reserve(caption.size());
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&') {
+            if (i + 1 < caption.size() && caption[i + 1] == u'&') {
+                out += u'&';
+                ++i;
+            }
+            continue;
+        }
+        out += caption[i];
+    }
+    return out;
+}
+
+// ---- Control ---------------------------------------------------------------------------------------------
+
+void Control::attach(QWidget* w, Form* form) {
+    w_ = w;
+    form_ = form;
+}
+
+void Control::applyGeometry() {
+    if (w_) w_->setGeometry(toPixels(left_), toPixels(top_), toPixels(width_), toPixels(height_));
+}
+
+void Control::setLeft(int twips) {
+    left_ = twips;
+    applyGeometry();
+}
+void Control::setTop(int twips) {
+    top_ = twips;
+    applyGeometry();
+}
+void Control::setWidth(int twips) {
+    width_ = twips;
+    applyGeometry();
+}
+void Control::setHeight(int twips) {
+    height_ = twips;
+    applyGeometry();
+}
+
+void Control::Move(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    if (width >= 0) width_ = width;
+    if (height >= 0) height_ = height;
+    applyGeometry();
+}
+
+bool Control::Visible() const {
+    return w_ && w_->isVisibleTo(w_->window()) && visibleSet_;
+}
+void Control::setVisible(bool visible) {
+    visibleSet_ = visible;
+    if (w_) w_->QWidget::setVisible(visible);
+}
+bool Control::Enabled() const {
+    return w_ && w_->isEnabled();
+}
+void Control::setEnabled(bool enabled) {
+    if (w_) w_->setEnabled(enabled);
+}
+
+QColor Control::BackColor() const {
+    return w_ ? w_->palette().color(w_->backgroundRole()) : QColor();
+}
+
+void Control::setBackColor(const QColor& color) {
+    if (!w_) return;
+    QPalette p = w_->palette();
+    p.setColor(w_->backgroundRole(), color);
+    p.setColor(QPalette::Base, color);
+    p.setColor(QPalette::Window, color);
+    p.setColor(QPalette::Button, color);
+    w_->setPalette(p);
+    w_->setAutoFillBackground(true);
+}
+
+void Control::setForeColor(const QColor& color) {
+    if (!w_) return;
+    QPalette p = w_->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Text, color);
+    p.setColor(QPalette::ButtonText, color);
+    w_->setPalette(p);
+}
+
+void Control::SetFocus() {
+    if (w_) w_->setFocus(Qt::OtherFocusReason);
+}
+
+void Control::ZOrder() {
+    if (w_) w_->raise();
+}
+
+void Control::setFontBold(bool bold) {
+    if (!w_) return;
+    QFont f = w_->font();
+    f.setBold(bold);
+    w_->setFont(f);
+}
+
+bool Control::FontBold() const {
+    return w_ && w_->font().bold();
+}
+
+void Control::setToolTip(const QString& tip) {
+    if (w_) w_->setToolTip(tip);
+}
+
+bool Control::countsAsFocusChange(const QFocusEvent* e) {
+    return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+}
+
+bool Control::dispatchKeyPress(QKeyEvent* e) {
+    if (form_ && form_->previewKey(e)) return true;
+    if (KeyDown) KeyDown(keyCode(e), shiftMask(e));
+    int k = keyAscii(e);
+    if (k >= 0 && KeyPress) {
+        KeyPress(k);
+        if (k == 0) {
+            e->accept();
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- Controls
+// ----------------------------------------------------------------------------------------------
+
+TextBox::TextBox(QWidget* parent) : ControlWidget<QLineEdit>(parent) {
+    QObject::connect(this, &QLineEdit::textChanged, [this] {
+        if (Change) Change();
+    });
+}
+
+void TextBox::setText(const QString& text) {
+    if (text == this->text()) return;
+    QLineEdit::setText(text);
+}
+
+void TextBox::setMaxLength(int length) {
+    maxLength_ = length;
+    QLineEdit::setMaxLength(length > 0 ? length : 32767);
+}
+
+ComboBox::ComboBox(QWidget* parent) : ControlWidget<QComboBox>(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    QObject::connect(this, &QComboBox::activated, [this](int) {
+        if (Click) Click();
+    });
+    QObject::connect(this, &QComboBox::editTextChanged, [this](const QString&) {
+        if (Change) Change();
+    });
+}
+
+QString ComboBox::Text() const {
+    return currentText();
+}
+
+void ComboBox::setText(const QString& text) {
+    if (text == currentText()) return;
+    const QSignalBlocker block(this); // the item and text change is reported below, once
+    const int i = findText(text, Qt::MatchExactly);
+    if (i >= 0) setCurrentIndex(i);
+    setEditText(text);
+    QSignalBlocker unblock(nullptr);
+    if (Change) Change();
+}
+
+int ComboBox::ListIndex() const {
+    const int i = currentIndex();
+    return (i >= 0 && itemText(i) == currentText()) ? i : findText(currentText(), Qt::MatchExactly);
+}
+
+void ComboBox::setListIndex(int index) {
+    const bool changed = index != ListIndex();
+    {
+        const QSignalBlocker block(this);
+        setCurrentIndex(index);
+        if (index >= 0) setEditText(itemText(index));
+    }
+    if (changed) {
+        if (Change) Change();
+        if (Click) Click();
+    }
+}
+
+void ComboBox::AddItem(const QString& item) {
+    const QString keep = currentText();
+    const QSignalBlocker block(this);
+    if (Sorted) {
+        int i = 0;
+        while (i < count() && QString::compare(itemText(i), item, Qt::CaseInsensitive) <= 0)
+            ++i;
+        insertItem(i, item);
+    } else {
+        addItem(item);
+    }
+    setEditText(keep);
+}
+
+void ComboBox::Clear() {
+    const QSignalBlocker block(this);
+    clear();
+}
+
+ListBox::ListBox(QWidget* parent) : ControlWidget<QListWidget>(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    QObject::connect(this, &QListWidget::currentRowChanged, [this](int) {
+        if (Click) Click();
+    });
+}
+
+void ListBox::setListIndex(int index) {
+    if (index == currentRow()) return;
+    setCurrentRow(index);
+}
+
+QString ListBox::List(int index) const {
+    const QListWidgetItem* it = item(index);
+    return it ? it->text() : QString();
+}
+
+void ListBox::setList(int index, const QString& text) {
+    if (QListWidgetItem* it = item(index)) it->setText(text);
+}
+
+QString ListBox::Text() const {
+    return List(currentRow());
+}
+
+void ListBox::AddItem(const QString& item) {
+    addItem(item);
+}
+
+void ListBox::RemoveItem(int index) {
+    delete takeItem(index);
+}
+
+void ListBox::Clear() {
+    const QSignalBlocker block(this);
+    clear();
+}
+
+CheckBox::CheckBox(QWidget* parent) : ControlWidget<QCheckBox>(parent) {
+    QObject::connect(this, &QCheckBox::toggled, [this](bool) {
+        if (Click) Click();
+    });
+}
+
+void CheckBox::setValue(int value) {
+    setChecked(value != 0);
+}
+
+void CheckBox::setValueQuietly(int value) {
+    const QSignalBlocker block(this);
+    setChecked(value != 0);
+}
+
+void CheckBox::setCaption(const QString& caption) {
+    caption_ = caption;
+    setText(displayCaption(caption));
+}
+
+OptionButton::OptionButton(QWidget* parent) : ControlWidget<QRadioButton>(parent) {
+    QObject::connect(this, &QRadioButton::toggled, [this](bool on) {
+        if (on && Click) Click();
+    });
+}
+
+void OptionButton::setValue(bool value) {
+    setChecked(value);
+}
+
+Label::Label(QWidget* parent) : ControlWidget<QLabel>(parent) {
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void Label::setCaption(const QString& caption) {
+    if (caption == caption_) return;
+    caption_ = caption;
+    setText(displayCaption(caption));
+    if (Change) Change();
+}
+
+void Label::setBorder(bool single) {
+    setFrameStyle(single ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+}
+
+void Label::setUnderline(bool underline) {
+    QFont f = font();
+    f.setUnderline(underline);
+    setFont(f);
+}
+
+void Label::mouseReleaseEvent(QMouseEvent* e) {
+    ControlWidget<QLabel>::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && Click) Click();
+}
+
+Frame::Frame(QWidget* parent) : ControlWidget<QGroupBox>(parent) {}
+
+void Frame::mouseReleaseEvent(QMouseEvent* e) {
+    ControlWidget<QGroupBox>::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && Click) Click();
+}
+
+CommandButton::CommandButton(QWidget* parent) : ControlWidget<QPushButton>(parent) {
+    setAutoDefault(false);
+    QObject::connect(this, &QPushButton::clicked, [this] {
+        if (Click) Click();
+    });
+}
+
+void CommandButton::setCaption(const QString& caption) {
+    caption_ = caption;
+    setText(displayCaption(caption));
+}
+
+Image::Image(QWidget* parent) : ControlWidget<QLabel>(parent) {
+    setScaledContents(true);
+}
+
+bool Image::loadPicture(const QString& path) {
+    QPixmap p;
+    if (!p.load(path)) return false;
+    setPixmap(p);
+    return true;
+}
+
+void Image::mouseReleaseEvent(QMouseEvent* e) {
+    ControlWidget<QLabel>::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && Click) Click();
+}
+
+// ---- Form
+// --------------------------------------------------------------------------------------------------
+
+Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setMouseTracking(true);
+    applyGeometry();
+}
+
+Form::~Form() = default;
+
+void Form::applyGeometry() {
+    setGeometry(toPixels(left_), toPixels(top_), toPixels(width_), toPixels(height_));
+}
+
+void Form::setLeft(int twips) {
+    left_ = twips;
+    applyGeometry();
+}
+void Form::setTop(int twips) {
+    top_ = twips;
+    applyGeometry();
+}
+void Form::setWidth(int twips) {
+    width_ = twips;
+    applyGeometry();
+}
+void Form::setHeight(int twips) {
+    height_ = twips;
+    applyGeometry();
+}
+
+void Form::Move(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    if (width >= 0) width_ = width;
+    if (height >= 0) height_ = height;
+    applyGeometry();
+}
+
+QColor Form::BackColor() const {
+    return palette().color(QPalette::Window);
+}
+
+void Form::setBackColor(const QColor& color) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, color);
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+void Form::Show() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form::Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    Form_Unload();
+    hide();
+    if (unloadHook) unloadHook(this);
+}
+
+int Form::ScreenWidth() {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? toTwips(s->geometry().width()) : 1024 * TwipsPerPixel;
+}
+
+int Form::ScreenHeight() {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? toTwips(s->geometry().height()) : 768 * TwipsPerPixel;
+}
+
+bool Form::previewKey(QKeyEvent* e) {
+    if (!KeyPreview) return false;
+    Form_KeyDown(keyCode(e), shiftMask(e));
+    int k = keyAscii(e);
+    if (k >= 0) {
+        Form_KeyPress(k);
+        if (k == 0) return true;
+    }
+    return false;
+}
+
+bool Form::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate)
+        Form_Activate();
+    else if (e->type() == QEvent::WindowDeactivate)
+        Form_Deactivate();
+    return QWidget::event(e);
+}
+
+void Form::closeEvent(QCloseEvent* e) {
+    bool cancel = false;
+    Form_QueryUnload(cancel);
+    if (cancel) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    Unload();
+}
+
+void Form::keyPressEvent(QKeyEvent* e) {
+    Form_KeyDown(keyCode(e), shiftMask(e));
+    int k = keyAscii(e);
+    if (k >= 0) Form_KeyPress(k);
+    QWidget::keyPressEvent(e);
+}
+
+void Form::mouseMoveEvent(QMouseEvent* e) {
+    QWidget::mouseMoveEvent(e);
+    Form_MouseMove();
+}
+
+void Form::mousePressEvent(QMouseEvent* e) {
+    QWidget::mousePressEvent(e);
+    Form_MouseDown();
+}
+
+void Form::mouseReleaseEvent(QMouseEvent* e) {
+    QWidget::mouseReleaseEvent(e);
+    Form_MouseUp();
+}
+
+void Form::attachControl(Control* c, QWidget* w, const QString& name) {
+    c->attach(w, this);
+    c->Name = name;
+    w->setObjectName(name);
+}
+
+} // namespace vb

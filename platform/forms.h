@@ -1,0 +1,364 @@
+#pragma once
+// A thin layer over Qt Widgets with the behaviour the windows rely on: windows created on first touch and
+// discarded by unload, geometry in twips, back colours, and controls with the original properties and events.
+// A value that code gives a check box or a list runs the same Click handling as the user's click; a button
+// pressed from code (press()) runs exactly its click handling.
+
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+namespace vb {
+
+constexpr int TwipsPerPixel = 15;
+inline int toPixels(int twips) {
+    return (twips + (twips >= 0 ? 7 : -7)) / TwipsPerPixel;
+}
+inline int toTwips(int pixels) {
+    return pixels * TwipsPerPixel;
+}
+
+// Key codes and shift masks of key-down events.
+enum KeyCode {
+    vbKeyBack = 8,
+    vbKeyReturn = 13,
+    vbKeyEscape = 27,
+    vbKeyF1 = 112,
+    vbKeyF2,
+    vbKeyF3,
+    vbKeyF4,
+    vbKeyF5,
+    vbKeyF6,
+    vbKeyF7,
+    vbKeyF8,
+    vbKeyF9,
+    vbKeyF10,
+    vbKeyF11,
+    vbKeyF12,
+};
+enum ShiftMask { vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4 };
+
+// The ASCII code a key press delivers to a KeyPress handler (Backspace 8, Enter 13, Esc 27), or -1 for keys
+// that deliver no character.
+int keyAscii(const QKeyEvent* e);
+// The key code and shift mask of a key-down event.
+int keyCode(const QKeyEvent* e);
+int shiftMask(const QKeyEvent* e);
+
+// Colours in the original's convention: 0x00BBGGRR, or a system colour with the top bit set.
+QColor colorFromVb(quint32 value);
+inline QColor RGB(int r, int g, int b) {
+    return QColor(r, g, b);
+}
+
+// "&&" shows as one "&"; a single "&" marks the mnemonic and is not shown.
+QString displayCaption(const QString& caption);
+
+class Form;
+
+// Events a control can raise; the window that owns the control assigns the handlers.
+struct ControlEvents {
+    std::function<void()> Click, DblClick, GotFocus, LostFocus, Change;
+    std::function<void(int& keyAscii)> KeyPress;
+    std::function<void(int keyCode, int shift)> KeyDown;
+    std::function<void()> MouseMove, MouseDown, MouseUp;
+};
+
+// Properties shared by all controls: name, geometry in twips (kept exactly as set), visibility, colours.
+class Control : public ControlEvents {
+  public:
+    virtual ~Control() = default;
+    QString Name;
+    int Index = -1; // member of a control array
+
+    QWidget* widget() { return w_; }
+    const QWidget* widget() const { return w_; }
+    Form* form() const { return form_; }
+
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void setLeft(int twips);
+    void setTop(int twips);
+    void setWidth(int twips);
+    void setHeight(int twips);
+    void Move(int left, int top, int width = -1, int height = -1);
+
+    bool Visible() const;
+    void setVisible(bool visible);
+    bool Enabled() const;
+    void setEnabled(bool enabled);
+    QColor BackColor() const;
+    void setBackColor(const QColor& color);
+    void setForeColor(const QColor& color);
+    void SetFocus();
+    void ZOrder(); // bring to the front of its container
+    void setFontBold(bool bold);
+    bool FontBold() const;
+    void setToolTip(const QString& tip);
+
+  protected:
+    void attach(QWidget* w, Form* form);
+    void applyGeometry();
+    // Focus changes that the original reported: not window activation or an opened popup.
+    static bool countsAsFocusChange(const QFocusEvent* e);
+    bool dispatchKeyPress(QKeyEvent* e); // true when the key is consumed
+    friend class Form;
+
+  private:
+    QWidget* w_ = nullptr;
+    Form* form_ = nullptr;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool visibleSet_ = true;
+};
+
+// Routes the widget's events to the control's handlers.
+template <class W> class ControlWidget : public W, public Control {
+  public:
+    explicit ControlWidget(QWidget* parent) : W(parent) { this->setMouseTracking(true); }
+    void setVisible(bool visible) override { Control::setVisible(visible); }
+    using Control::setEnabled;
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (dispatchKeyPress(e)) return;
+        W::keyPressEvent(e);
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        W::focusInEvent(e);
+        if (GotFocus && countsAsFocusChange(e)) GotFocus();
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        W::focusOutEvent(e);
+        if (LostFocus && countsAsFocusChange(e)) LostFocus();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        W::mouseMoveEvent(e);
+        if (MouseMove) MouseMove();
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (MouseDown) MouseDown();
+        W::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        W::mouseReleaseEvent(e);
+        if (MouseUp) MouseUp();
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        W::mouseDoubleClickEvent(e);
+        if (DblClick) DblClick();
+    }
+};
+
+class TextBox : public ControlWidget<QLineEdit> {
+  public:
+    explicit TextBox(QWidget* parent);
+    QString Text() const { return text(); }
+    void setText(const QString& text); // raises Change when the text changes
+    int MaxLength() const { return maxLength_; }
+    void setMaxLength(int length); // 0: no limit
+    bool Locked() const { return isReadOnly(); }
+    void setLocked(bool locked) { setReadOnly(locked); }
+    void setAlignmentRight() { setAlignment(Qt::AlignRight | Qt::AlignVCenter); }
+
+  private:
+    int maxLength_ = 0;
+};
+
+// A drop-down list with a text portion. Lists whose typing is refused (TakesTyping false) still hold a text
+// that code may set to anything, as the original's lists did.
+class ComboBox : public ControlWidget<QComboBox> {
+  public:
+    explicit ComboBox(QWidget* parent);
+    QString Text() const;
+    void setText(const QString& text); // raises Change; no Click
+    int ListIndex() const;             // the item the text equals, or -1
+    void setListIndex(int index);      // selects an item: raises Click when the selection changes
+    int ListCount() const { return count(); }
+    QString List(int index) const { return itemText(index); }
+    void AddItem(const QString& item);
+    void Clear();
+    bool Sorted = false;
+    bool TakesTyping = true;
+
+  private:
+    bool settingText_ = false;
+};
+
+class ListBox : public ControlWidget<QListWidget> {
+  public:
+    explicit ListBox(QWidget* parent);
+    int ListIndex() const { return currentRow(); }
+    void setListIndex(int index); // raises Click when the selection changes
+    int ListCount() const { return count(); }
+    QString List(int index) const;
+    void setList(int index, const QString& text);
+    QString Text() const;
+    void AddItem(const QString& item);
+    void RemoveItem(int index);
+    void Clear();
+};
+
+class CheckBox : public ControlWidget<QCheckBox> {
+  public:
+    explicit CheckBox(QWidget* parent);
+    int Value() const { return isChecked() ? 1 : 0; }
+    void setValue(int value);        // raises Click when the state changes
+    void setValueQuietly(int value); // sets the state without any reaction
+    QString Caption() const { return caption_; }
+    void setCaption(const QString& caption);
+
+  private:
+    QString caption_;
+};
+
+class OptionButton : public ControlWidget<QRadioButton> {
+  public:
+    explicit OptionButton(QWidget* parent);
+    bool Value() const { return isChecked(); }
+    void setValue(bool value);
+    void setCaption(const QString& caption) { setText(displayCaption(caption)); }
+};
+
+class Label : public ControlWidget<QLabel> {
+  public:
+    explicit Label(QWidget* parent);
+    QString Caption() const { return caption_; }
+    void setCaption(const QString& caption); // raises Change when it changes
+    void setBorder(bool single);
+    void setUnderline(bool underline);
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+  private:
+    QString caption_;
+};
+
+class Frame : public ControlWidget<QGroupBox> {
+  public:
+    explicit Frame(QWidget* parent);
+    void setCaption(const QString& caption) { setTitle(displayCaption(caption)); }
+    QString Caption() const { return title(); }
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+class CommandButton : public ControlWidget<QPushButton> {
+  public:
+    explicit CommandButton(QWidget* parent);
+    QString Caption() const { return caption_; }
+    void setCaption(const QString& caption);
+    void press() {
+        if (Click) Click();
+    }
+
+  private:
+    QString caption_;
+};
+
+class Image : public ControlWidget<QLabel> {
+  public:
+    explicit Image(QWidget* parent);
+    bool loadPicture(const QString& path); // false when the picture cannot be loaded
+    bool Stretch = true;
+    bool hasPicture() const { return !pixmap().isNull(); }
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+} // namespace vb
+
+namespace vb {
+
+// A window. It is built hidden; its owner runs Form_Load once after building it. Unload() asks the owner to
+// discard it, so that the next touch builds it afresh with its load values.
+class Form : public QWidget {
+  public:
+    explicit Form(QWidget* parent = nullptr);
+    ~Form() override;
+
+    QString Caption() const { return windowTitle(); }
+    void setCaption(const QString& caption) { setWindowTitle(caption); }
+
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void setLeft(int twips);
+    void setTop(int twips);
+    void setWidth(int twips);
+    void setHeight(int twips);
+    void Move(int left, int top, int width = -1, int height = -1);
+
+    QColor BackColor() const;
+    void setBackColor(const QColor& color);
+
+    bool Visible() const { return isVisible(); }
+    void Show();
+    void Hide() { hide(); }
+    void Unload();
+    bool isUnloaded() const { return unloaded_; }
+
+    bool KeyPreview = false;
+    std::function<void(Form*)> unloadHook; // set by the owner of the windows
+
+    // Screen size in twips.
+    static int ScreenWidth();
+    static int ScreenHeight();
+
+    // Events of the window; a derived window overrides those it handles.
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    virtual void Form_Deactivate() {}
+    virtual void Form_QueryUnload(bool& cancel) {}
+    virtual void Form_Unload() {}
+    virtual void Form_KeyDown(int keyCode, int shift) {}
+    virtual void Form_KeyPress(int& keyAscii) {}
+    virtual void Form_MouseMove() {}
+    virtual void Form_MouseDown() {}
+    virtual void Form_MouseUp() {}
+
+    // Key preview: true when the window consumed the key.
+    bool previewKey(QKeyEvent* e);
+
+  protected:
+    // Builds a control of type C named `name` inside `parent` (the window or a frame) at a place in twips.
+    template <class C>
+    C* make(const QString& name, QWidget* parent, int left, int top, int width, int height) {
+        auto* c = new C(parent ? parent : this);
+        attachControl(c, c, name);
+        c->Move(left, top, width, height);
+        return c;
+    }
+
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+  private:
+    void attachControl(Control* c, QWidget* w, const QString& name);
+    void applyGeometry();
+    int left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
+    bool unloaded_ = false;
+    bool geometrySet_ = false;
+};
+
+} // namespace vb

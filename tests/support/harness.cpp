@@ -1,0 +1,103 @@
+#include "tests/support/harness.h"
+
+#include "main/form1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+int ScriptedDialogs::messageBox(const QString& text, int style, const QString& title) {
+    int answer = vb::defaultAnswer(style);
+    if (!answers.empty()) {
+        answer = answers.front();
+        answers.pop_front();
+    }
+    messages.push_back({title, text, style, answer});
+    return answer;
+}
+
+std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QString& title,
+                                                 const QString& initial) {
+    prompts.push_back(prompt);
+    if (inputs.empty()) return std::nullopt;
+    auto a = inputs.front();
+    inputs.pop_front();
+    return a;
+}
+
+QString ScriptedDialogs::openFileName(const QString&, const QString&, const QString&) {
+    if (fileNames.empty()) return {};
+    QString f = fileNames.front();
+    fileNames.pop_front();
+    return f;
+}
+
+QString ScriptedDialogs::saveFileName(const QString& c, const QString& f, const QString& filter) {
+    return openFileName(c, f, filter);
+}
+
+QStringList ScriptedDialogs::texts() const {
+    QStringList out;
+    for (const ShownMessage& m : messages)
+        out << m.text;
+    return out;
+}
+
+void copyDataFiles(const QString& folder) {
+    const QDir data(QStringLiteral(VENDREL_DATA_DIR));
+    for (const QFileInfo& f : data.entryInfoList(QDir::Files)) {
+        const QString target = QDir(folder).filePath(f.fileName());
+        QFile::remove(target);
+        QFile::copy(f.filePath(), target);
+    }
+}
+
+void AppTest::SetUp() {
+    home_ = std::make_unique<QTemporaryDir>();
+    program_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(home_->isValid() && program_->isValid());
+    qputenv("HOME", home_->path().toLocal8Bit());
+    platform::setProgramFolder(program_->path());
+    copyDataFiles(program_->path());
+    vb::setDialogBackend(&dialogs);
+    platform::setLauncher(&launcher);
+    platform::setEndHandler([] { throw ProgramEnded(); });
+    Form1::commandLine.clear();
+}
+
+void AppTest::TearDown() {
+    forms_.reset();
+    vb::setDialogBackend(nullptr);
+    platform::setLauncher(nullptr);
+}
+
+Forms& AppTest::start() {
+    forms_ = std::make_unique<Forms>();
+    forms_->Form1();
+    return *forms_;
+}
+
+Form1& AppTest::form1() {
+    return forms_->Form1();
+}
+
+QString AppTest::programFolder() const {
+    return program_->path() + u'/';
+}
+
+QString AppTest::configFolder() const {
+    return home_->path() + QStringLiteral("/2016VDLConfig/");
+}
+
+void AppTest::writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray AppTest::readFile(const QString& path) const {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}

@@ -1,0 +1,88 @@
+#pragma once
+// What every test of the windows needs: its own home and program folder, dialogs answered from a script and
+// recorded, companion programs recorded instead of started, and the end of the program caught.
+
+#include "main/forms.h"
+#include "platform/dialogs.h"
+#include "platform/system.h"
+
+#include <QTemporaryDir>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Thrown when the program would end.
+struct ProgramEnded : std::exception {
+    const char* what() const noexcept override { return "program ended"; }
+};
+
+struct ShownMessage {
+    QString title;
+    QString text;
+    int style = 0; // buttons, icon and default button
+    int answer = 0;
+};
+
+class ScriptedDialogs : public vb::DialogBackend {
+  public:
+    // Answers of the next message boxes, in order; without one a box takes its default button.
+    std::deque<int> answers;
+    // Answers of the next input boxes; nullopt cancels. Without one an input box is cancelled.
+    std::deque<std::optional<QString>> inputs;
+    std::deque<QString> fileNames;
+    std::vector<ShownMessage> messages;
+    std::vector<QString> prompts;
+
+    int messageBox(const QString& text, int style, const QString& title) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                    const QString& initial) override;
+    QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& folder, const QString& filter) override;
+
+    // The texts of the messages shown so far.
+    QStringList texts() const;
+};
+
+class RecordingLauncher : public platform::Launcher {
+  public:
+    struct Start {
+        QString program;
+        QStringList arguments;
+    };
+    std::vector<Start> started;
+    bool startDetached(const QString& program, const QStringList& arguments) override {
+        started.push_back({program, arguments});
+        return true;
+    }
+};
+
+// A test with a fresh home (so a fresh configuration folder) and a fresh program folder holding the shipped
+// data files.
+class AppTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the windows and runs start-up.
+    Forms& start();
+    Form1& form1();
+    Forms& forms() { return *forms_; }
+
+    QString home() const { return home_->path(); }
+    QString programFolder() const; // with a trailing "/"
+    QString configFolder() const;  // with a trailing "/"
+    void writeFile(const QString& path, const QByteArray& bytes);
+    QByteArray readFile(const QString& path) const;
+
+    ScriptedDialogs dialogs;
+    RecordingLauncher launcher;
+
+  private:
+    std::unique_ptr<QTemporaryDir> home_, program_;
+    std::unique_ptr<Forms> forms_;
+};
+
+// Copies the shipped data files into `folder`.
+void copyDataFiles(const QString& folder);

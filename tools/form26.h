@@ -1,0 +1,9 @@
+#pragma once
+// The spousal support predictor.
+
+#include "main/forms.h"
+
+class Form26 : public AppForm {
+  public:
+    using AppForm::AppForm;
+};

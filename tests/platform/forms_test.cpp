@@ -1,0 +1,87 @@
+#include "platform/forms.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Window : public vb::Form {
+  public:
+    Window() {
+        check = make<vb::CheckBox>("Check1", this, 0, 0, 300, 300);
+        combo = make<vb::ComboBox>("Combo1", this, 0, 400, 1500, 300);
+        list = make<vb::ListBox>("List1", this, 0, 800, 1500, 900);
+        button = make<vb::CommandButton>("Command1", this, 0, 1800, 1500, 400);
+        label = make<vb::Label>("Label1", this, 0, 2300, 1500, 300);
+    }
+    vb::CheckBox* check;
+    vb::ComboBox* combo;
+    vb::ListBox* list;
+    vb::CommandButton* button;
+    vb::Label* label;
+};
+
+TEST(Controls, CodeSetValuesRunTheClickHandlingOnlyWhenTheyChange) {
+    Window w;
+    int clicks = 0;
+    w.check->Click = [&] { ++clicks; };
+    w.check->setValue(1);
+    w.check->setValue(1);
+    EXPECT_EQ(clicks, 1);
+    w.check->setValueQuietly(0);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(w.check->Value(), 0);
+
+    int listClicks = 0;
+    w.list->AddItem("a");
+    w.list->AddItem("b");
+    w.list->Click = [&] { ++listClicks; };
+    w.list->setListIndex(1);
+    w.list->setListIndex(1);
+    EXPECT_EQ(listClicks, 1);
+    EXPECT_EQ(w.list->Text(), "b");
+}
+
+TEST(Controls, ComboTextMayBeAnyTextAndOnlyAChoiceIsAClick) {
+    Window w;
+    int clicks = 0, changes = 0;
+    w.combo->Click = [&] { ++clicks; };
+    w.combo->Change = [&] { ++changes; };
+    w.combo->setText("0 to 127"); // before any item exists
+    EXPECT_EQ(w.combo->Text(), "0 to 127");
+    EXPECT_EQ(w.combo->ListIndex(), -1);
+    w.combo->AddItem("0 to 127");
+    w.combo->AddItem("128 to 147");
+    EXPECT_EQ(w.combo->Text(), "0 to 127") << "adding items keeps the text";
+    EXPECT_EQ(w.combo->ListIndex(), 0);
+    w.combo->setListIndex(1);
+    EXPECT_EQ(w.combo->Text(), "128 to 147");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(changes, 2);
+}
+
+TEST(Controls, PressRunsTheButtonsClickAndCaptionsShowOneAmpersand) {
+    Window w;
+    int pressed = 0;
+    w.button->Click = [&] { ++pressed; };
+    w.button->press();
+    EXPECT_EQ(pressed, 1);
+    w.label->setCaption("Insurance && Cash Medical");
+    EXPECT_EQ(w.label->Caption(), "Insurance && Cash Medical");
+    EXPECT_EQ(w.label->text(), "Insurance & Cash Medical");
+}
+
+TEST(Controls, GeometryIsKeptInTwips) {
+    Window w;
+    w.check->Move(3120, 55, 4980, 2640);
+    EXPECT_EQ(w.check->Left(), 3120);
+    EXPECT_EQ(w.check->Top(), 55);
+    EXPECT_EQ(w.check->widget()->geometry(), QRect(208, 4, 332, 176));
+}
+
+TEST(Controls, SystemAndPlainColours) {
+    EXPECT_EQ(vb::colorFromVb(0x00FFF0F8), QColor(248, 240, 255));
+    EXPECT_EQ(vb::colorFromVb(14745599), QColor(255, 255, 224));
+}
+
+} // namespace

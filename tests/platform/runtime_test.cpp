@@ -1,0 +1,78 @@
+#include "platform/runtime.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Runtime, LeadingNumberOfAText) {
+    const std::pair<const char*, double> cases[] = {
+        {"", 0},           {"abc", 0},    {"  12.5", 12.5}, {"1,200.00", 1},
+        {"-3.25x", -3.25}, {"+7", 7},     {"1.2.3", 1.2},   {".5", 0.5},
+        {" - 4", 0},       {"12 34", 12}, {"0.00", 0},      {"9999999.99", 9999999.99},
+        {"$50", 0},        {"3%", 3},
+    };
+    for (auto [text, value] : cases)
+        EXPECT_DOUBLE_EQ(vb::val(QString::fromLatin1(text)), value) << text;
+}
+
+TEST(Runtime, RoundingToCentsTakesHalvesAwayFromZero) {
+    const std::pair<double, double> cases[] = {
+        {1.005, 1.01},       {2.675, 2.68},       {-2.675, -2.68}, {927.5015, 927.50},          {0.125, 0.13},
+        {1150.994, 1150.99}, {1150.995, 1151.00}, {-0.004, 0},     {12345678.905, 12345678.91}, {0, 0},
+    };
+    for (auto [value, rounded] : cases)
+        EXPECT_DOUBLE_EQ(vb::roundCents(value), rounded) << value;
+    EXPECT_DOUBLE_EQ(vb::roundTo(5142.909832, 0), 5143);
+    EXPECT_DOUBLE_EQ(vb::roundTo(60.00004999, 4), 60.0);
+}
+
+TEST(Runtime, FormatPatterns) {
+    struct Case {
+        double value;
+        const char* pattern;
+        const char* text;
+    };
+    const Case cases[] = {
+        {10, "###0.00", "10.00"},
+        {1234567.891, "###0.00", "1234567.89"},
+        {0, "###0.00", "0.00"},
+        {0.5, "#0.00", "0.50"},
+        {987.5, "$##,##0.00", "$987.50"},
+        {-50, "$##,##0.00", "-$50.00"},
+        {1234567.5, "$##,##0.00", "$1,234,567.50"},
+        {0, "$##,##0.00", "$0.00"},
+        {3117, "$##,##0", "$3,117"},
+        {60, "#0.0000", "60.0000"},
+        {5, "#0", "5"},
+        {2.675, "##0.00", "2.68"},
+        {-0.001, "#0.00", "0.00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vb::format(c.value, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.text))
+            << c.value << " " << c.pattern;
+    EXPECT_EQ(vb::format(vb::Var("N/A"), "$##,##0"), "N/A");
+    EXPECT_EQ(vb::format(vb::Var(2598.0), "$##,##0"), "$2,598");
+}
+
+TEST(Runtime, NumberTextForBoxesAndFiles) {
+    EXPECT_EQ(vb::plainNumber(500.5), "500.5");
+    EXPECT_EQ(vb::plainNumber(4000), "4000");
+    EXPECT_EQ(vb::plainNumber(50000.0 * 0.2 / 3), "3333.33333333333");
+    EXPECT_EQ(vb::plainNumber(-2), "-2");
+    EXPECT_EQ(vb::plainNumber(0), "0");
+    EXPECT_EQ(vb::printNumber(3), " 3 ");
+    EXPECT_EQ(vb::printNumber(-2), "-2 ");
+    EXPECT_EQ(vb::printNumber(0.05), " .05 ");
+    EXPECT_EQ(vb::printNumber(0), " 0 ");
+}
+
+TEST(Runtime, ErrorsCarryTheirNumberAndStep) {
+    try {
+        throw vb::Error(vb::ErrFileNotFound, 86);
+    } catch (const vb::Error& e) {
+        EXPECT_EQ(e.number(), 53);
+        EXPECT_EQ(e.step(), 86);
+    }
+}
+
+} // namespace

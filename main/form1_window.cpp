@@ -7,7 +7,6 @@ void Form1::Form_QueryUnload(bool& cancel) {}
 void Form1::Form_KeyDown(int keyCode, int shift) {}
 void Form1::help() {}
 void Form1::ident() {}
-void Form1::clear() {}
 bool Form1::showHelpPage(const QString& path) {
     return false;
 }

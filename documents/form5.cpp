@@ -1,5 +1,8 @@
 #include "documents/form5.h"
 
+#include "main/form1.h"
+#include "platform/textfile.h"
+
 Form5::Form5(Forms& owner) : Form5Calc(owner) {
     setCaption(QStringLiteral("VIEWING AND PRINTING"));
     Move(0, 0, 9600, 7200);
@@ -8,4 +11,14 @@ Form5::Form5(Forms& owner) : Form5Calc(owner) {
     // The mark lies outside the visible area of the window.
     Check3 = make<vb::CheckBox>(QStringLiteral("Check3"), this, 20000, 20000, 2400, 300);
     Check3->setCaption(QStringLiteral("Check3 Form1 Shared Custody"));
+}
+
+void Form5::Form_Load() {
+    petitioner = QStringLiteral("NC");
+    // The weekly amount on the worksheets is a setting of the user's, kept between runs.
+    try {
+        Check2->setValueQuietly(
+            vb::val(textfile::readFirstLine(forms.Form1().userp + QStringLiteral("vdl-weekly.txt"))) == 1);
+    } catch (const vb::Error&) {
+    }
 }

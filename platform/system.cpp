@@ -79,4 +79,6 @@ bool acquireSingleInstance(const QString& folder) {
     return true;
 }
 
+void releaseSingleInstance() { instanceLock.reset(); }
+
 } // namespace platform

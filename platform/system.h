@@ -34,5 +34,6 @@ void clearClipboard();
 // True when this process holds the single-instance lock in `folder`, taking it on the first call; false when
 // another running copy holds it.
 bool acquireSingleInstance(const QString& folder);
+void releaseSingleInstance();
 
 } // namespace platform

@@ -67,6 +67,7 @@ void AppTest::SetUp() {
 
 void AppTest::TearDown() {
     forms_.reset();
+    platform::releaseSingleInstance();
     vb::setDialogBackend(nullptr);
     platform::setLauncher(nullptr);
 }

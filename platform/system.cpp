@@ -66,19 +66,15 @@ void clearClipboard() {
 bool acquireSingleInstance(const QString& folder) {
     if (instanceLock) return true;
     auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("2016Vendrel.lock")));
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        // A lock left by a copy that crashed is taken over; one held by a running copy is not.
-        if (lock->error() == QLockFile::LockFailedError && lock->removeStaleLockFile() && lock->tryLock(0)) {
-            instanceLock = std::move(lock);
-            return true;
-        }
+    // A lock left by a copy that ended badly names a process that no longer runs: QLockFile takes it over.
+    if (!lock->tryLock(0))
         return lock->error() != QLockFile::LockFailedError; // an unwritable folder does not stop the program
-    }
     instanceLock = std::move(lock);
     return true;
 }
 
-void releaseSingleInstance() { instanceLock.reset(); }
+void releaseSingleInstance() {
+    instanceLock.reset();
+}
 
 } // namespace platform

@@ -53,6 +53,8 @@ void copyDataFiles(const QString& folder) {
 }
 
 void AppTest::SetUp() {
+    savedHome_ = qgetenv("HOME");
+    savedProgram_ = platform::programFolder();
     home_ = std::make_unique<QTemporaryDir>();
     program_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(home_->isValid() && program_->isValid());
@@ -70,6 +72,8 @@ void AppTest::TearDown() {
     platform::releaseSingleInstance();
     vb::setDialogBackend(nullptr);
     platform::setLauncher(nullptr);
+    qputenv("HOME", savedHome_);
+    platform::setProgramFolder(savedProgram_);
 }
 
 Forms& AppTest::start() {

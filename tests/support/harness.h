@@ -82,6 +82,8 @@ class AppTest : public ::testing::Test {
   private:
     std::unique_ptr<QTemporaryDir> home_, program_;
     std::unique_ptr<Forms> forms_;
+    QByteArray savedHome_;
+    QString savedProgram_;
 };
 
 // Copies the shipped data files into `folder`.

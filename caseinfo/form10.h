@@ -5,5 +5,9 @@
 
 class Form10 : public AppForm {
   public:
-    using AppForm::AppForm;
+    explicit Form10(Forms& owner) : AppForm(owner) {
+        Move(0, 0, 7000, 5000);
+        Image1 = make<vb::Image>(QStringLiteral("Image1"), this, 0, 0, 7000, 5000);
+    }
+    vb::Image* Image1 = nullptr; // wallpaper
 };

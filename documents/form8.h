@@ -4,13 +4,27 @@
 #include "main/forms.h"
 #include "platform/runtime.h"
 
+class QAction;
+class QMenu;
+class QMenuBar;
+
 class Form8 : public AppForm {
   public:
     explicit Form8(Forms& owner);
+
+    // The control that shows the document.
+    QWidget* TXTextControl1 = nullptr;
+
+    // Menu bar; the "." menu carries special commands of the calculation.
+    QMenuBar* menuBar = nullptr;
+    QMenu* deb = nullptr;
+    QAction* twentyItem = nullptr; // "20%": switches the twenty-percent option
 
     // Twenty-percent-of-gross option: on, and for which parents. They live as long as the program runs.
     vb::Var twentypercent, twentypercentnc, twentypercentc;
 
     // Refills the federal tax, state tax and FICA overrides of the parents the option applies to.
     void twentycalc();
+    // Switches the twenty-percent option on (asking for which parents) or off.
+    void twenty();
 };

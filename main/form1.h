@@ -5,6 +5,8 @@
 #include "main/forms.h"
 #include "platform/runtime.h"
 
+#include <QDate>
+
 class Form1 : public AppForm {
   public:
     explicit Form1(Forms& owner);
@@ -175,4 +177,27 @@ class Form1 : public AppForm {
 
     bool choosingPeriod_ = false; // set while the chooser hands the focus around itself
     bool inputsDisabled_ = false;
+
+    // ---- Client folder, activation, tips, update notice and exit; reasonable-cost statement; pension wizard
+  public:
+    vb::DirListBox* Dir1 = nullptr;   // folder of the client files, remembered in "vdl2016f.ini"
+    vb::FileListBox* File1 = nullptr; // client files of that folder; hidden
+    QDate today;                      // the pension wizard's date; when empty, the computer's date
+    void readClientFolder();
+    void cashmedinfo();
+    void ipers();
+    static QString welcomeText();
+    void Form_Deactivate() override;
+    void Form_MouseDown() override;
+    void Form_MouseUp() override;
+
+  protected:
+    void focusOutEvent(QFocusEvent* e) override;
+
+  private:
+    void wireWindow();
+    void Dir1_Change();
+    void Label39_Click();
+    void Label43_Click();
+    void pensionLink(int parent, bool reopen);
 };

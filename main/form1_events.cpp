@@ -53,4 +53,5 @@ void Form1::wireEvents() {
         }
         close();
     };
+    wireWindow();
 }

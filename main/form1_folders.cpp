@@ -272,26 +272,25 @@ void Form1::remember() {
 void Form1::readWallpaper() {
     QString value;
     try {
-        value = textfile::readFirstLine(userp + QStringLiteral("vdl-pic.txt"));
+        // The file holds one value; like any value list, a comma would end it.
+        value = textfile::readFirstLine(userp + QStringLiteral("vdl-pic.txt")).section(u',', 0, 0).trimmed();
         if (vb::val(value) == 0) {
             hidewallpaper();
             return;
         }
     } catch (const vb::Error&) {
-        value = QStringLiteral("0"); // a missing file tries the picture 0
+        value = QStringLiteral("0"); // a missing or empty file tries the picture 0
     }
     const QString file = ap + QString(value).remove(u' ') + QStringLiteral(".jpg");
-    for (vb::Image* image : {Image4, forms.Form2().Image1, forms.Form22().Image1, forms.Form25().Image1})
+    // A picture that cannot be loaded leaves that window's wallpaper as it was.
+    for (vb::Image* image : {Image4, forms.Form2().Image1, forms.Form12().Image2, forms.Form20().Image1,
+                             forms.Form21().Image2, forms.Form17().Image1, forms.Form10().Image1,
+                             forms.Form22().Image1, forms.Form25().Image1})
         image->loadPicture(file);
 }
 
 void Form1::hidewallpaper() {
-    for (vb::Image* image : {Image4, forms.Form2().Image1, forms.Form22().Image1, forms.Form25().Image1})
-        image->setVisible(false);
-    try {
-        textfile::writeLines(userp + QStringLiteral("vdl-pic.txt"), {QStringLiteral("0")});
-    } catch (const vb::Error&) {
-    }
+    forms.Form17().hidewallpaperimages();
 }
 
 QColor Form1::custodialColour(bool* ok) const {
@@ -306,7 +305,9 @@ QColor Form1::custodialColour(bool* ok) const {
             value = digits.toUInt(&parsed, 16);
             parsed = parsed && digits.size() <= 8;
         } else {
+            // A decimal colour is a 32-bit value, written signed or unsigned.
             const qlonglong n = line.toLongLong(&parsed);
+            parsed = parsed && n >= -2147483648LL && n <= 4294967295LL;
             value = quint32(n);
         }
         if (!parsed) return {};

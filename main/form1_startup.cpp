@@ -59,6 +59,10 @@ template <class F> void step(F&& f) {
 
 } // namespace
 
+QString Form1::welcomeText() {
+    return ::welcomeText();
+}
+
 void Form1::Form_Load() {
     startup();
 }
@@ -167,6 +171,8 @@ void Form1::startup() {
     });
     // 22. Employer list caption.
     forms.Form22().setCaption(QStringLiteral("Employer Information - Vendrel 2016"));
+    // 23. Last client folder.
+    readClientFolder();
     // 24. Size and place again.
     place();
     // 25. Installation checks.

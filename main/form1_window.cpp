@@ -2,8 +2,6 @@
 
 #include "main/form1.h"
 
-void Form1::Form_Activate() {}
-void Form1::Form_QueryUnload(bool& cancel) {}
 void Form1::Form_KeyDown(int keyCode, int shift) {}
 void Form1::help() {}
 void Form1::ident() {}

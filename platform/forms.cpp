@@ -1,7 +1,11 @@
 #include "platform/forms.h"
 
+#include "platform/runtime.h"
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QPalette>
 #include <QPixmap>
@@ -414,6 +418,103 @@ bool Image::loadPicture(const QString& path) {
 void Image::mouseReleaseEvent(QMouseEvent* e) {
     ControlWidget<QLabel>::mouseReleaseEvent(e);
     if (e->button() == Qt::LeftButton && Click) Click();
+}
+
+// ---- Folder and file lists ---------------------------------------------------------------------------------
+
+namespace {
+// An absolute, clean folder path as the lists give it: no trailing separator except for the root.
+QString listFolder(const QString& base, const QString& path) {
+    return QDir::cleanPath(QDir(base).absoluteFilePath(path));
+}
+} // namespace
+
+DirListBox::DirListBox(QWidget* parent) : ControlWidget<QListWidget>(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    path_ = QDir::cleanPath(QDir::currentPath());
+    QObject::connect(this, &QListWidget::currentRowChanged, [this](int) {
+        if (Click) Click();
+    });
+    QObject::connect(this, &QListWidget::itemActivated, [this](QListWidgetItem* item) {
+        try {
+            setPath(item->data(Qt::UserRole).toString());
+        } catch (const Error&) {
+            Refresh();
+        }
+    });
+    Refresh();
+}
+
+void DirListBox::setPath(const QString& path) {
+    if (path.trimmed().isEmpty()) throw Error(ErrPathNotFound);
+    const QString folder = listFolder(path_, path);
+    if (!QFileInfo(folder).isDir()) throw Error(ErrPathNotFound);
+    if (folder == path_) return;
+    path_ = folder;
+    Refresh();
+    if (Change) Change();
+}
+
+void DirListBox::Refresh() {
+    const QSignalBlocker block(this);
+    clear();
+    QStringList chain;
+    for (QDir d(path_);; ) {
+        chain.prepend(d.absolutePath());
+        if (d.isRoot() || !d.cdUp()) break;
+    }
+    int depth = 0;
+    for (const QString& folder : chain) {
+        const QString name = depth == 0 ? folder : QFileInfo(folder).fileName();
+        auto* it = new QListWidgetItem(QString(depth * 2, u' ') + name, this);
+        it->setData(Qt::UserRole, folder);
+        ++depth;
+    }
+    setCurrentRow(count() - 1);
+    const QDir here(path_);
+    for (const QString& sub : here.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+        auto* it = new QListWidgetItem(QString(depth * 2, u' ') + sub, this);
+        it->setData(Qt::UserRole, here.filePath(sub));
+    }
+}
+
+FileListBox::FileListBox(QWidget* parent) : ControlWidget<QListWidget>(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    path_ = QDir::cleanPath(QDir::currentPath());
+    QObject::connect(this, &QListWidget::currentRowChanged, [this](int) {
+        if (Click) Click();
+    });
+}
+
+void FileListBox::setPath(const QString& path) {
+    if (path.trimmed().isEmpty()) throw Error(ErrPathNotFound);
+    const QString folder = listFolder(path_, path);
+    if (!QFileInfo(folder).isDir()) throw Error(ErrPathNotFound);
+    if (folder == path_) return;
+    path_ = folder;
+    Refresh();
+    if (PathChange) PathChange();
+}
+
+void FileListBox::setPattern(const QString& pattern) {
+    pattern_ = pattern;
+    Refresh();
+}
+
+void FileListBox::Refresh() {
+    const QSignalBlocker block(this);
+    clear();
+    QDir dir(path_);
+    dir.setNameFilters(pattern_.split(u';', Qt::SkipEmptyParts));
+    dir.setFilter(QDir::Files); // name filters ignore letter case unless told otherwise
+    dir.setSorting(QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : dir.entryList())
+        addItem(name);
+}
+
+QString FileListBox::List(int index) const {
+    const QListWidgetItem* it = item(index);
+    return it ? it->text() : QString();
 }
 
 // ---- Form

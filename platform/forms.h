@@ -281,6 +281,43 @@ class Image : public ControlWidget<QLabel> {
     void mouseReleaseEvent(QMouseEvent* e) override;
 };
 
+// A folder list: the ancestors of its folder and the folder's own subfolders. Its path is the folder without
+// a trailing separator (the root keeps its "/"). Setting a folder that does not exist raises error 76 and
+// keeps the old one; a new folder raises Change. A double-click on an entry moves to that folder.
+class DirListBox : public ControlWidget<QListWidget> {
+  public:
+    explicit DirListBox(QWidget* parent);
+    QString Path() const { return path_; }
+    void setPath(const QString& path);
+    void Refresh();
+    int ListCount() const { return count(); }
+
+  private:
+    QString path_;
+};
+
+// A file list: the files of one folder whose names match the pattern ("*.dat;*.vdl"; letter case ignored),
+// sorted by name. Setting a folder that does not exist raises error 76; a new folder raises PathChange.
+class FileListBox : public ControlWidget<QListWidget> {
+  public:
+    explicit FileListBox(QWidget* parent);
+    QString Path() const { return path_; }
+    void setPath(const QString& path);
+    QString Pattern() const { return pattern_; }
+    void setPattern(const QString& pattern);
+    void Refresh();
+    int ListCount() const { return count(); }
+    QString List(int index) const;
+    int ListIndex() const { return currentRow(); }
+    void setListIndex(int index) { setCurrentRow(index); }
+    QString FileName() const { return List(currentRow()); }
+    std::function<void()> PathChange;
+
+  private:
+    QString path_;
+    QString pattern_ = QStringLiteral("*.*");
+};
+
 } // namespace vb
 
 namespace vb {

@@ -5,5 +5,9 @@
 
 class Form20 : public AppForm {
   public:
-    using AppForm::AppForm;
+    explicit Form20(Forms& owner) : AppForm(owner) {
+        Move(0, 0, 9780, 7150);
+        Image1 = make<vb::Image>(QStringLiteral("Image1"), this, 0, 0, 9780, 7150);
+    }
+    vb::Image* Image1 = nullptr; // wallpaper
 };

@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
+#include <QValidator>
 
 namespace vb {
 
@@ -223,9 +224,28 @@ void TextBox::setText(const QString& text) {
     QLineEdit::setText(text);
 }
 
+namespace {
+// The longest text the user may type. Text that code sets is not cut, and a text already longer than the
+// limit may still be shortened.
+class TypingLimit : public QValidator {
+  public:
+    TypingLimit(QLineEdit* box, int limit) : QValidator(box), limit_(limit), shown_(int(box->text().size())) {
+        QObject::connect(box, &QLineEdit::textChanged, this, [this](const QString& t) { shown_ = int(t.size()); });
+    }
+    State validate(QString& input, int&) const override {
+        return input.size() > limit_ && input.size() > shown_ ? Invalid : Acceptable;
+    }
+
+  private:
+    int limit_;
+    int shown_; // length of the text before the edit being checked
+};
+} // namespace
+
 void TextBox::setMaxLength(int length) {
     maxLength_ = length;
-    QLineEdit::setMaxLength(length > 0 ? length : 32767);
+    delete validator();
+    if (length > 0) setValidator(new TypingLimit(this, length));
 }
 
 ComboBox::ComboBox(QWidget* parent) : ControlWidget<QComboBox>(parent) {

@@ -1,8 +1,9 @@
-// The client-file folder of the main window, remembered from one run to the next, and the handlers of the
-// window's own settings, tips, update notice and pension links.
+// The client-file folder of the main window, remembered from one run to the next; and the wiring of the
+// window's settings link, tips, update notice and pension links.
 
 #include "main/form1.h"
 #include "platform/textfile.h"
+#include "settings/form17.h"
 #include "tools/form25.h"
 
 void Form1::wireWindow() {
@@ -12,6 +13,10 @@ void Form1::wireWindow() {
     File1->setPattern(QStringLiteral("*.dat;*.vdl"));
     File1->setVisible(false);
     Dir1->Change = [this] { Dir1_Change(); };
+
+    // Colours and wallpaper are chosen in the configuration window.
+    Label44->Click = [this] { forms.Form17().Show(); };
+    Label44->setCursor(Qt::PointingHandCursor);
 
     Label39->Click = [this] { Label39_Click(); };
     Label43->Click = [this] { Label43_Click(); };

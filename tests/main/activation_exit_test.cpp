@@ -81,6 +81,11 @@ TEST_F(MainWindow, AnEmptiedWelcomeTextDoesNotCycle) {
     }
 }
 
+TEST_F(MainWindow, ChangeBackgroundImageShowsTheConfigurationWindow) {
+    form1().Label44->Click();
+    EXPECT_TRUE(forms().isVisible(17));
+}
+
 // ---- Update notice
 // ------------------------------------------------------------------------------------------
 

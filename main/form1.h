@@ -200,4 +200,28 @@ class Form1 : public AppForm {
     void Label39_Click();
     void Label43_Click();
     void pensionLink(int parent, bool reopen);
+
+    // Amount entry: the chooser's keys and mouse, its place, the inputs it locks, the focus it hands around.
+    void installEntryKeyFilters();
+    void List3_KeyDown(int keyCode);
+    void choosePeriod(int row);
+    void placeChooser();
+    void setInputsEnabled(bool enabled);
+    void handFocusBack();
+    vb::TextBox* pendingBox() const;
+    // Focus moves asked for inside a focus event wait until that event has been handled, so every box sees
+    // its own focus-in and focus-out in order.
+    void focusLater(vb::Control* control);
+    static bool canTakeFocus(const vb::Control* control);
+    bool chooserPressed_ = false;
+
+    // Choice lists and ticks: one user change ends with the case recalculated at least twice in a row.
+    void recalc();
+    void userChange(const std::function<void()>& change);
+    void Combo13_GotFocus();
+    void Check17_GotFocus();
+    void refuseClick(vb::Control* control);
+    int changeDepth_ = 0;
+    int changeRecalcs_ = 0;
+    bool formattingResult_ = false;
 };

@@ -1,15 +1,383 @@
-// Amount entry and the pay-period conversion.
+// Amount entry and the pay-period conversion: the key filter of the amount boxes, the value remembered on
+// focus-in, the formatting and change test on focus-out, and the pay-period chooser List3 that turns an
+// amount typed per month, half-month, two weeks or week into the yearly figure the case holds.
 
+#include "documents/form5.h"
 #include "main/form1.h"
+#include "platform/dialogs.h"
+#include "tools/form9.h"
 
-void Form1::amountGotFocus(vb::TextBox* box) {}
-void Form1::amountKeyPress(vb::TextBox* box, int& keyAscii) {}
-void Form1::amountLostFocus(vb::TextBox* box) {}
-void Form1::List3_Click() {}
-void Form1::List3_KeyPress(int& keyAscii) {}
-void Form1::List3_GotFocus() {}
-void Form1::List3_LostFocus() {}
-void Form1::List1_MouseDown() {}
-void Form1::List1_GotFocus() {}
-void Form1::period() {}
-void Form1::overlimit() {}
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+// Rows of the chooser: the code each row stands for and its factor to a yearly amount.
+struct PayPeriod {
+    const char* code;
+    double factor;
+};
+constexpr PayPeriod PayPeriods[] = {{"y", 1}, {"m", 12}, {"bm", 24}, {"b", 26}, {"w", 52}};
+
+double factorOf(const QString& code) {
+    for (const PayPeriod& p : PayPeriods)
+        if (code == QLatin1String(p.code)) return p.factor;
+    return 1; // no period chosen: the amount stays as typed
+}
+
+// The boxes the chooser can convert, in the order of their numbers.
+constexpr int ConvertibleBoxes[] = {3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                                    18, 19, 20, 21, 22, 23, 24, 25, 26, 28, 30, 31, 32, 34, 36};
+
+constexpr double AmountLimit = 9999999.99;
+
+const QString PendingText4 = QStringLiteral("text4");
+
+QString boxName(int n) {
+    return QStringLiteral("text%1").arg(n);
+}
+
+// A failed step of a handler whose failures are passed over.
+template <class F> void quietly(F&& f) {
+    try {
+        f();
+    } catch (const vb::Error&) {
+    } catch (const std::exception&) {
+    }
+}
+
+// Keys the platform would otherwise act on before the handlers see them: the clipboard and undo shortcuts of
+// the amount boxes (control characters, which the key filter refuses), and the chooser's own movement keys.
+class EntryKeyFilter : public QObject {
+  public:
+    EntryKeyFilter(QObject* parent, std::function<bool(QObject*, QKeyEvent*)> handle)
+        : QObject(parent), handle_(std::move(handle)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) return handle_(watched, static_cast<QKeyEvent*>(event));
+        return false;
+    }
+
+  private:
+    std::function<bool(QObject*, QKeyEvent*)> handle_;
+};
+
+bool isControlCharacterKey(const QKeyEvent* e) {
+    if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Copy) ||
+        e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo))
+        return true;
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    return (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && e->key() >= Qt::Key_A &&
+           e->key() <= Qt::Key_Z;
+}
+
+} // namespace
+
+// ---- Helpers ---------------------------------------------------------------------------------------------
+
+bool Form1::canTakeFocus(const vb::Control* control) {
+    return control && control->Visible() && control->Enabled();
+}
+
+void Form1::focusLater(vb::Control* control) {
+    QPointer<QWidget> w = control->widget();
+    QTimer::singleShot(0, this, [control, w] {
+        if (w && canTakeFocus(control)) control->SetFocus();
+    });
+}
+
+vb::TextBox* Form1::pendingBox() const {
+    for (int n : ConvertibleBoxes)
+        if (m1 == boxName(n)) return textBox(n);
+    return nullptr;
+}
+
+void Form1::setInputsEnabled(bool enabled) {
+    for (int n = 1; n <= 30; ++n)
+        textBox(n)->setEnabled(enabled);
+    for (int n = 34; n <= 36; ++n)
+        textBox(n)->setEnabled(enabled);
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 17})
+        comboBox(n)->setEnabled(enabled);
+    // The earned income credit lists are never entered.
+    Combo3->setEnabled(false);
+    Combo6->setEnabled(false);
+    inputsDisabled_ = !enabled;
+}
+
+void Form1::placeChooser() {
+    const vb::TextBox* box = pendingBox();
+    if (!box) return;
+    int n = 0;
+    for (int i : ConvertibleBoxes)
+        if (textBox(i) == box) n = i;
+    // Income rows: the NCP column on the left, the CP column on the right.
+    struct Place {
+        int box, top, left;
+    };
+    static constexpr Place fixed[] = {{3, 600, 6100},   {4, 600, 7470},   {5, 1000, 6100},  {6, 1000, 7470},
+                                      {7, 1400, 6100},  {8, 1400, 7470},  {9, 1900, 6100},  {10, 1900, 7470},
+                                      {28, 3600, 6200}, {30, 4000, 6200}, {34, 4900, 6200}, {36, 5350, 6200}};
+    for (const Place& p : fixed) {
+        if (p.box == n) {
+            List3->Move(p.left, p.top);
+            return;
+        }
+    }
+    // Deduction boxes: beside the box's own row, in the column of its parent.
+    const bool ncp = (n >= 11 && n <= 18) || n == 31;
+    List3->Move(ncp ? 6560 : 8000, box->Top());
+}
+
+// ---- Amount boxes ----------------------------------------------------------------------------------------
+
+void Form1::installEntryKeyFilters() {
+    auto* amounts = new EntryKeyFilter(this, [](QObject* watched, QKeyEvent* e) {
+        if (!isControlCharacterKey(e)) return false;
+        // The window's own key handling still sees the key; the box does not.
+        if (auto* box = dynamic_cast<vb::TextBox*>(watched); box && box->form()) box->form()->previewKey(e);
+        return true;
+    });
+    for (int n : ConvertibleBoxes)
+        if (n != 14 && n != 22) textBox(n)->installEventFilter(amounts);
+
+    auto* chooser = new EntryKeyFilter(this, [this](QObject*, QKeyEvent* e) {
+        switch (e->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            List3_KeyDown(e->key());
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return true;
+        default:
+            return false;
+        }
+    });
+    List3->installEventFilter(chooser);
+}
+
+void Form1::amountKeyPress(vb::TextBox* box, int& keyAscii) {
+    if (box == Text14) return;
+    if (box == Text22) {
+        if (keyAscii != vb::vbKeyBack) keyAscii = 0;
+        return;
+    }
+    quietly([&] {
+        if (keyAscii == vb::vbKeyBack) return;
+        const bool digit = keyAscii >= '0' && keyAscii <= '9';
+        const bool point = keyAscii == '.';
+        const QString text = box->Text();
+        if (!digit && !point)
+            keyAscii = 0;
+        else if (point && text.contains(u'.'))
+            keyAscii = 0;
+        else if (box == Text3 && !text.contains(u'.') && text.size() > 7 && !point)
+            keyAscii = 0;
+    });
+}
+
+void Form1::amountGotFocus(vb::TextBox* box) {
+    // The wage calculator fills the wage boxes itself; the chooser stays out of its way.
+    if ((box == Text3 || box == Text4 || box == Text28) && forms.isVisible(9)) {
+        List3->setVisible(false);
+        return;
+    }
+    if (List3->Visible()) {
+        focusLater(List3);
+        return;
+    }
+    // The first box of a panel hands the focus back to the box whose amount was just converted.
+    if (box == Text3) {
+        for (int n = 4; n <= 10; ++n) {
+            if (m1 == boxName(n)) {
+                if (canTakeFocus(textBox(n))) focusLater(textBox(n));
+                m1.clear();
+                break;
+            }
+        }
+    }
+    if (box == Text11) {
+        for (int n = 11; n <= 26; ++n) {
+            if (m1 == boxName(n)) {
+                if (!canTakeFocus(textBox(n))) return;
+                focusLater(textBox(n));
+                m1.clear();
+                break;
+            }
+        }
+    }
+    m = vb::val(box->Text());
+}
+
+void Form1::amountLostFocus(vb::TextBox* box) {
+    if ((box == Text3 || box == Text4) && forms.isVisible(9)) {
+        List3->setVisible(false);
+        return;
+    }
+    if (List3->Visible()) {
+        focusLater(List3);
+        return;
+    }
+    userChange([&] {
+        quietly([&] {
+            // The children in child care follow whether child care is paid at all.
+            const std::pair<vb::TextBox*, vb::ComboBox*> care[] = {{Text18, Combo15}, {Text26, Combo17}};
+            for (auto [careBox, count] : care) {
+                if (box != careBox) continue;
+                if (box->Text().isEmpty() && count->Text() != QLatin1String("0"))
+                    count->setText(QStringLiteral("0"));
+                else if (!box->Text().isEmpty() && count->Text() == QLatin1String("0"))
+                    count->setText(QStringLiteral("1"));
+            }
+            if (box->Text().isEmpty()) {
+                recalc();
+                return;
+            }
+            box->setText(vb::format(vb::val(box->Text()), QStringLiteral("###0.00")));
+            if (vb::val(box->Text()) != m) {
+                List3->setVisible(true);
+                m1 = box->Name.toLower();
+            }
+        });
+    });
+}
+
+// ---- The pay-period chooser ------------------------------------------------------------------------------
+
+void Form1::List3_GotFocus() {
+    if (m1.isEmpty()) {
+        List3->setVisible(false);
+        return;
+    }
+    if (forms.isVisible(9)) return;
+    m2.clear();
+    if (List3->ListIndex() < 0) List3->setListIndex(0);
+    placeChooser();
+    setInputsEnabled(false);
+}
+
+void Form1::List3_KeyDown(int keyCode) {
+    const int row = List3->ListIndex();
+    if (keyCode == Qt::Key_Up)
+        List3->setListIndex(qMax(0, row - 1));
+    else if (keyCode == Qt::Key_Down)
+        List3->setListIndex(qMin(List3->ListCount() - 1, row + 1));
+}
+
+void Form1::List3_KeyPress(int& keyAscii) {
+    const bool enter = keyAscii == vb::vbKeyReturn;
+    keyAscii = 0;
+    if (enter) choosePeriod(List3->ListIndex());
+}
+
+// A mouse press on the chooser: the row it selected is the choice.
+void Form1::List3_Click() {
+    choosePeriod(List3->ListIndex());
+}
+
+void Form1::choosePeriod(int row) {
+    m2 = row >= 0 && row < int(std::size(PayPeriods)) ? QString::fromLatin1(PayPeriods[row].code) : QString();
+    period();
+}
+
+// Runs once the chooser has lost the focus to another control and that control has had its focus-in.
+void Form1::List3_LostFocus() {
+    // A conversion or a recalculation has closed the chooser meanwhile: only the inputs must not stay locked.
+    if (!List3->Visible()) {
+        if (inputsDisabled_) setInputsEnabled(true);
+        return;
+    }
+    bool moved = true;
+    if (m2.isEmpty()) {
+        moved = canTakeFocus(List3);
+        if (moved) focusLater(List3);
+    }
+    if (moved && m1 == PendingText4) {
+        moved = canTakeFocus(Text4);
+        if (moved) focusLater(Text4);
+    }
+    if (!moved) {
+        List3->setVisible(false);
+        setInputsEnabled(true);
+    }
+}
+
+void Form1::List1_MouseDown() {
+    if (!List3->Visible()) return;
+    m2 = QStringLiteral("y");
+    period();
+}
+
+void Form1::List1_GotFocus() {
+    if (List3->Visible()) focusLater(List3);
+    List4->setVisible(false);
+}
+
+void Form1::period() {
+    if (!List3->Visible()) return;
+    setInputsEnabled(true);
+    Text31->setEnabled(true);
+    Text32->setEnabled(true);
+
+    if (vb::TextBox* box = pendingBox()) {
+        double amount = vb::val(box->Text()) * factorOf(m2);
+        if (amount > AmountLimit) {
+            vb::MsgBox(QStringLiteral("Income exceeds program limits"));
+            amount = 0;
+        }
+        box->setText(vb::format(amount, QStringLiteral("###0.00")));
+        if (box == Text16 || box == Text24) {
+            vb::MsgBox(
+                QStringLiteral("The program, by default, automatically lowers the taxable income by the "
+                               "amount of spousal support entered into the 'Other Deductions' "
+                               "category.\r\rSee calculation overrides to prevent this from "
+                               "occuring.\r\r"));
+        }
+    }
+
+    // The chooser closes; its own focus-out is answered here, before the recalculation clears the choice.
+    const bool hadFocus = List3->hasFocus();
+    choosingPeriod_ = true;
+    if (hadFocus) List3->clearFocus();
+    List3->setVisible(false);
+    choosingPeriod_ = false;
+    List3->setListIndex(0);
+    if (hadFocus) handFocusBack();
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct RestoreCursor {
+        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    Form5& f5 = forms.Form5();
+    f5.calc_july();
+    f5.calc_july();
+    f5.calcshared_july();
+    cashmedicalcalc_july();
+}
+
+// Where the focus goes when the chooser closes with the focus in it: the wage box of the custodial parent
+// directly; otherwise the first box of the panel on show, whose focus-in hands it on to the converted box.
+void Form1::handFocusBack() {
+    if (m1 == PendingText4 && canTakeFocus(Text4)) {
+        Text4->SetFocus();
+        return;
+    }
+    if (canTakeFocus(Text3))
+        Text3->SetFocus();
+    else if (canTakeFocus(Text11))
+        Text11->SetFocus();
+    else if (canTakeFocus(List1))
+        List1->SetFocus();
+}
+
+void Form1::overlimit() {
+    vb::MsgBox(QStringLiteral("Exceeds annual gross income limit for this program!"));
+}

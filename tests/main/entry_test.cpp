@@ -1,0 +1,399 @@
+// Amount entry on the main window: the key filter, focus-in and focus-out of the amount boxes, and the
+// pay-period chooser with its conversion, limit, place, locked inputs and focus hand-back.
+//
+// The recalculation itself (run twice by every conversion, once more for an emptied box) shows in the
+// figures, which the engine's own tests cover.
+
+#include "tests/main/form1_fixture.h"
+
+#include "tools/form9.h"
+
+#include <QClipboard>
+
+namespace {
+
+class AmountEntry : public Form1Test {
+  protected:
+    // Types an amount into box n on its step and leaves for the step list, which hands the focus to the
+    // chooser that the changed amount opened.
+    Form1& typeAndLeave(int n, const QString& typed) {
+        Form1& f = form1();
+        f.List1->setListIndex(rowOf(n));
+        typeInto(f.textBox(n), typed);
+        focus(f.List1);
+        return f;
+    }
+
+    void chooseByKeys(int row) {
+        Form1& f = form1();
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(f.List3, Qt::Key_Down);
+        QTest::keyClick(f.List3, Qt::Key_Return);
+        settle();
+    }
+
+    void expectInputsEnabled(bool enabled) {
+        Form1& f = form1();
+        for (int n = 1; n <= 30; ++n)
+            EXPECT_EQ(f.textBox(n)->Enabled(), enabled) << "Text" << n;
+        for (int n = 34; n <= 36; ++n)
+            EXPECT_EQ(f.textBox(n)->Enabled(), enabled) << "Text" << n;
+        for (int n : {1, 2, 4, 5, 7, 8, 9, 10, 11, 12, 13, 15, 17})
+            EXPECT_EQ(f.comboBox(n)->Enabled(), enabled) << "Combo" << n;
+        // Never entered, so never enabled.
+        EXPECT_FALSE(f.Combo3->Enabled());
+        EXPECT_FALSE(f.Combo6->Enabled());
+        // Outside the locked set.
+        for (vb::Control* c : std::initializer_list<vb::Control*>{f.Text31, f.Text32, f.Text33, f.Combo14,
+                                                                  f.Check1, f.Check17, f.Command1})
+            EXPECT_TRUE(c->Enabled()) << c->Name.toStdString();
+    }
+};
+
+const QString Notice = QStringLiteral(
+    "The program, by default, automatically lowers the taxable income by the amount of spousal support "
+    "entered "
+    "into the 'Other Deductions' category.\r\rSee calculation overrides to prevent this from occuring.\r\r");
+const QString Limit = QStringLiteral("Income exceeds program limits");
+
+TEST_F(AmountEntry, ChangedAmountIsConvertedByThePeriodChosen) {
+    enum How { Keys, Mouse };
+    struct Case {
+        int box;
+        const char* typed;
+        int row;
+        How how;
+        const char* result;
+        QStringList messages;
+        int focusAfter; // the box that has the focus once the chooser has closed
+    };
+    const Case cases[] = {
+        {5, "10", 4, Mouse, "520.00", {}, 5},
+        {6, "10", 2, Keys, "240.00", {}, 6},
+        {7, "10", 1, Keys, "120.00", {}, 7},
+        {8, "10", 0, Keys, "10.00", {}, 8},
+        {9, "10", 3, Mouse, "260.00", {}, 9},
+        {3, "833334", 1, Keys, "0.00", {Limit}, 3},
+        {4, "9999999.99", 0, Mouse, "9999999.99", {}, 4},
+        {4, "9999999999", 0, Keys, "0.00", {Limit}, 4},
+        {20, "100", 1, Keys, "1200.00", {}, 20},
+        {26, "25.5", 4, Mouse, "1326.00", {}, 26},
+        {16, "10", 0, Keys, "10.00", {Notice}, 16},
+        {24, "10", 4, Keys, "520.00", {Notice}, 24},
+        {31, "10", 1, Keys, "120.00", {}, 11}, // the license-fee boxes get no hand-back
+        {30, "950", 0, Keys, "950.00", {}, 3}, // nor do the other-income rows
+        {36, "2", 2, Mouse, "48.00", {}, 3},
+    };
+    Form1& f = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("Text%1 %2 row %3").arg(c.box).arg(c.typed).arg(c.row).toStdString());
+        dialogs.messages.clear();
+        typeAndLeave(c.box, QString::fromLatin1(c.typed));
+        // Open: the chooser has the focus, no period yet, "Yearly" highlighted, the inputs locked.
+        ASSERT_TRUE(f.List3->Visible());
+        ASSERT_EQ(focused(), f.List3);
+        EXPECT_EQ(f.m1, QStringLiteral("text%1").arg(c.box));
+        EXPECT_EQ(f.m2, QString());
+        EXPECT_EQ(f.List3->ListIndex(), 0);
+        EXPECT_FALSE(f.Text1->Enabled());
+
+        if (c.how == Keys)
+            chooseByKeys(c.row);
+        else
+            clickRow(f.List3, c.row);
+
+        EXPECT_EQ(f.textBox(c.box)->Text(), QString::fromLatin1(c.result));
+        EXPECT_EQ(dialogs.texts(), c.messages);
+        EXPECT_FALSE(f.List3->Visible());
+        EXPECT_EQ(f.List3->ListIndex(), 0);
+        EXPECT_TRUE(f.Text1->Enabled());
+        EXPECT_EQ(focused(), f.textBox(c.focusAfter)->widget());
+    }
+}
+
+TEST_F(AmountEntry, KeyFilterAdmitsDigitsAndOnePoint) {
+    struct Case {
+        int box;
+        const char* keys;
+        const char* text;
+    };
+    const Case cases[] = {
+        {3, "123456789", "12345678"},      // eight digits before a point in the NCP's wage
+        {3, "123456789.12", "12345678.1"}, // then a point, and one digit fills the ten characters
+        {3, "1234567.8", "1234567.8"},
+        {5, "1234567890", "1234567890"}, // ten digits elsewhere
+        {5, "-1,2a3 B$", "123"},
+        {9, "1.2.3", "1.23"},
+        {28, "4x.5.", "4.5"},
+        {31, "123456789012", "123456789012"}, // license fees have no length limit
+        {22, "12", ""},                       // computed cash medical support takes no keys
+    };
+    Form1& f = open();
+    for (const Case& c : cases) {
+        vb::TextBox* box = f.textBox(c.box);
+        box->setText(QString());
+        QTest::keyClicks(box, QString::fromLatin1(c.keys));
+        EXPECT_EQ(box->Text(), QString::fromLatin1(c.text)) << "Text" << c.box << " keys " << c.keys;
+    }
+
+    // Enter, the clipboard shortcuts and Backspace.
+    f.Text7->setText(QStringLiteral("12"));
+    QTest::keyClick(f.Text7, Qt::Key_Return);
+    EXPECT_EQ(f.Text7->Text(), QStringLiteral("12"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("77"));
+    QTest::keyClick(f.Text7, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.Text7->Text(), QStringLiteral("12"));
+    f.Text7->selectAll();
+    QTest::keyClick(f.Text7, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(f.Text7->Text(), QStringLiteral("12"));
+    f.Text7->deselect();
+    f.Text7->end(false);
+    QTest::keyClick(f.Text7, Qt::Key_Backspace);
+    EXPECT_EQ(f.Text7->Text(), QStringLiteral("1"));
+}
+
+TEST_F(AmountEntry, LeavingABoxFormatsItAndOpensTheChooserOnlyForAChange) {
+    struct Case {
+        const char* before;
+        const char* typed;
+        const char* after;
+        bool chooser;
+    };
+    const Case cases[] = {
+        {"100.00", "100", "100.00", false}, // same value: formatted only
+        {"", "100", "100.00", true},
+        {"5.00", "5.004", "5.00", false}, // a third decimal rounds away before the change test
+        {"5.00", "5.005", "5.01", true},
+        {"50.00", "", "", false}, // emptied: recalculated, no chooser
+    };
+    Form1& f = open();
+    f.List1->setListIndex(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        focus(f.Text10);
+        f.m1.clear();
+        f.Text9->setText(QString::fromLatin1(c.before));
+        typeInto(f.Text9, QString::fromLatin1(c.typed));
+        EXPECT_EQ(f.m, vb::val(QString::fromLatin1(c.before)));
+        focus(f.Text10);
+        EXPECT_EQ(f.Text9->Text(), QString::fromLatin1(c.after));
+        EXPECT_EQ(f.List3->Visible(), c.chooser);
+        EXPECT_EQ(f.m1, c.chooser ? QStringLiteral("text9") : QString());
+        if (c.chooser) {
+            EXPECT_EQ(focused(), f.List3);
+            QTest::keyClick(f.List3, Qt::Key_Return);
+            settle();
+        } else {
+            EXPECT_EQ(focused(), f.Text10);
+        }
+        EXPECT_TRUE(dialogs.messages.empty());
+    }
+}
+
+TEST_F(AmountEntry, ChildCareAmountSetsTheChildrenInChildCare) {
+    struct Case {
+        int box;
+        const char* before;
+        const char* countBefore;
+        const char* typed;
+        const char* countAfter;
+    };
+    const Case cases[] = {
+        {18, "", "0", "10", "1"}, // before any period is chosen
+        {18, "5.00", "3", "", "0"},  {18, "", "2", "7", "2"},
+        {26, "5.00", "0", "5", "1"}, {26, "5.00", "4", "", "0"},
+    };
+    Form1& f = open();
+    f.List1->setListIndex(6);
+    for (const Case& c : cases) {
+        vb::ComboBox* count = c.box == 18 ? f.Combo15 : f.Combo17;
+        count->setText(QString::fromLatin1(c.countBefore));
+        f.textBox(c.box)->setText(QString::fromLatin1(c.before));
+        typeInto(f.textBox(c.box), QString::fromLatin1(c.typed));
+        focus(f.Text32);
+        EXPECT_EQ(count->Text(), QString::fromLatin1(c.countAfter)) << "Text" << c.box << " " << c.typed;
+        if (f.List3->Visible()) {
+            QTest::keyClick(f.List3, Qt::Key_Return);
+            settle();
+        }
+    }
+}
+
+TEST_F(AmountEntry, NoSpousalSupportNoticeWithoutAConversion) {
+    Form1& f = open();
+    f.List1->setListIndex(6);
+    f.Text16->setText(QStringLiteral("10.00"));
+    typeInto(f.Text16, QString());
+    focus(f.Text17);
+    EXPECT_EQ(f.Text16->Text(), QString());
+    EXPECT_FALSE(f.List3->Visible());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(AmountEntry, ChooserTakesItsPlaceBesideThePendingBox) {
+    Form1& f = open();
+    struct Place {
+        int box, top, left;
+    };
+    std::vector<Place> places = {{3, 600, 6100},   {4, 600, 7470},   {5, 1000, 6100},  {6, 1000, 7470},
+                                 {7, 1400, 6100},  {8, 1400, 7470},  {9, 1900, 6100},  {10, 1900, 7470},
+                                 {28, 3600, 6200}, {30, 4000, 6200}, {34, 4900, 6200}, {36, 5350, 6200}};
+    for (int n : {11, 12, 13, 14, 15, 16, 17, 18, 31})
+        places.push_back({n, f.textBox(n)->Top(), 6560});
+    for (int n : {19, 20, 21, 22, 23, 24, 25, 26, 32})
+        places.push_back({n, f.textBox(n)->Top(), 8000});
+    ASSERT_EQ(places.size(), 30u);
+    for (const Place& p : places) {
+        f.m1 = QStringLiteral("text%1").arg(p.box);
+        f.List3->setVisible(true);
+        focus(f.List3);
+        EXPECT_EQ(f.List3->Top(), p.top) << "Text" << p.box;
+        EXPECT_EQ(f.List3->Left(), p.left) << "Text" << p.box;
+        EXPECT_EQ(f.List3->Width(), 855);
+        EXPECT_EQ(f.List3->Height(), 1080);
+        QTest::keyClick(f.List3, Qt::Key_Return);
+        settle();
+    }
+}
+
+TEST_F(AmountEntry, OpenChooserLocksTheInputsUntilAPeriodIsChosen) {
+    Form1& f = open();
+    typeAndLeave(4, QStringLiteral("10"));
+    ASSERT_EQ(focused(), f.List3);
+    expectInputsEnabled(false);
+    // Up and Down move one row and stop at either end; letters do nothing.
+    QTest::keyClick(f.List3, Qt::Key_Up);
+    EXPECT_EQ(f.List3->ListIndex(), 0);
+    for (int i = 0; i < 7; ++i)
+        QTest::keyClick(f.List3, Qt::Key_Down);
+    EXPECT_EQ(f.List3->ListIndex(), 4);
+    QTest::keyClicks(f.List3, QStringLiteral("ym"));
+    QTest::keyClick(f.List3, Qt::Key_Home);
+    EXPECT_EQ(f.List3->ListIndex(), 4);
+    EXPECT_TRUE(f.List3->Visible());
+    QTest::keyClick(f.List3, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(f.Text4->Text(), QStringLiteral("520.00"));
+    expectInputsEnabled(true);
+    EXPECT_TRUE(f.Text14->Enabled());
+    EXPECT_TRUE(f.Text14->Locked());
+    EXPECT_TRUE(f.Text22->Locked());
+}
+
+TEST_F(AmountEntry, LeavingTheOpenChooserWithoutAChoice) {
+    Form1& f = open();
+    // For the CP's wage the chooser closes and leaves the amount as formatted.
+    typeAndLeave(4, QStringLiteral("10"));
+    ASSERT_EQ(focused(), f.List3);
+    focus(f.Text33);
+    EXPECT_FALSE(f.List3->Visible());
+    EXPECT_EQ(f.Text4->Text(), QStringLiteral("10.00"));
+    EXPECT_EQ(focused(), f.Text33);
+    expectInputsEnabled(true);
+
+    // For any other box the chooser takes the focus back and stays open.
+    f.List1->setListIndex(2);
+    typeAndLeave(5, QStringLiteral("10"));
+    ASSERT_EQ(focused(), f.List3);
+    focus(f.Text33);
+    EXPECT_TRUE(f.List3->Visible());
+    EXPECT_EQ(focused(), f.List3);
+    EXPECT_FALSE(f.Text1->Enabled());
+    EXPECT_EQ(f.Text5->Text(), QStringLiteral("10.00"));
+
+    // Selecting a step by code only moves the step list's highlight.
+    f.List1->setListIndex(5);
+    settle();
+    EXPECT_TRUE(f.Frame2->Visible());
+    EXPECT_FALSE(f.Frame4->Visible());
+    EXPECT_EQ(focused(), f.List3);
+
+    // A mouse press on the step list converts as "Yearly" and then shows the step pressed.
+    clickRow(f.List1, 4);
+    EXPECT_FALSE(f.List3->Visible());
+    EXPECT_EQ(f.Text5->Text(), QStringLiteral("10.00"));
+    EXPECT_TRUE(f.Frame3->Visible());
+    EXPECT_FALSE(f.Frame2->Visible());
+    expectInputsEnabled(true);
+}
+
+TEST_F(AmountEntry, PressOnTheStepListConvertsAsYearly) {
+    // Seen through what only a conversion does: the limit for the CP's wage, the notice for spousal support.
+    struct Case {
+        int box;
+        const char* typed;
+        const char* result;
+        QString message;
+    };
+    const Case cases[] = {{4, "9999999999", "0.00", Limit}, {24, "10", "10.00", Notice}};
+    Form1& f = open();
+    for (const Case& c : cases) {
+        dialogs.messages.clear();
+        typeAndLeave(c.box, QString::fromLatin1(c.typed));
+        ASSERT_EQ(focused(), f.List3);
+        clickRow(f.List1, 7);
+        EXPECT_EQ(f.textBox(c.box)->Text(), QString::fromLatin1(c.result));
+        EXPECT_EQ(dialogs.texts(), QStringList{c.message});
+        EXPECT_FALSE(f.List3->Visible());
+        EXPECT_TRUE(f.Frame6->Visible());
+        expectInputsEnabled(true);
+    }
+}
+
+TEST_F(AmountEntry, ChooserWithoutPendingBoxHidesItself) {
+    Form1& f = open();
+    f.m1.clear();
+    f.List3->setVisible(true);
+    focus(f.List3);
+    EXPECT_FALSE(f.List3->Visible());
+    expectInputsEnabled(true);
+}
+
+TEST_F(AmountEntry, WageCalculatorKeepsTheChooserAwayFromTheWageBoxes) {
+    Form1& f = open();
+    f.List1->setListIndex(2);
+    forms().Form9().Show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    for (vb::TextBox* wage : {f.Text3, f.Text4}) {
+        typeInto(wage, QStringLiteral("5"));
+        focus(f.Text5);
+        EXPECT_EQ(wage->Text(), QStringLiteral("5"));
+        EXPECT_FALSE(f.List3->Visible());
+    }
+    // Other boxes convert as ever; entering a wage box then hides the chooser without opening it.
+    typeInto(f.Text6, QStringLiteral("5"));
+    f.Text3->setFocus();
+    settle();
+    EXPECT_FALSE(f.List3->Visible());
+    EXPECT_TRUE(f.Text1->Enabled());
+}
+
+TEST_F(AmountEntry, EnterInTheNameAndDescriptionBoxes) {
+    Form1& f = open();
+    f.List1->setListIndex(1);
+    focus(f.Text1);
+    QTest::keyClick(f.Text1, Qt::Key_Return);
+    EXPECT_EQ(focused(), f.Text2);
+    QTest::keyClick(f.Text2, Qt::Key_Return);
+    EXPECT_EQ(focused(), f.Text1);
+    f.List1->setListIndex(3);
+    for (vb::TextBox* d : {f.Text27, f.Text29, f.Text33, f.Text35}) {
+        focus(d);
+        QTest::keyClick(d, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(focused(), d) << d->Name.toStdString();
+    }
+}
+
+TEST_F(AmountEntry, OverlimitMessage) {
+    Form1& f = open();
+    f.overlimit();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Exceeds annual gross income limit for this program!"));
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("2016 Vendrel"));
+    EXPECT_EQ(dialogs.messages[0].style, vb::vbOKOnly);
+}
+
+} // namespace

@@ -221,6 +221,8 @@ class Form1 : public AppForm {
     void Combo13_GotFocus();
     void Check17_GotFocus();
     void refuseClick(vb::Control* control);
+    // Shown when split custody and shared physical care would be on together.
+    static QString splitSharedExclusionMessage();
     int changeDepth_ = 0;
     int changeRecalcs_ = 0;
     bool formattingResult_ = false;

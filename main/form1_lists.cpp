@@ -11,20 +11,6 @@
 
 namespace {
 
-const QString CrLf2 = QStringLiteral("\r\n\r\n");
-
-QString splitSharedExclusionMessage() {
-    return QStringLiteral(
-               "We love complex custody cases but but we are are unable to calculate split custody "
-               "and shared custody at the same time.") +
-           CrLf2 +
-           QStringLiteral("The math can be done but we are uncertain how to craft an acceptable worksheet in "
-                          "this scenario.  A worksheet in this scenario would easily reach 11+ pages.") +
-           CrLf2 +
-           QStringLiteral("If you know how a worksheet for this scenario should look, please tell us: call "
-                          "Vendrel at (515) 555-0142.");
-}
-
 // The amount of a result caption: a plain number or one already shown as currency ("$1,234.50").
 bool captionAmount(const QString& caption, double* value) {
     QString t = caption.trimmed();
@@ -37,8 +23,20 @@ bool captionAmount(const QString& caption, double* value) {
 
 } // namespace
 
-// ---- Recalculation of a user's change
-// ----------------------------------------------------------------------
+QString Form1::splitSharedExclusionMessage() {
+    const QString paragraphBreak = QStringLiteral("\r\n\r\n");
+    return QStringLiteral(
+               "We love complex custody cases but but we are are unable to calculate split custody "
+               "and shared custody at the same time.") +
+           paragraphBreak +
+           QStringLiteral("The math can be done but we are uncertain how to craft an acceptable worksheet in "
+                          "this scenario.  A worksheet in this scenario would easily reach 11+ pages.") +
+           paragraphBreak +
+           QStringLiteral("If you know how a worksheet for this scenario should look, please tell us: call "
+                          "Vendrel at (515) 555-0142.");
+}
+
+// ---- Recalculation of a user's change ------------------------------------------------------------------
 
 void Form1::recalc() {
     ++changeRecalcs_;

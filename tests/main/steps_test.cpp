@@ -74,7 +74,9 @@ TEST_F(StepList, OtherRowsShowTheWelcomePanelOrAWindow) {
         EXPECT_FALSE(f.Label66->Visible());
         EXPECT_EQ(f.Label32->Visible(), c.welcome);
         EXPECT_EQ(f.Label39->Visible(), c.welcome);
-        if (c.window) EXPECT_TRUE(forms().isVisible(c.window));
+        if (c.window) {
+            EXPECT_TRUE(forms().isVisible(c.window));
+        }
         EXPECT_EQ(f.isVisible(), c.mainShown);
         EXPECT_EQ(f.List1->ListIndex(), c.row);
     }

@@ -5,8 +5,10 @@
 #include "platform/runtime.h"
 
 #include <QString>
+#include <memory>
 
 class Forms;
+class ScheduleFile;
 
 class Form5Calc {
   public:
@@ -114,4 +116,19 @@ class Form5Calc {
     // ---- Working values
     // ------------------------------------------------------------------------------------
     vb::Var a, c;
+
+  private:
+    // The parts of one recalculation, in the order it runs them.
+    void federalStep();
+    void iowaStep();
+    void netIncomeStep();
+    void guidelinePercentages();
+    void guidelineAmount();
+    // Looks `income` up in the schedule for `children`: the amount goes to `cs`; false when the income lies
+    // past the schedule's last line (then `cs` is the amount beyond the schedule).
+    bool lookupSchedule(double income, int children);
+    void reportFailure(int number);
+
+    int section_ = 0; // the numbered section the recalculation has reached, for its failure message
+    std::shared_ptr<ScheduleFile> schedule_;
 };

@@ -175,6 +175,13 @@ class Form1 : public AppForm {
     void Label95_Change();
     void Check21_Click();
 
+    // Health insurance and cash medical support (engine/cashmedical.cpp).
+    void wireCashMedical();
+    void Check18_MouseUp();
+    void Label47_Click();
+    void Label47_MouseMove();
+    void Label49_Click();
+
     bool choosingPeriod_ = false; // set while the chooser hands the focus around itself
     bool inputsDisabled_ = false;
 

@@ -81,4 +81,5 @@ void Form1::wireEvents() {
         close();
     };
     wireWindow();
+    wireCashMedical();
 }

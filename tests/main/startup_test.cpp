@@ -14,8 +14,11 @@ TEST_F(Startup, EveryInputTakesItsDefault) {
     Form1& f = form1();
     EXPECT_EQ(f.Width(), 9780);
     EXPECT_EQ(f.Height(), 7150);
+    // The cash medical boxes hold what the first calculation of start-up wrote into them.
     for (int n = 1; n <= 36; ++n)
-        EXPECT_EQ(f.textBox(n)->Text(), QString()) << "Text" << n;
+        if (n != 14 && n != 22) EXPECT_EQ(f.textBox(n)->Text(), QString()) << "Text" << n;
+    EXPECT_EQ(f.Text14->Text(), QStringLiteral("0.00"));
+    EXPECT_EQ(f.Text22->Text(), QStringLiteral("0.00"));
     const std::pair<vb::ComboBox*, const char*> lists[] = {
         {f.Combo1, "0"},  {f.Combo2, "0"},         {f.Combo3, "0"},       {f.Combo4, "0"},
         {f.Combo5, "1"},  {f.Combo6, "0"},         {f.Combo7, "No"},      {f.Combo8, "No"},

@@ -1,0 +1,91 @@
+// Child and dependent care credits: each parent's federal and Iowa credits, what the taxes let them use, the
+// refundable part of the Iowa credit and the net child care expense.
+
+#include "documents/form5.h"
+#include "engine/calcinputs.h"
+#include "engine/form11.h"
+#include "engine/form7.h"
+#include "main/form1.h"
+#include "platform/dialogs.h"
+
+using calcio::amount;
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+// Expenses listed with no children in child care count one child, and the list says so from now on.
+int childrenInCare(vb::ComboBox* list, double expenses, const QString& parent) {
+    int children = calcio::count(list);
+    if (rules::childCareNeedsOneChild(children, expenses)) {
+        list->setText(QStringLiteral("1"));
+        vb::MsgBox(
+            parent + CrLf + CrLf +
+            QStringLiteral("The number of children in childcare cannot be zero if you list child care "
+                           "expenses.  This has been changed to one child.  Please check to make sure the "
+                           "actual number of children in childcare in the OTHER DEDUCTIONS category is "
+                           "accurate."));
+        children = 1;
+    }
+    return children;
+}
+
+rules::ChildCareOverrides overrides(const vb::TextBox* federal, const vb::TextBox* state,
+                                    const vb::TextBox* refund, const vb::TextBox* net) {
+    return {calcio::overrideOf(federal), calcio::overrideOf(state), calcio::overrideOf(refund),
+            calcio::overrideOf(net)};
+}
+
+} // namespace
+
+void Form5Calc::childcare1() {
+    Form1& f1 = forms.Form1();
+    const double expenses = amount(f1.Text18);
+    const int children = childrenInCare(f1.Combo15, expenses, QStringLiteral("Alert - Non-Custodial Parent"));
+    cce1 = expenses;
+    const rules::ChildCareCredits c =
+        rules::childCareCredits(expenses, children, amount(f1.Text3) + amount(f1.Text5), syr1);
+    fcc1 = c.federal;
+    scc1 = c.iowa;
+    sfcctc1 = c.total;
+}
+
+void Form5Calc::childcare2() {
+    Form1& f1 = forms.Form1();
+    const double expenses = amount(f1.Text26);
+    const int children = childrenInCare(f1.Combo17, expenses, QStringLiteral("Alert - Custodial Parent"));
+    cce2 = expenses;
+    const rules::ChildCareCredits c =
+        rules::childCareCredits(expenses, children, amount(f1.Text4) + amount(f1.Text6), syr2);
+    fcc2 = c.federal;
+    scc2 = c.iowa;
+    sfcctc2 = c.total;
+}
+
+void Form5Calc::childcarecalculation() {
+    childcare1();
+    childcare2();
+    Form11& f11 = forms.Form11();
+    const rules::ChildCareUse ncp = rules::childCareUse(
+        fcc1, scc1, cce1, bftl1, estl1, overrides(f11.Text1, f11.Text2, f11.Text3, f11.Text4));
+    temp1f = ncp.federalCreditUsed;
+    temp1s = ncp.iowaCreditUsed;
+    temp1c = ncp.refundable;
+    ncce1 = ncp.netExpense;
+    fcc1 = ncp.federalCredit;
+    scc1 = ncp.iowaCredit;
+    const rules::ChildCareUse cp = rules::childCareUse(fcc2, scc2, cce2, bftl2, estl2,
+                                                       overrides(f11.Text5, f11.Text6, f11.Text7, f11.Text8));
+    temp2f = cp.federalCreditUsed;
+    temp2s = cp.iowaCreditUsed;
+    temp2c = cp.refundable;
+    ncce2 = cp.netExpense;
+    fcc2 = cp.federalCredit;
+    scc2 = cp.iowaCredit;
+
+    Form7& f7 = forms.Form7();
+    if (!calcio::ticked(f7.Check1)) {
+        f7.Text4->setText(vb::format(temp1s, QStringLiteral("##0.00")));
+        f7.Text8->setText(vb::format(temp2s, QStringLiteral("##0.00")));
+    }
+}

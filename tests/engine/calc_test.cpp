@@ -320,6 +320,24 @@ TEST_F(Driver, YearRecordsOnlyInTheYearPasses) {
     }
 }
 
+TEST_F(Driver, ChildCareWithNoChildrenCountsOneAndSaysSoOnce) {
+    put(f1().Text3, "20000");
+    put(f1().Text26, "2000");
+    put(f1().Combo17, "0");
+    put(f1().Text4, "20000");
+    twice();
+    EXPECT_EQ(f1().Combo17->Text(), "1");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(
+        dialogs.messages[0].text,
+        "Alert - Custodial Parent\r\n\r\nThe number of children in childcare cannot be zero if you list "
+        "child "
+        "care expenses.  This has been changed to one child.  Please check to make sure the actual number of "
+        "children in childcare in the OTHER DEDUCTIONS category is accurate.");
+    EXPECT_EQ(dialogs.messages[0].title, vb::ProgramTitle);
+    EXPECT_EQ(f5().fcc2, 2000 * 0.32);
+}
+
 // ---- Shared physical care -------------------------------------------------------------------------------
 
 class SharedCare : public CalcTest {};

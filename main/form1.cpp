@@ -51,14 +51,14 @@ void Form1::buildControls() {
     List1 = make<ListBox>(QStringLiteral("List1"), this, 80, 210, 2780, 3000);
     List1->setBackColor(RGB(255, 255, 255));
     Label94 =
-        label(QStringLiteral("Label94"), this, 120, 3420, 1500, 315, QStringLiteral("Child Support Amount"));
+        label(QStringLiteral("Label94"), this, 120, 3360, 1480, 440, QStringLiteral("Child Support Amount"));
     Label95 = label(QStringLiteral("Label95"), this, 1620, 3390, 1320, 330, QString());
     Label95->setFontBold(true);
     Label95->setBorder(true);
     Label95->setBackColor(RGB(255, 255, 255));
     Label95->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label48 =
-        label(QStringLiteral("Label48"), this, 120, 3810, 1500, 315, QStringLiteral("Cash Medical Support"));
+        label(QStringLiteral("Label48"), this, 120, 3750, 1480, 440, QStringLiteral("Cash Medical Support"));
     Label49 = label(QStringLiteral("Label49"), this, 1620, 3780, 1320, 330, QString());
     Label49->setFontBold(true);
     Label49->setBorder(true);
@@ -76,7 +76,7 @@ void Form1::buildControls() {
     Label44 = label(QStringLiteral("Label44"), this, 120, 5340, 2800, 255,
                     QStringLiteral("Change Background Image"));
     Label44->setUnderline(true);
-    Label41 = label(QStringLiteral("Label41"), this, 120, 5640, 2800, 255,
+    Label41 = label(QStringLiteral("Label41"), this, 120, 5640, 2800, 440,
                     QStringLiteral("Click here for Vendrel on the internet"));
     Label41->setUnderline(true);
     Label13 = label(QStringLiteral("Label13"), this, 120, 6240, 8000, 255, QString());
@@ -379,7 +379,9 @@ void Form1::buildControls() {
     }
     for (CommandButton* b : {Command4, Command5, Command1})
         b->setFontBold(true);
-    Command4->setStyleSheet(QStringLiteral("text-align: center;"));
+    QFont small = Command9->font();
+    small.setPixelSize(9); // the spousal support button's caption is set smaller than the others
+    Command9->setFont(small);
 
     // Pay-period chooser and the two popups lie above everything else.
     List3 = make<ListBox>(QStringLiteral("List3"), this, 6405, 525, 855, 1080);

@@ -8,6 +8,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("2016Vendrel"));
+    vb::applyProgramStyle();
     // The command line is one client-file path, used whole.
     QStringList args = QApplication::arguments().mid(1);
     Form1::commandLine = args.join(u' ');

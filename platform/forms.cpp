@@ -79,6 +79,14 @@ QColor colorFromVb(quint32 value) {
     return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
 }
 
+void applyProgramStyle() {
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+}
+
 QString displayCaption(const QString& caption) {
     QString out;
     out.reserve(caption.size());
@@ -230,7 +238,8 @@ namespace {
 class TypingLimit : public QValidator {
   public:
     TypingLimit(QLineEdit* box, int limit) : QValidator(box), limit_(limit), shown_(int(box->text().size())) {
-        QObject::connect(box, &QLineEdit::textChanged, this, [this](const QString& t) { shown_ = int(t.size()); });
+        QObject::connect(box, &QLineEdit::textChanged, this,
+                         [this](const QString& t) { shown_ = int(t.size()); });
     }
     State validate(QString& input, int&) const override {
         return input.size() > limit_ && input.size() > shown_ ? Invalid : Acceptable;
@@ -312,6 +321,7 @@ void ComboBox::Clear() {
 
 ListBox::ListBox(QWidget* parent) : ControlWidget<QListWidget>(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QObject::connect(this, &QListWidget::currentRowChanged, [this](int) {
         if (Click) Click();
     });
@@ -414,6 +424,10 @@ void Frame::mouseReleaseEvent(QMouseEvent* e) {
 
 CommandButton::CommandButton(QWidget* parent) : ControlWidget<QPushButton>(parent) {
     setAutoDefault(false);
+    text_ = new QLabel(this);
+    text_->setAlignment(Qt::AlignCenter);
+    text_->setWordWrap(true);
+    text_->setAttribute(Qt::WA_TransparentForMouseEvents);
     QObject::connect(this, &QPushButton::clicked, [this] {
         if (Click) Click();
     });
@@ -421,7 +435,13 @@ CommandButton::CommandButton(QWidget* parent) : ControlWidget<QPushButton>(paren
 
 void CommandButton::setCaption(const QString& caption) {
     caption_ = caption;
-    setText(displayCaption(caption));
+    text_->setText(displayCaption(caption));
+    setAccessibleName(text_->text());
+}
+
+void CommandButton::resizeEvent(QResizeEvent* e) {
+    ControlWidget<QPushButton>::resizeEvent(e);
+    text_->setGeometry(rect().adjusted(2, 1, -2, -1));
 }
 
 Image::Image(QWidget* parent) : ControlWidget<QLabel>(parent) {
@@ -440,7 +460,8 @@ void Image::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton && Click) Click();
 }
 
-// ---- Folder and file lists ---------------------------------------------------------------------------------
+// ---- Folder and file lists
+// ---------------------------------------------------------------------------------
 
 namespace {
 // An absolute, clean folder path as the lists give it: no trailing separator except for the root.
@@ -479,7 +500,7 @@ void DirListBox::Refresh() {
     const QSignalBlocker block(this);
     clear();
     QStringList chain;
-    for (QDir d(path_);; ) {
+    for (QDir d(path_);;) {
         chain.prepend(d.absolutePath());
         if (d.isRoot() || !d.cdUp()) break;
     }
@@ -492,7 +513,8 @@ void DirListBox::Refresh() {
     }
     setCurrentRow(count() - 1);
     const QDir here(path_);
-    for (const QString& sub : here.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+    for (const QString& sub :
+         here.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
         auto* it = new QListWidgetItem(QString(depth * 2, u' ') + sub, this);
         it->setData(Qt::UserRole, here.filePath(sub));
     }

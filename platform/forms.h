@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -61,6 +62,9 @@ QColor colorFromVb(quint32 value);
 inline QColor RGB(int r, int g, int b) {
     return QColor(r, g, b);
 }
+
+// The look the windows were laid out for: a compact sans-serif of 8 points and one widget style everywhere.
+void applyProgramStyle();
 
 // "&&" shows as one "&"; a single "&" marks the mnemonic and is not shown.
 QString displayCaption(const QString& caption);
@@ -266,8 +270,12 @@ class CommandButton : public ControlWidget<QPushButton> {
         if (Click) Click();
     }
 
+  protected:
+    void resizeEvent(QResizeEvent* e) override;
+
   private:
     QString caption_;
+    QLabel* text_ = nullptr; // the caption, wrapped over several lines where the button is tall
 };
 
 class Image : public ControlWidget<QLabel> {

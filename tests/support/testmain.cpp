@@ -1,6 +1,7 @@
 // The main of every test program: the offscreen platform unless a display is asked for, one application, and
 // a home and program folder of the process's own, so that no test reaches the user's files.
 
+#include "platform/forms.h"
 #include "platform/system.h"
 #include "tests/support/harness.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
     QApplication app(argc, argv);
+    vb::applyProgramStyle();
     platform::setProgramFolder(program.path());
     copyDataFiles(program.path());
     platform::setEndHandler([] { throw ProgramEnded(); });

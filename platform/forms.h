@@ -144,20 +144,25 @@ template <class W> class ControlWidget : public W, public Control {
         W::focusOutEvent(e);
         if (LostFocus && countsAsFocusChange(e)) LostFocus();
     }
+    // A mouse event belongs to the control under the mouse: it never reaches the frame or window around it.
     void mouseMoveEvent(QMouseEvent* e) override {
         W::mouseMoveEvent(e);
+        e->accept();
         if (MouseMove) MouseMove();
     }
     void mousePressEvent(QMouseEvent* e) override {
         if (MouseDown) MouseDown();
         W::mousePressEvent(e);
+        e->accept();
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         W::mouseReleaseEvent(e);
+        e->accept();
         if (MouseUp) MouseUp();
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         W::mouseDoubleClickEvent(e);
+        e->accept();
         if (DblClick) DblClick();
     }
 };

@@ -107,6 +107,13 @@ QString WebView::LocationURL() const {
     return current().toString();
 }
 
+QString WebView::DocumentText() const {
+    QStringList lines = toPlainText().split(u'\n');
+    for (QString& line : lines)
+        line = line.trimmed();
+    return lines.join(u'\n');
+}
+
 bool WebView::Busy() const {
     return loading_;
 }

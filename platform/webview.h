@@ -37,8 +37,9 @@ class WebView : public QTextBrowser {
     QString LocationURL() const;
     // The page's text as it arrived (HTML for a web page).
     QString Document() const { return source_; }
-    // The page's text as the view shows it: the HTML rendered, its line breaks collapsed into blanks.
-    QString DocumentText() const { return toPlainText(); }
+    // The page's text as the view shows it: the HTML rendered, its line breaks collapsed into blanks, no
+    // blank at the start or the end of a line.
+    QString DocumentText() const;
     bool Busy() const;
     bool canGoBack() const { return index_ > 0; }
     bool canGoForward() const { return index_ >= 0 && index_ + 1 < history_.size(); }

@@ -132,9 +132,12 @@ template <class W> class ControlWidget : public W, public Control {
     using Control::setEnabled;
 
   protected:
+    // A key belongs to the control with the focus and, by key preview, to its window; it never travels on to
+    // the frame or window around the control, which would see it a second time.
     void keyPressEvent(QKeyEvent* e) override {
         if (dispatchKeyPress(e)) return;
         W::keyPressEvent(e);
+        e->accept();
     }
     void focusInEvent(QFocusEvent* e) override {
         W::focusInEvent(e);

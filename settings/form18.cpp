@@ -86,6 +86,7 @@ void Form18::Form_Load() {
 void Form18::Form_Unload() {
     WebBrowser1->Stop();
     // The main window comes back when it was hidden behind the pages.
+    if (!forms.isLoaded(1)) return;
     Form1& main = forms.Form1();
     if (!main.isVisible()) main.Show();
 }

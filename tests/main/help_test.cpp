@@ -430,3 +430,19 @@ TEST_F(Help, EscAsksTheMainWindowToClose) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Help, AKeyPressedInABoxRunsTheKeyCommandOnce) {
+    useHelpFile(HelpFile);
+    Form1& f = started();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.List1->setListIndex(1);
+    f.Frame1->setVisible(true);
+    f.Text1->SetFocus();
+    QTest::keyClick(f.Text1, Qt::Key_F1);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+} // namespace

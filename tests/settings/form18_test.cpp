@@ -4,6 +4,9 @@
 #include "settings/form18.h"
 #include "tests/support/webapptest.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -146,6 +149,70 @@ TEST_F(HelpBrowser, AMailLinkLeavesNoEmptyWindowAndTheSlotsPageShowsTheWindow) {
     b.WebBrowser1->DocumentComplete(server.base() + "/slots/index.htm");
     EXPECT_TRUE(b.isVisible());
     EXPECT_TRUE(b.WebBrowser1->Visible());
+}
+
+} // namespace
+
+namespace {
+
+// Without a server of its own, an installation shows the help pages of its program folder.
+class ShippedPages : public AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        copyFolder(QStringLiteral(VENDREL_DATA_DIR) + "/web", programFolder() + "web");
+    }
+    static void copyFolder(const QString& from, const QString& to) {
+        QDir().mkpath(to);
+        for (const QFileInfo& f : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (f.isDir())
+                copyFolder(f.filePath(), to + "/" + f.fileName());
+            else
+                QFile::copy(f.filePath(), to + "/" + f.fileName());
+        }
+    }
+};
+
+TEST_F(ShippedPages, EveryPageTheProgramNamesIsThere) {
+    const char* paths[] = {"/",
+                           "/supporttopics/",
+                           "/supporttopics/incomedefined.html",
+                           "/supporttopics/pension.html",
+                           "/supporttopics/dependentsdefined.html",
+                           "/supporttopics/otherdeductionsdefined.html",
+                           "/supporttopics/healthcashmed.html",
+                           "/supporttopics/numberofsupportchildren.html",
+                           "/supporttopics/qad.html",
+                           "/supporttopics/programoverrides.html",
+                           "/supporttopics/contact.html",
+                           "/supporttopics/howtoupdate.html",
+                           "/guidelines/",
+                           "/help/permissions.htm",
+                           "/discretionary/discretionary.htm",
+                           "/2016freeforms/freeform.htm",
+                           "/documents/sharedexpense.doc"};
+    const QRegularExpression link(QStringLiteral("href=\"([^\"#:]+)\""));
+    for (const char* path : paths) {
+        QString file = programFolder() + "web" + QString::fromLatin1(path);
+        if (file.endsWith(u'/')) file += "index.html";
+        ASSERT_TRUE(QFileInfo::exists(file)) << path;
+        // Every link of a page leads to a page that is there.
+        const QString html = QString::fromUtf8(readFile(file));
+        for (auto m = link.globalMatch(html); m.hasNext();) {
+            const QString target = QFileInfo(file).dir().filePath(m.next().captured(1));
+            EXPECT_TRUE(QFileInfo::exists(target)) << path << " links to " << target.toStdString();
+        }
+    }
+}
+
+TEST_F(ShippedPages, TheHelpIndexOfTheProgramFolderOpens) {
+    start();
+    ASSERT_TRUE(Form18::server().startsWith("file://")) << Form18::server().toStdString();
+    ASSERT_TRUE(form1().showHelpPage("/supporttopics/"));
+    Form18& b = forms().Form18();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return b.WebBrowser1->DocumentText().startsWith("Help topics"); }, 5000));
+    EXPECT_EQ(b.WebBrowser1->LocationURL(), Form18::server() + "/supporttopics/");
 }
 
 } // namespace

@@ -122,7 +122,7 @@ TEST_F(Buttons, GuardedButtonsGiveTheOpenChooserTheFocus) {
 
 TEST_F(Buttons, ButtonsOpenTheirWindows) {
     Form1& f = started();
-    f.List1->setListIndex(13);
+    f.List1->setListIndex(12);
     f.Command22->press();
     EXPECT_TRUE(forms().isVisible(6));
     EXPECT_EQ(f.List1->ListIndex(), 0) << "step reset";

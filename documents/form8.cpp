@@ -2,11 +2,15 @@
 
 #include "documents/form5.h"
 #include "engine/form11.h"
+#include "engine/rules/taxrules.h"
+#include "main/form1.h"
 #include "platform/dialogs.h"
+#include "settings/form18.h"
 
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -33,6 +37,20 @@ Form8::Form8(Forms& owner) : AppForm(owner) {
     twentyItem = deb->addAction(QStringLiteral("20%"));
     twentyItem->setObjectName(QStringLiteral("twenty"));
     QObject::connect(twentyItem, &QAction::triggered, [this] { twenty(); });
+    beyondguidelines = deb->addAction(QStringLiteral("Inome Beyond Guidelines"));
+    beyondguidelines->setObjectName(QStringLiteral("beyondguidelines"));
+    QObject::connect(beyondguidelines, &QAction::triggered, [this] {
+        try {
+            highincome();
+        } catch (const vb::Error&) {
+            // The page could not be shown even on the second attempt: the preview stays as it was.
+            vb::MsgBox(
+                QStringLiteral("Unable to connect to the internet using this function.\r\n\r\nHowever, you "
+                               "can find us by visiting ") +
+                    Form18::siteAddress(),
+                vb::vbOKOnly, QStringLiteral("Vendrel 2016 - Internet Support"));
+        }
+    });
 }
 
 void Form8::twentycalc() {
@@ -102,4 +120,60 @@ void Form8::twenty() {
         break;
     }
     TXTextControl1->setFocus(Qt::OtherFocusReason);
+}
+
+void Form8::highincome() {
+    Form5& f5 = forms.Form5();
+    if (f5.Check3->Value() == 1) {
+        vb::MsgBox(QStringLiteral(
+            "These statistics for income beyond the guidelines are not supplied for shared custody."));
+        return;
+    }
+    const QString CrLf = QStringLiteral("\r\n");
+    const QString page = Form18::pageAddress(QStringLiteral("/discretionary/discretionary.htm"));
+    const int style = vb::vbYesNo | vb::vbDefaultButton2;
+    QString msg;
+    try {
+        bool isNumber = false;
+        const double children = forms.Form1().Combo13->Text().trimmed().toDouble(&isNumber);
+        if (!isNumber) throw vb::Error(vb::ErrTypeMismatch);
+        const double p = rules::ceilingPercentage(children);
+        // The alternative basic support is in whole dollars; the figure is first taken to the digits it
+        // is read with, so that 14.496% of 25,000 stays 3,624.
+        const double alternative = std::trunc(vb::roundTo(p * f5.canmi, 6));
+        const double share = alternative * f5.percinc1 / 100;
+        const double difference = share - f5.msa;
+        const QString percent = vb::plainNumber(100 * p);
+        auto paragraph = [&](const QString& text) { msg += text + CrLf + CrLf; };
+        paragraph(QStringLiteral(
+            "WARNING - THIS INFORMATION HAS BEEN PROVIDED AT THE REQUEST OF SUBSCRIBERS AND IS "
+            "NOT PART OF THE GUIDELINES."));
+        paragraph(QStringLiteral(
+                      "Combined basic support amount for $25,000 net monthly income (maximum allowed) is ") +
+                  vb::format(f5.lineE, QStringLiteral("$##,##0")) + u'.');
+        paragraph(QStringLiteral("The percentage required to arrive at this guideline basic support is ") +
+                  percent + QStringLiteral("% "));
+        paragraph(QStringLiteral("The combined adjusted net income in this calculation is ") +
+                  vb::format(f5.canmi, QStringLiteral("$##,##0.00")) + u'.');
+        paragraph(
+            QStringLiteral("Applying ") + percent + QStringLiteral("% to the entire combined income of ") +
+            vb::format(f5.canmi, QStringLiteral("$##,##0.00")) +
+            QStringLiteral(" (instead of only $25,000) creates an alternative basic support obligation of ") +
+            vb::format(alternative, QStringLiteral("$##,##0.00")) + u'.');
+        paragraph(
+            QStringLiteral("Applying this higher level of basic support to the NCP's proportional share of "
+                           "combined income (") +
+            vb::format(f5.percinc1, QStringLiteral("#0.0000")) +
+            QStringLiteral("%) the NCP's child support would have been ") +
+            vb::format(share, QStringLiteral("$##,##0.00")) + QStringLiteral(".     "));
+        paragraph(QStringLiteral("That is ") + vb::format(difference, QStringLiteral("$##,##0.00")) +
+                  QStringLiteral(" more than the current guideline monthly child support of ") +
+                  vb::format(f5.msa, QStringLiteral("$##,##0.00")) + u'.');
+        msg += QStringLiteral("Would you like more information from our website?");
+        if (vb::MsgBox(msg, style) != vb::vbYes) return;
+        Form18::showPage(forms, page);
+    } catch (const vb::Error&) {
+        // The message as far as it was built; a page that fails again goes to the caller.
+        if (vb::MsgBox(msg, style) == vb::vbYes) Form18::showPage(forms, page);
+    }
 }

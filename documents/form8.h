@@ -18,7 +18,8 @@ class Form8 : public AppForm {
     // Menu bar; the "." menu carries special commands of the calculation.
     QMenuBar* menuBar = nullptr;
     QMenu* deb = nullptr;
-    QAction* twentyItem = nullptr; // "20%": switches the twenty-percent option
+    QAction* twentyItem = nullptr;       // "20%": switches the twenty-percent option
+    QAction* beyondguidelines = nullptr; // "Inome Beyond Guidelines": the statistics of highincome
 
     // Twenty-percent-of-gross option: on, and for which parents. They live as long as the program runs.
     vb::Var twentypercent, twentypercentnc, twentypercentc;
@@ -27,4 +28,9 @@ class Form8 : public AppForm {
     void twentycalc();
     // Switches the twenty-percent option on (asking for which parents) or off.
     void twenty();
+
+    // What the support would be if the basic support percentage at the schedule's ceiling applied to the
+    // whole combined income: one message from the last recalculation's figures, and on Yes the web page about
+    // discretionary support. Throws vb::Error when that page cannot be shown even on the second attempt.
+    void highincome();
 };

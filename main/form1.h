@@ -138,6 +138,23 @@ class Form1 : public AppForm {
     // Shows a page of the maker's web site in the help browser window; false when that cannot be done.
     bool showHelpPage(const QString& path);
 
+    // ---- Help pages, keyboard commands, popups and the button column
+    void nofontbold(); // the bold set back to normal weight, except the button of the hover id `f`
+    void Form_MouseMove() override;
+
+  private:
+    class Failures; // the failures met by one context help or one key-down
+    void wireHelpAndButtons();
+    void contextHelp(Failures& failures);
+    bool openPage(const QString& address, int width, int heightLess, bool place);
+    void helpPage(const QString& path, const QString& topic, bool topicsReferral);
+    void hover(int id, vb::CommandButton* button);
+    bool chooserTakesFocus();
+    void List4_Click();
+    void List5_Click();
+    int popupRowAtPress_ = -1;
+
+  public:
     // Amount boxes in the order of their numbers: textBox(3) is Text3; nullptr for numbers without a box.
     vb::TextBox* textBox(int n) const;
     vb::CheckBox* checkBox(int n) const;

@@ -82,4 +82,5 @@ void Form1::wireEvents() {
     };
     wireWindow();
     wireCashMedical();
+    wireHelpAndButtons();
 }

@@ -136,9 +136,12 @@ template <class W> class ControlWidget : public W, public Control {
     using Control::setEnabled;
 
   protected:
+    // A key belongs to the control with the focus and, by key preview, to its window; it never travels on to
+    // the frame or window around the control, which would see it a second time.
     void keyPressEvent(QKeyEvent* e) override {
         if (dispatchKeyPress(e)) return;
         W::keyPressEvent(e);
+        e->accept();
     }
     void focusInEvent(QFocusEvent* e) override {
         W::focusInEvent(e);
@@ -148,20 +151,25 @@ template <class W> class ControlWidget : public W, public Control {
         W::focusOutEvent(e);
         if (LostFocus && countsAsFocusChange(e)) LostFocus();
     }
+    // A mouse event belongs to the control under the mouse: it never reaches the frame or window around it.
     void mouseMoveEvent(QMouseEvent* e) override {
         W::mouseMoveEvent(e);
+        e->accept();
         if (MouseMove) MouseMove();
     }
     void mousePressEvent(QMouseEvent* e) override {
         if (MouseDown) MouseDown();
         W::mousePressEvent(e);
+        e->accept();
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         W::mouseReleaseEvent(e);
+        e->accept();
         if (MouseUp) MouseUp();
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         W::mouseDoubleClickEvent(e);
+        e->accept();
         if (DblClick) DblClick();
     }
 };

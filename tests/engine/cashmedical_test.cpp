@@ -1,6 +1,7 @@
 // Cash medical support and the main window's health-insurance controls.
 
 #include "main/installation.h"
+#include "settings/form18.h"
 #include "tests/engine/calc_support.h"
 #include "tools/form16.h"
 
@@ -203,8 +204,12 @@ TEST_F(CashMedical, WarningLabelLinksToTheHelpPage) {
     f1().Label47->setCaption(Warning);
     f1().Label47->MouseMove();
     EXPECT_EQ(f1().Label47->cursor().shape(), Qt::WhatsThisCursor);
-    QTest::mouseClick(f1().Label47, Qt::LeftButton);
     // Without a help browser the page cannot be shown.
+    Form18::failToLoad = true;
+    struct Restore {
+        ~Restore() { Form18::failToLoad = false; }
+    } restore;
+    QTest::mouseClick(f1().Label47, Qt::LeftButton);
     const QString page = Installation::read(f1().ap).productHost + "/supporttopics/healthcashmed.html";
     EXPECT_EQ(dialogs.texts(), QStringList{"Unable to navigate to " + page});
 

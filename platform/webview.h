@@ -1,0 +1,81 @@
+#pragma once
+// The program's web view: a rich-text browser that loads pages itself, through the network without any cache
+// or straight from disk for file addresses, and reports each page's arrival and each failure with its
+// address. A network host is reached over HTTPS only; plain HTTP is accepted for this machine's loopback
+// address alone.
+
+#include <QByteArray>
+#include <QPointer>
+#include <QStringList>
+#include <QTextBrowser>
+#include <QUrl>
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace platform {
+
+class WebView : public QTextBrowser {
+  public:
+    explicit WebView(QWidget* parent = nullptr);
+    ~WebView() override;
+
+    // Starts loading the page at `address` and returns at once; the page arrives later. A relative address is
+    // taken against the page shown. With flags & 1 the address goes to the user's own program (a download, a
+    // document) instead of this view.
+    void Navigate(const QString& address, int flags = 0);
+    // Previous and next page of the history; false when there is none in that direction.
+    bool GoBack();
+    bool GoForward();
+    // Loads the current page again.
+    void Refresh();
+    // Abandons a page that is still loading.
+    void Stop();
+
+    // The address of the page shown or being loaded.
+    QString LocationURL() const;
+    // The page's text as it arrived (HTML for a web page).
+    QString Document() const { return source_; }
+    // The page's text as the view shows it: the HTML rendered, its line breaks collapsed into blanks, no
+    // blank at the start or the end of a line.
+    QString DocumentText() const;
+    bool Busy() const;
+    bool canGoBack() const { return index_ > 0; }
+    bool canGoForward() const { return index_ >= 0 && index_ + 1 < history_.size(); }
+
+    // Events, each with the address concerned: the page has been received, the page is shown, the page could
+    // not be loaded (or the address was refused).
+    std::function<void(const QString& address)> NavigateComplete2;
+    std::function<void(const QString& address)> DocumentComplete;
+    std::function<void(const QString& address)> NavigateError;
+
+    // Whether an address may be loaded: file addresses, HTTPS, and HTTP to the loopback address.
+    static bool isAllowed(const QUrl& url);
+    // Where mail links, downloads and documents that the view does not show are handed over (the user's own
+    // programs). Tests replace it.
+    static std::function<bool(const QUrl&)>& externalHandler();
+
+  protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+
+  private:
+    void load(const QUrl& url);
+    void linkClicked(const QUrl& link);
+    void loadFile(QUrl url, int generation);
+    void replyFinished(QNetworkReply* reply, int generation);
+    void show(const QUrl& url, const QByteArray& bytes, const QString& contentType, int generation);
+    void fail(const QUrl& url, const QString& reason, int generation);
+    void handOver(const QUrl& url, const QByteArray& bytes, int generation);
+    QUrl current() const;
+
+    QNetworkAccessManager* network_ = nullptr;
+    QPointer<QNetworkReply> reply_;
+    QList<QUrl> history_;
+    int index_ = -1;
+    int generation_ = 0;
+    bool loading_ = false;
+    QString source_;
+};
+
+} // namespace platform

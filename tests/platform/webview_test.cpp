@@ -1,0 +1,195 @@
+#include "platform/webview.h"
+#include "tests/support/httpserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A view with its events written down as "event address".
+class View : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        view.NavigateComplete2 = [this](const QString& a) { events << QStringLiteral("navigated ") + a; };
+        view.DocumentComplete = [this](const QString& a) { events << QStringLiteral("complete ") + a; };
+        view.NavigateError = [this](const QString& a) { events << QStringLiteral("error ") + a; };
+        previous = platform::WebView::externalHandler();
+        platform::WebView::externalHandler() = [this](const QUrl& url) {
+            handedOver << url;
+            return true;
+        };
+    }
+    void TearDown() override { platform::WebView::externalHandler() = previous; }
+
+    // Waits until `count` events have arrived.
+    bool waitFor(int count) {
+        return QTest::qWaitFor([&] { return events.size() >= count; }, 5000);
+    }
+
+    TestHttpServer server;
+    platform::WebView view;
+    QStringList events;
+    QList<QUrl> handedOver;
+    std::function<bool(const QUrl&)> previous;
+};
+
+TEST_F(View, LoadsAPageOverTheLoopbackAddressAndReportsItsArrival) {
+    const QByteArray html = "<html><body><p>first\nsecond</p></body></html>";
+    server.page("/supporttopics/index.html", html);
+    const QString address = server.base() + "/supporttopics/index.html";
+    view.Navigate(address);
+    EXPECT_TRUE(events.isEmpty()) << "the page arrives later";
+    ASSERT_TRUE(waitFor(2));
+    EXPECT_EQ(events, QStringList({"navigated " + address, "complete " + address}));
+    EXPECT_EQ(server.requested, QStringList({"/supporttopics/index.html"}));
+    EXPECT_EQ(view.Document(), QString::fromUtf8(html));
+    EXPECT_EQ(view.DocumentText(), QStringLiteral("first second"));
+    EXPECT_EQ(view.LocationURL(), address);
+}
+
+TEST_F(View, LinksOpenInTheSameViewAgainstThePageAddress) {
+    server.page("/a/one.html", "<a href=\"two.html\">two</a> <a href=\"/b/three.html\">three</a>");
+    server.page("/a/two.html", "<p>two</p>");
+    server.page("/b/three.html", "<p>three</p>");
+    view.Navigate(server.base() + "/a/one.html");
+    ASSERT_TRUE(waitFor(2));
+    emit view.anchorClicked(QUrl("two.html"));
+    ASSERT_TRUE(waitFor(4));
+    emit view.anchorClicked(QUrl("/b/three.html"));
+    ASSERT_TRUE(waitFor(6));
+    EXPECT_EQ(server.requested, QStringList({"/a/one.html", "/a/two.html", "/b/three.html"}));
+    EXPECT_EQ(view.DocumentText(), QStringLiteral("three"));
+}
+
+TEST_F(View, HistoryGoesBackAndForwardAndEveryLoadAsksTheServerAgain) {
+    server.page("/one.html", "<p>one</p>");
+    server.page("/two.html", "<p>two</p>");
+    EXPECT_FALSE(view.GoBack());
+    EXPECT_FALSE(view.GoForward());
+    view.Navigate(server.base() + "/one.html");
+    ASSERT_TRUE(waitFor(2));
+    view.Navigate(server.base() + "/two.html");
+    ASSERT_TRUE(waitFor(4));
+    EXPECT_FALSE(view.GoForward());
+    ASSERT_TRUE(view.GoBack());
+    ASSERT_TRUE(waitFor(6));
+    EXPECT_EQ(view.DocumentText(), QStringLiteral("one"));
+    EXPECT_FALSE(view.GoBack());
+    ASSERT_TRUE(view.GoForward());
+    ASSERT_TRUE(waitFor(8));
+    view.Refresh();
+    ASSERT_TRUE(waitFor(10));
+    EXPECT_EQ(server.requested,
+              QStringList({"/one.html", "/two.html", "/one.html", "/two.html", "/two.html"}));
+    // A new page after going back drops the pages ahead.
+    view.GoBack();
+    ASSERT_TRUE(waitFor(12));
+    view.Navigate(server.base() + "/two.html");
+    ASSERT_TRUE(waitFor(14));
+    EXPECT_FALSE(view.canGoForward());
+}
+
+TEST_F(View, OnlyHttpsReachesTheNetworkAndPlainHttpOnlyTheLoopbackAddress) {
+    const struct {
+        const char* address;
+        bool allowed;
+    } cases[] = {
+        {"https://www.example.com/supporttopics/", true},
+        {"http://127.0.0.1:8080/x", true},
+        {"http://localhost/x", true},
+        {"http://[::1]/x", true},
+        {"http://www.example.com/supporttopics/", false},
+        {"http://10.0.0.1/x", false},
+        {"ftp://127.0.0.1/x", false},
+        {"file:///tmp/x.html", true},
+        {"https:///nohost", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::WebView::isAllowed(QUrl(c.address)), c.allowed) << c.address;
+
+    // A refused address gives an error event and no request at all.
+    view.Navigate("http://www.example.com/supporttopics/");
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_EQ(events, QStringList({"error http://www.example.com/supporttopics/"}));
+}
+
+TEST_F(View, ARedirectMayNotLeaveTheSafeAddresses) {
+    server.page("/new.html", "<p>new</p>");
+    server.redirect("/old.html", server.base() + "/new.html");
+    server.redirect("/away.html", "http://www.example.com/");
+    view.Navigate(server.base() + "/old.html");
+    ASSERT_TRUE(waitFor(2));
+    EXPECT_EQ(events.last(), "complete " + server.base() + "/new.html");
+    view.Navigate(server.base() + "/away.html");
+    ASSERT_TRUE(waitFor(3));
+    EXPECT_TRUE(events.last().startsWith("error ")) << events.last().toStdString();
+}
+
+TEST_F(View, AMissingPageIsAnErrorAndTheHistoryStillWorks) {
+    server.page("/one.html", "<p>one</p>");
+    view.Navigate(server.base() + "/one.html");
+    ASSERT_TRUE(waitFor(2));
+    view.Navigate(server.base() + "/missing.html");
+    ASSERT_TRUE(waitFor(3));
+    EXPECT_EQ(events.last(), "error " + server.base() + "/missing.html");
+    EXPECT_TRUE(view.DocumentText().contains("cannot be displayed"));
+    ASSERT_TRUE(view.GoBack());
+    ASSERT_TRUE(waitFor(5));
+    EXPECT_EQ(view.DocumentText(), QStringLiteral("one"));
+}
+
+TEST_F(View, FilePagesComeFromDiskAndAFolderShowsItsIndexPage) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("web/supporttopics"));
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write("web/supporttopics/index.html", "<a href=\"pension.html\">Pension</a>");
+    write("web/supporttopics/pension.html", "<p>Pension help</p>");
+    const QString folder = QUrl::fromLocalFile(dir.filePath("web")).toString() + "/supporttopics/";
+    view.Navigate(folder);
+    ASSERT_TRUE(waitFor(2));
+    EXPECT_EQ(events, QStringList({"navigated " + folder, "complete " + folder}));
+    EXPECT_EQ(view.DocumentText(), QStringLiteral("Pension"));
+    emit view.anchorClicked(QUrl("pension.html"));
+    ASSERT_TRUE(waitFor(4));
+    EXPECT_EQ(events.last(), "complete " + folder + "pension.html");
+    // The same folder written without its final "/".
+    view.Navigate(folder.chopped(1));
+    ASSERT_TRUE(waitFor(6));
+    emit view.anchorClicked(QUrl("pension.html"));
+    ASSERT_TRUE(waitFor(8));
+    EXPECT_EQ(view.DocumentText(), QStringLiteral("Pension help"));
+    view.Navigate(folder + "missing.html");
+    ASSERT_TRUE(waitFor(9));
+    EXPECT_EQ(events.last(), "error " + folder + "missing.html");
+}
+
+TEST_F(View, MailLinksAndDocumentsGoToTheUsersOwnPrograms) {
+    server.page("/one.html", "<p>one</p>");
+    server.page("/documents/form.doc", "{\\rtf1 x}", "application/msword");
+    view.Navigate(server.base() + "/one.html");
+    ASSERT_TRUE(waitFor(2));
+    view.Navigate("mailto:support@example.com");
+    ASSERT_TRUE(waitFor(3));
+    EXPECT_EQ(events.last(), "navigated mailto:support@example.com");
+    ASSERT_EQ(handedOver.size(), 1);
+    EXPECT_EQ(handedOver[0], QUrl("mailto:support@example.com"));
+    EXPECT_EQ(view.DocumentText(), QStringLiteral("one")) << "the page stays";
+    EXPECT_FALSE(view.canGoForward());
+
+    view.Navigate(server.base() + "/documents/form.doc");
+    ASSERT_TRUE(waitFor(5));
+    ASSERT_EQ(handedOver.size(), 2);
+    ASSERT_TRUE(handedOver[1].isLocalFile());
+    QFile saved(handedOver[1].toLocalFile());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("{\\rtf1 x}"));
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+#include "tests/support/httpserver.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+TestHttpServer::TestHttpServer() {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+        while (QTcpSocket* socket = server_.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}
+
+TestHttpServer::~TestHttpServer() {
+    server_.close();
+}
+
+QString TestHttpServer::base() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort());
+}
+
+void TestHttpServer::page(const QString& path, const QByteArray& body, const QByteArray& contentType,
+                          int status) {
+    pages_.insert(path, Reply{status, contentType, body, {}});
+}
+
+void TestHttpServer::redirect(const QString& path, const QString& target) {
+    pages_.insert(path, Reply{302, "text/html", {}, target.toUtf8()});
+}
+
+void TestHttpServer::answer(QTcpSocket* socket) {
+    QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+    socket->setProperty("request", request);
+    if (!request.contains("\r\n\r\n") || socket->property("answered").toBool()) return;
+    socket->setProperty("answered", true);
+    const QList<QByteArray> first = request.left(request.indexOf("\r\n")).split(' ');
+    const QString path = first.size() > 1 ? QString::fromUtf8(first[1]) : QString();
+    requested << path;
+    Reply reply{404, "text/html", "<html><body>Not found</body></html>", {}};
+    if (auto it = pages_.constFind(path); it != pages_.constEnd()) reply = *it;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) +
+                      (reply.status == 200   ? " OK"
+                       : reply.status == 302 ? " Found"
+                                             : " Not Found") +
+                      "\r\n";
+    head += "Content-Type: " + reply.contentType + "\r\n";
+    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (!reply.location.isEmpty()) head += "Location: " + reply.location + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head + reply.body);
+    socket->disconnectFromHost();
+}

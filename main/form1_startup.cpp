@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
+#include "settings/form18.h"
 #include "settings/form24.h"
 #include "tools/form22.h"
 
@@ -190,6 +191,8 @@ void Form1::startup() {
     // 29. The cash medical boxes stay read-only but no longer disabled.
     Text14->setEnabled(true);
     Text22->setEnabled(true);
+    // 30. The update check: the help browser, hidden, loads the maker's file list; the rest runs when it is in.
+    step([this] { forms.Form18().WebBrowser1->Navigate(Form18::fileListAddress()); });
     // 31. The popups cover the frames.
     List4->ZOrder();
     List3->ZOrder();

@@ -105,6 +105,7 @@ TEST_F(Buttons, GuardedButtonsGiveTheOpenChooserTheFocus) {
     Form1& f = started();
     forms().Form5().petitioner.clear();
     f.List1->setListIndex(12);
+    f.m1 = QStringLiteral("text4"); // an amount waits for its pay period
     f.List3->setVisible(true);
     for (vb::CommandButton* b :
          {f.Command21, f.Command14, f.Command15, f.Command24, f.Command22, f.Command23})

@@ -105,7 +105,8 @@ TEST_F(HelpBrowser, OnlyTheExactFileListAddressEndsTheUpdateCheck) {
 TEST_F(HelpBrowser, AFileListThatCannotBeReachedGivesTheUpdateWarning) {
     started();
     Form18& b = forms().Form18();
-    b.WebBrowser1->Navigate(server.base() + "/2016autoupdate/filelist.htm"); // the server has no such page
+    server.page("/2016autoupdate/filelist.htm", "", "text/html", 404);
+    b.WebBrowser1->Navigate(server.base() + "/2016autoupdate/filelist.htm");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages.empty(); }, 5000));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, vb::ProgramTitle);

@@ -3,6 +3,7 @@
 #include "main/form1.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -44,12 +45,20 @@ QStringList ScriptedDialogs::texts() const {
 }
 
 void copyDataFiles(const QString& folder) {
-    const QDir data(QStringLiteral(VENDREL_DATA_DIR));
-    for (const QFileInfo& f : data.entryInfoList(QDir::Files)) {
-        const QString target = QDir(folder).filePath(f.fileName());
+    // The shipped files and the help pages; the update list stands for a program that is current.
+    const QString source = QStringLiteral(VENDREL_DATA_DIR);
+    QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString target = QDir(folder).filePath(QDir(source).relativeFilePath(from));
+        QDir().mkpath(QFileInfo(target).absolutePath());
         QFile::remove(target);
-        QFile::copy(f.filePath(), target);
+        QFile::copy(from, target);
     }
+    const QString list = QDir(folder).filePath(QStringLiteral("web/2016autoupdate/filelist.htm"));
+    QDir().mkpath(QFileInfo(list).absolutePath());
+    QFile f(list);
+    if (f.open(QIODevice::WriteOnly)) f.write("<html><body></body></html>\r\n");
 }
 
 void AppTest::SetUp() {

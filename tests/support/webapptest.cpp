@@ -3,10 +3,13 @@
 #include "main/form1.h"
 #include "settings/form18.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 void WebAppTest::SetUp() {
     AppTest::SetUp();
+    // Start-up's update check asks for the file list; an empty list means the program is current.
+    server.page("/2016autoupdate/filelist.htm", "<html><body></body></html>");
     writeFile(programFolder() + "vendrel.ini", "[Web]\nMainHost=" + server.base().toUtf8() + "\n");
 }
 
@@ -18,6 +21,12 @@ void WebAppTest::TearDown() {
 Form1& WebAppTest::started() {
     start();
     form1().Show();
+    // The update check of start-up is done before the test looks at the pages asked for.
+    waitForRequests(1);
+    QTest::qWait(50);
+    forms().unload(18); // each test meets a fresh help browser
+    QCoreApplication::processEvents();
+    server.requested.clear();
     dialogs.messages.clear();
     return form1();
 }

@@ -135,25 +135,34 @@ void Form1::buildControls() {
     Text8 = amount(QStringLiteral("Text8"), Frame2, 3550, incomeRows[2], 1300);
     Text9 = amount(QStringLiteral("Text9"), Frame2, 2100, incomeRows[3], 1300);
     Text10 = amount(QStringLiteral("Text10"), Frame2, 3550, incomeRows[3], 1300);
-    Command27 = make<CommandButton>(QStringLiteral("Command27"), Frame2, 120, 2180, 3300, 345);
+    Command27 = make<CommandButton>(QStringLiteral("Command27"), Frame2, 120, 2260, 3300, 330);
     Command27->setCaption(QStringLiteral("Hourly and Overtime Wage Calculator"));
 
+    for (Label* heading : {Label1, Label7})
+        heading->setWordWrap(false);
     // Other income.
     Frame7 = make<Frame>(QStringLiteral("Frame7"), this, 3120, 2680, 4980, 3495);
     Label33 = label(QStringLiteral("Label33"), Frame7, 120, 200, 1500, 255, QStringLiteral("OTHER INCOME"));
     Label33->setFontBold(true);
-    Label57 = label(QStringLiteral("Label57"), Frame7, 3300, 200, 420, 420, QStringLiteral("Federal Tax"));
-    Label56 = label(QStringLiteral("Label56"), Frame7, 3720, 200, 420, 420, QStringLiteral("State Tax"));
-    Label55 = label(QStringLiteral("Label55"), Frame7, 4140, 200, 420, 255, QStringLiteral("FICA"));
-    Label63 = label(QStringLiteral("Label63"), Frame7, 4500, 200, 450, 255, QStringLiteral("Pension"));
-    Label64 = label(QStringLiteral("Label64"), Frame7, 4500, 430, 450, 255, QStringLiteral("(Help)"));
+    Label57 = label(QStringLiteral("Label57"), Frame7, 3250, 160, 460, 400, QStringLiteral("Federal Tax"));
+    Label56 = label(QStringLiteral("Label56"), Frame7, 3690, 160, 420, 400, QStringLiteral("State Tax"));
+    Label55 = label(QStringLiteral("Label55"), Frame7, 4110, 160, 420, 255, QStringLiteral("FICA"));
+    Label63 = label(QStringLiteral("Label63"), Frame7, 4480, 160, 480, 200, QStringLiteral("Pension"));
+    Label64 = label(QStringLiteral("Label64"), Frame7, 4480, 360, 480, 200, QStringLiteral("(Help)"));
+    QFont captionFont = Label57->font();
+    captionFont.setPixelSize(9);
+    for (Label* l : {Label57, Label56, Label55, Label63, Label64}) {
+        l->setFont(captionFont);
+        l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    }
     auto otherRows = [&](int top, Label*& heading, const QString& headingText, Label*& columns,
                          const QString& columnText, const QString& prefix, int firstText, int firstCheck) {
         heading = label(prefix + QStringLiteral("Heading"), Frame7, 120, top, 3000, 255, headingText);
         heading->setFontBold(true);
         columns = label(prefix + QStringLiteral("Columns"), Frame7, 120, top + 255, 3100, 255, columnText);
+        columns->setWordWrap(false);
         for (int row = 0; row < 2; ++row) {
-            const int y = top + 540 + row * 360;
+            const int y = top + 500 + row * 360;
             auto* desc =
                 make<TextBox>(QStringLiteral("Text%1").arg(firstText + 2 * row), Frame7, 120, y, 1900, 315);
             auto* amt = amount(QStringLiteral("Text%1").arg(firstText + 2 * row + 1), Frame7, 2060, y, 1150);
@@ -164,17 +173,17 @@ void Form1::buildControls() {
                                3360 + col * 400, y, 300, 315);
         }
     };
-    otherRows(480, Label34, QStringLiteral("NON-CUSTODIAL PARENT"), Label36,
+    otherRows(440, Label34, QStringLiteral("NON-CUSTODIAL PARENT"), Label36,
               QStringLiteral("Describe Income                   Amount"), QStringLiteral("Ncp"), 27, 1);
-    otherRows(1860, Label35, QStringLiteral("CUSTODIAL PARENT"), Label37,
+    otherRows(1980, Label35, QStringLiteral("CUSTODIAL PARENT"), Label37,
               QStringLiteral("Describe Income                     Amount"), QStringLiteral("Cp"), 33, 9);
     Label34->Name = QStringLiteral("Label34");
     Label35->Name = QStringLiteral("Label35");
     Label36->Name = QStringLiteral("Label36");
     Label37->Name = QStringLiteral("Label37");
-    Label60 = label(QStringLiteral("Label60"), Frame7, 120, 1560, 4000, 255,
+    Label60 = label(QStringLiteral("Label60"), Frame7, 120, 1680, 4000, 255,
                     QStringLiteral("Calculate NCP Mandatory Pension Wizard"));
-    Label61 = label(QStringLiteral("Label61"), Frame7, 120, 2940, 4000, 255,
+    Label61 = label(QStringLiteral("Label61"), Frame7, 120, 3220, 4000, 255,
                     QStringLiteral("Calculate CP Mandatory Pension Wizard"));
     for (Label* l : {Label60, Label61}) {
         l->setUnderline(true);
@@ -255,7 +264,7 @@ void Form1::buildControls() {
 
     // Other deductions.
     Frame5 = make<Frame>(QStringLiteral("Frame5"), this, 3100, 80, 4995, 6375);
-    Label27 = label(QStringLiteral("Label27"), Frame5, 2500, 180, 2400, 255,
+    Label27 = label(QStringLiteral("Label27"), Frame5, 2380, 180, 2580, 255,
                     QStringLiteral("Non Custodial                Custodial"));
     struct DeductionRow {
         Label** caption;
@@ -285,6 +294,10 @@ void Form1::buildControls() {
         *r.cp = amount(r.cpName, Frame5, 3750, y);
         y += r.height;
     }
+    QFont headingFont = Label27->font();
+    headingFont.setPixelSize(10);
+    Label27->setFont(headingFont);
+    Label27->setWordWrap(false);
     Text31->setMaxLength(0);
     Text32->setMaxLength(0);
     for (TextBox* b : {Text14, Text22}) {

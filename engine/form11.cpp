@@ -1,18 +1,60 @@
 #include "engine/form11.h"
 
+#include "documents/form5.h"
+#include "main/form1.h"
+#include "main/installation.h"
+#include "platform/dialogs.h"
+#include "platform/runtime.h"
+#include "platform/textfile.h"
+#include "tools/form23.h"
+
+#include <QApplication>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QColor Maroon = vb::RGB(128, 0, 0);
+
+} // namespace
+
 Form11::Form11(Forms& owner) : AppForm(owner) {
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setCaption(QStringLiteral("Vendrel 2016"));
     Move(0, 0, 5070, 6975);
-    setBackColor(vb::RGB(226, 196, 160));
-    auto* title = make<vb::Label>(QStringLiteral("Label1"), this, 120, 60, 4800, 300);
-    title->setCaption(QStringLiteral("Calculation  Overrides"));
-    title->setFontBold(true);
-    Label46 = make<vb::Label>(QStringLiteral("Label46"), this, 2520, 300, 2400, 255);
-    Label46->setCaption(QStringLiteral("Noncustodial             Custodial"));
+    setFixedSize(size());
+    const QColor back = vb::RGB(226, 196, 160);
+    setBackColor(back);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+    KeyPreview = true;
+
+    Label1 = make<vb::Label>(QStringLiteral("Label1"), this, 120, 60, 4800, 330);
+    Label1->setCaption(QStringLiteral("Calculation  Overrides"));
+    QFont titleFont = font;
+    titleFont.setPointSizeF(9.75);
+    titleFont.setBold(true);
+    Label1->setFont(titleFont);
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    Frame8 = make<vb::Frame>(QStringLiteral("Frame8"), this, 60, 420, 4950, 5900);
+    Frame8->setBackColor(back);
+    Frame8->setFlat(true);
+
+    auto label = [this](const QString& name, int x, int y, int w, int h, const QString& caption) {
+        auto* l = make<vb::Label>(name, Frame8, x, y, w, h);
+        l->setCaption(caption);
+        return l;
+    };
+    Label46 = label(QStringLiteral("Label46"), 2520, 120, 2400, 255,
+                    QStringLiteral("Noncustodial             Custodial"));
     Label46->setForeColor(vb::RGB(0, 0, 255));
+    Label46->setCursor(Qt::WhatsThisCursor);
+    auto* yearly = label(QStringLiteral("Label47"), 120, 180, 2300, 255, QStringLiteral("(Yearly Amounts)"));
+    yearly->setForeColor(Maroon);
 
     auto box = [this](const QString& name, int x, int y, bool limited) {
-        auto* b = make<vb::TextBox>(name, this, x, y, 1065, 330);
+        auto* b = make<vb::TextBox>(name, Frame8, x, y, 1065, 330);
         b->setAlignmentRight();
         b->setMaxLength(limited ? 10 : 0);
         return b;
@@ -24,10 +66,11 @@ Form11::Form11(Forms& owner) : AppForm(owner) {
                                   QStringLiteral("State Standard Deduction"),
                                   QStringLiteral("Cash Medical Support")};
     const int rows[] = {525, 850, 1185, 1510, 1845, 2165};
-    for (int i = 0; i < 6; ++i) {
-        auto* l = make<vb::Label>(QStringLiteral("RowCaption%1").arg(i), this, 120, rows[i] + 40, 2350, 300);
-        l->setCaption(captions[i]);
-    }
+    QList<vb::Label*> rowCaptions;
+    for (int i = 0; i < 6; ++i)
+        rowCaptions << label(QStringLiteral("Label%1").arg(50 + i), 120, rows[i] + 40, 2350, 300,
+                             captions[i]);
+    rowCaptions[5]->setForeColor(Maroon);
     Text31 = box(QStringLiteral("Text31"), 2520, 525, true);
     Text40 = box(QStringLiteral("Text40"), 3675, 525, true);
     Text32 = box(QStringLiteral("Text32"), 2520, 850, true);
@@ -41,19 +84,23 @@ Form11::Form11(Forms& owner) : AppForm(owner) {
     Text9 = box(QStringLiteral("Text9"), 2520, 2165, false);
     Text10 = box(QStringLiteral("Text10"), 3675, 2165, false);
     for (vb::TextBox* b : {Text9, Text10})
-        b->setForeColor(vb::RGB(128, 0, 0));
+        b->setForeColor(Maroon);
 
+    // The child-care panel lies under its rows.
+    auto* carePanel = label(QStringLiteral("Label60"), 60, 2580, 4830, 1720, QString());
+    carePanel->setBorder(true);
+    carePanel->setBackColor(vb::RGB(254, 208, 177));
+    auto* careHeading =
+        label(QStringLiteral("Label61"), 120, 2620, 4700, 255, QStringLiteral("Child Care Overrides"));
+    careHeading->setFontBold(true);
     const QStringList careCaptions = {QStringLiteral("Federal Tax  Credits"),
                                       QStringLiteral("State Tax Credits"), QStringLiteral("State Tax Refund"),
                                       QStringLiteral("Child Care - Net Expenses")};
     const int careRows[] = {2925, 3240, 3555, 3870};
-    auto* careHeading = make<vb::Label>(QStringLiteral("CareHeading"), this, 120, 2620, 4800, 255);
-    careHeading->setCaption(QStringLiteral("Child Care Overrides"));
-    for (int i = 0; i < 4; ++i) {
-        auto* l =
-            make<vb::Label>(QStringLiteral("CareCaption%1").arg(i), this, 120, careRows[i] + 40, 2200, 300);
-        l->setCaption(careCaptions[i]);
-    }
+    QList<vb::Label*> careLabels;
+    for (int i = 0; i < 4; ++i)
+        careLabels << label(QStringLiteral("Label%1").arg(62 + i), 120, careRows[i] + 40, 2200, 300,
+                            careCaptions[i]);
     Text1 = box(QStringLiteral("Text1"), 2385, 2925, false);
     Text5 = box(QStringLiteral("Text5"), 3585, 2925, false);
     Text2 = box(QStringLiteral("Text2"), 2385, 3240, false);
@@ -66,17 +113,53 @@ Form11::Form11(Forms& owner) : AppForm(owner) {
     // Kept with the case but never shown.
     Text73 = box(QStringLiteral("Text73"), 20000, 0, false);
     Text74 = box(QStringLiteral("Text74"), 20000, 400, false);
-    Check2 = make<vb::CheckBox>(QStringLiteral("Check2"), this, 20000, 800, 300, 300);
-    Check3 = make<vb::CheckBox>(QStringLiteral("Check3"), this, 20000, 1200, 300, 300);
+    Check2 = make<vb::CheckBox>(QStringLiteral("Check2"), Frame8, 20000, 800, 300, 300);
+    Check3 = make<vb::CheckBox>(QStringLiteral("Check3"), Frame8, 20000, 1200, 300, 300);
+    label(QStringLiteral("Label70"), 20400, 800, 3000, 700,
+          QStringLiteral("When checked, include spouse as a personal tax exemption if filing jointly.  "
+                         "(Unchecked by default)"));
 
-    Check1 = make<vb::CheckBox>(QStringLiteral("Check1"), this, 120, 4350, 4200, 500);
+    Check1 = make<vb::CheckBox>(QStringLiteral("Check1"), Frame8, 120, 4380, 3700, 520);
     Check1->setCaption(QStringLiteral(
         "When checked, prevents the program from removing spousal support from taxable income."));
-    Check5 = make<vb::CheckBox>(QStringLiteral("Check5"), this, 120, 4950, 4200, 500);
+    Check1->setCursor(Qt::WhatsThisCursor);
+    Command4 = make<vb::CommandButton>(QStringLiteral("Command4"), Frame8, 3900, 4470, 960, 330);
+    Command4->setCaption(QStringLiteral("Explanation"));
+    QFont small = font;
+    small.setPointSizeF(6.75);
+    Command4->setFont(small);
+    Check5 = make<vb::CheckBox>(QStringLiteral("Check5"), Frame8, 120, 4950, 4200, 520);
     Check5->setCaption(
         QStringLiteral("When checked program calculates Addtitional Child Tax Credit.  Uncheck to "
                        "prevent using this tax credit."));
     Check5->setValueQuietly(1);
+    Command5 = make<vb::CommandButton>(QStringLiteral("Command5"), Frame8, 4440, 5040, 330, 330);
+    Command5->setCaption(QStringLiteral("?"));
+    Command6 = make<vb::CommandButton>(QStringLiteral("Command6"), Frame8, 120, 5500, 4710, 360);
+    Command6->setCaption(QStringLiteral("Income and Wage Series Analysis"));
+
+    // The button strip under the panel.
+    auto* strip = make<vb::Label>(QStringLiteral("Label48"), this, 0, 6390, 5070, 585);
+    strip->setBackColor(vb::RGB(128, 64, 64));
+    Command1 = make<vb::CommandButton>(QStringLiteral("Command1"), this, 240, 6480, 1200, 400);
+    Command1->setCaption(QStringLiteral("Clear"));
+    Command2 = make<vb::CommandButton>(QStringLiteral("Command2"), this, 1935, 6480, 1200, 400);
+    Command2->setCaption(QStringLiteral("Help"));
+    Command3 = make<vb::CommandButton>(QStringLiteral("Command3"), this, 3630, 6480, 1200, 400);
+    Command3->setCaption(QStringLiteral("Done"));
+
+    helpFamily << Command2 << Label1;
+    for (vb::Label* l : rowCaptions)
+        helpFamily << l;
+    helpFamily << careHeading;
+    for (vb::Label* l : careLabels)
+        helpFamily << l;
+    helpFamily << carePanel;
+    for (vb::Label* l : rowCaptions + careLabels)
+        l->setCursor(Qt::WhatsThisCursor);
+    careHeading->setCursor(Qt::WhatsThisCursor);
+
+    wireEvents();
 }
 
 QList<vb::TextBox*> Form11::boxes() const {
@@ -84,7 +167,175 @@ QList<vb::TextBox*> Form11::boxes() const {
             Text32, Text37, Text38, Text39, Text40, Text41, Text42, Text43, Text44, Text73, Text74};
 }
 
+void Form11::wireEvents() {
+    for (vb::TextBox* b : {Text31, Text32, Text37, Text38, Text39, Text40, Text41, Text42, Text43, Text44,
+                           Text9,  Text10, Text1,  Text2,  Text3,  Text4,  Text5,  Text6,  Text7,  Text8}) {
+        b->KeyPress = [this, b](int& k) { overrideKeyPress(b, k); };
+        b->LostFocus = [this, b] { overrideLostFocus(b); };
+    }
+    Check5->Click = [this] { recalcTwice(); };
+    for (vb::CheckBox* c : {Check2, Check3})
+        c->Click = [this] {
+            if (forms.Form1().f7old != 1) forms.Form5().calc_july();
+        };
+    Label46->Click = [this] { forms.Form1().ident(); };
+    Command4->Click = [] {
+        vb::MsgBox(QStringLiteral("This pertains only to those who pay spousal support and not to those who "
+                                  "receive spousal support income.") +
+                   CrLf + CrLf + QStringLiteral("The box is unchecked by default.") + CrLf + CrLf +
+                   QStringLiteral("The program, by default, automatically lowers the taxable income by the "
+                                  "amount of spousal support entered into the 'Other Deductions' category.") +
+                   CrLf + CrLf +
+                   QStringLiteral("If you check this box, any spousal support entered into 'Other "
+                                  "Deductions' will not be removed from taxable income.") +
+                   CrLf + CrLf);
+    };
+    Command5->Click = [] {
+        vb::MsgBox(QStringLiteral(
+            "The Additional Child Tax Credit is a refundable credit.  It raises the net income of the tax "
+            "payer.  Tax payers receive this tax benefit even though they have no federal tax liability."));
+    };
+    Command6->Click = [this] {
+        forms.Form23().Show();
+        // Showing the analysis may already have taken the activation and hidden this window.
+        if (isVisible()) Text31->SetFocus();
+    };
+    Command1->Click = [this] {
+        clearmod();
+        for (vb::TextBox* b : {Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text8})
+            b->setText(QString());
+    };
+    Command3->Click = [this] { leave(); };
+    for (vb::Control* c : helpFamily)
+        c->Click = [this] { onlineHelp(); };
+}
+
 void Form11::Form_Load() {
     for (vb::TextBox* b : boxes())
         b->setText(QString());
+}
+
+void Form11::ccolors() {
+    bool ok = false;
+    const QColor colour = forms.Form1().custodialColour(&ok);
+    if (!ok) return;
+    for (vb::TextBox* b : {Text40, Text41, Text42, Text43, Text44, Text74, Text5, Text6, Text7, Text8})
+        b->setBackColor(colour);
+}
+
+void Form11::clearmod() {
+    for (vb::TextBox* b :
+         {Text31, Text32, Text37, Text38, Text39, Text40, Text41, Text42, Text43, Text44, Text73, Text74})
+        b->setText(QString());
+}
+
+void Form11::Form_Activate() {
+    ccolors();
+    Form1& main = forms.Form1();
+    Move(main.Left() + 3600, main.Top());
+}
+
+void Form11::leave() {
+    if (leaving_) return;
+    leaving_ = true;
+    forms.Form1().Show();
+    Hide();
+    leaving_ = false;
+}
+
+void Form11::Form_Deactivate() {
+    // Only another window of this program taking over counts: a message box of this window or a switch to
+    // another program leaves it where it is.
+    if (!isVisible() || !dynamic_cast<vb::Form*>(QApplication::activeWindow())) return;
+    leave();
+}
+
+void Form11::Form_KeyDown(int keyCode, int shift) {
+    if (keyCode == vb::vbKeyF1) help();
+}
+
+void Form11::Form_KeyPress(int& keyAscii) {
+    if (keyAscii != 27) return;
+    keyAscii = 0;
+    leave();
+}
+
+void Form11::overrideKeyPress(vb::TextBox* box, int& keyAscii) {
+    if (keyAscii == 13) {
+        keyAscii = 0;
+        static const std::pair<vb::TextBox * Form11::*, vb::TextBox * Form11::*> order[] = {
+            {&Form11::Text31, &Form11::Text32}, {&Form11::Text32, &Form11::Text37},
+            {&Form11::Text37, &Form11::Text38}, {&Form11::Text38, &Form11::Text39},
+            {&Form11::Text39, &Form11::Text9},  {&Form11::Text9, &Form11::Text10},
+            {&Form11::Text10, &Form11::Text1},  {&Form11::Text1, &Form11::Text2},
+            {&Form11::Text2, &Form11::Text3},   {&Form11::Text3, &Form11::Text4},
+            {&Form11::Text4, &Form11::Text5},   {&Form11::Text5, &Form11::Text6},
+            {&Form11::Text6, &Form11::Text7},   {&Form11::Text7, &Form11::Text8},
+            {&Form11::Text8, &Form11::Text31},  {&Form11::Text40, &Form11::Text41},
+            {&Form11::Text41, &Form11::Text42}, {&Form11::Text42, &Form11::Text43},
+            {&Form11::Text43, &Form11::Text44}, {&Form11::Text44, &Form11::Text1}};
+        for (auto [from, to] : order)
+            if (this->*from == box) {
+                (this->*to)->SetFocus();
+                break;
+            }
+        return;
+    }
+    if (keyAscii == 8) return;
+    const bool digit = keyAscii >= '0' && keyAscii <= '9';
+    const bool point = keyAscii == '.';
+    if (!digit && !point) keyAscii = 0;
+    if (point && box->Text().contains(u'.')) keyAscii = 0;
+}
+
+void Form11::overrideLostFocus(vb::TextBox* box) {
+    if (!box->Text().isEmpty()) box->setText(vb::format(vb::val(box->Text()), QStringLiteral("###0.00")));
+    // Some figures of a run come from the run before it, so the override settles on the second run.
+    recalcTwice();
+    if (box == Text9 || box == Text10) forms.Form1().cashmedicalcalc_july();
+}
+
+void Form11::recalcTwice() {
+    forms.Form5().calc_july();
+    forms.Form5().calc_july();
+}
+
+void Form11::help() {
+    Form1& main = forms.Form1();
+    const int row = main.List1->ListIndex();
+    QStringList lines;
+    try {
+        lines = textfile::readLines(main.ap + QStringLiteral("vdlhelp.txt"));
+    } catch (const vb::Error&) {
+        return;
+    }
+    qsizetype i = 0;
+    // There is no topic 0: a line without a number must not be taken for one.
+    while (row > 0 && i < lines.size() && vb::val(lines[i]) != row)
+        ++i;
+    if (row <= 0 || i >= lines.size()) {
+        vb::MsgBox(QStringLiteral("No help is available for this subject"), vb::vbOKOnly,
+                   QStringLiteral("Sorry"));
+        return;
+    }
+    // A file that ends inside the record shows nothing.
+    if (i + 2 >= lines.size()) return;
+    const QString title = lines[i + 1];
+    QString text;
+    if (lines[i + 2] != QStringLiteral("@")) {
+        qsizetype j = i + 3;
+        for (; j < lines.size() && !lines[j].startsWith(u'@'); ++j)
+            text += lines[j] + CrLf;
+        if (j >= lines.size()) return;
+    }
+    vb::MsgBox(text, vb::vbOKOnly, QStringLiteral("Help - ") + title);
+    if (row == 8) Show();
+}
+
+void Form11::onlineHelp() {
+    if (forms.Form1().showHelpPage(QStringLiteral("/supporttopics/programoverrides.html"))) return;
+    const Installation installation = Installation::read(forms.Form1().ap);
+    vb::MsgBox(QStringLiteral("There is a problem viewing the help for 'Program Overrides'") + CrLf + CrLf +
+                   QStringLiteral("However, you can find us by visiting ") + installation.mainHost,
+               vb::vbOKOnly, QStringLiteral("Vendrel 2016 - Internet Support"));
 }

@@ -8,6 +8,8 @@ class Form11 : public AppForm {
   public:
     explicit Form11(Forms& owner);
 
+    // The panel that holds the boxes, the switches and their buttons.
+    vb::Frame* Frame8 = nullptr;
     // Child care: federal credits, state credits, state refund, net expenses (NCP 1-4, CP 5-8);
     // cash medical support (NCP 9, CP 10).
     vb::TextBox *Text1 = nullptr, *Text2 = nullptr, *Text3 = nullptr, *Text4 = nullptr, *Text5 = nullptr,
@@ -18,10 +20,38 @@ class Form11 : public AppForm {
                 *Text40 = nullptr, *Text41 = nullptr, *Text42 = nullptr, *Text43 = nullptr, *Text44 = nullptr,
                 *Text73 = nullptr, *Text74 = nullptr;
     vb::CheckBox *Check1 = nullptr, *Check2 = nullptr, *Check3 = nullptr, *Check5 = nullptr;
-    vb::Label* Label46 = nullptr;
+    // Title and column heads.
+    vb::Label *Label1 = nullptr, *Label46 = nullptr;
+    // "Clear", "Help", "Done", "Explanation" (spousal support), "?" (additional child tax credit),
+    // "Income and Wage Series Analysis".
+    vb::CommandButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr, *Command4 = nullptr,
+                      *Command5 = nullptr, *Command6 = nullptr;
+    // The captions and the panel that open the online help page on the overrides.
+    QList<vb::Control*> helpFamily;
 
     // Every box of the window, in the order the client file keeps them.
     QList<vb::TextBox*> boxes() const;
 
+    // Paints the custodial parent's boxes with the colour of "vdl-ccolor.txt".
+    void ccolors();
+    // Empties the tax, FICA and standard deduction boxes of both parents and the kept earned income values.
+    void clearmod();
+    // The context help of the main window's current step.
+    void help();
+
     void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Deactivate() override;
+    void Form_KeyDown(int keyCode, int shift) override;
+    void Form_KeyPress(int& keyAscii) override;
+
+  private:
+    void wireEvents();
+    void leave();
+    void overrideKeyPress(vb::TextBox* box, int& keyAscii);
+    void overrideLostFocus(vb::TextBox* box);
+    void recalcTwice();
+    void onlineHelp();
+
+    bool leaving_ = false;
 };

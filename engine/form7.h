@@ -19,5 +19,28 @@ class Form7 : public AppForm {
               *Label14 = nullptr, *Label15 = nullptr, *Label16 = nullptr;
     vb::Image* Image1 = nullptr;
 
+    // Paints the custodial parent's boxes and lists with the colour of "vdl-ccolor.txt".
+    void ccolors();
+
     void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Deactivate() override;
+    void Form_QueryUnload(bool& cancel) override;
+    void Form_KeyPress(int& keyAscii) override;
+
+  private:
+    void wireEvents();
+    // Adds the school districts of "vdlsrtx.txt" to each district list that is still empty.
+    void filldistricts();
+    // Trims both district texts and makes them end in "%".
+    void normalisedistricts();
+    // Leaving the window: the districts are normalised, the main window comes forward, this one hides.
+    void leave();
+    void recalc();
+    void amountKeyPress(vb::TextBox* box, int& keyAscii);
+    void amountLostFocus(vb::TextBox* box);
+    void helpPage(const QString& page, const QString& topic);
+
+    bool loading_ = false;
+    bool leaving_ = false;
 };

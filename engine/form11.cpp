@@ -9,6 +9,7 @@
 #include "tools/form23.h"
 
 #include <QApplication>
+#include <QShortcut>
 
 namespace {
 
@@ -208,6 +209,10 @@ void Form11::wireEvents() {
     Command3->Click = [this] { leave(); };
     for (vb::Control* c : helpFamily)
         c->Click = [this] { onlineHelp(); };
+    // F1 anywhere in the window, taken once before any box sees it.
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setContext(Qt::WindowShortcut);
+    QObject::connect(f1, &QShortcut::activated, this, [this] { help(); });
 }
 
 void Form11::Form_Load() {
@@ -248,10 +253,6 @@ void Form11::Form_Deactivate() {
     // another program leaves it where it is.
     if (!isVisible() || !dynamic_cast<vb::Form*>(QApplication::activeWindow())) return;
     leave();
-}
-
-void Form11::Form_KeyDown(int keyCode, int shift) {
-    if (keyCode == vb::vbKeyF1) help();
 }
 
 void Form11::Form_KeyPress(int& keyAscii) {

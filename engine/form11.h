@@ -36,13 +36,12 @@ class Form11 : public AppForm {
     void ccolors();
     // Empties the tax, FICA and standard deduction boxes of both parents and the kept earned income values.
     void clearmod();
-    // The context help of the main window's current step.
+    // The context help of the main window's current step; also the F1 key.
     void help();
 
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Deactivate() override;
-    void Form_KeyDown(int keyCode, int shift) override;
     void Form_KeyPress(int& keyAscii) override;
 
   private:

@@ -154,6 +154,16 @@ TEST_F(CreditsWindow, LeavingNormalisesTheDistrictTexts) {
 TEST_F(CreditsWindow, AnotherWindowOfTheProgramTakingOverHidesAndNormalises) {
     Form7& f = shown();
     f.Combo4->setText(QStringLiteral("7"));
+    // A dialog over the window (a message box) is no other window of the program: the window stays.
+    QWidget dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.Combo4->Text(), QStringLiteral("7"));
+    dialog.close();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     form1().Show();
     EXPECT_TRUE(waitFor([&] { return !f.isVisible(); }));
     EXPECT_EQ(f.Combo4->Text(), QStringLiteral("7%"));
@@ -176,6 +186,24 @@ TEST_F(CreditsWindow, CloseBoxKeepsWhatWasEntered) {
     EXPECT_EQ(again.Combo2->Text(), QStringLiteral("2"));
     EXPECT_EQ(again.Combo3->Text(), QStringLiteral("Ames  3%"));
     EXPECT_EQ(again.Check1->Value(), 1);
+}
+
+TEST_F(CreditsWindow, ANewCaseDiscardsWhatWasEntered) {
+    Form7& f = shown();
+    f.Text5->setText(QStringLiteral("Energy credit"));
+    f.Text8->setText(QStringLiteral("75.00"));
+    f.Combo1->setText(QStringLiteral("3"));
+    f.Combo4->setText(QStringLiteral("Ames  3%"));
+    f.Check1->setValue(1);
+    f.close();
+    form1().clear();
+    QTest::qWait(0);
+    Form7& fresh = forms().Form7();
+    EXPECT_EQ(fresh.Text5->Text(), QString());
+    EXPECT_EQ(fresh.Text8->Text(), QString());
+    EXPECT_EQ(fresh.Combo1->Text(), QStringLiteral("0"));
+    EXPECT_EQ(fresh.Combo4->Text(), QStringLiteral(" (none selected) "));
+    EXPECT_EQ(fresh.Check1->Value(), 0);
 }
 
 TEST_F(CreditsWindow, DistrictListsAreFilledOnceAndAgainForAWindowBuiltAfresh) {

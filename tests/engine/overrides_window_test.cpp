@@ -192,6 +192,24 @@ TEST_F(OverridesWindow, DoneEscAndDeactivationHideItKeepingTheBoxes) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST_F(OverridesWindow, ANewCaseEmptiesEveryBoxAndResetsTheSwitches) {
+    Form11& f = shown();
+    for (vb::TextBox* b : f.boxes())
+        b->setText(QStringLiteral("10.00"));
+    f.Check1->setValue(1);
+    f.Check5->setValue(0);
+    f.Check2->setValue(1);
+    f.Command3->press();
+    form1().clear();
+    QTest::qWait(0);
+    Form11& fresh = shown();
+    for (vb::TextBox* b : fresh.boxes())
+        EXPECT_EQ(b->Text(), QString()) << b->Name.toStdString();
+    EXPECT_EQ(fresh.Check1->Value(), 0);
+    EXPECT_EQ(fresh.Check2->Value(), 0);
+    EXPECT_EQ(fresh.Check5->Value(), 1);
+}
+
 TEST_F(OverridesWindow, ActivationPlacesTheWindowAndPaintsTheCustodialBoxes) {
     start();
     forms_started_ = true;

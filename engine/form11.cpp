@@ -38,7 +38,7 @@ Form11::Form11(Forms& owner) : AppForm(owner) {
     Label1->setFont(titleFont);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    Frame8 = make<vb::Frame>(QStringLiteral("Frame8"), this, 60, 420, 4950, 5900);
+    Frame8 = make<vb::Frame>(QStringLiteral("Frame8"), this, 60, 420, 4950, 5960);
     Frame8->setBackColor(back);
     Frame8->setFlat(true);
 
@@ -47,9 +47,10 @@ Form11::Form11(Forms& owner) : AppForm(owner) {
         l->setCaption(caption);
         return l;
     };
-    Label46 = label(QStringLiteral("Label46"), 2520, 120, 2400, 255,
+    Label46 = label(QStringLiteral("Label46"), 2400, 120, 2520, 255,
                     QStringLiteral("Noncustodial             Custodial"));
     Label46->setForeColor(vb::RGB(0, 0, 255));
+    Label46->setWordWrap(false);
     Label46->setCursor(Qt::WhatsThisCursor);
     auto* yearly = label(QStringLiteral("Label47"), 120, 180, 2300, 255, QStringLiteral("(Yearly Amounts)"));
     yearly->setForeColor(Maroon);
@@ -120,23 +121,37 @@ Form11::Form11(Forms& owner) : AppForm(owner) {
           QStringLiteral("When checked, include spouse as a personal tax exemption if filing jointly.  "
                          "(Unchecked by default)"));
 
-    Check1 = make<vb::CheckBox>(QStringLiteral("Check1"), Frame8, 120, 4380, 3700, 520);
-    Check1->setCaption(QStringLiteral(
-        "When checked, prevents the program from removing spousal support from taxable income."));
+    // The switches' captions stand in labels of their own beside the boxes, so that they wrap.
+    auto captioned = [this, &label](const QString& name, const QString& captionName, int top, int width,
+                                    const QString& caption) {
+        auto* box = make<vb::CheckBox>(name, Frame8, 120, top + 60, 300, 300);
+        box->setCaption(caption);
+        box->setText(QString());
+        auto* l = label(captionName, 420, top, width, 620, caption);
+        l->Click = [box] { box->setValue(box->Value() ? 0 : 1); };
+        return std::pair{box, l};
+    };
+    vb::Label* check1Caption = nullptr;
+    std::tie(Check1, check1Caption) =
+        captioned(QStringLiteral("Check1"), QStringLiteral("Label71"), 4340, 3400,
+                  QStringLiteral("When checked, prevents the program from removing spousal support from "
+                                 "taxable income."));
     Check1->setCursor(Qt::WhatsThisCursor);
-    Command4 = make<vb::CommandButton>(QStringLiteral("Command4"), Frame8, 3900, 4470, 960, 330);
+    check1Caption->setCursor(Qt::WhatsThisCursor);
+    Command4 = make<vb::CommandButton>(QStringLiteral("Command4"), Frame8, 3900, 4480, 960, 330);
     Command4->setCaption(QStringLiteral("Explanation"));
     QFont small = font;
     small.setPointSizeF(6.75);
     Command4->setFont(small);
-    Check5 = make<vb::CheckBox>(QStringLiteral("Check5"), Frame8, 120, 4950, 4200, 520);
-    Check5->setCaption(
-        QStringLiteral("When checked program calculates Addtitional Child Tax Credit.  Uncheck to "
-                       "prevent using this tax credit."));
+    Check5 =
+        captioned(QStringLiteral("Check5"), QStringLiteral("Label72"), 4980, 3900,
+                  QStringLiteral("When checked program calculates Addtitional Child Tax Credit.  Uncheck "
+                                 "to prevent using this tax credit."))
+            .first;
     Check5->setValueQuietly(1);
-    Command5 = make<vb::CommandButton>(QStringLiteral("Command5"), Frame8, 4440, 5040, 330, 330);
+    Command5 = make<vb::CommandButton>(QStringLiteral("Command5"), Frame8, 4440, 5120, 330, 330);
     Command5->setCaption(QStringLiteral("?"));
-    Command6 = make<vb::CommandButton>(QStringLiteral("Command6"), Frame8, 120, 5500, 4710, 360);
+    Command6 = make<vb::CommandButton>(QStringLiteral("Command6"), Frame8, 120, 5620, 4710, 330);
     Command6->setCaption(QStringLiteral("Income and Wage Series Analysis"));
 
     // The button strip under the panel.

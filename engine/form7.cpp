@@ -62,25 +62,29 @@ Form7::Form7(Forms& owner) : AppForm(owner) {
         headingLabel = make<vb::Label>(names[0], this, 120, top, 2400, 255);
         headingLabel->setCaption(heading);
         headingLabel->setBorder(true);
-        auto* columns = make<vb::Label>(names[1], this, 1300, top + 300, 3800, 255);
+        auto* columns = make<vb::Label>(names[1], this, 1330, top + 300, 3900, 255);
         columns->setCaption(QStringLiteral("Description                                            Amount"));
-        fedLabel = make<vb::Label>(names[2], this, 120, top + 600, 1150, 300);
+        columns->setWordWrap(false);
+        fedLabel = make<vb::Label>(names[2], this, 120, top + 600, 1200, 300);
         fedLabel->setCaption(QStringLiteral("Federal Credits"));
-        desc1 = make<vb::TextBox>(names[3], this, 1300, top + 560, 2500, 300);
+        fedLabel->setWordWrap(false);
+        desc1 = make<vb::TextBox>(names[3], this, 1330, top + 560, 2470, 300);
         desc1->setMaxLength(25);
         amount1 = make<vb::TextBox>(names[4], this, 3900, top + 560, 1200, 300);
         amount1->setMaxLength(10);
         amount1->setAlignmentRight();
-        stateLabel = make<vb::Label>(names[5], this, 120, top + 960, 1150, 300);
+        stateLabel = make<vb::Label>(names[5], this, 120, top + 960, 1200, 300);
         stateLabel->setCaption(QStringLiteral("State Credits"));
-        desc2 = make<vb::TextBox>(names[6], this, 1300, top + 920, 2500, 300);
+        stateLabel->setWordWrap(false);
+        desc2 = make<vb::TextBox>(names[6], this, 1330, top + 920, 2470, 300);
         desc2->setMaxLength(25);
         amount2 = make<vb::TextBox>(names[7], this, 3900, top + 920, 1200, 300);
         amount2->setMaxLength(10);
         amount2->setAlignmentRight();
-        olderLabel = make<vb::Label>(names[8], this, 120, top + 1320, 3700, 300);
+        olderLabel = make<vb::Label>(names[8], this, 120, top + 1320, 4000, 300);
         olderLabel->setCaption(QStringLiteral("Number of Dependents Age Seventeen and Older"));
-        older = make<vb::ComboBox>(names[9], this, 3900, top + 1280, 1200, 300);
+        olderLabel->setWordWrap(false);
+        older = make<vb::ComboBox>(names[9], this, 4200, top + 1280, 900, 300);
         for (int i = 0; i <= 15; ++i)
             older->AddItem(QString::number(i));
         districtLabel = make<vb::Label>(names[10], this, 120, top + 1680, 2400, 255);
@@ -98,22 +102,29 @@ Form7::Form7(Forms& owner) : AppForm(owner) {
             {"Label6", "Label3", "Label9", "Text5", "Text6", "Label10", "Text7", "Text8", "Label11", "Combo2",
              "Label15", "Combo4"});
 
-    Check1 = make<vb::CheckBox>(QStringLiteral("Check1"), this, 120, 5000, 4300, 300);
+    // The caption stands in a label of its own at the box's left, so that it is never cut.
+    Check1 = make<vb::CheckBox>(QStringLiteral("Check1"), this, 4150, 5000, 300, 300);
     Check1->setCaption(QStringLiteral("Check this box to prevent automatic updating --->"));
-    Check1->setLayoutDirection(Qt::RightToLeft);
+    Check1->setText(QString());
+    auto* check1Caption = make<vb::Label>(QStringLiteral("Label12"), this, 0, 5040, 4120, 255);
+    check1Caption->setCaption(Check1->Caption());
+    check1Caption->setWordWrap(false);
+    check1Caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    check1Caption->Click = [this] { Check1->setValue(Check1->Value() ? 0 : 1); };
     Command3 = make<vb::CommandButton>(QStringLiteral("Command3"), this, 4500, 5000, 300, 300);
     Command3->setCaption(QStringLiteral("?"));
     for (auto [label, top, caption] :
          {std::tuple{&Label16, 5380, "Click here for help on the Child Tax Credit"},
           std::tuple{&Label2, 5660, "Click here for help about Dependent Children"}}) {
         *label = make<vb::Label>(QString::fromLatin1(label == &Label16 ? "Label16" : "Label2"), this, 120,
-                                 top, 3600, 255);
+                                 top, 3850, 255);
+        (*label)->setWordWrap(false);
         (*label)->setCaption(QString::fromLatin1(caption));
         (*label)->setUnderline(true);
         (*label)->setForeColor(vb::RGB(0, 0, 192));
         (*label)->setCursor(Qt::PointingHandCursor);
     }
-    Command2 = make<vb::CommandButton>(QStringLiteral("Command2"), this, 3900, 5560, 1200, 400);
+    Command2 = make<vb::CommandButton>(QStringLiteral("Command2"), this, 4000, 5560, 1150, 400);
     Command2->setCaption(QStringLiteral("RETURN"));
 
     wireEvents();

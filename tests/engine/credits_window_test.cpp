@@ -298,10 +298,14 @@ TEST_F(CreditsWindow, TheMainWindowsButtonOpensTheWindowUnlessAPayPeriodIsAwaite
     start();
     form1().Show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form1()));
+    // The pay-period chooser awaits a period for the wage: it keeps the focus and the window stays closed.
+    form1().m1 = QStringLiteral("text3");
     form1().List3->setVisible(true);
+    int chooserFocus = 0;
+    form1().List3->GotFocus = [&] { ++chooserFocus; };
     form1().Command23->press();
     EXPECT_FALSE(forms().isVisible(7));
-    EXPECT_EQ(QApplication::focusWidget(), form1().List3->widget());
+    EXPECT_EQ(chooserFocus, 1);
     form1().List3->setVisible(false);
     form1().Command23->press();
     EXPECT_TRUE(forms().isVisible(7));

@@ -2,10 +2,10 @@
 
 #include "documents/form5.h"
 #include "main/form1.h"
-#include "main/installation.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "platform/textfile.h"
+#include "settings/form18.h"
 #include "tools/form23.h"
 
 #include <QApplication>
@@ -350,8 +350,7 @@ void Form11::help() {
 
 void Form11::onlineHelp() {
     if (forms.Form1().showHelpPage(QStringLiteral("/supporttopics/programoverrides.html"))) return;
-    const Installation installation = Installation::read(forms.Form1().ap);
     vb::MsgBox(QStringLiteral("There is a problem viewing the help for 'Program Overrides'") + CrLf + CrLf +
-                   QStringLiteral("However, you can find us by visiting ") + installation.mainHost,
+                   QStringLiteral("However, you can find us by visiting ") + Form18::siteAddress(),
                vb::vbOKOnly, QStringLiteral("Vendrel 2016 - Internet Support"));
 }

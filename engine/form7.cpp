@@ -2,10 +2,10 @@
 
 #include "documents/form5.h"
 #include "main/form1.h"
-#include "main/installation.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "platform/textfile.h"
+#include "settings/form18.h"
 
 #include <QApplication>
 
@@ -22,17 +22,6 @@ const QString ChildTaxCreditTopic =
     QStringLiteral("There is a problem viewing the help for 'Child Tax Credits'");
 
 } // namespace
-
-// The main window's button on the tax panel opens this window.
-void Form1::wireCredits() {
-    Command23->Click = [this] {
-        if (List3->Visible()) {
-            List3->SetFocus();
-            return;
-        }
-        forms.Form7().Show();
-    };
-}
 
 Form7::Form7(Forms& owner) : AppForm(owner) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -277,8 +266,7 @@ void Form7::amountLostFocus(vb::TextBox* box) {
 
 void Form7::helpPage(const QString& page, const QString& topic) {
     if (forms.Form1().showHelpPage(page)) return;
-    const Installation installation = Installation::read(forms.Form1().ap);
     vb::MsgBox(topic + CrLf + CrLf + QStringLiteral("However, you can find us by visiting ") +
-                   installation.mainHost,
+                   Form18::siteAddress(),
                vb::vbOKOnly, QStringLiteral("Vendrel 2016 - Internet Support"));
 }

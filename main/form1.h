@@ -168,7 +168,6 @@ class Form1 : public AppForm {
   private:
     void buildControls();
     void wireEvents();
-    void wireCredits(); // the credits window's button on the tax panel
     void startup();
     void showFrames(int row);
 

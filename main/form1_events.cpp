@@ -83,5 +83,4 @@ void Form1::wireEvents() {
     wireWindow();
     wireCashMedical();
     wireHelpAndButtons();
-    wireCredits();
 }

@@ -332,7 +332,14 @@ TEST_F(CreditsWindow, QuestionMarkExplainsTheSwitch) {
 
 TEST_F(CreditsWindow, HelpLinksReportAPageThatCannotBeShown) {
     Form7& f = shown();
-    const QString dependents = QStringLiteral("There is a problem viewing the help for 'Tax and Dependents'");
+    Form18::failToLoad = true;
+    struct Restore {
+        ~Restore() { Form18::failToLoad = false; }
+    } restore;
+    const QString referral =
+        CrLf + CrLf + QStringLiteral("However, you can find us by visiting ") + Form18::siteAddress();
+    const QString dependents =
+        QStringLiteral("There is a problem viewing the help for 'Tax and Dependents'") + referral;
     const std::pair<vb::Label*, QString> links[] = {
         {f.Label7, dependents},
         {f.Label9, dependents},
@@ -343,21 +350,23 @@ TEST_F(CreditsWindow, HelpLinksReportAPageThatCannotBeShown) {
         {f.Label14, dependents},
         {f.Label15, dependents},
         {f.Label2, dependents},
-        {f.Label16, QStringLiteral("There is a problem viewing the help for 'Child Tax Credits'")},
+        {f.Label16, QStringLiteral("There is a problem viewing the help for 'Child Tax Credits'") + referral},
     };
-    for (const auto& [label, topic] : links) {
+    for (const auto& [label, text] : links) {
         dialogs.messages.clear();
         QTest::mouseClick(label, Qt::LeftButton);
-        if (forms().isVisible(18)) {
-            EXPECT_TRUE(dialogs.messages.empty()) << label->Name.toStdString();
-            forms().unload(18);
-            continue;
-        }
-        const QString text = onlyMessage(QStringLiteral("Vendrel 2016 - Internet Support"));
-        EXPECT_TRUE(
-            text.startsWith(topic + CrLf + CrLf + QStringLiteral("However, you can find us by visiting ")))
-            << label->Name.toStdString() << ": " << text.toStdString();
+        EXPECT_EQ(onlyMessage(QStringLiteral("Vendrel 2016 - Internet Support")), text)
+            << label->Name.toStdString();
     }
+}
+
+TEST_F(CreditsWindow, HelpLinkShowsItsPageInTheHelpBrowser) {
+    Form7& f = shown();
+    QTest::mouseClick(f.Label14, Qt::LeftButton);
+    ASSERT_TRUE(forms().isVisible(18));
+    EXPECT_EQ(forms().Form18().WebBrowser1->LocationURL(),
+              Form18::pageAddress(QStringLiteral("/supporttopics/dependentsdefined.html")));
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "engine/form11.h"
 #include "main/form1.h"
+#include "settings/form18.h"
 #include "tests/support/harness.h"
 #include "tools/form23.h"
 
@@ -252,27 +253,42 @@ TEST_F(OverridesWindow, MessagesOfTheButtons) {
     EXPECT_EQ(f.Check1->Value(), 0);
 }
 
+void clickControl(vb::Control* c) {
+    if (auto* button = dynamic_cast<vb::CommandButton*>(c))
+        button->press();
+    else
+        QTest::mouseClick(c->widget(), Qt::LeftButton, {}, QPoint(2, 2));
+}
+
 TEST_F(OverridesWindow, OnlineHelpFamilyReportsAPageThatCannotBeShown) {
     Form11& f = shown();
+    Form18::failToLoad = true;
+    struct Restore {
+        ~Restore() { Form18::failToLoad = false; }
+    } restore;
     ASSERT_EQ(f.helpFamily.size(), 14);
     for (vb::Control* c : f.helpFamily) {
         dialogs.messages.clear();
-        if (auto* button = dynamic_cast<vb::CommandButton*>(c))
-            button->press();
-        else
-            QTest::mouseClick(c->widget(), Qt::LeftButton, {}, QPoint(2, 2));
-        if (forms().isVisible(18)) {
-            EXPECT_TRUE(dialogs.messages.empty()) << c->Name.toStdString();
-            forms().unload(18);
-            continue;
-        }
+        clickControl(c);
         ASSERT_EQ(dialogs.messages.size(), 1u) << c->Name.toStdString();
         EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Vendrel 2016 - Internet Support"));
-        EXPECT_TRUE(dialogs.messages[0].text.startsWith(
-            QStringLiteral("There is a problem viewing the help for 'Program Overrides'") + CrLf + CrLf +
-            QStringLiteral("However, you can find us by visiting ")))
-            << dialogs.messages[0].text.toStdString();
+        EXPECT_EQ(dialogs.messages[0].style, 0);
+        EXPECT_EQ(dialogs.messages[0].text,
+                  QStringLiteral("There is a problem viewing the help for 'Program Overrides'") + CrLf +
+                      CrLf + QStringLiteral("However, you can find us by visiting ") + Form18::siteAddress())
+            << c->Name.toStdString();
     }
+}
+
+TEST_F(OverridesWindow, OnlineHelpShowsTheOverridesPage) {
+    Form11& f = shown();
+    for (vb::Control* c : {f.helpFamily.first(), f.helpFamily.last()}) {
+        clickControl(c);
+        ASSERT_TRUE(forms().isVisible(18)) << c->Name.toStdString();
+        EXPECT_EQ(forms().Form18().WebBrowser1->LocationURL(),
+                  Form18::pageAddress(QStringLiteral("/supporttopics/programoverrides.html")));
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(OverridesWindow, SeriesAnalysisShowsTheAnalysisWindow) {

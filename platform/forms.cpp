@@ -110,33 +110,28 @@ void Control::attach(QWidget* w, Form* form) {
     form_ = form;
 }
 
-void Control::applyGeometry() {
-    if (w_) w_->setGeometry(toPixels(left_), toPixels(top_), toPixels(width_), toPixels(height_));
-}
-
-void Control::setLeft(int twips) {
-    left_ = twips;
-    applyGeometry();
-}
-void Control::setTop(int twips) {
-    top_ = twips;
-    applyGeometry();
-}
-void Control::setWidth(int twips) {
-    width_ = twips;
-    applyGeometry();
-}
-void Control::setHeight(int twips) {
-    height_ = twips;
-    applyGeometry();
-}
-
-void Control::Move(int left, int top, int width, int height) {
+void TwipsPlace::Move(int left, int top, int width, int height) {
     left_ = left;
     top_ = top;
     if (width >= 0) width_ = width;
     if (height >= 0) height_ = height;
-    applyGeometry();
+    placeWidget();
+}
+
+QRect TwipsPlace::pixelRect() const {
+    return {toPixels(left_), toPixels(top_), toPixels(width_), toPixels(height_)};
+}
+
+void TwipsPlace::followWidget(const QRect& pixels) {
+    const QRect placed = pixelRect();
+    if (pixels.x() != placed.x()) left_ = toTwips(pixels.x());
+    if (pixels.y() != placed.y()) top_ = toTwips(pixels.y());
+    if (pixels.width() != placed.width()) width_ = toTwips(pixels.width());
+    if (pixels.height() != placed.height()) height_ = toTwips(pixels.height());
+}
+
+void Control::placeWidget() {
+    if (w_) w_->setGeometry(pixelRect());
 }
 
 bool Control::Visible() const {
@@ -562,41 +557,26 @@ QString FileListBox::List(int index) const {
 // ---- Form
 // --------------------------------------------------------------------------------------------------
 
-Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {
+Form::Form(QWidget* parent) : QWidget(parent, Qt::Window), TwipsPlace(4800, 3600) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMouseTracking(true);
-    applyGeometry();
+    placeWidget();
 }
 
 Form::~Form() = default;
 
-void Form::applyGeometry() {
-    setGeometry(toPixels(left_), toPixels(top_), toPixels(width_), toPixels(height_));
+void Form::placeWidget() {
+    setGeometry(pixelRect());
 }
 
-void Form::setLeft(int twips) {
-    left_ = twips;
-    applyGeometry();
-}
-void Form::setTop(int twips) {
-    top_ = twips;
-    applyGeometry();
-}
-void Form::setWidth(int twips) {
-    width_ = twips;
-    applyGeometry();
-}
-void Form::setHeight(int twips) {
-    height_ = twips;
-    applyGeometry();
+void Form::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    followWidget(geometry());
 }
 
-void Form::Move(int left, int top, int width, int height) {
-    left_ = left;
-    top_ = top;
-    if (width >= 0) width_ = width;
-    if (height >= 0) height_ = height;
-    applyGeometry();
+void Form::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    followWidget(geometry());
 }
 
 QColor Form::BackColor() const {

@@ -69,6 +69,32 @@ void applyProgramStyle();
 // "&&" shows as one "&"; a single "&" marks the mnemonic and is not shown.
 QString displayCaption(const QString& caption);
 
+// A place and size in twips, kept exactly as set, and put on a widget in pixels.
+class TwipsPlace {
+  public:
+    virtual ~TwipsPlace() = default;
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void setLeft(int twips) { Move(twips, top_); }
+    void setTop(int twips) { Move(left_, twips); }
+    void setWidth(int twips) { Move(left_, top_, twips); }
+    void setHeight(int twips) { Move(left_, top_, width_, twips); }
+    void Move(int left, int top, int width = -1, int height = -1);
+
+  protected:
+    TwipsPlace(int width, int height) : width_(width), height_(height) {}
+    QRect pixelRect() const;
+    // Puts the place on the widget.
+    virtual void placeWidget() = 0;
+    // The user moved or sized the widget: the figures that no longer match its pixels follow it.
+    void followWidget(const QRect& pixels);
+
+  private:
+    int left_ = 0, top_ = 0, width_, height_;
+};
+
 class Form;
 
 // Events a control can raise; the window that owns the control assigns the handlers.
@@ -80,7 +106,7 @@ struct ControlEvents {
 };
 
 // Properties shared by all controls: name, geometry in twips (kept exactly as set), visibility, colours.
-class Control : public ControlEvents {
+class Control : public ControlEvents, public TwipsPlace {
   public:
     virtual ~Control() = default;
     QString Name;
@@ -89,16 +115,6 @@ class Control : public ControlEvents {
     QWidget* widget() { return w_; }
     const QWidget* widget() const { return w_; }
     Form* form() const { return form_; }
-
-    int Left() const { return left_; }
-    int Top() const { return top_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    void setLeft(int twips);
-    void setTop(int twips);
-    void setWidth(int twips);
-    void setHeight(int twips);
-    void Move(int left, int top, int width = -1, int height = -1);
 
     bool Visible() const;
     void setVisible(bool visible);
@@ -114,8 +130,9 @@ class Control : public ControlEvents {
     void setToolTip(const QString& tip);
 
   protected:
+    Control() : TwipsPlace(0, 0) {}
     void attach(QWidget* w, Form* form);
-    void applyGeometry();
+    void placeWidget() override;
     // Focus changes that the original reported: not window activation or an opened popup.
     static bool countsAsFocusChange(const QFocusEvent* e);
     bool dispatchKeyPress(QKeyEvent* e); // true when the key is consumed
@@ -124,7 +141,6 @@ class Control : public ControlEvents {
   private:
     QWidget* w_ = nullptr;
     Form* form_ = nullptr;
-    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool visibleSet_ = true;
 };
 
@@ -340,23 +356,13 @@ namespace vb {
 
 // A window. It is built hidden; its owner runs Form_Load once after building it. Unload() asks the owner to
 // discard it, so that the next touch builds it afresh with its load values.
-class Form : public QWidget {
+class Form : public QWidget, public TwipsPlace {
   public:
     explicit Form(QWidget* parent = nullptr);
     ~Form() override;
 
     QString Caption() const { return windowTitle(); }
     void setCaption(const QString& caption) { setWindowTitle(caption); }
-
-    int Left() const { return left_; }
-    int Top() const { return top_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    void setLeft(int twips);
-    void setTop(int twips);
-    void setWidth(int twips);
-    void setHeight(int twips);
-    void Move(int left, int top, int width = -1, int height = -1);
 
     QColor BackColor() const;
     void setBackColor(const QColor& color);
@@ -405,13 +411,13 @@ class Form : public QWidget {
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void placeWidget() override;
 
   private:
     void attachControl(Control* c, QWidget* w, const QString& name);
-    void applyGeometry();
-    int left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
     bool unloaded_ = false;
-    bool geometrySet_ = false;
 };
 
 } // namespace vb

@@ -1,5 +1,6 @@
 #include "platform/forms.h"
 
+#include <QCoreApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -82,6 +83,24 @@ TEST(Controls, GeometryIsKeptInTwips) {
 TEST(Controls, SystemAndPlainColours) {
     EXPECT_EQ(vb::colorFromVb(0x00FFF0F8), QColor(248, 240, 255));
     EXPECT_EQ(vb::colorFromVb(14745599), QColor(255, 255, 224));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Windows, PlaceFollowsTheUserButKeepsTheTwipsCodeSet) {
+    Window w;
+    w.Move(1500, 3000, 9780, 7150);
+    w.show();
+    EXPECT_EQ(w.Left(), 1500);
+    EXPECT_EQ(w.Width(), 9780) << "9780 twips is not a whole number of pixels, yet it reads back as set";
+    w.move(300, 40); // the user drags the window
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.Left(), vb::toTwips(w.geometry().x()));
+    EXPECT_EQ(w.Top(), vb::toTwips(w.geometry().y()));
+    EXPECT_NE(w.Left(), 1500);
+    EXPECT_EQ(w.Width(), 9780);
 }
 
 } // namespace

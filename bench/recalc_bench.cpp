@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
         benchmark::Shutdown();
         theForms = nullptr;
     }
+    platform::releaseSingleInstance();
     vb::setDialogBackend(nullptr);
     platform::setLauncher(nullptr);
     return 0;

@@ -81,4 +81,3 @@ void Form5Calc::reportFailure(int number) {
     forms.Form24().Show();
 }
 
-void Form5Calc::split() {}

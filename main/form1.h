@@ -199,6 +199,12 @@ class Form1 : public AppForm {
     void Label47_MouseMove();
     void Label49_Click();
 
+    // Reverse parents and split custody (form1_custody.cpp).
+    void wireCustody();
+    void Command17_Click();
+    void Command20_Click();
+    void exchangeParents();
+
     bool choosingPeriod_ = false; // set while the chooser hands the focus around itself
     bool inputsDisabled_ = false;
 

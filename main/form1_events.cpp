@@ -83,4 +83,5 @@ void Form1::wireEvents() {
     wireWindow();
     wireCashMedical();
     wireHelpAndButtons();
+    wireCustody();
 }

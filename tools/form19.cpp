@@ -1,0 +1,194 @@
+#include "tools/form19.h"
+
+#include "documents/form5.h"
+#include "engine/split.h"
+#include "main/form1.h"
+#include "platform/dialogs.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QString Money = QStringLiteral("$##,##0.00");
+}
+
+Form19::Form19(Forms& owner) : AppForm(owner) {
+    using namespace vb;
+    setCaption(QStringLiteral("Split Custody"));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    Move(0, 0, 6375, 2790);
+    setFixedSize(toPixels(6375), toPixels(2790));
+    setBackColor(RGB(189, 219, 187));
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSizeF(8.25);
+    setFont(arial);
+
+    auto label = [this](const QString& name, int l, int t, int w, int h, const QString& caption = {}) {
+        auto* lb = make<Label>(name, this, l, t, w, h);
+        lb->setCaption(caption);
+        return lb;
+    };
+    const int columns[] = {120, 2400, 3300, 4800};
+    const QString headings[] = {QStringLiteral("Parent Names"), QStringLiteral("Children"),
+                                QStringLiteral("Child Support"), QStringLiteral("Cash Medical")};
+    for (int i = 0; i < 4; ++i) {
+        Label* h = label(QStringLiteral("Heading%1").arg(i + 1), columns[i], 120, 1400, 255, headings[i]);
+        h->setForeColor(RGB(0, 0, 128));
+    }
+    auto amount = [&](const QString& name, int column, int top) {
+        Label* lb = label(name, columns[column], top, 1350, 285);
+        lb->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return lb;
+    };
+    auto children = [&](const QString& name, int top) {
+        auto* c = make<ComboBox>(name, this, columns[1], top, 700, 315);
+        c->setMaxVisibleItems(5);
+        return c;
+    };
+    Label1 = label(QStringLiteral("Label1"), columns[0], 440, 2200, 285);
+    Combo1 = children(QStringLiteral("Combo1"), 420);
+    Label4 = amount(QStringLiteral("Label4"), 2, 440);
+    Label10 = amount(QStringLiteral("Label10"), 3, 440);
+    Label2 = label(QStringLiteral("Label2"), columns[0], 800, 2200, 285);
+    Combo2 = children(QStringLiteral("Combo2"), 780);
+    Label5 = amount(QStringLiteral("Label5"), 2, 800);
+    Label11 = amount(QStringLiteral("Label11"), 3, 800);
+    Label* rule = label(QStringLiteral("Line1"), columns[0], 1150, 6030, 15);
+    rule->setBackColor(RGB(0, 0, 0));
+    Label7 = label(QStringLiteral("Label7"), columns[0], 1220, 3100, 285);
+    Label6 = amount(QStringLiteral("Label6"), 2, 1220);
+    Label12 = amount(QStringLiteral("Label12"), 3, 1220);
+    for (Label* l : {Label6, Label7, Label12})
+        l->setFontBold(true);
+
+    const std::pair<CommandButton**, const char*> buttons[] = {
+        {&Command3, "Help"}, {&Command1, "Refresh"}, {&Command2, "View Worksheet"}, {&Command4, "Exit"}};
+    int left = 120;
+    for (auto [button, caption] : buttons) {
+        const QString name = QStringLiteral("Command%1")
+                                 .arg(button == &Command1   ? 1
+                                      : button == &Command2 ? 2
+                                      : button == &Command3 ? 3
+                                                            : 4);
+        *button = make<CommandButton>(name, this, left, 1620, 1450, 345);
+        (*button)->setCaption(QString::fromLatin1(caption));
+        left += 1530;
+    }
+    label(QStringLiteral("Label8"), columns[0], 2030, 6100, 255,
+          QStringLiteral("The program will calculate, print worksheets and save files as split custody only "
+                         "when this window is visible."));
+    Label* exitNote = label(QStringLiteral("Label9"), columns[0], 2300, 6100, 255,
+                            QStringLiteral("** TO EXIT SPLIT CUSTODY, CLOSE THIS WINDOW **"));
+    exitNote->setAlignment(Qt::AlignCenter);
+    exitNote->setFontBold(true);
+
+    Combo1->Click = [this] { Command1->press(); };
+    Combo2->Click = [this] { Command1->press(); };
+    Command1->Click = [this] { Command1_Click(); };
+    Command4->Click = [this] { Unload(); };
+}
+
+void Form19::Form_Load() {
+    for (vb::Label* l : {Label4, Label5, Label6, Label10, Label11, Label12})
+        l->setCaption(QString());
+    Form1& f1 = forms.Form1();
+    Label1->setCaption(f1.Text1->Text());
+    Label2->setCaption(f1.Text2->Text());
+    Label7->setCaption(QStringLiteral("Offset Amount"));
+    for (vb::ComboBox* c : {Combo1, Combo2}) {
+        c->Clear();
+        for (int i = 1; i <= 5; ++i)
+            c->AddItem(QString::number(i));
+        splitcustody::setQuietly(c, QStringLiteral("1"));
+    }
+    setTop(std::max(0, f1.Top() - Height()));
+}
+
+void Form19::showNames() {
+    Form1& f1 = forms.Form1();
+    Label1->setCaption(f1.Text1->Text().isEmpty() ? QStringLiteral("Noncustodial Parent") : f1.Text1->Text());
+    Label2->setCaption(f1.Text2->Text().isEmpty() ? QStringLiteral("Custodial Parent") : f1.Text2->Text());
+    Label7->setCaption(QStringLiteral("Offset Amount"));
+}
+
+void Form19::Form_Activate() {
+    showNames();
+    if (Top() < 0) setTop(0);
+    if (Left() < 0) setLeft(0);
+    forms.Form1().split = 1;
+    form19visible = 1;
+}
+
+void Form19::Command1_Click() {
+    Form1& f1 = forms.Form1();
+    Form5& f5 = forms.Form5();
+    if (!f1.Combo14->Text().startsWith(u'0')) {
+        vb::MsgBox(QStringLiteral("Sorry.  The split custoday calculation is unavailable when a parent has "
+                                  "extraordinary visitation days."));
+        return;
+    }
+    try {
+        f1.split = 2;
+        f1.splitx = int(vb::val(Combo2->Text()));
+        f1.splity = int(vb::val(Combo1->Text()));
+        const splitcustody::Passes p = splitcustody::run(forms, 3, f1.sp1, f1.sp2, f1.sp3);
+        f1.sp4 = nccs = p.first;
+        nccmo = p.firstMedical;
+        f1.sp5 = ccs = p.second;
+        ccmo = p.secondMedical;
+        Label4->setCaption(vb::format(nccs, Money));
+        Label10->setCaption(vb::format(nccmo, Money));
+        Label5->setCaption(vb::format(ccs, Money));
+        Label11->setCaption(vb::format(ccmo, Money));
+
+        const splitcustody::Offset o =
+            splitcustody::offset(f1.sp4, f1.sp5, f1.Text1->Text(), f1.Text2->Text());
+        f1.sp6 = csowed = o.amount;
+        f1.splitowe = o.owe;
+        f1.splitowe1 = o.amountText;
+        if (o.owe == QStringLiteral("NC"))
+            Label7->setCaption(Label1->Caption() + QStringLiteral(" owes:"));
+        else if (o.owe == QStringLiteral("C"))
+            Label7->setCaption(Label2->Caption() + QStringLiteral(" owes:"));
+        Label6->setCaption(o.amountText);
+        cmo = std::fabs(nccmo - ccmo);
+        Label12->setCaption(vb::format(cmo, Money));
+
+        f1.List1->SetFocus();
+        f1.split = 0;
+        f1.Label8->setVisible(false);
+        f5.calc_july();
+        f1.List1->SetFocus();
+    } catch (const std::exception&) {
+        // Ends quietly: the passes have put the case back.
+    }
+}
+
+void Form19::Form_Unload() {
+    Form1& f1 = forms.Form1();
+    f1.split = 0;
+    splitform1 = 0;
+    f1.Command20->setCaption(QStringLiteral("Split"));
+    form19visible = 0;
+
+    // The costs were halved when split custody began. A box that still holds that half gets the cost back; a
+    // box changed meanwhile (or never halved here, as in a split case opened from a file) is doubled, as the
+    // half-cost message told the user.
+    const std::pair<vb::TextBox*, double*> costs[] = {{f1.Text13, &f1.splitoriginalhealthinsurance1},
+                                                      {f1.Text21, &f1.splitoriginalhealthinsurance2}};
+    bool restored = false;
+    for (auto [box, original] : costs) {
+        const double now = vb::val(box->Text());
+        if (now > 0) {
+            const bool untouched = *original > 0 && std::fabs(now - *original / 2) < 1e-9;
+            box->setText(vb::plainNumber(untouched ? *original : now * 2));
+            restored = true;
+        }
+        *original = 0;
+    }
+    f1.Show();
+    if (restored)
+        vb::MsgBox(
+            QStringLiteral("Health insurance was reduced to half the cost and has been changed back to "
+                           "the original cost you entered"));
+}

@@ -70,14 +70,14 @@ Form19::Form19(Forms& owner) : AppForm(owner) {
                                       : button == &Command2 ? 2
                                       : button == &Command3 ? 3
                                                             : 4);
-        *button = make<CommandButton>(name, this, left, 1620, 1450, 345);
+        *button = make<CommandButton>(name, this, left, 1560, 1450, 345);
         (*button)->setCaption(QString::fromLatin1(caption));
         left += 1530;
     }
-    label(QStringLiteral("Label8"), columns[0], 2030, 6100, 255,
+    label(QStringLiteral("Label8"), columns[0], 1960, 6100, 420,
           QStringLiteral("The program will calculate, print worksheets and save files as split custody only "
                          "when this window is visible."));
-    Label* exitNote = label(QStringLiteral("Label9"), columns[0], 2300, 6100, 255,
+    Label* exitNote = label(QStringLiteral("Label9"), columns[0], 2420, 6100, 255,
                             QStringLiteral("** TO EXIT SPLIT CUSTODY, CLOSE THIS WINDOW **"));
     exitNote->setAlignment(Qt::AlignCenter);
     exitNote->setFontBold(true);

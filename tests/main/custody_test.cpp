@@ -55,6 +55,8 @@ class Custody : public AppTest {
 // ---- Parties message --------------------------------------------------------------------------------------
 
 TEST_F(Custody, PartiesMessageWithNothingEnteredDefaultsToTheCustodialPetitioner) {
+    f5().petitioner.clear(); // as a client file may leave them
+    f5().represent.clear();
     f1().Label1->Click();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, QString());

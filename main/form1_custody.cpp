@@ -16,18 +16,6 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-QString exclusionMessage() {
-    return QStringLiteral(
-               "We love complex custody cases but but we are are unable to calculate split custody "
-               "and shared custody at the same time.") +
-           CrLf + CrLf +
-           QStringLiteral("The math can be done but we are uncertain how to craft an acceptable worksheet in "
-                          "this scenario.  A worksheet in this scenario would easily reach 11+ pages.") +
-           CrLf + CrLf +
-           QStringLiteral("If you know how a worksheet for this scenario should look, please call us at "
-                          "1-800-555-0199 and tell us.  We would like to hear from you.");
-}
-
 bool inSplitCustody(const Form1& f) {
     return f.split == 1 || f.split == 2;
 }
@@ -246,7 +234,7 @@ void Form1::Command20_Click() {
         return;
     }
     if (f5.Check3->Value() == 1) {
-        vb::MsgBox(exclusionMessage());
+        vb::MsgBox(splitSharedExclusionMessage());
         return;
     }
 

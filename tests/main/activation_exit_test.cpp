@@ -5,6 +5,7 @@
 #include "main/form1.h"
 #include "tests/support/harness.h"
 #include "tools/form20.h"
+#include "tools/form22.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -176,29 +177,44 @@ TEST_F(MainWindow, ActivationGivesTheFocusToTheStepList) {
 
 TEST_F(MainWindow, ActivationInSplitCustodyNamesTheParentWhoOwes) {
     Form1& f = form1();
+    Form5& f5 = forms().Form5();
+    // Activation recomputes who owes from the two split passes. The test gives the passes their amounts: the
+    // recalculation stands still (as while a file is read), and the employer list's exchange, which each
+    // "Reverse" of the passes presses, hands over the amount of the next pass.
     const struct {
         int split;
-        const char* owes;
+        double first, second; // monthly support of the first and of the second (reversed) pass
         const char* ncp;
         const char* cp;
         const char* expected;
     } cases[] = {
-        {1, "C", "", "", "Owed by Custodial Parent"},
-        {2, "C", "", "Carol", "Owed by Carol"},
-        {2, "NC", "", "Carol", "Owed by Noncustodial Parent"},
-        {1, "NC", "Ned", "", "Owed by Ned"},
-        {0, "C", "", "", "unchanged"},
-        {1, "", "Ned", "Carol", "unchanged"},
+        {1, 250, 600, "", "", "Owed by Custodial Parent"},
+        {2, 250, 600, "", "Carol", "Owed by Carol"},
+        {2, 600, 250, "", "Carol", "Owed by Noncustodial Parent"},
+        {1, 600, 250, "Ned", "", "Owed by Ned"},
+        {0, 250, 600, "", "", "unchanged"},
+        {1, 400, 400, "Ned", "Carol", ""},
     };
+    Form22& f22 = forms().Form22();
+    const auto exchangeLists = f22.Command4->Click;
     for (const auto& c : cases) {
+        int presses = 0;
+        f22.Command4->Click = [&] {
+            exchangeLists();
+            f5.msa = ++presses % 2 ? c.second : c.first;
+        };
+        f.silentload = 1;
+        f5.msa = c.first;
         f.Label8->setCaption(QStringLiteral("unchanged"));
         f.split = c.split;
-        f.splitowe = QString::fromLatin1(c.owes);
+        f.splitowe = QStringLiteral("C");
         f.Text1->setText(QString::fromLatin1(c.ncp));
         f.Text2->setText(QString::fromLatin1(c.cp));
         f.Form_Activate();
-        EXPECT_EQ(f.Label8->Caption(), QString::fromLatin1(c.expected)) << c.split << c.owes;
+        f.silentload = 0;
+        EXPECT_EQ(f.Label8->Caption(), QString::fromLatin1(c.expected)) << c.split << " " << c.first;
     }
+    f22.Command4->Click = exchangeLists;
 }
 
 // ---- Closing

@@ -198,14 +198,15 @@ TEST_F(ChoiceLists, SplitCustodyLocksTheChildrenAndSharedCare) {
                          .arg(c.children ? "Combo13" : "Check17")
                          .toStdString());
         dialogs.messages.clear();
-        f.split = c.split;
         if (c.window) {
             forms().Form19().Show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&forms().Form19()));
         } else {
             forms().Form19().Hide();
         }
         f.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.split = c.split; // after the split window's activation, which turns split custody on
         f.List1->setListIndex(0);
         f.List1->setListIndex(7);
         focus(f.List1);

@@ -5,6 +5,9 @@
 #include "tests/support/harness.h"
 #include "tools/form19.h"
 
+#include <QFile>
+#include <cmath>
+
 using namespace custodytest;
 
 namespace {
@@ -52,6 +55,13 @@ class Split : public AppTest {
         forms().Form5().petitioner = QStringLiteral("NC");
         forms().Form22().List1->AddItem(QStringLiteral("Acme"));
         forms().Form22().List2->AddItem(QStringLiteral("Beta"));
+        f1.Text1->setText(QStringLiteral("Ann"));
+        f1.Text2->setText(QStringLiteral("Bob"));
+        f1.Text3->setText(QStringLiteral("60000.00"));
+        f1.Text4->setText(QStringLiteral("30000.00"));
+        forms().Form7().Check1->setValueQuietly(1); // the entered credit amounts stay
+        forms().Form5().calc_july();
+        forms().Form5().calc_july();
     }
 
     // Every input the passes touch, with the employer lists and the petitioner.
@@ -86,12 +96,12 @@ TEST_F(Split, OutsideSplitCustodyOnlyTheResultLineGoes) {
 }
 
 TEST_F(Split, BothPassesLeaveEveryInputAsItWas) {
+    Form1& f1 = form1();
+    Form5& f5 = forms().Form5();
+    const double settled = f5.msa;
     for (int mode : {1, 2}) {
-        Form1& f1 = form1();
-        Form5& f5 = forms().Form5();
         f1.split = mode;
-        f1.splitowe = QStringLiteral("NC"); // from an earlier call
-        f1.Label8->setVisible(true);
+        f1.splitowe.clear();
         const auto before = state();
         f5.split();
 
@@ -100,15 +110,102 @@ TEST_F(Split, BothPassesLeaveEveryInputAsItWas) {
         EXPECT_EQ(f5.sp1, QStringLiteral("4"));
         EXPECT_EQ(f5.sp2, QStringLiteral("2"));
         EXPECT_EQ(f5.sp3, QStringLiteral("3"));
-        // The recalculation is not part of this branch: both passes give 0, so nobody owes anything.
-        EXPECT_EQ(f5.sp6, 0);
-        EXPECT_EQ(f1.sp6, 0);
-        EXPECT_EQ(f1.splitowe, QString());
-        EXPECT_EQ(f1.splitowe1, QStringLiteral("$0.00"));
-        EXPECT_EQ(f1.Label95->Caption(), QStringLiteral("$0.00"));
-        EXPECT_FALSE(f1.Label8->Visible());
+        EXPECT_EQ(f5.msa, settled); // the final recalculation ran on the case as entered
         EXPECT_EQ(f1.split, mode);
+
+        EXPECT_EQ(f5.sp4, f1.sp4);
+        EXPECT_EQ(f5.sp5, f1.sp5);
+        EXPECT_EQ(f5.sp6, f1.sp6);
+        EXPECT_DOUBLE_EQ(f1.sp6, std::fabs(f1.sp4 - f1.sp5));
+        ASSERT_GT(f1.sp4, f1.sp5); // the higher earner pays more for more children
+        EXPECT_EQ(f1.splitowe, QStringLiteral("NC"));
+        EXPECT_EQ(f1.splitowe1, vb::format(f1.sp6, QStringLiteral("$##,##0.00")));
+        EXPECT_EQ(f1.Label95->Caption(), f1.splitowe1);
+        EXPECT_TRUE(f1.Label8->Visible());
+        EXPECT_EQ(f1.Label8->Caption(), QStringLiteral("Owed by Ann"));
     }
+}
+
+// Parents alike in everything: both passes give the same amount, and nobody owes, even after an earlier call
+// named someone.
+TEST_F(Split, EqualPassesOweNothing) {
+    Form1& f1 = form1();
+    for (const Pair& p : pairs)
+        p.cp.set(p.ncp.get());
+    f1.Combo11->setText(f1.Combo12->Text());
+    f1.splitx = f1.splity = 2;
+    f1.split = 1;
+    f1.splitowe = QStringLiteral("NC");
+    f1.Label8->setVisible(true);
+    forms().Form5().split();
+    EXPECT_GT(f1.sp4, 0);
+    EXPECT_EQ(f1.sp4, f1.sp5);
+    EXPECT_EQ(f1.sp6, 0);
+    EXPECT_EQ(f1.splitowe, QString());
+    EXPECT_EQ(f1.Label95->Caption(), QStringLiteral("$0.00"));
+    EXPECT_FALSE(f1.Label8->Visible());
+    EXPECT_EQ(f1.Label8->Caption(), QString());
+}
+
+// Without the guideline schedule every recalculation of the passes fails and reports it; the case still
+// ends up as it was.
+TEST_F(Split, AMissingScheduleStillPutsTheCaseBack) {
+    Form1& f1 = form1();
+    const auto before = state();
+    ASSERT_TRUE(QFile::remove(programFolder() + "vdlnoc_july.txt"));
+    f1.split = 1;
+    forms().Form5().split();
+    EXPECT_EQ(differences(afterTwoExchanges(before), state()), "");
+    EXPECT_FALSE(dialogs.messages.empty()); // the recalculation's own report
+    forms().Form19().Command1->press();
+    EXPECT_EQ(differences(afterTwoExchanges(before), state()), "");
+}
+
+// Each pass is the guideline amount of the case with that pass's children: the first as entered, the second
+// with the parents' inputs (filing statuses included) in each other's place.
+class SplitReference : public AppTest {};
+
+TEST_F(SplitReference, PassesAreTheGuidelineAmountsOfEachSide) {
+    start();
+    Form1& f1 = form1();
+    Form5& f5 = forms().Form5();
+    auto amount = [&](const char* ncpWage, const char* cpWage, const char* ncpDependents,
+                      const char* cpDependents, const char* ncpStatus, const char* cpStatus,
+                      const char* children) {
+        f1.Text3->setText(QString::fromLatin1(ncpWage));
+        f1.Text4->setText(QString::fromLatin1(cpWage));
+        f1.Combo4->setText(QString::fromLatin1(ncpDependents));
+        f1.Combo5->setText(QString::fromLatin1(cpDependents));
+        f1.Combo11->setText(QString::fromLatin1(ncpStatus));
+        f1.Combo12->setText(QString::fromLatin1(cpStatus));
+        f1.Combo13->setText(QString::fromLatin1(children));
+        f5.calc_july();
+        f5.calc_july();
+        return f5.msa;
+    };
+    const double second = amount("30000.00", "72000.00", "1", "2", "Head of House", "Single", "1");
+    const double first = amount("72000.00", "30000.00", "2", "1", "Single", "Head of House", "2");
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    ASSERT_NE(vb::roundCents(first), vb::roundCents(second));
+
+    f1.Combo13->setText(QStringLiteral("3"));
+    f1.splitx = 2;
+    f1.splity = 1;
+    f1.split = 1;
+    f5.split();
+    EXPECT_EQ(vb::roundCents(f1.sp4), vb::roundCents(first));
+    EXPECT_EQ(vb::roundCents(f1.sp5), vb::roundCents(second));
+
+    // The split custody window makes the same passes, three recalculations each.
+    Form19& f19 = forms().Form19();
+    f19.Combo2->setText(QStringLiteral("2"));
+    f19.Combo1->setText(QStringLiteral("1"));
+    f19.Command1->press();
+    EXPECT_EQ(vb::roundCents(f19.nccs), vb::roundCents(first));
+    EXPECT_EQ(vb::roundCents(f19.ccs), vb::roundCents(second));
+    EXPECT_EQ(f1.Combo13->Text(), QStringLiteral("3"));
+    EXPECT_EQ(f1.Text3->Text(), QStringLiteral("72000.00"));
 }
 
 // A failure inside a pass (here in the employer list's exchange, after the inputs have been exchanged) must

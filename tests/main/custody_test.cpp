@@ -5,6 +5,7 @@
 #include "tools/form19.h"
 
 #include <QTest>
+#include <cmath>
 
 using namespace custodytest;
 
@@ -153,41 +154,47 @@ TEST_F(Custody, PayPeriodChooserOpenBlocksTheMessageAndTheReverse) {
 TEST_F(Custody, ReversingTwiceGivesBackEveryInputAndRunsNoReaction) {
     std::vector<Pair> pairs = exchangedPairs(forms());
     fillDistinct(pairs);
+    forms().Form7().Check1->setValueQuietly(1); // the entered credit amounts stay as they are
     f5().petitioner = QStringLiteral("NC");
     f22().List1->AddItem(QStringLiteral("Acme"));
     f22().List2->AddItem(QStringLiteral("Beta"));
     f22().List2->AddItem(QStringLiteral("Zeta"));
-    f22().Text1->setText(QStringLiteral("typed"));
-    const auto before = snapshot(pairs);
     const QString status1 = f1().Combo11->Text(), status2 = f1().Combo12->Text();
 
+    // First with the recalculation standing still (as while a file is read), so that whatever changes or
+    // reacts is the exchange's doing; then with it running, which recomputes the cash medical boxes from
+    // the same inputs.
     int reactions = 0;
     for (Pair& p : pairs)
         for (Side* s : {&p.ncp, &p.cp})
             if (s->watch) s->watch([&reactions] { ++reactions; });
+    for (int silent : {1, 0}) {
+        SCOPED_TRACE(silent ? "recalculation standing still" : "recalculation running");
+        f1().silentload = silent;
+        f5().calc_july();
+        f5().calc_july();
+        f22().Text1->setText(QStringLiteral("typed"));
+        const auto before = snapshot(pairs);
 
-    pressReverseAnswering(vb::vbYes);
-    pressReverseAnswering(vb::vbYes);
+        reactions = 0;
+        pressReverseAnswering(vb::vbYes);
+        pressReverseAnswering(vb::vbYes);
 
-    auto after = snapshot(pairs);
-    for (const auto& [name, value] : before) {
-        // An empty income-source tick comes back as 0.
-        const QString expected =
-            (name.contains(QStringLiteral("incsource")) && value.isEmpty()) ? QStringLiteral("0") : value;
-        EXPECT_EQ(after[name], expected) << name.toStdString();
+        EXPECT_EQ(differences(afterTwoExchanges(before), snapshot(pairs)), "");
+        if (silent) EXPECT_EQ(reactions, 0); // running, the recalculation itself fills boxes
+        EXPECT_EQ(f5().petitioner, QStringLiteral("NC"));
+        EXPECT_EQ(list(f22().List1), QStringList{QStringLiteral("Acme")});
+        EXPECT_EQ(list(f22().List2), (QStringList{QStringLiteral("Beta"), QStringLiteral("Zeta")}));
+        EXPECT_EQ(f22().Text1->Text(), QString());
+        EXPECT_EQ(f1().Combo11->Text(), status1);
+        EXPECT_EQ(f1().Combo12->Text(), status2);
     }
-    EXPECT_EQ(reactions, 0);
-    EXPECT_EQ(f5().petitioner, QStringLiteral("NC"));
-    EXPECT_EQ(list(f22().List1), QStringList{QStringLiteral("Acme")});
-    EXPECT_EQ(list(f22().List2), (QStringList{QStringLiteral("Beta"), QStringLiteral("Zeta")}));
-    EXPECT_EQ(f22().Text1->Text(), QString());
-    EXPECT_EQ(f1().Combo11->Text(), status1);
-    EXPECT_EQ(f1().Combo12->Text(), status2);
 }
 
 TEST_F(Custody, OneReverseMovesEachValueToItsPartner) {
     std::vector<Pair> pairs = exchangedPairs(forms());
     fillDistinct(pairs);
+    f1().silentload = 1; // the recalculation stands still: the computed cash medical boxes move like the rest
     f5().petitioner = QStringLiteral("C");
     f5().represent = QStringLiteral("Respondent");
     f5().pincsource3check = vb::Var(1.0);
@@ -305,10 +312,10 @@ TEST_F(Custody, FilingStatusesMoveWhileTheSplitWindowIsOpen) {
 TEST_F(Custody, ChildCareMovingToTheNoncustodialParentIsWarned) {
     f1().Text26->setText(QStringLiteral("2400.00"));
     pressReverseAnswering(vb::vbYes);
-    ASSERT_GE(dialogs.messages.size(), 2u);
-    EXPECT_EQ(dialogs.messages[1].text,
-              QStringLiteral("The information has been reversed!\rWarning!  The noncustodial parent is now "
-                             "claiming child care expenses!"));
+    EXPECT_TRUE(
+        dialogs.texts().contains(QStringLiteral("The information has been reversed!\rWarning!  The "
+                                                "noncustodial parent is now claiming child care expenses!")))
+        << dialogs.texts().join(u'|').toStdString();
     EXPECT_EQ(f1().Text18->Text(), QStringLiteral("2400.00"));
 }
 
@@ -455,32 +462,51 @@ TEST_F(Custody, RefreshRefusesExtraordinaryVisitation) {
 TEST_F(Custody, RefreshComputesBothPassesAndPutsTheCaseBack) {
     std::vector<Pair> pairs = exchangedPairs(forms());
     fillDistinct(pairs);
+    forms().Form7().Check1->setValueQuietly(1);
     f22().List1->AddItem(QStringLiteral("Acme"));
     f1().Combo13->setText(QStringLiteral("4"));
     f1().Combo4->setText(QStringLiteral("2"));
     f1().Combo5->setText(QStringLiteral("3"));
+    f1().Text1->setText(QStringLiteral("Ann"));
+    f1().Text2->setText(QStringLiteral("Bob"));
+    f1().Text3->setText(QStringLiteral("60000.00"));
+    f1().Text4->setText(QStringLiteral("30000.00"));
     f1().splitowe = QStringLiteral("NC");
+    f5().calc_july();
+    f5().calc_july();
     const auto before = snapshot(pairs);
     Form19& f19 = forms().Form19();
+    f19.Form_Activate();
     f19.Combo1->setText(QStringLiteral("2"));
     f19.Combo2->setText(QStringLiteral("3"));
+    dialogs.messages.clear();
     f19.Command1->press();
 
-    EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(f1().splitx, 3);
     EXPECT_EQ(f1().splity, 2);
     EXPECT_EQ(f1().sp1, QStringLiteral("4"));
     EXPECT_EQ(f1().sp2, QStringLiteral("2"));
     EXPECT_EQ(f1().sp3, QStringLiteral("3"));
     EXPECT_EQ(f1().split, 0);
-    // The recalculation is not part of this branch: both passes give 0.
-    EXPECT_EQ(f19.Label4->Caption(), QStringLiteral("$0.00"));
-    EXPECT_EQ(f19.Label5->Caption(), QStringLiteral("$0.00"));
-    EXPECT_EQ(f19.Label6->Caption(), QStringLiteral("$0.00"));
-    EXPECT_EQ(f19.Label12->Caption(), QStringLiteral("$0.00"));
-    EXPECT_EQ(f19.Label7->Caption(), QStringLiteral("Offset Amount"));
-    EXPECT_EQ(f1().splitowe, QString());
-    EXPECT_EQ(f1().splitowe1, QStringLiteral("$0.00"));
+    EXPECT_GT(f19.nccs, 0);
+    EXPECT_GT(f19.ccs, 0);
+    EXPECT_EQ(f1().sp4, f19.nccs);
+    EXPECT_EQ(f1().sp5, f19.ccs);
+    EXPECT_EQ(f19.Label4->Caption(), vb::format(f19.nccs, QStringLiteral("$##,##0.00")));
+    EXPECT_EQ(f19.Label5->Caption(), vb::format(f19.ccs, QStringLiteral("$##,##0.00")));
+    EXPECT_EQ(f19.Label10->Caption(), vb::format(f19.nccmo, QStringLiteral("$##,##0.00")));
+    EXPECT_EQ(f19.Label11->Caption(), vb::format(f19.ccmo, QStringLiteral("$##,##0.00")));
+    EXPECT_DOUBLE_EQ(f19.csowed, std::fabs(f19.nccs - f19.ccs));
+    EXPECT_DOUBLE_EQ(f19.cmo, std::fabs(f19.nccmo - f19.ccmo));
+    EXPECT_EQ(f19.Label6->Caption(), vb::format(f19.csowed, QStringLiteral("$##,##0.00")));
+    EXPECT_EQ(f19.Label12->Caption(), vb::format(f19.cmo, QStringLiteral("$##,##0.00")));
+    EXPECT_EQ(f1().splitowe1, f19.Label6->Caption());
+    ASSERT_NE(f19.nccs, f19.ccs);
+    EXPECT_EQ(f1().splitowe, f19.nccs > f19.ccs ? QStringLiteral("NC") : QStringLiteral("C"));
+    EXPECT_EQ(f19.Label7->Caption(),
+              f19.nccs > f19.ccs ? QStringLiteral("Ann owes:") : QStringLiteral("Bob owes:"));
+    EXPECT_FALSE(f1().Label8->Visible());
+
     EXPECT_EQ(differences(afterTwoExchanges(before), snapshot(pairs)), "");
     EXPECT_EQ(f1().Combo13->Text(), QStringLiteral("4"));
     EXPECT_EQ(list(f22().List1), QStringList{QStringLiteral("Acme")});

@@ -106,6 +106,17 @@ void CaseRecord::addVariables() {
     number(QStringLiteral("Form1.split"), &f1.split, false);
     number(QStringLiteral("Form1.splitx"), &f1.splitx, false);
     number(QStringLiteral("Form1.splity"), &f1.splity, false);
+    number(QStringLiteral("Form1.sp4"), &f1.sp4, false);
+    number(QStringLiteral("Form1.sp5"), &f1.sp5, false);
+    number(QStringLiteral("Form1.sp6"), &f1.sp6, false);
+    text(QStringLiteral("Form1.splitowe"), &f1.splitowe, false);
+    text(QStringLiteral("Form1.splitowe1"), &f1.splitowe1, false);
+    text(QStringLiteral("Form5.sp1"), &f5.sp1, false);
+    text(QStringLiteral("Form5.sp2"), &f5.sp2, false);
+    text(QStringLiteral("Form5.sp3"), &f5.sp3, false);
+    number(QStringLiteral("Form5.sp4"), &f5.sp4, false);
+    number(QStringLiteral("Form5.sp5"), &f5.sp5, false);
+    number(QStringLiteral("Form5.sp6"), &f5.sp6, false);
     number(QStringLiteral("Form1.skipgray"), &f1.skipgray, false);
     number(QStringLiteral("Form1.m"), &f1.m, false);
     text(QStringLiteral("Form1.m1"), &f1.m1, false);

@@ -8,6 +8,8 @@
 //   expect Form5.msa = 512.34          numbers are equal when both round to the same cent
 //   expect Form1.Label95 = "$512.34"   texts are compared exactly
 //   expect Form1.Label59.Visible = 1   whether a control shows
+//   run = split                        after the two recalculations, the split custody offset (Form5.split)
+//                                      on the case's Form1.split, Form1.splitx and Form1.splity
 //
 // Inputs are assigned in file order without the windows' reactions (as a client file restores a case), except
 // that the shared physical care tick also sets the shared-custody mark of the document window.
@@ -37,6 +39,7 @@ struct CaseLine {
 struct CaseFile {
     QString path;
     QString schedule; // empty: the shipped schedule
+    QStringList runs; // what runs after the two recalculations ("split")
     std::vector<CaseLine> lines;
     QString error; // a line the reader could not understand
 };
@@ -92,6 +95,14 @@ CaseFile readCase(const QString& path) {
         }
         if (!c.expect && c.name == QLatin1String("schedule")) {
             file.schedule = QFileInfo(path).dir().filePath(c.value);
+            continue;
+        }
+        if (!c.expect && c.name == QLatin1String("run")) {
+            if (c.value != QLatin1String("split")) {
+                file.error = where + QStringLiteral("nothing called \"%1\" to run").arg(c.value);
+                return file;
+            }
+            file.runs << c.value;
             continue;
         }
         file.lines.push_back(c);
@@ -154,6 +165,8 @@ TEST_P(CaseFiles, FiguresMatch) {
     }
     f5.calc_july();
     f5.calc_july();
+    for (const QString& run : file.runs)
+        if (run == QLatin1String("split")) f5.split();
 
     for (const CaseLine& line : file.lines) {
         if (!line.expect) continue;

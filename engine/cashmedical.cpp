@@ -6,8 +6,8 @@
 #include "engine/calcinputs.h"
 #include "engine/form11.h"
 #include "main/form1.h"
-#include "main/installation.h"
 #include "platform/dialogs.h"
+#include "settings/form18.h"
 
 #include <cmath>
 
@@ -51,6 +51,15 @@ void Form1::cashmedicalcalc_july() {
     // An override too large to be a number ends the step here, as any failure of it does.
     const double monthly = amount(Text14) / 12;
     if (!std::isfinite(monthly)) return;
+    if (calcio::ticked(f5.Check3)) {
+        // Under shared physical care the label shows what the shared-care offset shows: the difference of
+        // the two parents' monthly cash medical support, whichever path ran this step last.
+        const double other = amount(Text22) / 12;
+        if (!std::isfinite(other)) return;
+        Label49->setCaption(vb::format(std::fabs(vb::roundCents(monthly) - vb::roundCents(other)),
+                                       QStringLiteral("$##,##0.00")));
+        return;
+    }
     Label49->setCaption(vb::format(monthly, QStringLiteral("$##,##0.00")));
 }
 
@@ -129,7 +138,7 @@ void Form1::Check18_MouseUp() {
 void Form1::Label47_Click() {
     if (Label47->Caption() != Warning) return;
     if (showHelpPage(HelpPage)) return;
-    vb::MsgBox(QStringLiteral("Unable to navigate to ") + Installation::read(ap).productHost + HelpPage);
+    vb::MsgBox(QStringLiteral("Unable to navigate to ") + Form18::pageAddress(HelpPage));
 }
 
 void Form1::Label47_MouseMove() {

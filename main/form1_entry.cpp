@@ -5,6 +5,7 @@
 #include "documents/form5.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"
+#include "tools/form19.h"
 #include "tools/form9.h"
 
 #include <QApplication>
@@ -361,6 +362,7 @@ void Form1::period() {
     f5.calc_july();
     f5.calcshared_july();
     cashmedicalcalc_july();
+    if (forms.isVisible(19)) forms.Form19().Command1->press();
 }
 
 // Where the focus goes when the chooser closes with the focus in it: the wage box of the custodial parent

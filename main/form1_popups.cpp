@@ -10,6 +10,7 @@
 #include "settings/form18.h"
 #include "settings/form24.h"
 #include "tools/form15.h"
+#include "tools/form19.h"
 #include "tools/form27.h"
 
 namespace {
@@ -43,6 +44,8 @@ void Form1::List4_Click() {
     const bool splitCustody = forms.isVisible(19);
     if (row == 0 && splitCustody) {
         // Split custody: the split window refreshes its figures and shows its own worksheet.
+        skipFailure([this] { forms.Form19().Command1->press(); });
+        skipFailure([this] { forms.Form19().Command2->press(); });
         return;
     }
     if (row == 1 && splitCustody) {

@@ -90,6 +90,14 @@ TEST_F(CashMedical, SharedCareChargesTheCustodialParentToo) {
     EXPECT_EQ(f1().Text22->Text(), "");
 }
 
+TEST_F(CashMedical, SharedCareLabelShowsTheDifferenceWhicheverPathRanLast) {
+    f5().Check3->setValueQuietly(1);
+    put(f11().Text9, "480.00");  // 40.00 a month
+    put(f11().Text10, "180.00"); // 15.00 a month
+    step("1", 3000, 60000, 3000, 60000);
+    EXPECT_EQ(f1().Label49->Caption(), "$25.00");
+}
+
 TEST_F(CashMedical, OverridesWinEvenWithAPremium) {
     put(f11().Text9, "100.00");
     put(f11().Text10, "0.00");

@@ -6,6 +6,7 @@
 
 #include "tests/main/form1_fixture.h"
 
+#include "tools/form19.h"
 #include "tools/form9.h"
 
 #include <QClipboard>
@@ -109,6 +110,22 @@ TEST_F(AmountEntry, ChangedAmountIsConvertedByThePeriodChosen) {
         EXPECT_TRUE(f.Text1->Enabled());
         EXPECT_EQ(focused(), f.textBox(c.focusAfter)->widget());
     }
+}
+
+TEST_F(AmountEntry, ConversionRefreshesAnOpenSplitCustodyWindow) {
+    Form1& f = open();
+    f.Text3->setText("40000.00");
+    forms().Form19().Show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.split, 1) << "the split custody window's activation switches split custody on";
+    f.Show();
+    settle();
+    const double before = f.sp4;
+    typeAndLeave(4, "2000");
+    chooseByKeys(1);
+    EXPECT_EQ(f.Text4->Text(), "24000.00");
+    EXPECT_NE(f.sp4, before) << "the split amounts were computed again with the custodial parent's wage";
+    EXPECT_EQ(forms().Form19().Label4->Caption(), vb::format(f.sp4, "$##,##0.00"));
 }
 
 TEST_F(AmountEntry, KeyFilterAdmitsDigitsAndOnePoint) {

@@ -8,6 +8,7 @@
 #include "tools/form15.h"
 #include "tools/form19.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTest>
 
@@ -124,6 +125,20 @@ TEST_F(Popups, FormTwoIsRefusedInSplitCustody) {
     EXPECT_EQ(dialogs.messages[0].text,
               QStringLiteral("Form #2 is not configured for split custody.  Please use Form #1"));
     EXPECT_EQ(dialogs.messages[0].title, vb::ProgramTitle);
+}
+
+TEST_F(Popups, FormOneInSplitCustodyRefreshesTheSplitWindow) {
+    Form1& f = started();
+    f.Text3->setText("40000");
+    forms().Form19().Show();
+    QCoreApplication::processEvents();
+    const double before = f.sp4;
+    f.Text4->setText("24000"); // changed behind the split window's back
+    f.List4->setListIndex(0);
+    EXPECT_NE(f.sp4, before);
+    EXPECT_EQ(forms().Form19().Label4->Caption(), vb::format(f.sp4, "$##,##0.00"));
+    EXPECT_TRUE(dialogs.messages.empty()) << "the reversal of the worksheet runs silently in split custody";
+    EXPECT_EQ(f.Text3->Text(), "40000") << "the inputs are back with their parents";
 }
 
 TEST_F(Popups, ResourcePagesOpenInTheHelpBrowser) {

@@ -202,3 +202,26 @@ TEST_F(Buttons, TheBeyondGuidelinesBarReportsAPageThatCannotBeShown) {
 }
 
 } // namespace
+
+namespace {
+
+class ClientFilesButton : public AppTest {};
+
+TEST_F(ClientFilesButton, ShowsThePanelInPlaceOfTheFramesUntilAStepIsChosen) {
+    start();
+    Form1& f = form1();
+    f.List1->setListIndex(2);
+    f.Command4->press();
+    EXPECT_TRUE(f.Frame13->Visible());
+    EXPECT_EQ(f.Frame13->Top(), -70);
+    EXPECT_EQ(f.Frame13->Left(), 3150);
+    for (vb::Frame* frame : {f.Frame1, f.Frame2, f.Frame3, f.Frame4, f.Frame5, f.Frame6, f.Frame7})
+        EXPECT_FALSE(frame->Visible()) << frame->Name.toStdString();
+    EXPECT_FALSE(f.Label66->Visible());
+    EXPECT_FALSE(f.Label39->Visible());
+    f.List1->setListIndex(5);
+    EXPECT_FALSE(f.Frame13->Visible());
+    EXPECT_TRUE(f.Frame4->Visible());
+}
+
+} // namespace

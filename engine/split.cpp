@@ -82,6 +82,12 @@ Passes run(Forms& forms, int runs, QString& saved13, QString& saved4, QString& s
             }
         }
         restoreCounts();
+        // The calculation record (and the amount on the main window) belongs to the case put back, not
+        // to the pass that failed.
+        try {
+            recalc();
+        } catch (...) {
+        }
         throw;
     }
     restoreCounts();

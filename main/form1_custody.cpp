@@ -90,7 +90,7 @@ void Form1::ident() {
                 QStringLiteral(", Respondent has ") + QString::number(respondentChildren) +
                 children(respondentChildren);
     }
-    vb::MsgBox(text, vb::vbOKOnly, QString());
+    vb::MsgBox(text);
 }
 
 void Form1::Command17_Click() {

@@ -4,6 +4,7 @@
 #include "engine/split.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"
+#include "settings/form18.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,7 +86,17 @@ Form19::Form19(Forms& owner) : AppForm(owner) {
     Combo1->Click = [this] { Command1->press(); };
     Combo2->Click = [this] { Command1->press(); };
     Command1->Click = [this] { Command1_Click(); };
+    Command3->Click = [this] { Command3_Click(); };
     Command4->Click = [this] { Unload(); };
+}
+
+void Form19::Command3_Click() {
+    if (forms.Form1().showHelpPage(QStringLiteral("/supporttopics/splitcustody.html"))) return;
+    vb::MsgBox(
+        QStringLiteral("There is a problem viewing the help for 'Split Custody'\r\rHowever, you can find us "
+                       "by visiting ") +
+            Form18::siteAddress(),
+        vb::vbOKOnly, QStringLiteral("Vendrel 2016 - Internet Support"));
 }
 
 void Form19::Form_Load() {

@@ -27,5 +27,6 @@ class Form19 : public AppForm {
 
   private:
     void Command1_Click();
+    void Command3_Click();
     void showNames();
 };

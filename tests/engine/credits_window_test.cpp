@@ -6,12 +6,23 @@
 #include "tests/support/harness.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTest>
 
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
+
+// A Ctrl+letter key as the keyboard sends it: with its control character as the text.
+void controlKey(QWidget* box, Qt::Key key) {
+    const QString text(QChar(char16_t(key - Qt::Key_A + 1)));
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier, text);
+    QApplication::sendEvent(box, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier, text);
+    QApplication::sendEvent(box, &release);
+}
 
 bool waitFor(const std::function<bool()>& condition, int ms = 2000) {
     QElapsedTimer timer;
@@ -102,6 +113,13 @@ TEST_F(CreditsWindow, AmountBoxesTakeDigitsAndOnePointWithEightDigitsBeforeIt) {
         EXPECT_EQ(box->Text(), QStringLiteral("12345678"));
         QTest::keyClick(box, Qt::Key_Backspace);
         EXPECT_EQ(box->Text(), QStringLiteral("1234567"));
+        // The clipboard shortcuts type control characters, which are discarded too.
+        QGuiApplication::clipboard()->setText(QStringLiteral("5x"));
+        controlKey(box, Qt::Key_V);
+        EXPECT_EQ(box->Text(), QStringLiteral("1234567")) << box->Name.toStdString();
+        box->selectAll();
+        controlKey(box, Qt::Key_X);
+        EXPECT_EQ(box->Text(), QStringLiteral("1234567")) << box->Name.toStdString();
     }
     // The description boxes take any text.
     QTest::keyClicks(f.Text1, QStringLiteral("Energy credit 2016"));

@@ -8,12 +8,23 @@
 #include "tools/form23.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTest>
 
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
+
+// A Ctrl+letter key as the keyboard sends it: with its control character as the text.
+void controlKey(QWidget* box, Qt::Key key) {
+    const QString text(QChar(char16_t(key - Qt::Key_A + 1)));
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier, text);
+    QApplication::sendEvent(box, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier, text);
+    QApplication::sendEvent(box, &release);
+}
 
 bool waitFor(const std::function<bool()>& condition, int ms = 2000) {
     QElapsedTimer timer;
@@ -98,6 +109,13 @@ TEST_F(OverridesWindow, BoxesTakeDigitsAndOnePointOfTheirOwn) {
         box->setText(QStringLiteral("12"));
         QTest::keyClick(box, Qt::Key_Backspace);
         EXPECT_EQ(box->Text(), QStringLiteral("1"));
+        // The clipboard shortcuts type control characters, which are dropped too.
+        QGuiApplication::clipboard()->setText(QStringLiteral("-7,5x"));
+        controlKey(box, Qt::Key_V);
+        EXPECT_EQ(box->Text(), QStringLiteral("1")) << box->Name.toStdString();
+        box->selectAll();
+        controlKey(box, Qt::Key_X);
+        EXPECT_EQ(box->Text(), QStringLiteral("1")) << box->Name.toStdString();
     }
     // A point in another box does not refuse one here.
     f.Text31->setText(QStringLiteral("1.5"));

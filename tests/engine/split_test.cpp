@@ -211,6 +211,7 @@ TEST_F(SplitReference, PassesAreTheGuidelineAmountsOfEachSide) {
 // A failure inside a pass (here in the employer list's exchange, after the inputs have been exchanged) must
 // not leave the case reversed or with a pass's number of children.
 TEST_F(Split, AFailingPassStillPutsTheCaseBack) {
+    const double settled = forms().Form5().msa;
     for (int failingPress : {1, 2, 3}) {
         Form22& f22 = forms().Form22();
         Form1& f1 = form1();
@@ -226,6 +227,8 @@ TEST_F(Split, AFailingPassStillPutsTheCaseBack) {
         EXPECT_NO_THROW(forms().Form5().split()) << failingPress;
         EXPECT_EQ(differences(afterTwoExchanges(before), state()), "")
             << "split, failing press " << failingPress;
+        // The calculation record is that of the case put back, not of a pass.
+        EXPECT_EQ(forms().Form5().msa, settled) << failingPress;
 
         presses = 0;
         forms().Form19().Combo1->setText(QStringLiteral("2"));

@@ -1,5 +1,6 @@
 // The parties message, reversing the parents and the split custody switch of the main window.
 
+#include "settings/form18.h"
 #include "tests/main/custody_pairs.h"
 #include "tests/support/harness.h"
 #include "tools/form19.h"
@@ -60,7 +61,7 @@ TEST_F(Custody, PartiesMessageWithNothingEnteredDefaultsToTheCustodialPetitioner
     f5().represent.clear();
     f1().Label1->Click();
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].title, QString());
+    EXPECT_EQ(dialogs.messages[0].title, vb::ProgramTitle); // no title of its own
     EXPECT_EQ(dialogs.messages[0].style, vb::vbOKOnly);
     EXPECT_EQ(dialogs.messages[0].text,
               QStringLiteral("Noncustodial Parent:     (Respondent)") + CrLf + CrLf +
@@ -510,6 +511,29 @@ TEST_F(Custody, RefreshComputesBothPassesAndPutsTheCaseBack) {
     EXPECT_EQ(differences(afterTwoExchanges(before), snapshot(pairs)), "");
     EXPECT_EQ(f1().Combo13->Text(), QStringLiteral("4"));
     EXPECT_EQ(list(f22().List1), QStringList{QStringLiteral("Acme")});
+}
+
+TEST_F(Custody, SplitWindowHelpShowsItsPageOrTheCommonMessage) {
+    Form19& f19 = forms().Form19();
+    f19.Command3->press();
+    ASSERT_TRUE(forms().isVisible(18));
+    EXPECT_EQ(forms().Form18().WebBrowser1->LocationURL(),
+              Form18::pageAddress(QStringLiteral("/supporttopics/splitcustody.html")));
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    forms().unload(18);
+    Form18::failToLoad = true;
+    struct Restore {
+        ~Restore() { Form18::failToLoad = false; }
+    } restore;
+    f19.Command3->press();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("There is a problem viewing the help for 'Split Custody'\r\rHowever, you can "
+                             "find us by visiting ") +
+                  Form18::siteAddress());
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Vendrel 2016 - Internet Support"));
+    EXPECT_EQ(dialogs.messages[0].style, vb::vbOKOnly);
 }
 
 TEST_F(Custody, ChoosingAChildrenCountRefreshes) {

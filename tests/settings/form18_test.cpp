@@ -185,6 +185,7 @@ TEST_F(ShippedPages, EveryPageTheProgramNamesIsThere) {
                            "/supporttopics/numberofsupportchildren.html",
                            "/supporttopics/qad.html",
                            "/supporttopics/programoverrides.html",
+                           "/supporttopics/splitcustody.html",
                            "/supporttopics/contact.html",
                            "/supporttopics/howtoupdate.html",
                            "/guidelines/",

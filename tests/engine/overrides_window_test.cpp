@@ -314,7 +314,9 @@ TEST_F(OverridesWindow, SeriesAnalysisShowsTheAnalysisWindow) {
     f.Command6->press();
     EXPECT_TRUE(forms().isVisible(23));
     // The focus goes back to the first box only while this window is still on screen.
-    if (f.isVisible()) EXPECT_EQ(f.focusWidget(), f.Text31->widget());
+    if (f.isVisible()) {
+        EXPECT_EQ(f.focusWidget(), f.Text31->widget());
+    }
 }
 
 class OverridesHelp : public OverridesWindow {

@@ -27,7 +27,7 @@ struct Side {
     std::function<QString()> get;
     std::function<void(const QString&)> set;
     std::function<void(std::function<void()>)> watch; // counts the reactions the control runs
-    std::function<QStringList()> items;               // the items of a list
+    std::function<QStringList()> items = {};          // the items of a list
 };
 
 inline Side text(vb::TextBox* b, const QString& form) {

@@ -182,7 +182,9 @@ TEST_F(Custody, ReversingTwiceGivesBackEveryInputAndRunsNoReaction) {
         pressReverseAnswering(vb::vbYes);
 
         EXPECT_EQ(differences(afterTwoExchanges(before), snapshot(pairs)), "");
-        if (silent) EXPECT_EQ(reactions, 0); // running, the recalculation itself fills boxes
+        if (silent) {
+            EXPECT_EQ(reactions, 0); // running, the recalculation itself fills boxes
+        }
         EXPECT_EQ(f5().petitioner, QStringLiteral("NC"));
         EXPECT_EQ(list(f22().List1), QStringList{QStringLiteral("Acme")});
         EXPECT_EQ(list(f22().List2), (QStringList{QStringLiteral("Beta"), QStringLiteral("Zeta")}));

@@ -395,6 +395,10 @@ void Form1::buildControls() {
     QFont small = Command9->font();
     small.setPixelSize(9); // the spousal support button's caption is set smaller than the others
     Command9->setFont(small);
+    QFont large = Command1->font();
+    large.setPixelSize(13); // "EXIT" stands out in a larger bold type
+    large.setBold(true);
+    Command1->setFont(large);
 
     // Pay-period chooser and the two popups lie above everything else.
     List3 = make<ListBox>(QStringLiteral("List3"), this, 6405, 525, 855, 1080);

@@ -1,11 +1,38 @@
 #include "platform/runtime.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
+#include <system_error>
 
 namespace vb {
+
+namespace {
+
+// Reads a plain decimal number ("-12.5", "3e-2") the same under every locale of the process: the C library's
+// conversions follow LC_NUMERIC, which the toolkit sets from the user's environment, and a decimal comma
+// there would cut "8183.75" to 8183. A number too large for a double reads as infinity, a tiny one as 0.
+double readDecimal(const std::string& text) {
+    double value = 0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto [end, ec] = std::from_chars(first, last, value);
+    (void)end;
+    if (ec == std::errc::result_out_of_range) {
+        const bool negative = !text.empty() && text.front() == '-';
+        const std::size_t e = text.find_first_of("eE");
+        const std::string digits = text.substr(0, e);
+        const bool tooLarge = e != std::string::npos ? std::atoi(text.c_str() + e + 1) > 0
+                                                     : digits.find_first_of("123456789") < digits.find('.');
+        value = tooLarge ? std::numeric_limits<double>::infinity() : 0.0;
+        return negative ? -value : value;
+    }
+    return value;
+}
+
+} // namespace
 
 double val(const QString& text) {
     int i = 0;
@@ -32,15 +59,15 @@ double val(const QString& text) {
         }
     }
     if (!any) return 0.0;
-    return std::strtod(digits.c_str(), nullptr);
+    return readDecimal(digits);
 }
 
 double roundTo(double value, int decimals) {
     if (!std::isfinite(value) || value == 0.0) return value;
     const bool negative = value < 0;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    // buf: d.dddddddddddddde±XX, 15 significant digits.
+    char buf[64] = {};
+    std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 14);
+    // buf: d.dddddddddddddde±XX, 15 significant digits, whatever the locale.
     std::string mantissa;
     for (const char* p = buf; *p && *p != 'e'; ++p)
         if (*p != '.') mantissa += *p;
@@ -48,7 +75,7 @@ double roundTo(double value, int decimals) {
     const int intDigits = exponent + 1; // digits before the decimal point
     const int keep = intDigits + decimals;
     if (keep >= int(mantissa.size())) {
-        const double v = std::strtod(buf, nullptr);
+        const double v = readDecimal(buf);
         return negative ? -v : v;
     }
     if (keep < 0) return 0.0;
@@ -66,7 +93,7 @@ double roundTo(double value, int decimals) {
     if (carry) kept.insert(kept.begin(), '1');
     if (kept.empty()) kept = "0";
     const std::string text = kept + "e" + std::to_string(exp10);
-    const double v = std::strtod(text.c_str(), nullptr);
+    const double v = readDecimal(text);
     return negative ? -v : v;
 }
 

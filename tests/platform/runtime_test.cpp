@@ -1,6 +1,9 @@
 #include "platform/runtime.h"
 
+#include <clocale>
 #include <gtest/gtest.h>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -64,6 +67,34 @@ TEST(Runtime, NumberTextForBoxesAndFiles) {
     EXPECT_EQ(vb::printNumber(-2), "-2 ");
     EXPECT_EQ(vb::printNumber(0.05), " .05 ");
     EXPECT_EQ(vb::printNumber(0), " 0 ");
+}
+
+// The toolkit takes the number locale from the user's environment; a decimal comma there must not change a
+// single figure.
+TEST(Runtime, NumbersReadTheSameUnderADecimalCommaLocale) {
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    const char* found = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"})
+        if (std::setlocale(LC_NUMERIC, name)) {
+            found = name;
+            break;
+        }
+    if (!found) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    EXPECT_DOUBLE_EQ(vb::val("8183.75"), 8183.75);
+    EXPECT_DOUBLE_EQ(vb::val("-3.25x"), -3.25);
+    EXPECT_DOUBLE_EQ(vb::roundCents(927.5015), 927.50);
+    EXPECT_DOUBLE_EQ(vb::roundCents(1.005), 1.01);
+    EXPECT_DOUBLE_EQ(vb::roundCents(3703.160833), 3703.16);
+    EXPECT_DOUBLE_EQ(vb::roundTo(5142.909832, 0), 5143);
+    EXPECT_EQ(vb::format(8183.75, "$##,##0.00"), "$8,183.75");
+    EXPECT_EQ(vb::plainNumber(50000.0 * 0.2 / 3), "3333.33333333333");
+    std::setlocale(LC_NUMERIC, before.c_str());
+}
+
+TEST(Runtime, HugeAndTinyNumberTexts) {
+    EXPECT_EQ(vb::val(QString(400, u'9')), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(vb::val("-" + QString(400, u'9')), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(vb::val("." + QString(400, u'0') + "1"), 0);
 }
 
 TEST(Runtime, ErrorsCarryTheirNumberAndStep) {

@@ -297,6 +297,7 @@ TEST_F(Driver, AbsurdAmountsGiveFiguresNotFailures) {
             EXPECT_TRUE(std::isfinite(f5().msa));
             EXPECT_TRUE(f1().Label95->Caption().startsWith("$")) << f1().Label95->Caption().toStdString();
             EXPECT_FALSE(f1().Label95->Caption().contains("n")) << f1().Label95->Caption().toStdString();
+            EXPECT_FALSE(f1().Label49->Caption().contains("n")) << f1().Label49->Caption().toStdString();
         }
         put(row.box, kept);
     }

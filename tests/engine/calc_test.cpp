@@ -308,6 +308,38 @@ TEST_F(Driver, AbsurdAmountsGiveFiguresNotFailures) {
     EXPECT_EQ(f5().percinc1, 50);
 }
 
+// The first child care pass caps the federal credit with the federal tax of the run before and the child tax
+// credit reads the earned income of the run before; the second run with the same inputs settles both.
+TEST_F(Driver, OneRunTakesSomeFiguresFromTheRunBefore) {
+    put(f1().Text3, "30000");
+    put(f1().Text18, "5000");
+    put(f1().Combo15, "1");
+    put(f1().Text4, "20000"); // head of house with one dependent: 260 tax, 740 additional credit
+    twice();
+    ASSERT_EQ(f5().bftl1, 2483.75);
+    ASSERT_EQ(f7().Text2->Text(), "810.00");
+    ASSERT_EQ(f5().actc2, 740);
+
+    put(f1().Text3, "10000");
+    put(f1().Text4, "4000");
+    f5().calc_july();
+    // 35% of 3000 capped by the previous 2483.75, though this run's tax before credits is 0.
+    EXPECT_EQ(f5().bftl1, 0);
+    EXPECT_EQ(f7().Text2->Text(), "1050.00");
+    EXPECT_EQ(f5().temp1f, 0); // the second pass of this run
+    // The whole 1000 comes back: 15% of the previous 20000 less 3000 is 2550.
+    EXPECT_EQ(f5().actc2, 1000);
+    // The Iowa credit of the second pass: 65% of 1050 against 133.93, the rest refunded.
+    EXPECT_EQ(f7().Text4->Text(), "133.93");
+    EXPECT_NEAR(f5().estl1, -548.57, 1e-9);
+
+    f5().calc_july();
+    EXPECT_EQ(f7().Text2->Text(), "0.00");
+    // FICA on 4000 (306) is now larger than 15% of 1000.
+    EXPECT_EQ(f5().actc2, 306);
+    EXPECT_NEAR(f5().estl1, -548.57, 1e-9);
+}
+
 TEST_F(Driver, YearRecordsOnlyInTheYearPasses) {
     put(f1().Text3, "60000");
     for (int pass : {0, 3, 1, 2}) {

@@ -349,7 +349,9 @@ TEST_F(Driver, YearRecordsOnlyInTheYearPasses) {
         Form15& f15 = forms().Form15();
         EXPECT_EQ(f15.year1, pass >= 1 ? f5().everyotheryearyear1msa : 0);
         EXPECT_EQ(f15.year2, pass == 2 ? f5().msa : 0);
-        if (pass == 1) EXPECT_EQ(f15.year1, f5().msa);
+        if (pass == 1) {
+            EXPECT_EQ(f15.year1, f5().msa);
+        }
     }
 }
 

@@ -31,12 +31,6 @@ struct CheckFailure {
     QString folder;
 };
 
-QString folderOf(const QString& path) {
-    QString folder = QFileInfo(path).absolutePath();
-    if (!folder.endsWith(u'/')) folder += u'/';
-    return folder;
-}
-
 } // namespace
 
 QString Form1::StripTerminator(const QString& sInput) {
@@ -283,9 +277,9 @@ void Form1::readWallpaper() {
     }
     const QString file = ap + QString(value).remove(u' ') + QStringLiteral(".jpg");
     // A picture that cannot be loaded leaves that window's wallpaper as it was.
-    for (vb::Image* image : {Image4, forms.Form2().Image1, forms.Form12().Image2, forms.Form20().Image1,
-                             forms.Form21().Image2, forms.Form17().Image1, forms.Form10().Image1,
-                             forms.Form22().Image1, forms.Form25().Image1})
+    for (vb::Image* image :
+         {Image4, forms.Form2().Image1, forms.Form12().Image2, forms.Form20().Image1, forms.Form21().Image2,
+          forms.Form17().Image1, forms.Form10().Image1, forms.Form22().Image1, forms.Form25().Image1})
         image->loadPicture(file);
 }
 

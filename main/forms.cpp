@@ -1,5 +1,6 @@
 #include "main/forms.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "caseinfo/form10.h"
@@ -33,6 +34,9 @@
 Forms::Forms() = default;
 
 Forms::~Forms() {
+    // An unloaded window still waiting for the event loop must not outlive its owner.
+    for (const QPointer<vb::Form>& f : released_)
+        delete f.data();
     // Later windows first: the main window goes last, as the others may refer to it while they close.
     for (int n = Count - 1; n > 0; --n) {
         vb::Form* f = slots_[size_t(n)];
@@ -54,6 +58,10 @@ template <class T> T& Forms::get(int n) {
 
 void Forms::release(int n, vb::Form* form) {
     if (slots_[size_t(n)] == form) slots_[size_t(n)] = nullptr;
+    released_.erase(
+        std::remove_if(released_.begin(), released_.end(), [](const auto& p) { return p.isNull(); }),
+        released_.end());
+    released_.emplace_back(form);
     form->deleteLater();
 }
 

@@ -4,7 +4,9 @@
 
 #include "platform/forms.h"
 
+#include <QPointer>
 #include <array>
+#include <vector>
 
 class Forms;
 class Form1;
@@ -92,4 +94,5 @@ class Forms {
     template <class T> T& get(int n);
     void release(int n, vb::Form* form);
     std::array<vb::Form*, Count> slots_{};
+    std::vector<QPointer<vb::Form>> released_; // unloaded windows waiting for their deletion
 };

@@ -15,8 +15,10 @@ TEST_F(Startup, EveryInputTakesItsDefault) {
     EXPECT_EQ(f.Width(), 9780);
     EXPECT_EQ(f.Height(), 7150);
     // The cash medical boxes hold what the first calculation of start-up wrote into them.
-    for (int n = 1; n <= 36; ++n)
-        if (n != 14 && n != 22) EXPECT_EQ(f.textBox(n)->Text(), QString()) << "Text" << n;
+    for (int n = 1; n <= 36; ++n) {
+        if (n == 14 || n == 22) continue;
+        EXPECT_EQ(f.textBox(n)->Text(), QString()) << "Text" << n;
+    }
     EXPECT_EQ(f.Text14->Text(), QStringLiteral("0.00"));
     EXPECT_EQ(f.Text22->Text(), QStringLiteral("0.00"));
     const std::pair<vb::ComboBox*, const char*> lists[] = {

@@ -1,7 +1,6 @@
 #include "engine/form11.h"
 
 #include "documents/form5.h"
-#include "engine/controlkeys.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
@@ -190,9 +189,6 @@ void Form11::wireEvents() {
         b->KeyPress = [this, b](int& k) { overrideKeyPress(b, k); };
         b->LostFocus = [this, b] { overrideLostFocus(b); };
     }
-    controlkeys::discardIn(this,
-                           {Text31, Text32, Text37, Text38, Text39, Text40, Text41, Text42, Text43, Text44,
-                            Text9,  Text10, Text1,  Text2,  Text3,  Text4,  Text5,  Text6,  Text7,  Text8});
     Check5->Click = [this] { recalcTwice(); };
     for (vb::CheckBox* c : {Check2, Check3})
         c->Click = [this] {

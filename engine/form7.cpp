@@ -1,7 +1,6 @@
 #include "engine/form7.h"
 
 #include "documents/form5.h"
-#include "engine/controlkeys.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
@@ -125,7 +124,6 @@ void Form7::wireEvents() {
         box->KeyPress = [this, box](int& k) { amountKeyPress(box, k); };
         box->LostFocus = [this, box] { amountLostFocus(box); };
     }
-    controlkeys::discardIn(this, {Text2, Text4, Text6, Text8});
     Combo1->Click = [this] { recalc(); };
     Combo2->Click = [this] { recalc(); };
     Combo3->KeyPress = [this](int&) { recalc(); };

@@ -49,8 +49,7 @@ template <class F> void quietly(F&& f) {
     }
 }
 
-// Keys the platform would otherwise act on before the handlers see them: the clipboard and undo shortcuts of
-// the amount boxes (control characters, which the key filter refuses), and the chooser's own movement keys.
+// Keys the list would otherwise act on before the handlers see them: the chooser's own movement keys.
 class EntryKeyFilter : public QObject {
   public:
     EntryKeyFilter(QObject* parent, std::function<bool(QObject*, QKeyEvent*)> handle)
@@ -65,15 +64,6 @@ class EntryKeyFilter : public QObject {
   private:
     std::function<bool(QObject*, QKeyEvent*)> handle_;
 };
-
-bool isControlCharacterKey(const QKeyEvent* e) {
-    if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Copy) ||
-        e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo))
-        return true;
-    const Qt::KeyboardModifiers mods = e->modifiers();
-    return (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && e->key() >= Qt::Key_A &&
-           e->key() <= Qt::Key_Z;
-}
 
 } // namespace
 
@@ -136,15 +126,6 @@ void Form1::placeChooser() {
 // ---- Amount boxes ----------------------------------------------------------------------------------------
 
 void Form1::installEntryKeyFilters() {
-    auto* amounts = new EntryKeyFilter(this, [](QObject* watched, QKeyEvent* e) {
-        if (!isControlCharacterKey(e)) return false;
-        // The window's own key handling still sees the key; the box does not.
-        if (auto* box = dynamic_cast<vb::TextBox*>(watched); box && box->form()) box->form()->previewKey(e);
-        return true;
-    });
-    for (int n : ConvertibleBoxes)
-        if (n != 14 && n != 22) textBox(n)->installEventFilter(amounts);
-
     auto* chooser = new EntryKeyFilter(this, [this](QObject*, QKeyEvent* e) {
         switch (e->key()) {
         case Qt::Key_Up:

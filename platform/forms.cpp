@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QKeySequence>
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
@@ -15,6 +16,17 @@
 namespace vb {
 
 int keyAscii(const QKeyEvent* e) {
+    // The clipboard, undo and other Ctrl+letter keys deliver their control character (Ctrl+V 22), so that a
+    // key filter that refuses it also refuses the paste.
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && e->key() >= Qt::Key_A &&
+        e->key() <= Qt::Key_Z)
+        return e->key() - Qt::Key_A + 1;
+    if (e->matches(QKeySequence::Paste)) return 22;
+    if (e->matches(QKeySequence::Cut)) return 24;
+    if (e->matches(QKeySequence::Copy)) return 3;
+    if (e->matches(QKeySequence::Undo)) return 26;
+    if (e->matches(QKeySequence::Redo)) return 25;
     switch (e->key()) {
     case Qt::Key_Backspace:
         return 8;

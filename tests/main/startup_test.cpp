@@ -5,7 +5,10 @@
 #include "tests/support/harness.h"
 #include "tools/form22.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
 
 namespace {
 
@@ -98,6 +101,43 @@ TEST_F(Startup, ListsCaptionsPlacesAndColours) {
     EXPECT_EQ(forms().Form4().List1->BackColor(), blue);
     for (int n = 1; n <= 26; ++n)
         EXPECT_EQ(forms().window(n).BackColor() == back, n != 3 && n != 11) << "Form" << n;
+}
+
+// Every caption of the main window can be read whole: no label, check box or step row is cut off.
+TEST_F(Startup, EveryCaptionFitsItsControl) {
+    start();
+    Form1& f = form1();
+    for (QLabel* widget : f.findChildren<QLabel*>()) {
+        auto* l = dynamic_cast<vb::Label*>(widget);
+        if (!l || l->text().isEmpty()) continue;
+        const QFontMetrics fm(l->font());
+        const QStringList lines = l->text().split(u'\n');
+        if (l->wordWrap()) {
+            EXPECT_LE(l->heightForWidth(l->width()), l->height()) << l->Name.toStdString();
+            // A glyph's side bearing may touch the edge.
+            for (const QString& word : l->text().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+                EXPECT_LE(fm.horizontalAdvance(word), l->width() + 2) << l->Name.toStdString();
+        } else {
+            EXPECT_LE(fm.height() * lines.size(), l->height()) << l->Name.toStdString();
+            for (const QString& line : lines)
+                EXPECT_LE(fm.horizontalAdvance(line), l->width()) << l->Name.toStdString();
+        }
+    }
+    for (QCheckBox* widget : f.findChildren<QCheckBox*>())
+        if (!widget->text().isEmpty())
+            EXPECT_LE(widget->sizeHint().width(), widget->width()) << widget->objectName().toStdString();
+    const QFontMetrics rows(f.List1->font());
+    for (int i = 0; i < f.List1->ListCount(); ++i)
+        EXPECT_LE(rows.horizontalAdvance(f.List1->List(i)), f.List1->width() - 8)
+            << f.List1->List(i).toStdString();
+
+    // The password option's caption is a label beside its box; a click on it ticks the box.
+    auto* caption = dynamic_cast<vb::Label*>(f.findChild<QLabel*>(QStringLiteral("Check21Caption")));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->Caption(), f.Check21->Caption());
+    caption->Click();
+    EXPECT_EQ(f.Check21->Value(), 1);
+    EXPECT_EQ(readFile(configFolder() + "vdl-passcheck.txt"), QByteArray(" 1 \r\n"));
 }
 
 TEST_F(Startup, FirstRunCreatesTheConfigurationFolderAndStartsTheSelector) {

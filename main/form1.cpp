@@ -49,6 +49,10 @@ void Form1::buildControls() {
     Label51 = label(QStringLiteral("Label51"), this, 20, 150, 2920, 3150, QString());
     Label51->setBorder(true);
     List1 = make<ListBox>(QStringLiteral("List1"), this, 80, 210, 2780, 3000);
+    // The longest steps ("- Qualified Additional Dependents") fit the list's width at this size.
+    QFont stepFont = List1->font();
+    stepFont.setPixelSize(10);
+    List1->setFont(stepFont);
     List1->setBackColor(RGB(255, 255, 255));
     Label94 =
         label(QStringLiteral("Label94"), this, 120, 3360, 1480, 440, QStringLiteral("Child Support Amount"));
@@ -102,7 +106,7 @@ void Form1::buildControls() {
 
     // Parent names.
     Frame1 = make<Frame>(QStringLiteral("Frame1"), this, 3060, 300, 4875, 1695);
-    Label1 = label(QStringLiteral("Label1"), Frame1, 120, 240, 4600, 255,
+    Label1 = label(QStringLiteral("Label1"), Frame1, 120, 240, 4740, 255,
                    QStringLiteral("Non Custodial Parent Name           Custodial Parent Name"));
     Text1 = make<TextBox>(QStringLiteral("Text1"), Frame1, 120, 600, 2250, 315);
     Text1->setMaxLength(30);
@@ -147,8 +151,8 @@ void Form1::buildControls() {
     Label57 = label(QStringLiteral("Label57"), Frame7, 3250, 160, 460, 400, QStringLiteral("Federal Tax"));
     Label56 = label(QStringLiteral("Label56"), Frame7, 3690, 160, 420, 400, QStringLiteral("State Tax"));
     Label55 = label(QStringLiteral("Label55"), Frame7, 4110, 160, 420, 255, QStringLiteral("FICA"));
-    Label63 = label(QStringLiteral("Label63"), Frame7, 4480, 160, 480, 200, QStringLiteral("Pension"));
-    Label64 = label(QStringLiteral("Label64"), Frame7, 4480, 360, 480, 200, QStringLiteral("(Help)"));
+    Label63 = label(QStringLiteral("Label63"), Frame7, 4440, 160, 540, 200, QStringLiteral("Pension"));
+    Label64 = label(QStringLiteral("Label64"), Frame7, 4440, 360, 540, 200, QStringLiteral("(Help)"));
     QFont captionFont = Label57->font();
     captionFont.setPixelSize(9);
     for (Label* l : {Label57, Label56, Label55, Label63, Label64}) {
@@ -159,7 +163,7 @@ void Form1::buildControls() {
                          const QString& columnText, const QString& prefix, int firstText, int firstCheck) {
         heading = label(prefix + QStringLiteral("Heading"), Frame7, 120, top, 3000, 255, headingText);
         heading->setFontBold(true);
-        columns = label(prefix + QStringLiteral("Columns"), Frame7, 120, top + 255, 3100, 255, columnText);
+        columns = label(prefix + QStringLiteral("Columns"), Frame7, 120, top + 255, 3200, 255, columnText);
         columns->setWordWrap(false);
         for (int row = 0; row < 2; ++row) {
             const int y = top + 500 + row * 360;
@@ -214,9 +218,9 @@ void Form1::buildControls() {
                     QStringLiteral("Non Custodial        Custodial"));
     Combo1 = combo(QStringLiteral("Combo1"), Frame3, 600, 800, 1100, zeroTo15);
     Combo2 = combo(QStringLiteral("Combo2"), Frame3, 2300, 800, 1100, zeroTo15);
-    label(QStringLiteral("Label68"), Frame3, 120, 1180, 3900, 255,
+    label(QStringLiteral("Label68"), Frame3, 120, 1150, 3900, 420,
           QStringLiteral("Mutual children of the parties are not qualified additional dependents."));
-    Label69 = label(QStringLiteral("Label69"), Frame3, 120, 1480, 3900, 255,
+    Label69 = label(QStringLiteral("Label69"), Frame3, 120, 1580, 3900, 255,
                     QStringLiteral("Click here for more help"));
     Label69->setUnderline(true);
     Label69->setForeColor(RGB(0, 0, 255));
@@ -250,8 +254,13 @@ void Form1::buildControls() {
     for (const TaxRow& r : taxRows) {
         *r.ncp = combo(r.ncpName, Frame4, 120, y, r.width, r.items);
         *r.cp = combo(r.cpName, Frame4, 4935 - r.width, y, r.width, r.items);
-        *r.caption = label(r.labelName, Frame4, 150 + r.width, y + 30, 4785 - 2 * r.width - 60, 255, r.text);
+        // Two lines of a smaller size beside the lists: the dashed captions are wider than the room between
+        // them.
+        *r.caption = label(r.labelName, Frame4, 150 + r.width, y - 45, 4785 - 2 * r.width - 60, 405, r.text);
         (*r.caption)->setAlignment(Qt::AlignCenter);
+        QFont small = (*r.caption)->font();
+        small.setPixelSize(9);
+        (*r.caption)->setFont(small);
         y += 420;
     }
     // The earned income credit lists are kept with the case only.
@@ -316,7 +325,7 @@ void Form1::buildControls() {
     Label47 = label(QStringLiteral("Label47"), Frame5, 1200, Text13->Top() + 330, 3700, 240, QString());
     Label47->setForeColor(RGB(192, 0, 0));
     Label47->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label31 = label(QStringLiteral("Label31"), Frame5, 120, y + 30, 2350, 300,
+    Label31 = label(QStringLiteral("Label31"), Frame5, 120, y - 20, 2350, 420,
                     QStringLiteral("Number of Children in Childcare"));
     Combo15 = combo(QStringLiteral("Combo15"), Frame5, 2500, y, 1150, zeroTo15);
     Combo17 = combo(QStringLiteral("Combo17"), Frame5, 3750, y, 1150, zeroTo15);
@@ -326,14 +335,14 @@ void Form1::buildControls() {
     y += 380;
     Command8 = make<CommandButton>(QStringLiteral("Command8"), Frame5, 120, y, 2300, 345);
     Command8->setCaption(QStringLiteral("Affordable Care Act Info"));
-    Label45 = label(QStringLiteral("Label45"), Frame5, 2500, y + 40, 2400, 450,
+    Label45 = label(QStringLiteral("Label45"), Frame5, 2500, y + 40, 2400, 600,
                     QStringLiteral("Questions? Click for Insurance && Cash Medical help"));
     Label45->setUnderline(true);
     Label45->setForeColor(RGB(0, 0, 255));
 
     // Children.
     Frame6 = make<Frame>(QStringLiteral("Frame6"), this, 3920, 800, 3090, 2445);
-    Label29 = label(QStringLiteral("Label29"), Frame6, 120, 240, 1900, 255,
+    Label29 = label(QStringLiteral("Label29"), Frame6, 120, 150, 1900, 420,
                     QStringLiteral("Number of Support Children"));
     Combo13 = combo(QStringLiteral("Combo13"), Frame6, 2100, 200, 850, oneTo15);
     Label42 = label(QStringLiteral("Label42"), Frame6, 120, 640, 2850, 480,
@@ -349,15 +358,21 @@ void Form1::buildControls() {
 
     // Client files panel.
     Frame13 = make<Frame>(QStringLiteral("Frame13"), this, 3120, 105, 4635, 5790);
-    Label11 = label(QStringLiteral("Label11"), Frame13, 120, 240, 4400, 480, QString());
+    Label11 = label(QStringLiteral("Label11"), Frame13, 120, 240, 4400, 600, QString());
     Command10 = make<CommandButton>(QStringLiteral("Command10"), Frame13, 120, 4500, 2000, 400);
     Command10->setCaption(QStringLiteral("OPEN A FILE"));
     Command13 = make<CommandButton>(QStringLiteral("Command13"), Frame13, 2500, 4500, 2000, 400);
     Command13->setCaption(QStringLiteral("HELP!"));
-    Check21 = make<CheckBox>(QStringLiteral("Check21"), Frame13, 120, 5000, 4400, 600);
+    Check21 = make<CheckBox>(QStringLiteral("Check21"), Frame13, 120, 5000, 300, 600);
     Check21->setCaption(
         QStringLiteral("When checked, password protect all files when files are saved.  The program "
                        "will remember this status."));
+    // A check box does not wrap its caption: it stands in a label beside the box, and a click on it ticks.
+    Check21->setText(QString());
+    auto* passwordCaption =
+        label(QStringLiteral("Check21Caption"), Frame13, 420, 5000, 4100, 600, Check21->Caption());
+    passwordCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    passwordCaption->Click = [this] { Check21->setValue(Check21->Value() ? 0 : 1); };
 
     for (Frame* fr : {Frame1, Frame2, Frame3, Frame4, Frame5, Frame6, Frame7, Frame13})
         fr->setVisible(false);

@@ -103,6 +103,12 @@ QString displayCaption(const QString& caption) {
     QString out;
     out.reserve(caption.size());
     for (int i = 0; i < caption.size(); ++i) {
+        // A carriage return breaks the line, alone or with its line feed; Qt breaks only at the line feed.
+        if (caption[i] == u'\r') {
+            out += u'\n';
+            if (i + 1 < caption.size() && caption[i + 1] == u'\n') ++i;
+            continue;
+        }
         if (caption[i] == u'&') {
             if (i + 1 < caption.size() && caption[i + 1] == u'&') {
                 out += u'&';

@@ -66,7 +66,8 @@ inline QColor RGB(int r, int g, int b) {
 // The look the windows were laid out for: a compact sans-serif of 8 points and one widget style everywhere.
 void applyProgramStyle();
 
-// "&&" shows as one "&"; a single "&" marks the mnemonic and is not shown.
+// "&&" shows as one "&"; a single "&" marks the mnemonic and is not shown. A carriage return, alone or
+// followed by a line feed, starts a new line.
 QString displayCaption(const QString& caption);
 
 // A place and size in twips, kept exactly as set, and put on a widget in pixels.

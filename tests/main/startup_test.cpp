@@ -1,9 +1,14 @@
+#include "caseinfo/form4.h"
 #include "documents/form5.h"
 #include "engine/form7.h"
 #include "main/form1.h"
 #include "tests/support/harness.h"
+#include "tools/form22.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
 
 namespace {
 
@@ -40,6 +45,101 @@ TEST_F(Startup, EveryInputTakesItsDefault) {
     EXPECT_EQ(f.Combo14->ListCount(), 4);
     EXPECT_EQ(f.Label32->Caption(), QStringLiteral("Welcome to Vendrel 2016"));
     EXPECT_TRUE(f.Label39->Caption().startsWith(QStringLiteral("This software is deisgned")));
+}
+
+TEST_F(Startup, ListsCaptionsPlacesAndColours) {
+    start();
+    Form1& f = form1();
+    auto rows = [](const vb::ListBox* list) {
+        QStringList r;
+        for (int i = 0; i < list->ListCount(); ++i)
+            r << list->List(i);
+        return r;
+    };
+    EXPECT_EQ(rows(f.List1),
+              QStringList({"CHILD SUPPORT INFORMATION", "- Parent Names", "- Income", "- Other Income",
+                           "- Qualified Additional Dependents", "- Tax Information", "- Other Deductions",
+                           "- Number of Children for Support", "- Calculation Overrides",
+                           "- Income Series Analysis", "", "COMMON INFORMATION", "",
+                           "AFFIDAVIT OF FINANCIAL STATUS"}));
+    EXPECT_EQ(rows(f.List4), QStringList({"  Worksheet Form #1", "  Worksheet Form #2", "  Cover Page",
+                                          "  Financial Affidavit", "  Client Questionnaire", "  Analysis",
+                                          "  Confidentiality Form", "  Income Withholding Notice",
+                                          "  Show Weekly Support - No", "  Claim Kids Every Other Year", "",
+                                          "  Select A Word Processor", "", "  Missing information?", "",
+                                          "  Effects of Claiming Kids"}));
+    EXPECT_EQ(rows(f.List5),
+              QStringList({"", "   Program Updates", "", "   Program Style & Settings", "", "   Legal Forms",
+                           "", "   Help & Support", "", "   Website", "", "   Email Notifications", ""}));
+
+    EXPECT_EQ(f.Label22->Caption(), "Cash Medical Support\r(In this pending matter)");
+    EXPECT_EQ(f.Label22->text(), "Cash Medical Support\n(In this pending matter)")
+        << "the caption takes two lines";
+    EXPECT_EQ(f.Label11->Caption(), "Below is the default location where files will be saved.\r\n"
+                                    "The program remembers where you last saved a file.");
+    EXPECT_EQ(f.Label70->Caption(), "Free\r\nProgram Resources");
+    EXPECT_EQ(f.Label39->Caption(), Form1::welcomeText());
+    EXPECT_EQ(forms().Form22().Caption(), "Employer Information - Vendrel 2016");
+
+    const std::tuple<vb::Frame*, int, int> places[] = {
+        {f.Frame1, 300, 3060}, {f.Frame2, 55, 3120},  {f.Frame3, 1000, 3420}, {f.Frame4, 120, 3040},
+        {f.Frame5, 80, 3100},  {f.Frame6, 800, 3920}, {f.Frame7, 2680, 3120}, {f.Frame13, 105, 3120}};
+    for (auto [frame, top, left] : places) {
+        EXPECT_EQ(frame->Top(), top) << frame->Name.toStdString();
+        EXPECT_EQ(frame->Left(), left) << frame->Name.toStdString();
+    }
+    EXPECT_EQ(f.Label39->Top(), 900);
+    EXPECT_EQ(f.Label39->Left(), 3500);
+    EXPECT_EQ(f.Label39->Width(), f.Label32->Width());
+    EXPECT_EQ(f.Label39->Height(), 5000);
+    EXPECT_EQ(f.Image4->Width(), 9780 - 1550);
+    EXPECT_EQ(f.Image4->Height(), 7150);
+    EXPECT_TRUE(f.Text14->Enabled());
+    EXPECT_TRUE(f.Text22->Enabled());
+
+    const QColor blue = vb::RGB(51, 153, 255), back = vb::RGB(249, 247, 255);
+    EXPECT_EQ(f.Label53->BackColor(), blue);
+    EXPECT_EQ(f.Label51->BackColor(), blue);
+    EXPECT_EQ(forms().Form4().List1->BackColor(), blue);
+    for (int n = 1; n <= 26; ++n)
+        EXPECT_EQ(forms().window(n).BackColor() == back, n != 3 && n != 11) << "Form" << n;
+}
+
+// Every caption of the main window can be read whole: no label, check box or step row is cut off.
+TEST_F(Startup, EveryCaptionFitsItsControl) {
+    start();
+    Form1& f = form1();
+    for (QLabel* widget : f.findChildren<QLabel*>()) {
+        auto* l = dynamic_cast<vb::Label*>(widget);
+        if (!l || l->text().isEmpty()) continue;
+        const QFontMetrics fm(l->font());
+        const QStringList lines = l->text().split(u'\n');
+        if (l->wordWrap()) {
+            EXPECT_LE(l->heightForWidth(l->width()), l->height()) << l->Name.toStdString();
+            // A glyph's side bearing may touch the edge.
+            for (const QString& word : l->text().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+                EXPECT_LE(fm.horizontalAdvance(word), l->width() + 2) << l->Name.toStdString();
+        } else {
+            EXPECT_LE(fm.height() * lines.size(), l->height()) << l->Name.toStdString();
+            for (const QString& line : lines)
+                EXPECT_LE(fm.horizontalAdvance(line), l->width()) << l->Name.toStdString();
+        }
+    }
+    for (QCheckBox* widget : f.findChildren<QCheckBox*>())
+        if (!widget->text().isEmpty())
+            EXPECT_LE(widget->sizeHint().width(), widget->width()) << widget->objectName().toStdString();
+    const QFontMetrics rows(f.List1->font());
+    for (int i = 0; i < f.List1->ListCount(); ++i)
+        EXPECT_LE(rows.horizontalAdvance(f.List1->List(i)), f.List1->width() - 8)
+            << f.List1->List(i).toStdString();
+
+    // The password option's caption is a label beside its box; a click on it ticks the box.
+    auto* caption = dynamic_cast<vb::Label*>(f.findChild<QLabel*>(QStringLiteral("Check21Caption")));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->Caption(), f.Check21->Caption());
+    caption->Click();
+    EXPECT_EQ(f.Check21->Value(), 1);
+    EXPECT_EQ(readFile(configFolder() + "vdl-passcheck.txt"), QByteArray(" 1 \r\n"));
 }
 
 TEST_F(Startup, FirstRunCreatesTheConfigurationFolderAndStartsTheSelector) {

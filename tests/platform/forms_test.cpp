@@ -1,6 +1,7 @@
 #include "platform/forms.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -70,6 +71,25 @@ TEST(Controls, PressRunsTheButtonsClickAndCaptionsShowOneAmpersand) {
     w.label->setCaption("Insurance && Cash Medical");
     EXPECT_EQ(w.label->Caption(), "Insurance && Cash Medical");
     EXPECT_EQ(w.label->text(), "Insurance & Cash Medical");
+}
+
+TEST(Controls, CaptionsBreakTheLineAtACarriageReturn) {
+    Window w;
+    // A carriage return alone breaks the line as a CR LF pair does; the caption keeps its own text.
+    const std::pair<QString, QString> cases[] = {
+        {"Cash Medical Support\r(In this pending matter)", "Cash Medical Support\n(In this pending matter)"},
+        {"Free\r\nProgram Resources", "Free\nProgram Resources"},
+        {"Unable\r\rClick", "Unable\n\nClick"},
+    };
+    for (const auto& [caption, shown] : cases) {
+        w.label->setCaption(caption);
+        EXPECT_EQ(w.label->Caption(), caption);
+        EXPECT_EQ(w.label->text(), shown);
+    }
+    QLabel oneLine(QStringLiteral("Cash Medical Support"));
+    w.label->setWordWrap(false);
+    w.label->setCaption("Cash Medical Support\r(In this pending matter)");
+    EXPECT_GT(w.label->sizeHint().height(), oneLine.sizeHint().height()) << "shown on two lines";
 }
 
 TEST(Controls, GeometryIsKeptInTwips) {

@@ -125,9 +125,10 @@ TEST_F(Startup, EveryCaptionFitsItsControl) {
                 EXPECT_LE(fm.horizontalAdvance(line), l->width()) << l->Name.toStdString();
         }
     }
-    for (QCheckBox* widget : f.findChildren<QCheckBox*>())
-        if (!widget->text().isEmpty())
-            EXPECT_LE(widget->sizeHint().width(), widget->width()) << widget->objectName().toStdString();
+    for (QCheckBox* widget : f.findChildren<QCheckBox*>()) {
+        if (widget->text().isEmpty()) continue;
+        EXPECT_LE(widget->sizeHint().width(), widget->width()) << widget->objectName().toStdString();
+    }
     const QFontMetrics rows(f.List1->font());
     for (int i = 0; i < f.List1->ListCount(); ++i)
         EXPECT_LE(rows.horizontalAdvance(f.List1->List(i)), f.List1->width() - 8)

@@ -29,8 +29,9 @@ Form7::Form7(Forms& owner) : AppForm(owner) {
     Move(0, 0, 5325, 6150);
     setFixedSize(size());
     setBackColor(vb::RGB(226, 196, 160));
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
+    // The window is narrow: a slightly smaller type than the program's keeps every caption whole.
+    QFont font = this->font();
+    font.setPixelSize(10);
     setFont(font);
     KeyPreview = true;
     Image1 = make<vb::Image>(QStringLiteral("Image1"), this, 0, 0, 5325, 6150);

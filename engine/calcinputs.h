@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+class Form1;
+
 namespace calcio {
 
 inline double amount(const vb::TextBox* box) {
@@ -38,5 +40,12 @@ inline int count(const vb::ComboBox* list) {
 inline std::string text(const vb::ComboBox* list) {
     return list->Text().toStdString();
 }
+
+// The columns of the other-income rows' ticks.
+enum class Column { FederalTax = 0, StateTax = 1, Fica = 2, Pension = 3 };
+
+// A parent's four incomes (wage, self-employment, alimony, other taxable income) and each other-income row
+// above 0 whose tick in `column` is set: the gross income of a tax.
+double grossWithTickedRows(const Form1& f1, bool ncp, Column column);
 
 } // namespace calcio

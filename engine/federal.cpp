@@ -12,18 +12,6 @@ using calcio::ticked;
 
 namespace {
 
-// Gross income for federal tax: the four incomes and each other-income row above 0 whose "Federal Tax" box is
-// ticked.
-double federalGross(const Form1& f1, bool ncp) {
-    const double rows[2] = {amount(ncp ? f1.Text28 : f1.Text34), amount(ncp ? f1.Text30 : f1.Text36)};
-    const vb::CheckBox* ticks[2] = {ncp ? f1.Check1 : f1.Check9, ncp ? f1.Check5 : f1.Check13};
-    double gross = ncp ? amount(f1.Text3) + amount(f1.Text5) + amount(f1.Text7) + amount(f1.Text9)
-                       : amount(f1.Text4) + amount(f1.Text6) + amount(f1.Text8) + amount(f1.Text10);
-    for (int i = 0; i < 2; ++i)
-        if (rows[i] > 0 && ticked(ticks[i])) gross += rows[i];
-    return gross;
-}
-
 double additionalStandardDeduction(const vb::ComboBox* over65, const vb::ComboBox* blind,
                                    const vb::ComboBox* status) {
     if (over65->Text() != QLatin1String("Yes") && blind->Text() != QLatin1String("Yes")) return 0;
@@ -54,8 +42,8 @@ void Form5Calc::federalStep() {
     Form11& f11 = forms.Form11();
 
     // FEDERAL TAX CALCULATION
-    fyr1 = federalGross(f1, true);
-    fyr2 = federalGross(f1, false);
+    fyr1 = calcio::grossWithTickedRows(f1, true, calcio::Column::FederalTax);
+    fyr2 = calcio::grossWithTickedRows(f1, false, calcio::Column::FederalTax);
 
     section_ = 55;
     pe1 = amount(f1.Combo4) + 1;

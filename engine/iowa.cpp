@@ -12,16 +12,6 @@ using calcio::ticked;
 
 namespace {
 
-double iowaGross(const Form1& f1, bool ncp) {
-    const double rows[2] = {amount(ncp ? f1.Text28 : f1.Text34), amount(ncp ? f1.Text30 : f1.Text36)};
-    const vb::CheckBox* ticks[2] = {ncp ? f1.Check2 : f1.Check10, ncp ? f1.Check6 : f1.Check14};
-    double gross = ncp ? amount(f1.Text3) + amount(f1.Text5) + amount(f1.Text7) + amount(f1.Text9)
-                       : amount(f1.Text4) + amount(f1.Text6) + amount(f1.Text8) + amount(f1.Text10);
-    for (int i = 0; i < 2; ++i)
-        if (rows[i] > 0 && ticked(ticks[i])) gross += rows[i];
-    return gross;
-}
-
 // The Iowa standard deduction by filing status; a status the lists do not hold keeps the previous figure.
 void iowaStandardDeduction(const vb::ComboBox* status, double& deduction) {
     const QString s = status->Text();
@@ -65,8 +55,8 @@ void Form5Calc::iowaStep() {
     Form11& f11 = forms.Form11();
 
     // STATE TAX CALCULATION
-    syr1 = iowaGross(f1, true);
-    syr2 = iowaGross(f1, false);
+    syr1 = calcio::grossWithTickedRows(f1, true, calcio::Column::StateTax);
+    syr2 = calcio::grossWithTickedRows(f1, false, calcio::Column::StateTax);
     stset1 = set1;
     stset2 = set2;
     ncatc = 0;

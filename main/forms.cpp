@@ -73,72 +73,25 @@ void Forms::unload(int n) {
     if (isLoaded(n)) slots_[size_t(n)]->Unload();
 }
 
-#define VENDREL_FORM(N)                                                                                      \
+// Every window number once; each use below expands it.
+#define VENDREL_FORMS(X)                                                                                     \
+    X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) \
+        X(20) X(21) X(22) X(23) X(24) X(25) X(26) X(27)
+
+#define VENDREL_ACCESSOR(N)                                                                                  \
     class Form##N& Forms::Form##N() {                                                                        \
         return get<class Form##N>(N);                                                                        \
     }
-VENDREL_FORM(1)
-VENDREL_FORM(2)
-VENDREL_FORM(3)
-VENDREL_FORM(4)
-VENDREL_FORM(5)
-VENDREL_FORM(6)
-VENDREL_FORM(7)
-VENDREL_FORM(8)
-VENDREL_FORM(9)
-VENDREL_FORM(10)
-VENDREL_FORM(11)
-VENDREL_FORM(12)
-VENDREL_FORM(13)
-VENDREL_FORM(14)
-VENDREL_FORM(15)
-VENDREL_FORM(16)
-VENDREL_FORM(17)
-VENDREL_FORM(18)
-VENDREL_FORM(19)
-VENDREL_FORM(20)
-VENDREL_FORM(21)
-VENDREL_FORM(22)
-VENDREL_FORM(23)
-VENDREL_FORM(24)
-VENDREL_FORM(25)
-VENDREL_FORM(26)
-VENDREL_FORM(27)
-#undef VENDREL_FORM
+VENDREL_FORMS(VENDREL_ACCESSOR)
+#undef VENDREL_ACCESSOR
 
 vb::Form& Forms::window(int n) {
     switch (n) {
-#define VENDREL_FORM(N)                                                                                      \
+#define VENDREL_CASE(N)                                                                                      \
     case N:                                                                                                  \
         return Form##N();
-        VENDREL_FORM(1)
-        VENDREL_FORM(2)
-        VENDREL_FORM(3)
-        VENDREL_FORM(4)
-        VENDREL_FORM(5)
-        VENDREL_FORM(6)
-        VENDREL_FORM(7)
-        VENDREL_FORM(8)
-        VENDREL_FORM(9)
-        VENDREL_FORM(10)
-        VENDREL_FORM(11)
-        VENDREL_FORM(12)
-        VENDREL_FORM(13)
-        VENDREL_FORM(14)
-        VENDREL_FORM(15)
-        VENDREL_FORM(16)
-        VENDREL_FORM(17)
-        VENDREL_FORM(18)
-        VENDREL_FORM(19)
-        VENDREL_FORM(20)
-        VENDREL_FORM(21)
-        VENDREL_FORM(22)
-        VENDREL_FORM(23)
-        VENDREL_FORM(24)
-        VENDREL_FORM(25)
-        VENDREL_FORM(26)
-        VENDREL_FORM(27)
-#undef VENDREL_FORM
+        VENDREL_FORMS(VENDREL_CASE)
+#undef VENDREL_CASE
     default:
         break;
     }

@@ -21,9 +21,11 @@ std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QS
                                                  const QString& initial) {
     prompts.push_back(prompt);
     if (inputs.empty()) return std::nullopt;
-    auto a = inputs.front();
+    const bool answered = inputs.front().has_value();
+    const QString text = answered ? *inputs.front() : QString();
     inputs.pop_front();
-    return a;
+    if (!answered) return std::nullopt;
+    return text;
 }
 
 QString ScriptedDialogs::openFileName(const QString&, const QString&, const QString&) {

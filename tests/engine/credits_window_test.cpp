@@ -7,30 +7,12 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTest>
 
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-
-// A Ctrl+letter key as the keyboard sends it: with its control character as the text.
-void controlKey(QWidget* box, Qt::Key key) {
-    const QString text(QChar(char16_t(key - Qt::Key_A + 1)));
-    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier, text);
-    QApplication::sendEvent(box, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier, text);
-    QApplication::sendEvent(box, &release);
-}
-
-bool waitFor(const std::function<bool()>& condition, int ms = 2000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < ms)
-        QTest::qWait(10);
-    return condition();
-}
 
 class CreditsWindow : public AppTest {
   protected:
@@ -115,10 +97,10 @@ TEST_F(CreditsWindow, AmountBoxesTakeDigitsAndOnePointWithEightDigitsBeforeIt) {
         EXPECT_EQ(box->Text(), QStringLiteral("1234567"));
         // The clipboard shortcuts type control characters, which are discarded too.
         QGuiApplication::clipboard()->setText(QStringLiteral("5x"));
-        controlKey(box, Qt::Key_V);
+        sendControlKey(box, Qt::Key_V);
         EXPECT_EQ(box->Text(), QStringLiteral("1234567")) << box->Name.toStdString();
         box->selectAll();
-        controlKey(box, Qt::Key_X);
+        sendControlKey(box, Qt::Key_X);
         EXPECT_EQ(box->Text(), QStringLiteral("1234567")) << box->Name.toStdString();
     }
     // The description boxes take any text.
@@ -186,7 +168,7 @@ TEST_F(CreditsWindow, AnotherWindowOfTheProgramTakingOverHidesAndNormalises) {
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     form1().Show();
-    EXPECT_TRUE(waitFor([&] { return !f.isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }));
     EXPECT_EQ(f.Combo4->Text(), QStringLiteral("7%"));
 }
 

@@ -9,30 +9,12 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTest>
 
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-
-// A Ctrl+letter key as the keyboard sends it: with its control character as the text.
-void controlKey(QWidget* box, Qt::Key key) {
-    const QString text(QChar(char16_t(key - Qt::Key_A + 1)));
-    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier, text);
-    QApplication::sendEvent(box, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier, text);
-    QApplication::sendEvent(box, &release);
-}
-
-bool waitFor(const std::function<bool()>& condition, int ms = 2000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < ms)
-        QTest::qWait(10);
-    return condition();
-}
 
 class OverridesWindow : public AppTest {
   protected:
@@ -111,10 +93,10 @@ TEST_F(OverridesWindow, BoxesTakeDigitsAndOnePointOfTheirOwn) {
         EXPECT_EQ(box->Text(), QStringLiteral("1"));
         // The clipboard shortcuts type control characters, which are dropped too.
         QGuiApplication::clipboard()->setText(QStringLiteral("-7,5x"));
-        controlKey(box, Qt::Key_V);
+        sendControlKey(box, Qt::Key_V);
         EXPECT_EQ(box->Text(), QStringLiteral("1")) << box->Name.toStdString();
         box->selectAll();
-        controlKey(box, Qt::Key_X);
+        sendControlKey(box, Qt::Key_X);
         EXPECT_EQ(box->Text(), QStringLiteral("1")) << box->Name.toStdString();
     }
     // A point in another box does not refuse one here.
@@ -193,7 +175,7 @@ TEST_F(OverridesWindow, DoneEscAndDeactivationHideItKeepingTheBoxes) {
         [](Form11& f) { QTest::keyClick(f.Text31, Qt::Key_Escape); },
         [this](Form11& f) {
             form1().Show();
-            waitFor([&] { return !f.isVisible(); });
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }));
         },
     };
     for (const auto& leave : ways) {

@@ -2,10 +2,12 @@
 
 #include "main/form1.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 
 int ScriptedDialogs::messageBox(const QString& text, int style, const QString& title) {
     int answer = vb::defaultAnswer(style);
@@ -44,6 +46,14 @@ QStringList ScriptedDialogs::texts() const {
     for (const ShownMessage& m : messages)
         out << m.text;
     return out;
+}
+
+void sendControlKey(QWidget* widget, Qt::Key key) {
+    const QString text(QChar(char16_t(key - Qt::Key_A + 1)));
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier, text);
+    QApplication::sendEvent(widget, &release);
 }
 
 void copyDataFiles(const QString& folder) {

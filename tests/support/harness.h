@@ -86,5 +86,8 @@ class AppTest : public ::testing::Test {
     QString savedProgram_;
 };
 
+// A Ctrl+letter key as the keyboard sends it: with its control character as the text.
+void sendControlKey(QWidget* widget, Qt::Key key);
+
 // Copies the shipped data files into `folder`.
 void copyDataFiles(const QString& folder);

@@ -478,8 +478,15 @@ void Image::mouseReleaseEvent(QMouseEvent* e) {
 
 namespace {
 // An absolute, clean folder path as the lists give it: no trailing separator except for the root.
-QString listFolder(const QString& base, const QString& path) {
-    return QDir::cleanPath(QDir(base).absoluteFilePath(path));
+// Points a folder or file list at `path` (relative to the folder it shows): raises 76 when there is no such
+// folder, and gives false when the list already shows it.
+bool changeFolder(QString& current, const QString& path) {
+    if (path.trimmed().isEmpty()) throw Error(ErrPathNotFound);
+    const QString folder = QDir::cleanPath(QDir(current).absoluteFilePath(path));
+    if (!QFileInfo(folder).isDir()) throw Error(ErrPathNotFound);
+    if (folder == current) return false;
+    current = folder;
+    return true;
 }
 } // namespace
 
@@ -500,11 +507,7 @@ DirListBox::DirListBox(QWidget* parent) : ControlWidget<QListWidget>(parent) {
 }
 
 void DirListBox::setPath(const QString& path) {
-    if (path.trimmed().isEmpty()) throw Error(ErrPathNotFound);
-    const QString folder = listFolder(path_, path);
-    if (!QFileInfo(folder).isDir()) throw Error(ErrPathNotFound);
-    if (folder == path_) return;
-    path_ = folder;
+    if (!changeFolder(path_, path)) return;
     Refresh();
     if (Change) Change();
 }
@@ -542,11 +545,7 @@ FileListBox::FileListBox(QWidget* parent) : ControlWidget<QListWidget>(parent) {
 }
 
 void FileListBox::setPath(const QString& path) {
-    if (path.trimmed().isEmpty()) throw Error(ErrPathNotFound);
-    const QString folder = listFolder(path_, path);
-    if (!QFileInfo(folder).isDir()) throw Error(ErrPathNotFound);
-    if (folder == path_) return;
-    path_ = folder;
+    if (!changeFolder(path_, path)) return;
     Refresh();
     if (PathChange) PathChange();
 }

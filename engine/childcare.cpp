@@ -30,6 +30,15 @@ int childrenInCare(vb::ComboBox* list, double expenses, const QString& parent) {
     return children;
 }
 
+// One parent's credits: the expenses of the box (kept in `expenses`), the children in care and the incomes.
+rules::ChildCareCredits parentCredits(const vb::TextBox* expensesBox, vb::ComboBox* children,
+                                      const QString& alert, double earnedIncome, double iowaGross,
+                                      double& expenses) {
+    expenses = amount(expensesBox);
+    const int count = childrenInCare(children, expenses, alert);
+    return rules::childCareCredits(expenses, count, earnedIncome, iowaGross);
+}
+
 rules::ChildCareOverrides overrides(const vb::TextBox* federal, const vb::TextBox* state,
                                     const vb::TextBox* refund, const vb::TextBox* net) {
     return {calcio::overrideOf(federal), calcio::overrideOf(state), calcio::overrideOf(refund),
@@ -39,24 +48,20 @@ rules::ChildCareOverrides overrides(const vb::TextBox* federal, const vb::TextBo
 } // namespace
 
 void Form5Calc::childcare1() {
-    Form1& f1 = forms.Form1();
-    const double expenses = amount(f1.Text18);
-    const int children = childrenInCare(f1.Combo15, expenses, QStringLiteral("Alert - Non-Custodial Parent"));
-    cce1 = expenses;
+    const Form1& f1 = forms.Form1();
     const rules::ChildCareCredits c =
-        rules::childCareCredits(expenses, children, amount(f1.Text3) + amount(f1.Text5), syr1);
+        parentCredits(f1.Text18, f1.Combo15, QStringLiteral("Alert - Non-Custodial Parent"),
+                      amount(f1.Text3) + amount(f1.Text5), syr1, cce1);
     fcc1 = c.federal;
     scc1 = c.iowa;
     sfcctc1 = c.total;
 }
 
 void Form5Calc::childcare2() {
-    Form1& f1 = forms.Form1();
-    const double expenses = amount(f1.Text26);
-    const int children = childrenInCare(f1.Combo17, expenses, QStringLiteral("Alert - Custodial Parent"));
-    cce2 = expenses;
+    const Form1& f1 = forms.Form1();
     const rules::ChildCareCredits c =
-        rules::childCareCredits(expenses, children, amount(f1.Text4) + amount(f1.Text6), syr2);
+        parentCredits(f1.Text26, f1.Combo17, QStringLiteral("Alert - Custodial Parent"),
+                      amount(f1.Text4) + amount(f1.Text6), syr2, cce2);
     fcc2 = c.federal;
     scc2 = c.iowa;
     sfcctc2 = c.total;

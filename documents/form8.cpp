@@ -5,6 +5,7 @@
 #include "engine/rules/taxrules.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"
+#include "platform/textfile.h"
 #include "settings/form18.h"
 
 #include <QMenu>
@@ -51,6 +52,16 @@ Form8::Form8(Forms& owner) : AppForm(owner) {
                 vb::vbOKOnly, QStringLiteral("Vendrel 2016 - Internet Support"));
         }
     });
+}
+
+void Form8::clearDocument() {
+    documentPath_.clear();
+}
+
+void Form8::loadDocument(const QString& path) {
+    const QByteArray bytes = textfile::readBytes(path);
+    if (!bytes.startsWith("{\\rtf")) throw vb::Error(vb::ErrInvalidPropertyValue);
+    documentPath_ = path;
 }
 
 void Form8::twentycalc() {

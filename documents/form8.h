@@ -15,6 +15,12 @@ class Form8 : public AppForm {
     // The control that shows the document.
     QWidget* TXTextControl1 = nullptr;
 
+    // The document road's hand-over: empties the shown document, then loads an RTF file into it. A file that
+    // cannot be read or is no RTF raises vb::Error and leaves the preview empty.
+    void clearDocument();
+    void loadDocument(const QString& path);
+    QString documentPath() const { return documentPath_; }
+
     // Menu bar; the "." menu carries special commands of the calculation.
     QMenuBar* menuBar = nullptr;
     QMenu* deb = nullptr;
@@ -33,4 +39,7 @@ class Form8 : public AppForm {
     // whole combined income: one message from the last recalculation's figures, and on Yes the web page about
     // discretionary support. Throws vb::Error when that page cannot be shown even on the second attempt.
     void highincome();
+
+  private:
+    QString documentPath_;
 };

@@ -19,6 +19,12 @@ class Form5Calc {
     // ---- Entry points
     // --------------------------------------------------------------------------------------
     void calc_july();
+    // Recalculates and lets the figures settle: a run takes a few figures from the run before (the credits'
+    // tax caps, the child tax credit's earned income), so every change of inputs runs it twice.
+    void recalculate() {
+        calc_july();
+        calc_july();
+    }
     void calc() { calc_july(); }
     void calcshared() { calcshared_july(); }
     void calcshared_july();

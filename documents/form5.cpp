@@ -6,6 +6,8 @@
 Form5::Form5(Forms& owner) : Form5Calc(owner) {
     setCaption(QStringLiteral("VIEWING AND PRINTING"));
     Move(0, 0, 9600, 7200);
+    Check1 = make<vb::CheckBox>(QStringLiteral("Check1"), this, 240, 540, 4800, 300);
+    Check1->setCaption(QStringLiteral("Show Medical Percentage on Form #1"));
     Check2 = make<vb::CheckBox>(QStringLiteral("Check2"), this, 240, 240, 4800, 300);
     Check2->setCaption(QStringLiteral("check2 Form 1 - Show weekly child support amount"));
     // The mark lies outside the visible area of the window.

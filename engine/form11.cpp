@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "platform/textfile.h"
+#include "settings/appearance.h"
 #include "settings/form18.h"
 #include "tools/form23.h"
 
@@ -236,11 +237,8 @@ void Form11::Form_Load() {
 }
 
 void Form11::ccolors() {
-    bool ok = false;
-    const QColor colour = forms.Form1().custodialColour(&ok);
-    if (!ok) return;
-    for (vb::TextBox* b : {Text40, Text41, Text42, Text43, Text44, Text74, Text5, Text6, Text7, Text8})
-        b->setBackColor(colour);
+    appearance::ccolors(forms.Form1().userp,
+                        {Text40, Text41, Text42, Text43, Text44, Text74, Text5, Text6, Text7, Text8});
 }
 
 void Form11::clearmod() {

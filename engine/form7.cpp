@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "platform/textfile.h"
+#include "settings/appearance.h"
 #include "settings/form18.h"
 
 #include <QApplication>
@@ -175,6 +176,8 @@ void Form7::Form_Load() {
     Combo3->setText(NoDistrict);
     Combo4->setText(NoDistrict);
     Image1->Move(0, 0, Width(), Height());
+    const Form1& main = forms.Form1();
+    appearance::applyWallpaper(main.userp, main.ap, Image1);
     loading_ = false;
 }
 
@@ -184,11 +187,7 @@ void Form7::recalc() {
 }
 
 void Form7::ccolors() {
-    bool ok = false;
-    const QColor colour = forms.Form1().custodialColour(&ok);
-    if (!ok) return;
-    for (vb::Control* c : std::initializer_list<vb::Control*>{Text5, Text6, Text7, Text8, Combo2, Combo4})
-        c->setBackColor(colour);
+    appearance::ccolors(forms.Form1().userp, {Text5, Text6, Text7, Text8, Combo2, Combo4});
 }
 
 void Form7::filldistricts() {

@@ -11,6 +11,7 @@
 #include "platform/system.h"
 #include "platform/textfile.h"
 #include "settings/form12.h"
+#include "settings/appearance.h"
 #include "settings/form17.h"
 #include "settings/form24.h"
 #include "tools/form20.h"
@@ -288,42 +289,17 @@ void Form1::hidewallpaper() {
 }
 
 QColor Form1::custodialColour(bool* ok) const {
-    *ok = false;
-    try {
-        const QString line = textfile::readFirstLine(userp + QStringLiteral("vdl-ccolor.txt")).trimmed();
-        quint32 value = 0;
-        bool parsed = false;
-        if (line.startsWith(QStringLiteral("&H"), Qt::CaseInsensitive)) {
-            QString digits = line.mid(2);
-            if (digits.endsWith(u'&')) digits.chop(1);
-            value = digits.toUInt(&parsed, 16);
-            parsed = parsed && digits.size() <= 8;
-        } else {
-            // A decimal colour is a 32-bit value, written signed or unsigned.
-            const qlonglong n = line.toLongLong(&parsed);
-            parsed = parsed && n >= -2147483648LL && n <= 4294967295LL;
-            value = quint32(n);
-        }
-        if (!parsed) return {};
-        *ok = true;
-        return vb::colorFromVb(value);
-    } catch (const vb::Error&) {
-        return {};
-    }
+    const std::optional<QColor> colour = appearance::custodialColour(userp);
+    *ok = colour.has_value();
+    return colour.value_or(QColor());
 }
 
 void Form1::ccolors() {
-    bool ok = false;
-    const QColor colour = custodialColour(&ok);
-    if (!ok) return;
-    for (vb::Control* c : std::initializer_list<vb::Control*>{
-             Text2,  Text4,  Text6,  Text8,  Text10, Text19,  Text20,  Text21,
-             Text22, Text23, Text24, Text25, Text26, Text33,  Text34,  Text35,
-             Text36, Combo2, Combo5, Combo6, Combo8, Combo10, Combo12, Combo17})
-        c->setBackColor(colour);
     Form2& f2 = forms.Form2();
-    for (vb::TextBox* t : {f2.Text20, f2.Text21, f2.Text22, f2.Text23, f2.Text24})
-        t->setBackColor(colour);
+    appearance::ccolors(userp, {Text2,  Text4,  Text6,  Text8,  Text10,  Text19,  Text20,   Text21,   Text22,
+                                Text23, Text24, Text25, Text26, Text33,  Text34,  Text35,   Text36,   Combo2,
+                                Combo5, Combo6, Combo8, Combo10, Combo12, Combo17, f2.Text20, f2.Text21,
+                                f2.Text22, f2.Text23, f2.Text24});
 }
 
 void Form1::Check21_Click() {

@@ -112,6 +112,7 @@ void Form1::List5_Click() {
             Form24& updates = forms.Form24();
             updates.Label1->setCaption(QStringLiteral("Choose your option of updating below..."));
             updates.Show();
+            updates.check4updates();
             if (updates.isVisible()) Hide();
             break;
         }

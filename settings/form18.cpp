@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
+#include "settings/form24.h"
 
 #include <QFontMetrics>
 #include <QResizeEvent>
@@ -167,10 +168,11 @@ void Form18::WebBrowser1_DocumentComplete(const QString& address) {
     }
 }
 
-// The update list has arrived. The comparison of the listed program files with the program folder belongs to
-// the update window; this window goes back into hiding.
+// The update list has arrived: the update window compares it with the program folder, and this window goes
+// back into hiding.
 void Form18::fileListLoaded() {
-    Hide();
+    forms.Form24().check4updates();
+    if (!isUnloaded()) Hide();
 }
 
 void Form18::WebBrowser1_NavigateError(const QString& address) {

@@ -1,0 +1,393 @@
+#include "companions/maintenance/updater.h"
+
+#include "main/installation.h"
+#include "platform/dialogs.h"
+#include "platform/runtime.h"
+#include "platform/system.h"
+#include "platform/textfile.h"
+#include "platform/webview.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSettings>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+// Messages without a title of their own carry the program's.
+const QString Title = QStringLiteral("2016 Vendrel Internet Update").left(39);
+const QString StartCaption = QStringLiteral("CLICK HERE TO START THE VENDREL");
+const QString MainProgram = QStringLiteral("2016Vendrel");
+// The lock the main program holds in the configuration folder while it runs.
+const QString InstanceLock = QStringLiteral("2016Vendrel.lock");
+
+int message(const QString& text, int style = vb::vbOKOnly, const QString& title = Title) {
+    return vb::MsgBox(text, style, title);
+}
+
+// A run's failure that ends the updater with the undetermined-cause message.
+struct RunFailure {
+    int number;
+};
+
+} // namespace
+
+Updater::Updater() {
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    Move(0, 0, 7470, 3615);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+    setBackColor(vb::RGB(249, 247, 255));
+
+    Image1 = make<vb::Image>(QStringLiteral("Image1"), this, 0, 800, 7470, 3615 - 800);
+    Label1 = make<vb::Label>(QStringLiteral("Label1"), this, 420, 120, 6700, 1800);
+    Label1->setFontBold(true);
+    Label1->setForeColor(vb::colorFromVb(0x00404040));
+    List1 = make<vb::ListBox>(QStringLiteral("List1"), this, 420, 525, 5580, 1815);
+    Command4 = make<vb::CommandButton>(QStringLiteral("Command4"), this, 2475, 1980, 2535, 375);
+    Command4->setCaption(QStringLiteral("Try Internet Update Again"));
+    Command4->setFontBold(true);
+    Command1 = make<vb::CommandButton>(QStringLiteral("Command1"), this, 210, 2520, 6840, 375);
+    Command1->setCaption(QStringLiteral("CANCEL"));
+    Label6 = make<vb::Label>(QStringLiteral("Label6"), this, 405, 3240, 600, 255);
+    Label6->setCaption(QStringLiteral("Help"));
+    Label2 = make<vb::Label>(QStringLiteral("Label2"), this, 3870, 3285, 3400, 255);
+    Label2->setCaption(QStringLiteral("Click here to reinstall the Vendrel"));
+    for (vb::Label* link : {Label6, Label2})
+        link->setCursor(Qt::PointingHandCursor);
+
+    // Outside the visible area, as the window was drawn; the summary and "Check Again" come into view when a
+    // run ends.
+    Label5 = make<vb::Label>(QStringLiteral("Label5"), this, 420, 2000, 6700, 480);
+    QFont summary(QStringLiteral("Comic Sans MS"));
+    summary.setPointSizeF(9.75);
+    summary.setBold(true);
+    Label5->setFont(summary);
+    Label5->setForeColor(vb::RGB(255, 0, 0));
+    Label7 = make<vb::Label>(QStringLiteral("Label7"), this, 6200, 3240, 1100, 255);
+    Label7->setCaption(QStringLiteral("Check Again"));
+    Label7->setCursor(Qt::PointingHandCursor);
+    Command2 = make<vb::CommandButton>(QStringLiteral("Command2"), this, 8000, 4000, 1000, 375);
+    Command2->setCaption(QStringLiteral("Try Again"));
+    Command2->setVisible(false);
+
+    Command2->Click = [this] { run(); };
+    Command4->Click = [this] {
+        updatedone = 0;
+        run();
+    };
+    Label7->Click = [this] { run(); };
+    Command1->Click = [this] { startMainProgram(); };
+    Label2->Click = [this] { reinstall(); };
+    Label6->Click = [this] { help(); };
+    QObject::connect(&Timer1, &QTimer::timeout, this, [this] {
+        if (updatedone > 0) return;
+        Command2->press();
+        updatedone = 1;
+    });
+    QObject::connect(&Timer2, &QTimer::timeout, this, [this] { countdown(); });
+}
+
+void Updater::Form_Load() {
+    Move(ScreenWidth() / 2 - Width() / 2, ScreenHeight() / 2 - Height() / 2);
+    Label5->setVisible(false);
+    Text1.clear();
+    Label1->setCaption(QString());
+    Timer1.start(500);
+    Image1->Move(0, 800, Width(), Height() - 800);
+    Image1->lower();
+    List1->setVisible(false);
+    Command4->setVisible(false);
+    Label7->setVisible(false);
+}
+
+// ---- The list
+// -----------------------------------------------------------------------------------------------
+
+QList<Updater::Entry> Updater::entries(const QByteArray& list) {
+    QList<Entry> result;
+    QString text = textfile::decode(list);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    for (const QString& raw : text.split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty()) continue;
+        const qsizetype dashes = line.indexOf(QStringLiteral("--"));
+        if (dashes < 0)
+            result.append({line, QString(), false});
+        else
+            result.append({line.left(dashes), line.mid(dashes + 2), true});
+    }
+    return result;
+}
+
+std::optional<QByteArray> Updater::repairedLineEnds(const QByteArray& list) {
+    bool loneLf = false;
+    for (qsizetype i = 0; i < list.size() && !loneLf; ++i)
+        loneLf = list[i] == '\n' && (i == 0 || list[i - 1] != '\r');
+    if (!loneLf) return std::nullopt;
+    QByteArray repaired = list;
+    repaired.replace("\r\n", "\n");
+    repaired.replace("\n", "\r\n");
+    if (!repaired.endsWith("\r\n")) repaired += "\r\n";
+    return repaired;
+}
+
+bool Updater::plainFileName(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.+-]*$"));
+    return name.size() <= 255 && plain.match(name).hasMatch() && !name.contains(QStringLiteral(".."));
+}
+
+std::optional<qint64> Updater::listedSize(const QString& size) {
+    const QString digits = size.trimmed();
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,15}$"));
+    if (!number.match(digits).hasMatch()) return std::nullopt;
+    return digits.toLongLong();
+}
+
+QString Updater::configFolder() {
+    return platform::profileFolder() + QStringLiteral("/2016VDLConfig/");
+}
+
+QString Updater::listCopy() {
+    return configFolder() + QStringLiteral("filelist.htm");
+}
+
+QString Updater::server() {
+    return Installation::read(platform::programFolder()).mainHost;
+}
+
+// ---- The run
+// ------------------------------------------------------------------------------------------------
+
+bool Updater::mainProgramRunning() const {
+    QLockFile lock(configFolder() + InstanceLock);
+    if (lock.tryLock(0)) {
+        lock.unlock();
+        return false;
+    }
+    return lock.error() == QLockFile::LockFailedError;
+}
+
+void Updater::setStatus(const QString& text) {
+    Label1->setCaption(text);
+    repaint();
+}
+
+void Updater::run() {
+    // A run shows message boxes and waits for downloads: a second click meanwhile starts nothing.
+    if (running_) return;
+    running_ = true;
+    struct Running {
+        bool& flag;
+        ~Running() { flag = false; }
+    } running{running_};
+    try {
+        step_ = 4;
+        ap_ = platform::programFolder();
+        while (mainProgramRunning())
+            message(QStringLiteral("You must close the Vendrel and internet browser before continuing to "
+                                   "update..."));
+
+        step_ = 5;
+        Label5->setCaption(QString());
+        List1->Clear();
+        List1->AddItem(QString());
+        Command1->setVisible(false);
+        Command4->setVisible(false);
+        Label7->setVisible(false);
+        attempted_ = 0;
+        failed_ = 0;
+        listFailed_ = false;
+        setStatus(QStringLiteral("Connecting to the Brisko && Tamber server..."));
+
+        const std::optional<QByteArray> list =
+            download_.get(QUrl(server() + QStringLiteral("/2016autoupdate/filelist.htm")));
+        if (list) {
+            QDir().mkpath(configFolder());
+            try {
+                textfile::writeBytes(listCopy(), *list);
+            } catch (const vb::Error& e) {
+                throw RunFailure{e.number()};
+            }
+            Text1 = textfile::decode(*list);
+            setStatus(QStringLiteral("Successfully connected to the Brisko && Tamber server."));
+        } else {
+            listFailed_ = true;
+            Command4->setVisible(true);
+            setStatus(QStringLiteral("Failed to connect to the Brisko && Tamber server!") + CrLf + CrLf +
+                      QStringLiteral("If you are online the Vendrel will check for free important updates.") +
+                      CrLf + CrLf +
+                      QStringLiteral("All updates during the year are free and confidential.") +
+                      QStringLiteral("\r") + QStringLiteral("No information is sent to Brisko && Tamber."));
+        }
+
+        // The updater's own copy of the list: the one downloaded now, or the one of an earlier run.
+        QByteArray local;
+        const bool haveList = QFileInfo::exists(listCopy());
+        if (haveList) {
+            step_ = 11000;
+            try {
+                local = textfile::readBytes(listCopy());
+                if (const std::optional<QByteArray> repaired = repairedLineEnds(local)) {
+                    textfile::writeBytes(listCopy(), *repaired);
+                    local = *repaired;
+                }
+            } catch (const vb::Error& e) {
+                throw RunFailure{e.number()};
+            }
+        }
+
+        for (const Entry& entry : entries(local)) {
+            step_ = 555;
+            const QFileInfo file(ap_ + entry.name);
+            const std::optional<qint64> size = listedSize(entry.size);
+            const bool same = entry.wellFormed && plainFileName(entry.name) && file.isFile() && size &&
+                              file.size() == *size;
+            if (!same) updateFile(entry);
+            step_ = 666;
+        }
+
+        step_ = 777;
+        Label5->setVisible(true);
+        if (attempted_ == 0 && !listFailed_) {
+            // Every listed file is as the list says.
+            List1->setVisible(false);
+            setStatus(Label1->Caption() + CrLf + CrLf + QStringLiteral(" All your files are current. ") + CrLf +
+                      CrLf + QStringLiteral("The program will automatically launch in 6 seconds."));
+            looping = 0;
+            Timer2.start(1000);
+        } else if (attempted_ > 0) {
+            QString summary = QStringLiteral(" ") + QString::number(attempted_) + QStringLiteral(" file");
+            if (attempted_ > 1) summary += u's';
+            summary += QStringLiteral(" updated ");
+            if (failed_ > 0)
+                summary += CrLf + QString::number(failed_) + QStringLiteral(" file(s) failed to update");
+            Label5->setCaption(summary);
+        } else {
+            Label5->setCaption(QStringLiteral(" No files were updated: the list of current files could not "
+                                              "be downloaded."));
+        }
+        Command1->setCaption(StartCaption);
+        Command1->setVisible(true);
+        Label7->setVisible(true);
+        if (failed_ > 0)
+            message(QStringLiteral("Warning - one or more files failed to update"), vb::vbOKOnly,
+                    QStringLiteral("Vendrel Update"));
+    } catch (const RunFailure& f) {
+        undetermined(f.number);
+    } catch (const vb::Error& e) {
+        undetermined(e.number());
+    }
+}
+
+void Updater::updateFile(const Entry& entry) {
+    step_ = 10000;
+    List1->setVisible(true);
+    List1->AddItem(QString());
+    ++attempted_;
+    const int row = attempted_;
+    List1->setList(row, entry.name + QStringLiteral(" ...updating..."));
+    List1->repaint();
+    if (fetchInto(entry)) {
+        List1->setList(row, entry.name + QStringLiteral(" ...successfully updated"));
+    } else {
+        setStatus(QStringLiteral("Failure to connect "));
+        List1->setList(row, entry.name + QStringLiteral("...unable to update file"));
+        ++failed_;
+    }
+    List1->repaint();
+}
+
+// Downloads one listed file and puts it in place only when it is whole: a name that is no plain file name is
+// refused, the length must be the listed size, and the old file stays until the new one is complete.
+bool Updater::fetchInto(const Entry& entry) {
+    if (!entry.wellFormed || !plainFileName(entry.name)) return false;
+    const std::optional<qint64> size = listedSize(entry.size);
+    if (!size) return false;
+    setEnabled(false);
+    const std::optional<QByteArray> body =
+        download_.get(QUrl(server() + QStringLiteral("/2016autoupdate/") + entry.name));
+    setEnabled(true);
+    if (!body || body->size() != *size) return false;
+    const QString target = ap_ + entry.name;
+    const QFileInfo old(target);
+    // A program keeps the permissions of the file it replaces; a new program without a suffix can run.
+    const QFileDevice::Permissions permissions =
+        old.exists() ? old.permissions()
+                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                           QFileDevice::ReadOther |
+                           (old.suffix().isEmpty() ? QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                                         QFileDevice::ExeOther
+                                                   : QFileDevice::Permissions());
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(*body) != body->size()) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) return false;
+    QFile::setPermissions(target, permissions);
+    return true;
+}
+
+void Updater::countdown() {
+    repaint();
+    ++looping;
+    if (looping > 5) {
+        Timer2.stop();
+        Command1->press();
+        return;
+    }
+    const QString text = Label1->Caption();
+    setStatus(text.left(text.size() - 10) + QStringLiteral(" ") + QString::number(6 - looping) +
+              QStringLiteral(" seconds"));
+}
+
+void Updater::startMainProgram() {
+    Timer2.stop();
+    if (!platform::startProgram(platform::programFolder() + MainProgram))
+        message(QStringLiteral("An error occured trying to restart the Vendrel.") + QStringLiteral("\r") +
+                    QStringLiteral("Please restart the program using your Start Menu."),
+                vb::vbOKOnly, QStringLiteral("Vendrel - Update"));
+    platform::endProgram();
+}
+
+void Updater::reinstall() {
+    const int answer = message(QStringLiteral("Do you want to reinstall the Vendrel?") + QStringLiteral("\r\r") +
+                                   QStringLiteral("This is only recommended if you are experiencing severe "
+                                                  "problems."),
+                               vb::vbYesNo | vb::vbDefaultButton2, QStringLiteral("Reinstallation of entire program"));
+    if (answer != vb::vbYes) return;
+    // The setup program is the user's to save and run: it opens in the user's own browser.
+    const QUrl setup(server() + QStringLiteral("/2016program/2016setup.exe"));
+    if (platform::WebView::isAllowed(setup)) platform::WebView::externalHandler()(setup);
+    platform::endProgram();
+}
+
+void Updater::help() {
+    message(QStringLiteral("The Vendrel has an automatic update feature to look for free updates on our server "
+                           "each time you run the program.") +
+                CrLf + CrLf + QStringLiteral("This can ensure that your information is always current.") + CrLf +
+                CrLf +
+                QStringLiteral("Completely confidential.  No information is sent to Brisko & Tamber "
+                               "Publishing. "),
+            vb::vbOKOnly, QStringLiteral("Automatic Update Feature"));
+}
+
+void Updater::undetermined(int number) {
+    QSettings ini(platform::programFolder() + Installation::fileName(), QSettings::IniFormat);
+    const QString contact =
+        ini.value(QStringLiteral("Web/SupportContact"), server() + QStringLiteral("/supporttopics/contact.html"))
+            .toString();
+    message(QStringLiteral("Sorry but we are unable to check for updates (undetermined cause). If you continue to "
+                           "have problems, please reinstall or contact us at ") +
+            contact + QStringLiteral(".") + QStringLiteral("  Error: ") + QString::number(number) +
+            QStringLiteral("-") + QString::number(step_) + QStringLiteral("."));
+    platform::endProgram();
+}

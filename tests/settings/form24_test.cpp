@@ -1,0 +1,239 @@
+// The update check against the file list that the help browser fetches from a server on 127.0.0.1, the work
+// file "files.txt", its report and the update window's three choices.
+
+#include "main/form1.h"
+#include "platform/webview.h"
+#include "settings/form18.h"
+#include "settings/form24.h"
+#include "tests/support/webapptest.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+namespace {
+
+class UpdateCheck : public WebAppTest {
+  protected:
+    // "name--size" for a file of the program folder with its true size, or `size` when given.
+    QString entry(const char* name, qint64 size = -1) const {
+        const qint64 real = QFileInfo(programFolder() + QString::fromLatin1(name)).size();
+        return QString::fromLatin1(name) + "--" + QString::number(size < 0 ? real : size);
+    }
+    // The server's list is `page`; the help browser fetches it as start-up does, and the check runs on its
+    // arrival.
+    void arrive(const QString& page) {
+        server.page("/2016autoupdate/filelist.htm", page.toUtf8());
+        server.requested.clear();
+        Form18& browser = forms().Form18();
+        browser.WebBrowser1->Navigate(Form18::fileListAddress());
+        ASSERT_TRUE(waitForRequests(1));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !browser.WebBrowser1->Busy(); }, 5000));
+        QTest::qWait(20);
+    }
+    // A check the user starts from the resources list.
+    void userCheck(const QString& page) {
+        server.page("/2016autoupdate/filelist.htm", page.toUtf8());
+        server.requested.clear();
+        form1().List5->setListIndex(0);
+        form1().List5->setListIndex(1);
+        ASSERT_TRUE(waitForRequests(1));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !forms().Form18().WebBrowser1->Busy(); }, 5000));
+        QTest::qWait(20);
+    }
+    QByteArray filesTxt() const { return readFile(configFolder() + "files.txt"); }
+};
+
+TEST_F(UpdateCheck, FilesTxtHoldsOneEntryALineEachButTheLastKeepingItsBlank) {
+    started();
+    arrive(entry("1.jpg") + "\r\n" + entry("2.jpg") + "\n" + entry("vdlhelp.txt") + "\r\n");
+    EXPECT_EQ(filesTxt(), (entry("1.jpg") + " \r\n" + entry("2.jpg") + " \r\n" + entry("vdlhelp.txt") + "\r\n").toLatin1());
+    // Everything current at start-up: nothing is shown and the update window is gone again.
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_FALSE(forms().isLoaded(24));
+    EXPECT_FALSE(forms().isVisible(18));
+    EXPECT_TRUE(form1().isVisible());
+}
+
+TEST_F(UpdateCheck, ADifferingSizeOffersTheUpdateWindow) {
+    started();
+    for (const QString& size : {QStringLiteral("0"), QStringLiteral("abc"), QStringLiteral("12")}) {
+        SCOPED_TRACE(size.toStdString());
+        arrive(entry("1.jpg") + "\r\n2.jpg--" + size);
+        ASSERT_TRUE(forms().isLoaded(24));
+        Form24& u = forms().Form24();
+        EXPECT_EQ(u.Label1->Caption(), QStringLiteral("A free update to the Vendrel is available."));
+        EXPECT_TRUE(u.isVisible());
+        EXPECT_FALSE(u.Label4->isVisibleTo(&u));
+        EXPECT_TRUE(dialogs.messages.empty());
+        forms().unload(24);
+    }
+}
+
+TEST_F(UpdateCheck, OnlyTheFirstLineOfThePageCounts) {
+    started();
+    arrive(entry("1.jpg") + "<br>2.jpg--1");
+    EXPECT_EQ(filesTxt(), (entry("1.jpg") + "\r\n").toLatin1());
+    EXPECT_FALSE(forms().isLoaded(24));
+}
+
+TEST_F(UpdateCheck, AnEmptyEntryEndsTheCheckWithoutAReport) {
+    started();
+    for (const QString& page : {QString(), QStringLiteral("<br>1.jpg--1"), QStringLiteral("1.jpg--1&nbsp;&nbsp;2.jpg--1")}) {
+        SCOPED_TRACE(page.toStdString());
+        forms().Form24().Label1->setCaption(Form24::userCheckMark());
+        arrive(page);
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_FALSE(forms().Form24().isVisible());
+        forms().unload(24);
+    }
+}
+
+TEST_F(UpdateCheck, AMissingFileIsReportedOnceStopsTheScanAndCountsAsAnUpdate) {
+    started();
+    arrive("gone.bin--5 nothere.bin--3 " + entry("1.jpg"));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "An important program file is missing: " + programFolder() + "gone.bin");
+    EXPECT_EQ(dialogs.messages[0].title, vb::ProgramTitle);
+    EXPECT_EQ(filesTxt(), ("gone.bin--5 \r\nnothere.bin--3 \r\n" + entry("1.jpg") + "\r\n").toLatin1());
+    Form24& u = forms().Form24();
+    EXPECT_TRUE(u.Label4->isVisibleTo(&u));
+    EXPECT_TRUE(u.isVisible());
+}
+
+TEST_F(UpdateCheck, AKorvInstallationIsToldToContactKorv) {
+    writeFile(programFolder() + "vendrel.ini",
+              "[Web]\nMainHost=" + server.base().toUtf8() + "\n[Firm]\nName=Smith & KoRV Legal\n");
+    started();
+    arrive(entry("1.jpg", 1));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("An update for the Vendrel is available. Please contact KORV to update this program."));
+    EXPECT_FALSE(forms().Form24().isVisible());
+    EXPECT_TRUE(form1().isVisible());
+    // Without differences the firm name plays no part.
+    dialogs.messages.clear();
+    forms().unload(24);
+    arrive(entry("1.jpg"));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(UpdateCheck, TheUsersCheckAlwaysReports) {
+    Form1& f = started();
+    userCheck(entry("1.jpg"));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("No updates were found."));
+    Form24& u = forms().Form24();
+    EXPECT_TRUE(u.isVisible());
+    EXPECT_FALSE(f.isVisible());
+    // "Return" brings the main window back.
+    u.Command2->press();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(forms().isLoaded(24));
+
+    dialogs.messages.clear();
+    userCheck(entry("1.jpg", 3));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(forms().Form24().Label1->Caption(), QStringLiteral("A free update to the Vendrel is available."));
+    EXPECT_TRUE(forms().Form24().isVisible());
+}
+
+TEST_F(UpdateCheck, AnUnwritableWorkFileIsReported) {
+    Form1& f = started();
+    writeFile(configFolder() + "files.txt", "");
+    QFile::setPermissions(configFolder() + "files.txt", QFileDevice::ReadOwner);
+    arrive(entry("1.jpg", 3));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Unable to access the file \r\n\r\n" + configFolder() +
+                  "files.txt\r\n\r\nMake sure this file is not marked 'Read Only'.  if this error continues, please "
+                  "delete the file manually and restart.\r\n\r\nMake sure you have read/write access to all the files "
+                  "in that folder.");
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(forms().Form24().isVisible());
+}
+
+class UpdateChoices : public WebAppTest {
+  protected:
+    void SetUp() override {
+        WebAppTest::SetUp();
+        saved_ = platform::WebView::externalHandler();
+        platform::WebView::externalHandler() = [this](const QUrl& u) {
+            opened.push_back(u);
+            return true;
+        };
+    }
+    void TearDown() override {
+        platform::WebView::externalHandler() = saved_;
+        WebAppTest::TearDown();
+    }
+    std::vector<QUrl> opened;
+
+  private:
+    std::function<bool(const QUrl&)> saved_;
+};
+
+TEST_F(UpdateChoices, TheWindowAsLoaded) {
+    started();
+    Form24& u = forms().Form24();
+    EXPECT_EQ(u.Caption(), QStringLiteral("Vendrel Update"));
+    EXPECT_EQ(u.Check1[1]->Caption(), QStringLiteral("Click here to download the program which will add and replace "
+                                                     "necessary files.\r\nYou do not need to uninstall."));
+    for (vb::CheckBox* box : u.Check1)
+        EXPECT_EQ(box->Value(), 0);
+}
+
+TEST_F(UpdateChoices, LeavingWithoutUpdateClosesTheWindow) {
+    Form1& f = started();
+    Form24& u = forms().Form24();
+    u.Show();
+    f.Hide();
+    u.Check1[2]->setValue(1);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("If you continue to get update notices or if you get program errors, please update.\r\n\r\n"
+                             "Updating allows this program to remain accurate and current.\r\n\r\nAll updates during "
+                             "the year are free."));
+    EXPECT_FALSE(forms().isLoaded(24));
+    EXPECT_TRUE(f.isVisible());
+}
+
+TEST_F(UpdateChoices, ChoicesThatEndTheProgramAskTheExitQuestion) {
+    started();
+    writeFile(configFolder() + "~form1.rtf", "{\\rtf1 }");
+    Form24& u = forms().Form24();
+    // The alternate method: the user says No to the exit question and stays.
+    dialogs.answers = {vb::vbOK, vb::vbNo};
+    u.Check1_Click(0);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("When the program ends, click START > ALL PROGRAMS > 2016 "
+                                                       "Vendrel > 2016 VDL Free Update"));
+    EXPECT_TRUE(dialogs.messages[1].text.startsWith(QStringLiteral("You are about to exit the program")));
+    EXPECT_TRUE(QFile::exists(configFolder() + "~form1.rtf"));
+    // Yes ends it the normal way: the temporary documents go.
+    dialogs.answers = {vb::vbOK, vb::vbYes};
+    EXPECT_THROW(u.Check1_Click(0), ProgramEnded);
+    EXPECT_FALSE(QFile::exists(configFolder() + "~form1.rtf"));
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(UpdateChoices, ThePreferredMethodHandsTheInstallerToTheBrowser) {
+    started();
+    Form24& u = forms().Form24();
+    dialogs.answers = {vb::vbOK, vb::vbNo};
+    u.Check1_Click(1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].toString(), server.base() + "/2016setup.exe");
+    EXPECT_TRUE(launcher.started.empty()) << "the installer is never run by the program";
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("This session of the Vendrel will now end.\r\n\r\nThe installation/update file will "
+                             "download. \r\n\r\nPlease save the file to your computer first and afterwards run it "
+                             "to update your software."));
+    // A browser that refuses the address leaves the program open without the exit question.
+    platform::WebView::externalHandler() = [](const QUrl&) { return false; };
+    dialogs.messages.clear();
+    u.Check1_Click(1);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+} // namespace

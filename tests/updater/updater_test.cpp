@@ -1,0 +1,247 @@
+// The internet updater against a web server on 127.0.0.1: the list in its forms, downloads that fail or come
+// short, names that would leave the program folder, the cache, the countdown and the running main program.
+
+#include "companions/maintenance/updater.h"
+#include "platform/webview.h"
+#include "tests/support/harness.h"
+#include "tests/support/httpserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+
+namespace {
+
+const QString ListPath = QStringLiteral("/2016autoupdate/filelist.htm");
+
+class InternetUpdater : public AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        writeFile(programFolder() + "vendrel.ini", "[Web]\nMainHost=" + server.base().toUtf8() + "\n");
+    }
+
+    // A program file of the program folder with `bytes`.
+    void programFile(const char* name, const QByteArray& bytes) {
+        writeFile(programFolder() + QString::fromLatin1(name), bytes);
+    }
+    QByteArray programBytes(const char* name) const { return readFile(programFolder() + QString::fromLatin1(name)); }
+    void serveFile(const char* name, const QByteArray& bytes, int status = 200) {
+        server.page(QStringLiteral("/2016autoupdate/") + QString::fromLatin1(name), bytes, "application/octet-stream",
+                    status);
+    }
+
+    // One run, as the first timer tick starts it.
+    Updater& run() {
+        updater = std::make_unique<Updater>();
+        updater->Form_Load();
+        updater->Timer1.stop();
+        updater->Command2->press();
+        return *updater;
+    }
+    QStringList rows() const {
+        QStringList r;
+        for (int i = 0; i < updater->List1->ListCount(); ++i)
+            r << updater->List1->List(i);
+        return r;
+    }
+
+    TestHttpServer server;
+    std::unique_ptr<Updater> updater;
+};
+
+TEST_F(InternetUpdater, ListLineEndsAndBlankLinesAllReadTheSameAndOnlyDifferingFilesAreFetched) {
+    const QByteArray lists[] = {
+        "same.txt--4\r\nnew.txt--3\r\n",
+        "same.txt--4\nnew.txt--3\n",
+        "\r\n  same.txt--4  \n\n\r\nnew.txt--3",
+    };
+    for (const QByteArray& list : lists) {
+        SCOPED_TRACE(list.toStdString());
+        programFile("same.txt", "abcd");
+        programFile("new.txt", "old-old");
+        server.page(ListPath, list, "text/html");
+        serveFile("new.txt", "NEW");
+        serveFile("same.txt", "XXXX");
+        server.requested.clear();
+        dialogs.messages.clear();
+        Updater& u = run();
+        EXPECT_EQ(server.requested, QStringList({ListPath, QStringLiteral("/2016autoupdate/new.txt")}));
+        EXPECT_EQ(programBytes("new.txt"), QByteArray("NEW"));
+        EXPECT_EQ(programBytes("same.txt"), QByteArray("abcd"));
+        EXPECT_EQ(rows(), QStringList({QString(), QStringLiteral("new.txt ...successfully updated")}));
+        EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 1 file updated "));
+        EXPECT_TRUE(u.Label5->isVisibleTo(&u));
+        EXPECT_EQ(u.Label1->Caption(), QStringLiteral("Successfully connected to the Brisko && Tamber server."));
+        EXPECT_EQ(u.Command1->Caption(), QStringLiteral("CLICK HERE TO START THE VENDREL"));
+        EXPECT_FALSE(u.Timer2.isActive()) << "after an update the user starts the program";
+        EXPECT_TRUE(dialogs.messages.empty());
+        // The updater's own copy of the list, in the configuration folder, ends its lines in CR LF.
+        const QByteArray copy = readFile(configFolder() + "filelist.htm");
+        EXPECT_EQ(copy.count("\n"), copy.count("\r\n")) << copy.toStdString();
+        EXPECT_FALSE(QFile::exists(programFolder() + "filelist.htm"));
+    }
+}
+
+TEST_F(InternetUpdater, FailedOrShortDownloadsKeepTheOldFileAndAreReported) {
+    programFile("gone.txt", "old1");
+    programFile("short.txt", "old2");
+    server.page(ListPath, "gone.txt--5\r\nshort.txt--10\r\nmissing.txt--2\r\n");
+    serveFile("gone.txt", "", 404);
+    serveFile("short.txt", "12345");
+    serveFile("missing.txt", "ok");
+    Updater& u = run();
+    EXPECT_EQ(programBytes("gone.txt"), QByteArray("old1"));
+    EXPECT_EQ(programBytes("short.txt"), QByteArray("old2"));
+    EXPECT_EQ(programBytes("missing.txt"), QByteArray("ok")) << "a listed file missing locally is fetched";
+    EXPECT_EQ(rows(), QStringList({QString(), QStringLiteral("gone.txt...unable to update file"),
+                                   QStringLiteral("short.txt...unable to update file"),
+                                   QStringLiteral("missing.txt ...successfully updated")}));
+    EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 3 files updated \r\n2 file(s) failed to update"));
+    EXPECT_EQ(u.Label1->Caption(), QStringLiteral("Failure to connect "));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Vendrel Update"));
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Warning - one or more files failed to update"));
+    EXPECT_FALSE(u.Timer2.isActive());
+    EXPECT_TRUE(launcher.started.empty());
+    // Nothing half-written is left beside the program files.
+    EXPECT_EQ(QDir(programFolder()).entryList({QStringLiteral("*.txt.*")}, QDir::Files), QStringList());
+}
+
+TEST_F(InternetUpdater, NamesThatAreNoPlainFileNamesAreNeverFetchedNorWritten) {
+    server.page(ListPath, "../escape.txt--2\r\nsub/inner.txt--2\r\n..--2\r\n/abs.txt--2\r\nsub\\win.txt--2\r\n"
+                          "nodashes\r\n");
+    for (const char* name : {"../escape.txt", "sub/inner.txt", "..", "/abs.txt", "sub\\win.txt"})
+        serveFile(name, "xx");
+    Updater& u = run();
+    EXPECT_EQ(server.requested, QStringList({ListPath}));
+    EXPECT_FALSE(QFile::exists(programFolder() + "../escape.txt"));
+    EXPECT_FALSE(QFile::exists(programFolder() + "sub/inner.txt"));
+    EXPECT_EQ(u.List1->ListCount(), 7);
+    EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 6 files updated \r\n6 file(s) failed to update"));
+    for (const char* name : {"2016Vendrel", "vdl-wp", "Vendrel-Internet-Update", "1.jpg", "vdlnoc_july.txt"})
+        EXPECT_TRUE(Updater::plainFileName(QString::fromLatin1(name))) << name;
+    for (const char* name : {"", ".", "..", "a/b", "a\\b", "..x", "x..y", ".hidden", "a b", "c:x"})
+        EXPECT_FALSE(Updater::plainFileName(QString::fromLatin1(name))) << name;
+}
+
+TEST_F(InternetUpdater, EveryRunAsksTheServerAgainInsteadOfACache) {
+    server.page(ListPath, "file.txt--3\r\n");
+    serveFile("file.txt", "AAA");
+    run();
+    EXPECT_EQ(programBytes("file.txt"), QByteArray("AAA"));
+    // The server now has another file of the same size, and a new list.
+    server.page(ListPath, "file.txt--3\r\nmore.txt--1\r\n");
+    serveFile("file.txt", "BBB");
+    serveFile("more.txt", "m");
+    QFile::remove(programFolder() + "file.txt");
+    server.requested.clear();
+    run();
+    EXPECT_EQ(server.requested.size(), 3);
+    EXPECT_EQ(programBytes("file.txt"), QByteArray("BBB"));
+    EXPECT_EQ(programBytes("more.txt"), QByteArray("m"));
+}
+
+TEST_F(InternetUpdater, ACurrentFolderCountsDownAndStartsTheMainProgram) {
+    programFile("a.txt", "12");
+    server.page(ListPath, "a.txt--2\r\n");
+    Updater& u = run();
+    EXPECT_FALSE(u.List1->isVisibleTo(&u));
+    const QString head = QStringLiteral("Successfully connected to the Brisko && Tamber server.\r\n\r\n All your files "
+                                        "are current. \r\n\r\nThe program will automatically launch in ");
+    EXPECT_EQ(u.Label1->Caption(), head + "6 seconds.");
+    EXPECT_TRUE(u.Timer2.isActive());
+    EXPECT_EQ(u.Timer2.interval(), 1000);
+    EXPECT_TRUE(u.Label7->isVisibleTo(&u));
+    for (int tick = 1; tick <= 5; ++tick) {
+        u.countdown();
+        EXPECT_EQ(u.Label1->Caption(), head + QString::number(6 - tick) + " seconds");
+    }
+    EXPECT_TRUE(launcher.started.empty());
+    EXPECT_THROW(u.countdown(), ProgramEnded);
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0].program, programFolder() + "2016Vendrel");
+    EXPECT_TRUE(launcher.started[0].arguments.isEmpty());
+}
+
+TEST_F(InternetUpdater, NoServerSaysSoChangesNothingAndNeverClaimsAnUpdate) {
+    programFile("a.txt", "12");
+    // No list on the server, and no copy from an earlier run.
+    Updater& u = run();
+    EXPECT_TRUE(u.Label1->Caption().startsWith(QStringLiteral("Failed to connect to the Brisko && Tamber server!\r\n")));
+    EXPECT_TRUE(u.Command4->isVisibleTo(&u));
+    EXPECT_FALSE(u.Label5->Caption().contains(QStringLiteral("updated ")));
+    EXPECT_FALSE(u.Timer2.isActive()) << "nothing was verified, so the program does not start by itself";
+    EXPECT_EQ(u.Command1->Caption(), QStringLiteral("CLICK HERE TO START THE VENDREL"));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(programBytes("a.txt"), QByteArray("12"));
+    // "CANCEL" and the start button still start the main program.
+    EXPECT_THROW(u.Command1->press(), ProgramEnded);
+    EXPECT_EQ(launcher.started.size(), 1u);
+}
+
+TEST_F(InternetUpdater, AFailedListDownloadGoesOnWithTheCopyOfAnEarlierRun) {
+    programFile("a.txt", "12");
+    QDir().mkpath(configFolder());
+    writeFile(configFolder() + "filelist.htm", "a.txt--3\n");
+    serveFile("a.txt", "123");
+    Updater& u = run();
+    EXPECT_TRUE(u.Command4->isVisibleTo(&u));
+    EXPECT_EQ(programBytes("a.txt"), QByteArray("123"));
+    EXPECT_EQ(readFile(configFolder() + "filelist.htm"), QByteArray("a.txt--3\r\n"));
+    EXPECT_FALSE(u.Timer2.isActive());
+}
+
+class ReleasingDialogs : public ScriptedDialogs {
+  public:
+    QLockFile* lock = nullptr;
+    int messageBox(const QString& text, int style, const QString& title) override {
+        const int answer = ScriptedDialogs::messageBox(text, style, title);
+        if (messages.size() == 2 && lock) lock->unlock();
+        return answer;
+    }
+};
+
+TEST_F(InternetUpdater, ARunningMainProgramIsRecognisedByItsInstanceLock) {
+    QDir().mkpath(configFolder());
+    ReleasingDialogs releasing;
+    vb::setDialogBackend(&releasing);
+    QLockFile lock(configFolder() + "2016Vendrel.lock");
+    ASSERT_TRUE(lock.tryLock(0));
+    releasing.lock = &lock;
+    server.page(ListPath, "");
+    run();
+    ASSERT_EQ(releasing.messages.size(), 2u) << "asked until the main program has ended";
+    EXPECT_EQ(releasing.messages[0].text,
+              QStringLiteral("You must close the Vendrel and internet browser before continuing to update..."));
+    EXPECT_EQ(releasing.messages[0].title, QStringLiteral("2016 Vendrel Internet Update"));
+    EXPECT_EQ(server.requested, QStringList({ListPath}));
+    vb::setDialogBackend(&dialogs);
+}
+
+TEST_F(InternetUpdater, ReinstallationOpensTheSetupPageInTheBrowserOnlyOnYes) {
+    std::vector<QUrl> opened;
+    auto& handler = platform::WebView::externalHandler();
+    const auto saved = handler;
+    handler = [&](const QUrl& u) {
+        opened.push_back(u);
+        return true;
+    };
+    Updater u;
+    u.Form_Load();
+    u.Timer1.stop();
+    dialogs.answers = {vb::vbNo};
+    u.Label2->Click();
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Reinstallation of entire program"));
+    EXPECT_EQ(dialogs.messages[0].style, vb::vbYesNo | vb::vbDefaultButton2);
+    dialogs.answers = {vb::vbYes};
+    EXPECT_THROW(u.Label2->Click(), ProgramEnded);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].toString(), server.base() + "/2016program/2016setup.exe");
+    EXPECT_TRUE(launcher.started.empty()) << "the setup program is never run by the updater";
+    handler = saved;
+}
+
+} // namespace

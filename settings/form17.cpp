@@ -137,7 +137,6 @@ Form17::Form17(Forms& owner) : AppForm(owner) {
     Check3->setCaption(QStringLiteral(
         "When not checked, program ignores warnings that the program was unable to check for free - "
         "sometimes critical - updates when the program starts.    WE STRONGLY RECOMMEND THIS BE CHECKED."));
-    Check3->setStyleSheet(QStringLiteral("QCheckBox { qproperty-wordWrap: true; }"));
     Check3->setValueQuietly(1);
     Command3 = make<vb::CommandButton>(QStringLiteral("Command3"), programPanel, 210, 1530, 195, 195);
     Label4 = make<vb::Label>(QStringLiteral("Label4"), programPanel, 495, 1530, 5000, 255);
@@ -182,8 +181,11 @@ void Form17::Form_Load() {
     // The boxes take the stored values; the files already hold them, so nothing is written back.
     const auto mirror = [&](const char* file, vb::CheckBox* box, vb::CheckBox* documentBox) {
         try {
-            const double value = vb::val(textfile::readFirstLine(main.userp + QString::fromLatin1(file)));
-            if (value != 0 && value != 1) return;
+            // A number as the file holds it; a text that is none changes nothing.
+            bool number = false;
+            const double value =
+                textfile::readFirstLine(main.userp + QString::fromLatin1(file)).trimmed().toDouble(&number);
+            if (!number || (value != 0 && value != 1)) return;
             box->setValueQuietly(int(value));
             documentBox->setValueQuietly(int(value));
         } catch (const vb::Error&) {

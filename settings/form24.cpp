@@ -63,7 +63,6 @@ Form24::Form24(Forms& owner) : AppForm(owner) {
     for (const Choice& c : {Choice{1, 480, 1560, 795}, Choice{0, 420, 2940, 1215}, Choice{2, 420, 4620, 1035}}) {
         auto* box = make<vb::CheckBox>(QStringLiteral("Check1"), this, c.left, c.top, 8355, c.height);
         box->Index = c.index;
-        box->setStyleSheet(QStringLiteral("QCheckBox { qproperty-wordWrap: true; }"));
         const int index = c.index;
         box->Click = [this, index] { Check1_Click(index); };
         Check1[size_t(c.index)] = box;

@@ -198,6 +198,7 @@ TEST_F(Configuration, UpdateWarningsOffAskAtEveryOpening) {
 TEST_F(Configuration, TheWordProcessorLinkStartsTheSelector) {
     start();
     Form17& f = opened();
+    launcher.started.clear();
     f.Label4->Click();
     f.Command3->press();
     ASSERT_EQ(launcher.started.size(), 2u);

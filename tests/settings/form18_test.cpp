@@ -99,7 +99,8 @@ TEST_F(HelpBrowser, OnlyTheExactFileListAddressEndsTheUpdateCheck) {
     b.WebBrowser1->Navigate(list);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !b.isVisible(); }, 5000));
     EXPECT_EQ(b.WebBrowser1->DocumentText(), QStringLiteral("2016Vendrel--10"));
-    EXPECT_TRUE(dialogs.messages.empty());
+    // The update check has run on the list: the test's program folder has no main program.
+    EXPECT_EQ(dialogs.texts(), QStringList({"An important program file is missing: " + programFolder() + "2016Vendrel"}));
 }
 
 TEST_F(HelpBrowser, AFileListThatCannotBeReachedGivesTheUpdateWarning) {

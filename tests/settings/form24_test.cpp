@@ -218,6 +218,7 @@ TEST_F(UpdateChoices, ChoicesThatEndTheProgramAskTheExitQuestion) {
 
 TEST_F(UpdateChoices, ThePreferredMethodHandsTheInstallerToTheBrowser) {
     started();
+    launcher.started.clear();
     Form24& u = forms().Form24();
     dialogs.answers = {vb::vbOK, vb::vbNo};
     u.Check1_Click(1);

@@ -155,7 +155,8 @@ TEST_F(InternetUpdater, ACurrentFolderCountsDownAndStartsTheMainProgram) {
     EXPECT_TRUE(u.Label7->isVisibleTo(&u));
     for (int tick = 1; tick <= 5; ++tick) {
         u.countdown();
-        EXPECT_EQ(u.Label1->Caption(), head + QString::number(6 - tick) + " seconds");
+        // The closing "6 seconds." gives way to a blank and the count, so two blanks stand before it.
+        EXPECT_EQ(u.Label1->Caption(), head + " " + QString::number(6 - tick) + " seconds");
     }
     EXPECT_TRUE(launcher.started.empty());
     EXPECT_THROW(u.countdown(), ProgramEnded);

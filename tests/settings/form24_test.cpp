@@ -238,3 +238,21 @@ TEST_F(UpdateChoices, ThePreferredMethodHandsTheInstallerToTheBrowser) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UpdateChoices, HelpOnUpdatingThatCannotBeShownNamesTheWebSite) {
+    started();
+    Form24& u = forms().Form24();
+    u.Command1->press();
+    EXPECT_TRUE(forms().isVisible(18));
+    EXPECT_TRUE(dialogs.messages.empty());
+    Form18::failToLoad = true;
+    u.Label6->Click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Vendrel 2016 - Internet Support"));
+    EXPECT_EQ(dialogs.messages[0].text, "There is a problem viewing the help for updating\r\rHowever, you can find us by "
+                                        "visiting " + server.base());
+}
+
+} // namespace

@@ -15,4 +15,13 @@ class Form5 : public vb::Form, public Form5Calc, public Form5Record {
     vb::CheckBox* Check3 = nullptr; // shared-custody mark, kept equal to the main window's shared care tick
 
     void Form_Load() override;
+
+    // The cover page of the child support worksheet, "~Cover_Page.rtf".
+    void docoverpage();
+    // The confidential information form: the shipped template filled with the case's data, "~conf.rtf".
+    void doconfidence();
+    // Opens the shipped client questionnaire in the word processor.
+    void doquestionaire();
+    // Lists in one message what the worksheets, the cover page and the affidavit still lack.
+    void missinginfo();
 };

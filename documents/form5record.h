@@ -29,4 +29,13 @@ class Form5Record {
         rincsource3check;
 
     QString overridemsg;
+
+    // Court and case data, copies and worksheet items entered in the case information window.
+    QString exhibit, docket, copyto1, copyto2, form2date;
+
+    // Totals of the last financial affidavit produced in this run; empty until then.
+    vb::Var totalassets, totalex;
+
+    // The RTF text of the document being built.
+    QString fhh;
 };

@@ -204,7 +204,8 @@ void Form1::helpaccesserror() {
 
 void Form1::removeoldforms() {
     for (const char* name :
-         {"~form1.rtf", "~form2.rtf", "~Cover_Page.rtf", "~Financial_Affidavit.rtf", "~analysis.rtf"}) {
+         {"~form1.rtf", "~form2.rtf", "~Cover_Page.rtf", "~Financial_Affidavit.rtf", "~analysis.rtf", "~conf.rtf",
+          "~wiorder.rtf"}) {
         const QString path = userp + QString::fromLatin1(name);
         if (!QFileInfo::exists(path)) continue;
         const bool readOnly = !(QFileInfo(path).permissions() & QFileDevice::WriteOwner);

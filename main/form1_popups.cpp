@@ -53,6 +53,18 @@ void Form1::List4_Click() {
         return;
     }
     switch (row) {
+    case 2:
+        skipFailure([this] { forms.Form5().docoverpage(); });
+        break;
+    case 4:
+        skipFailure([this] { forms.Form5().doquestionaire(); });
+        break;
+    case 6:
+        skipFailure([this] { forms.Form5().doconfidence(); });
+        break;
+    case 13:
+        skipFailure([this] { forms.Form5().missinginfo(); });
+        break;
     case 7:
         skipFailure([this] { forms.Form21().Show(); });
         skipFailure([this] { Hide(); });

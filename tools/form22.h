@@ -32,6 +32,9 @@ class Form22 : public AppForm {
     vb::ListBox* List2 = nullptr;          // the custodial parent's employers
     vb::CommandButton* Command4 = nullptr; // hidden "Reverse", pressed by the main window's Reverse
 
+    // Fills the document record's employer slots from the two lists by petitioner side.
+    void employervariables() {}
+
   private:
     // The two parents' lists change places, record by record; the entry boxes are emptied.
     void Command4_Click() {

@@ -23,7 +23,13 @@ class Form2 : public AppForm {
         Text1 = boxes[1], Text2 = boxes[2], Text6 = boxes[6], Text7 = boxes[7], Text8 = boxes[8];
         Text9 = boxes[9], Text10 = boxes[10], Text20 = boxes[20], Text21 = boxes[21], Text22 = boxes[22];
         Text23 = boxes[23], Text24 = boxes[24];
+        // Month and day of the financial information and of the oath.
+        Combo4 = make<vb::ComboBox>(QStringLiteral("Combo4"), this, 3100, 3000, 1200, 315);
+        Combo5 = make<vb::ComboBox>(QStringLiteral("Combo5"), this, 4400, 3000, 700, 315);
+        Combo7 = make<vb::ComboBox>(QStringLiteral("Combo7"), this, 3100, 3400, 1200, 315);
+        Combo8 = make<vb::ComboBox>(QStringLiteral("Combo8"), this, 4400, 3400, 700, 315);
     }
+    vb::ComboBox *Combo4 = nullptr, *Combo5 = nullptr, *Combo7 = nullptr, *Combo8 = nullptr;
 
     vb::ListBox* List1 = nullptr;
     vb::Image* Image1 = nullptr;

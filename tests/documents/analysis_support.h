@@ -1,37 +1,16 @@
 #pragma once
-// A started program with a case filled in quietly, for the analysis report's tests and benchmark.
+// A started program with a case filled in quietly, for the analysis report's tests.
 
-#include "documents/analysis/whatif.h"
-#include "documents/form5.h"
-#include "engine/form11.h"
-#include "engine/form7.h"
-#include "main/form1.h"
-#include "tests/support/harness.h"
+#include "tests/engine/calc_support.h"
 
 #include <QFile>
-#include <utility>
-#include <vector>
 
-class AnalysisTest : public AppTest {
+class AnalysisTest : public CalcTest {
   protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        start();
-        dialogs.messages.clear();
-    }
-    Form1& f1() { return forms().Form1(); }
-    Form5& f5() { return forms().Form5(); }
-
-    void put(vb::TextBox* box, const char* text) { analysis::setQuietly(box, QString::fromUtf8(text)); }
-    void put(vb::ComboBox* combo, const char* text) { analysis::setQuietly(combo, QString::fromUtf8(text)); }
-    void sharedCare(bool on) {
-        f1().Check17->setValueQuietly(on);
-        f5().Check3->setValueQuietly(on);
-    }
     void useSchedule(const QString& fixture) {
-        const QString path = programFolder() + "vdlnoc_july.txt";
-        QFile::remove(path);
-        QFile::copy(fixture, path);
+        QFile in(fixture);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        writeSchedule(in.readAll());
     }
     // Two earning parents, two children, both claiming one, child care, a premium and a license fee.
     void fullCase() {
@@ -48,7 +27,5 @@ class AnalysisTest : public AppTest {
         put(f1().Combo17, "1");
         f5().recalculate();
     }
-    QString documentText() {
-        return QString::fromLatin1(readFile(configFolder() + "~analysis.rtf"));
-    }
+    QString documentText() { return QString::fromLatin1(readFile(configFolder() + "~analysis.rtf")); }
 };

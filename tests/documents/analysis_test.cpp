@@ -63,7 +63,8 @@ class Analysis : public AnalysisTest {
         QFile keys(Goldens + name + ".keys");
         ASSERT_TRUE(keys.open(QIODevice::ReadOnly)) << name.toStdString();
         for (const QByteArray& line : keys.readAll().split('\n')) {
-            if (!line.trimmed().isEmpty()) EXPECT_TRUE(written.contains(line.trimmed())) << line.toStdString();
+            if (line.trimmed().isEmpty()) continue;
+            EXPECT_TRUE(written.contains(line.trimmed())) << line.toStdString();
         }
     }
     void split() {
@@ -247,13 +248,13 @@ TEST_F(Analysis, AnIncomeUsedUpByLicenseFeesAsksAboutThem) {
     f5().analysis_july();
     EXPECT_TRUE(documentText().contains(
         "OVERVIEW OF THE PERCENTAGES INVOLVED IN THIS CALCULATION \\b0\\par\\par\r\n"
-        "Child support as a percentage of combined net income: \\tab "));
-    EXPECT_TRUE(documentText().contains("How much are those occupational license fees?"));
+        "\\par\\cf2 How much are those occupational license fees? \\cf0\\par\\par\\pard \\tx500 \\tx4200\\par"));
 }
 
 TEST_F(Analysis, AFolderThatCannotBeWrittenGoesToTheLauncher) {
     fullCase();
     f1().userp = home() + "/missing/folder/";
+    launcher.started.clear();
     f5().analysis_july();
     EXPECT_TRUE(dialogs.messages.empty());
     ASSERT_EQ(launcher.started.size(), 1u);
@@ -352,13 +353,14 @@ TEST_F(Analysis, NearTheLowIncomeThreshold) {
 TEST_F(Analysis, WarningsOfAnOrdinaryCase) {
     put(f1().Combo13, "1");
     put(f1().Combo4, "1");
+    put(f1().Combo5, "0");
     put(forms().Form7().Text2, "1000.00");
     put(f1().Combo14, "128 to 147");
     f5().nmi1 = 3000;
     f5().maxcs = 0;
     f5().ncpRC = f5().cpRC = f5().lineHncp = f5().lineHcp = 0;
     f5().analysis_july_warnings();
-    EXPECT_EQ(f5().fhh,
+    EXPECT_EQ(f5().fhh.toStdString(),
               "\\plain\\fs18\\f0\\b WARNINGS AND PRECAUTIONS\\b0 \\par\r\n\r\n"
               "Some functions, such as determining split custody and reversing all information, are not available "
               "with extended visitation.\\par\r\n"

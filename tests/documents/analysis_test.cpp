@@ -441,3 +441,29 @@ TEST_F(Analysis, CashMedicalAsChildrenChange) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Analysis, LowIncomeNotesOfTheCashMedicalTable) {
+    fullCase();
+    put(f1().Combo13, "6");
+    f5().nmi1 = 2600;
+    f5().cmms1 = 45.1;
+    f5().cashmedaskidschangeanalysisnotshared_july();
+    EXPECT_TRUE(f5().cashmedaskidschange.contains(
+        "\\pard \\tx200 \\tql \\tx1200 \\tql \\tx3300 \\tab Cash medical support for 6 children \\tab $45.10 \\par \r\n"
+        " \\tab\\tab\\cf2\\f1 - NCP near low income for five or more children \\cf0\\f0\\par\r\n"
+        " \\tab\\tab\\cf2\\f1 - NCP low income (shaded area of Medical Support Table) for five or more children "
+        "\\cf0\\f0\\par\r\n"
+        "\\tab Cash medical support for 5 children \\tab "));
+    EXPECT_EQ(f1().Combo13->Text(), "6");
+
+    f5().nmi1 = 1700;
+    put(f1().Combo13, "1");
+    f5().notcheffect_july();
+    EXPECT_EQ(f5().notch, "\\par Checking for low income as number of children change: \\par\\par\r\n"
+                          "     NCP near low income for one child \\par\r\n"
+                          "     NCP low income for one child \\par\r\n");
+}
+
+} // namespace

@@ -65,6 +65,9 @@ void Form1::List4_Click() {
     case 13:
         skipFailure([this] { forms.Form5().missinginfo(); });
         break;
+    case 5:
+        skipFailure([this] { forms.Form5().analysis_july(); });
+        break;
     case 7:
         skipFailure([this] { forms.Form21().Show(); });
         skipFailure([this] { Hide(); });

@@ -155,6 +155,7 @@ TEST_F(Damaged, AnUnusableConfigurationFolderIsNamedInTheCriticalMessage) {
 
 TEST_F(Damaged, APastedTextIsTakenOnlyWhenEachCharacterWouldPassTheKeyFilter) {
     Form1& f = open();
+    const QByteArray nines(400, '9');
     struct Paste {
         vb::TextBox* box;
         const char* before;
@@ -167,7 +168,7 @@ TEST_F(Damaged, APastedTextIsTakenOnlyWhenEachCharacterWouldPassTheKeyFilter) {
         {f.Text5, "", "12345678901", ""},        {f.Text5, "", "1234567890", "1234567890"},
         {f.Text3, "", "123456789", ""},          {f.Text3, "", "12345678.2", "12345678.2"},
         {f.Text5, "", "12\n", ""},               {f.Text22, "5.00", "1", "5.00"},
-        {f.Text31, "", QByteArray(400, '9').constData(), QByteArray(400, '9').constData()},
+        {f.Text31, "", nines.constData(), nines.constData()},
     };
     for (const Paste& p : pastes) {
         p.box->setText(QString::fromLatin1(p.before));
@@ -184,7 +185,7 @@ TEST_F(Damaged, ADroppedTextPassesTheKeyFilterToo) {
         QMimeData data;
         data.setText(text);
         QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(box, &event);
+        static_cast<QObject*>(box)->event(&event); // as the drag and drop machinery delivers it
     };
     f.Text5->setText(QString());
     drop(f.Text5, QStringLiteral("-12abc"));

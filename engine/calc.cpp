@@ -9,6 +9,8 @@
 #include "settings/form24.h"
 #include "tools/form16.h"
 
+#include <cmath>
+
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
 } // namespace
@@ -51,6 +53,9 @@ bool Form5Calc::lookupSchedule(double income, int children) {
         schedule_->lookup(forms.Form1().ap + ScheduleFile::fileName(), income, children);
     if (!row.found) {
         section_ = 88;
+        // The schedule runs to the income where the beyond-guidelines bar begins; a file that ends before
+        // the income looked up has lost its last rows and would give the beyond-schedule amount by mistake.
+        if (!(std::floor(income) > rules::kGuidelineCeilingIncome)) throw vb::Error(vb::ErrInputPastEndOfFile);
         cs = rules::beyondScheduleAmount(children);
         return false;
     }

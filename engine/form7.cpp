@@ -201,8 +201,7 @@ void Form7::filldistricts() {
     // A list that already holds the districts (filled at start-up) is not given them a second time.
     for (vb::ComboBox* list : {Combo3, Combo4}) {
         if (list->ListCount() > 0) continue;
-        for (const QString& d : districts)
-            list->AddItem(d);
+        list->AddItems(districts);
     }
 }
 

@@ -28,7 +28,8 @@ void ScheduleFile::refresh(const QString& path) {
     if (loaded_ && path == path_ && size == size_ && sec == mtimeSec_ && nsec == mtimeNsec_) return;
 
     loaded_ = false;
-    const QByteArray bytes = textfile::readBytes(path);
+    QByteArray bytes = textfile::readBytes(path, textfile::kDataFileLimit);
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3); // the numbers are the same in UTF-8
     schedule_ = rules::GuidelineSchedule::parse(std::string_view(bytes.constData(), size_t(bytes.size())));
     path_ = path;
     size_ = size;

@@ -120,6 +120,10 @@ class Form1 : public AppForm {
     void checkifwordprocessorselected();
     void binary2text();
     void helpaccesserror();
+    // Removes the complete copies that saves cut off left under temporary names.
+    void removeLeftoverCopies();
+    // Tells that a data file is too large to be read.
+    void tooLarge(const QString& path);
     void removeoldforms();
     void remember();
     void ccolors();

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
+#include <cmath>
 
 namespace {
 
@@ -223,7 +224,9 @@ void Form1::amountLostFocus(vb::TextBox* box) {
                 recalc();
                 return;
             }
-            box->setText(vb::format(vb::val(box->Text()), QStringLiteral("###0.00")));
+            // A value too large to be a number keeps its digits until the conversion refuses it.
+            if (std::isfinite(vb::val(box->Text())))
+                box->setText(vb::format(vb::val(box->Text()), QStringLiteral("###0.00")));
             if (vb::val(box->Text()) != m) {
                 List3->setVisible(true);
                 m1 = box->Name.toLower();
@@ -311,7 +314,7 @@ void Form1::period() {
 
     if (vb::TextBox* box = pendingBox()) {
         double amount = vb::val(box->Text()) * factorOf(m2);
-        if (amount > AmountLimit) {
+        if (!(amount <= AmountLimit)) { // a value too large to be a number counts as above the limit
             vb::MsgBox(QStringLiteral("Income exceeds program limits"));
             amount = 0;
         }

@@ -18,7 +18,9 @@
 #include "tools/form22.h"
 #include "tools/form25.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 
@@ -97,10 +99,10 @@ void Form1::binary2text() {
             const QString path = ap + QString::fromLatin1(name);
             QByteArray bytes;
             try {
-                bytes = textfile::readBytes(path);
+                bytes = textfile::readBytes(path, textfile::kDataFileLimit);
             } catch (const vb::Error& e) {
                 if (textfile::isAccessError(e.number())) throw CheckFailure{e, ap};
-                continue; // a missing file is not created
+                continue; // a missing file is not created; one far too large is not read
             }
             // Lines end at a carriage return (a CR LF pair ends one line); a line feed alone does not end a
             // line. A line holding a line feed marks a file written with line feeds only.
@@ -134,13 +136,12 @@ void Form1::binary2text() {
         try {
             const QStringList districts = textfile::readLines(ap + QStringLiteral("vdlsrtx.txt"));
             Form7& f7 = forms.Form7();
-            for (const QString& d : districts) {
-                f7.Combo3->AddItem(d);
-                f7.Combo4->AddItem(d);
-            }
+            f7.Combo3->AddItems(districts);
+            f7.Combo4->AddItems(districts);
         } catch (const vb::Error& e) {
             silentload = 0;
             if (textfile::isAccessError(e.number())) throw CheckFailure{e, ap};
+            if (e.number() == vb::ErrOutOfMemory) tooLarge(ap + QStringLiteral("vdlsrtx.txt"));
         }
         silentload = 0;
         // 4. Client-file password option.
@@ -164,15 +165,27 @@ void Form1::binary2text() {
 }
 
 void Form1::helpaccesserror() {
-    QString path = ap;
+    // The files that cannot be managed are those of the configuration folder: name it, and what is wrong.
+    QString path = userp;
     if (path.endsWith(u'/')) path.chop(1);
+    const QFileInfo folder(path);
+    QString problem;
+    if (folder.isSymLink() && !folder.exists())
+        problem = QStringLiteral("That path is not a folder.");
+    else if (!folder.exists())
+        problem = QStringLiteral("That folder is missing.");
+    else if (!folder.isDir())
+        problem = QStringLiteral("That path is not a folder.");
+    else
+        problem = QStringLiteral("That folder cannot be written.");
     path = path.toUpper();
     const QString text =
         QStringLiteral("An error occured managing important internal files.  The program cannot continue.") +
         CrLf + CrLf +
         QStringLiteral("The program requires the ability to create, read, and delete critical internal files "
                        "within the application folder located at ") +
-        path + CrLf + CrLf + QStringLiteral("Your computer login may not have enough permission to access ") +
+        path + CrLf + CrLf + problem + CrLf + CrLf +
+        QStringLiteral("Your computer login may not have enough permission to access ") +
         path +
         QStringLiteral(
             ".  Please inform your administrator that you (and the program) need full access to that "
@@ -200,6 +213,40 @@ void Form1::helpaccesserror() {
             QStringLiteral("You can visit our web site and open its HELP page to learn how to give the "
                            "program the access it needs."),
         vb::vbOKOnly, QStringLiteral("Vendrel 2016 - Internet Support"));
+}
+
+void Form1::tooLarge(const QString& path) {
+    vb::MsgBox(QStringLiteral("The file ") + CrLf + CrLf + path + CrLf + CrLf +
+               QStringLiteral("is larger than 16 MB, far larger than the Vendrel's own file, and was not read.  "
+                              "Reinstalling the program restores it."));
+}
+
+void Form1::removeLeftoverCopies() {
+    // A save cut off (the computer or the program stopped) leaves a complete copy under a temporary name. In
+    // the configuration folder only this user's copies write, and this one holds the lock; the program
+    // folder may be shared, so a copy there is left alone while another program could still be writing it.
+    auto remove = [](const QString& folder, const QStringList& ownNames, qint64 minimumAgeSecs) {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QFileInfo& file : files) {
+            const QString own = textfile::savedFileOfLeftover(file.fileName());
+            if (own.isEmpty() || file.isSymLink()) continue;
+            const bool ours = ownNames.isEmpty()
+                                  ? QRegularExpression(QStringLiteral("\\.(txt|ini|rtf|htm)$"),
+                                                       QRegularExpression::CaseInsensitiveOption)
+                                        .match(own)
+                                        .hasMatch()
+                                  : ownNames.contains(own);
+            if (!ours) continue;
+            if (minimumAgeSecs > 0 && file.lastModified().toUTC().secsTo(now) < minimumAgeSecs) continue;
+            QFile::remove(file.absoluteFilePath());
+        }
+    };
+    remove(userp, {}, 0);
+    remove(ap,
+           {QStringLiteral("vdlhelp.txt"), QStringLiteral("vdlsrtx.txt"), QStringLiteral("vdlnoc_july.txt"),
+            QStringLiteral("affhelp.txt"), QStringLiteral("index.htm"), QStringLiteral("filelist.htm")},
+           10 * 60);
 }
 
 void Form1::removeoldforms() {
@@ -235,7 +282,7 @@ void Form1::readDocumentDefaults(bool createWhenMissing) {
     Form5& f5 = forms.Form5();
     QStringList lines;
     try {
-        lines = textfile::readLines(userp + QStringLiteral("vdlmem.txt"));
+        lines = textfile::readSettingsLines(userp + QStringLiteral("vdlmem.txt"));
     } catch (const vb::Error& e) {
         if (createWhenMissing && e.number() == vb::ErrFileNotFound) {
             textfile::writeLines(userp + QStringLiteral("vdlmem.txt"), QStringList(15, QStringLiteral("  ")));

@@ -89,8 +89,21 @@ void Form1::startup() {
                            "message may appear if you created a desktop icon incorrectly."));
         platform::endProgram();
     }
-    // 6. One copy at a time.
-    if (!platform::acquireSingleInstance(userp)) platform::endProgram();
+    // 6. One copy at a time. Without a usable lock the program runs unguarded rather than not at all.
+    switch (platform::acquireSingleInstance(userp)) {
+    case platform::InstanceLock::Running:
+        platform::endProgram();
+    case platform::InstanceLock::Unusable:
+        vb::MsgBox(QStringLiteral("Unable to use the file: ") + CrLf + CrLf +
+                   platform::singleInstanceLockPath(userp) + CrLf + CrLf +
+                   QStringLiteral("The program uses it to keep a second copy of the Vendrel from running at "
+                                  "the same time.  Make sure it is not a folder and that you have read/write "
+                                  "access to the folder that holds it."));
+        break;
+    case platform::InstanceLock::Taken:
+        removeLeftoverCopies();
+        break;
+    }
     // 8. Firm name.
     const Installation installation = Installation::read(ap);
     firmname = installation.firmName;

@@ -1,13 +1,36 @@
 #include "main/installation.h"
 
+#include "platform/textfile.h"
+
+#include <QFile>
 #include <QSettings>
+#include <QStringDecoder>
+#include <QTemporaryFile>
 #include <QUrl>
 
 Installation Installation::read(const QString& programFolder) {
     Installation in;
     // Without a server the help pages and the update list come from the program folder itself.
     const QString local = QUrl::fromLocalFile(programFolder + QStringLiteral("web")).toString();
-    QSettings ini(programFolder + fileName(), QSettings::IniFormat);
+    // The file is read as UTF-8 when it is valid UTF-8, else as Windows-1252 (as an editor of that system
+    // saves it); the settings reader takes UTF-8 only, so a Windows-1252 file is handed to it converted.
+    QString path = programFolder + fileName();
+    QTemporaryFile converted;
+    QFile file(path);
+    if (file.size() > textfile::kSettingsFileLimit) {
+        // Far too large to be the installation's file: damaged, the defaults apply.
+        if (converted.open()) path = converted.fileName();
+    } else if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        [[maybe_unused]] const QString asUtf8 = utf8.decode(bytes);
+        if (utf8.hasError() && converted.open()) {
+            converted.write(textfile::decode(bytes).toUtf8());
+            converted.flush();
+            path = converted.fileName();
+        }
+    }
+    QSettings ini(path, QSettings::IniFormat);
     in.firmName = ini.value(QStringLiteral("Firm/Name")).toString();
     in.lawyerName = ini.value(QStringLiteral("Firm/Lawyer")).toString();
     in.lawyers = ini.value(QStringLiteral("Firm/Lawyers")).toStringList();

@@ -2,6 +2,7 @@
 
 #include "main/form1.h"
 #include "main/forms.h"
+#include "platform/system.h"
 
 #include <QApplication>
 
@@ -15,5 +16,7 @@ int main(int argc, char* argv[]) {
     Forms forms;
     Form1& main = forms.Form1();
     main.Show();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    platform::releaseSingleInstance();
+    return code;
 }

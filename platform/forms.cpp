@@ -2,7 +2,13 @@
 
 #include "platform/runtime.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -245,6 +251,93 @@ void TextBox::setText(const QString& text) {
     QLineEdit::setText(text);
 }
 
+bool TextBox::insertTyped(const QString& text) {
+    if (isReadOnly() || !isEnabled()) return false;
+    QString typed;
+    {
+        // Typed in turn into the box as it is, then put back: the filter sees each character with the text
+        // before it, as it would while typing.
+        const QString before = this->text();
+        const int cursor = cursorPosition(), selStart = selectionStart(), selLength = int(selectedText().size());
+        const QSignalBlocker block(this);
+        bool passes = true;
+        for (const QChar c : text) {
+            int k = c.unicode();
+            if (k < 32) { // a line break or other control character cannot be typed into a box
+                passes = false;
+                break;
+            }
+            if (KeyPress) KeyPress(k);
+            if (k <= 0) {
+                passes = false;
+                break;
+            }
+            const QString was = this->text();
+            QLineEdit::insert(QString(QChar(char16_t(k))));
+            if (this->text() == was) { // refused by the length limit
+                passes = false;
+                break;
+            }
+            typed += QChar(char16_t(k));
+        }
+        QLineEdit::setText(before);
+        if (selLength > 0)
+            setSelection(selStart, selLength);
+        else
+            setCursorPosition(cursor);
+        if (!passes) return false;
+    }
+    QLineEdit::insert(typed);
+    return true;
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() != QLatin1String("edit-paste")) continue;
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(action, &QAction::triggered, this, [this] {
+            if (const QClipboard* c = QGuiApplication::clipboard()) insertTyped(c->text());
+        });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
+    e->accept();
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent* e) {
+    // The middle button pastes the selection of the system where it has one.
+    const QClipboard* c = QGuiApplication::clipboard();
+    if (e->button() == Qt::MiddleButton && c && c->supportsSelection()) {
+        if (!isReadOnly()) {
+            setCursorPosition(cursorPositionAt(e->position().toPoint()));
+            insertTyped(c->text(QClipboard::Selection));
+        }
+        e->accept();
+        if (MouseUp) MouseUp();
+        return;
+    }
+    ControlWidget<QLineEdit>::mouseReleaseEvent(e);
+}
+
+void TextBox::dropEvent(QDropEvent* e) {
+    if (!e->mimeData()->hasText() || isReadOnly()) {
+        e->ignore();
+        return;
+    }
+    if (e->source() == this && !KeyPress) { // moving text within a box without a filter
+        ControlWidget<QLineEdit>::dropEvent(e);
+        return;
+    }
+    deselect();
+    setCursorPosition(cursorPositionAt(e->position().toPoint()));
+    if (insertTyped(e->mimeData()->text()))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+    setFocus(Qt::MouseFocusReason);
+}
+
 namespace {
 // The longest text the user may type. Text that code sets is not cut, and a text already longer than the
 // limit may still be shortened.
@@ -314,15 +407,27 @@ void ComboBox::setListIndex(int index) {
 }
 
 void ComboBox::AddItem(const QString& item) {
+    AddItems(QStringList{item});
+}
+
+void ComboBox::AddItems(const QStringList& items) {
     const QString keep = currentText();
     const QSignalBlocker block(this);
     if (Sorted) {
-        int i = 0;
-        while (i < count() && QString::compare(itemText(i), item, Qt::CaseInsensitive) <= 0)
-            ++i;
-        insertItem(i, item);
+        // After the last item that does not sort after it, as one by one.
+        for (const QString& item : items) {
+            int lo = 0, hi = count();
+            while (lo < hi) {
+                const int mid = (lo + hi) / 2;
+                if (QString::compare(itemText(mid), item, Qt::CaseInsensitive) <= 0)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            insertItem(lo, item);
+        }
     } else {
-        addItem(item);
+        addItems(items);
     }
     setEditText(keep);
 }

@@ -194,6 +194,10 @@ template <class W> class ControlWidget : public W, public Control {
 class TextBox : public ControlWidget<QLineEdit> {
   public:
     explicit TextBox(QWidget* parent);
+    // Inserts text as pasted or dropped at the cursor: taken only when each of its characters, typed in turn,
+    // would pass the box's KeyPress handler and length limit; otherwise the box is left unchanged. Returns
+    // whether it was taken.
+    bool insertTyped(const QString& text);
     QString Text() const { return text(); }
     void setText(const QString& text); // raises Change when the text changes
     int MaxLength() const { return maxLength_; }
@@ -201,6 +205,12 @@ class TextBox : public ControlWidget<QLineEdit> {
     bool Locked() const { return isReadOnly(); }
     void setLocked(bool locked) { setReadOnly(locked); }
     void setAlignmentRight() { setAlignment(Qt::AlignRight | Qt::AlignVCenter); }
+
+  protected:
+    // Paste and drop pass the key filter as typing does.
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
   private:
     int maxLength_ = 0;
@@ -218,6 +228,7 @@ class ComboBox : public ControlWidget<QComboBox> {
     int ListCount() const { return count(); }
     QString List(int index) const { return itemText(index); }
     void AddItem(const QString& item);
+    void AddItems(const QStringList& items); // many at once, in time linear in their number
     void Clear();
     bool Sorted = false;
     bool TakesTyping = true;

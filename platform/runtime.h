@@ -36,6 +36,7 @@ QString printNumber(double value);
 // Run-time error numbers that messages show.
 enum ErrorNumber {
     ErrOverflow = 6,
+    ErrOutOfMemory = 7,
     ErrSubscriptOutOfRange = 9,
     ErrDivisionByZero = 11,
     ErrTypeMismatch = 13,

@@ -4,10 +4,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QLockFile>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -24,7 +31,15 @@ RealLauncher realLauncher;
 Launcher* launcher = nullptr;
 EndHandler endHandler = nullptr;
 
-std::unique_ptr<QLockFile> instanceLock;
+int instanceLockFd = -1;
+QString instanceLockPath;
+
+// The same file is still at the path (not removed and replaced by another copy meanwhile).
+bool stillAtPath(int fd, const QByteArray& path) {
+    struct stat held {}, there {};
+    return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &there) == 0 && held.st_dev == there.st_dev &&
+           held.st_ino == there.st_ino;
+}
 } // namespace
 
 QString programFolder() {
@@ -52,6 +67,7 @@ bool startProgram(const QString& program, const QStringList& arguments) {
 
 void endProgram() {
     if (endHandler) endHandler();
+    releaseSingleInstance();
     std::_Exit(0);
 }
 
@@ -63,18 +79,67 @@ void clearClipboard() {
     if (QClipboard* c = QGuiApplication::clipboard()) c->clear();
 }
 
-bool acquireSingleInstance(const QString& folder) {
-    if (instanceLock) return true;
-    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("2016Vendrel.lock")));
-    // A lock left by a copy that ended badly names a process that no longer runs: QLockFile takes it over.
-    if (!lock->tryLock(0))
-        return lock->error() != QLockFile::LockFailedError; // an unwritable folder does not stop the program
-    instanceLock = std::move(lock);
-    return true;
+QString singleInstanceLockPath(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("2016Vendrel.lock"));
+}
+
+InstanceLock acquireSingleInstance(const QString& folder) {
+    if (instanceLockFd >= 0) return InstanceLock::Taken;
+    const QString path = singleInstanceLockPath(folder);
+    const QByteArray native = QFile::encodeName(path);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        struct stat st {};
+        if (::lstat(native.constData(), &st) == 0) {
+            if (S_ISLNK(st.st_mode)) {
+                ::unlink(native.constData()); // a link in its place is no running copy's lock
+            } else if (!S_ISREG(st.st_mode)) {
+                return InstanceLock::Unusable;
+            } else if (::access(native.constData(), W_OK) != 0) {
+                // A lock this user cannot write: removed unless a running copy holds it.
+                const int old = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+                if (old >= 0 && ::flock(old, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+                    ::close(old);
+                    return InstanceLock::Running;
+                }
+                ::unlink(native.constData());
+                if (old >= 0) ::close(old);
+            }
+        }
+        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST || errno == ELOOP) continue; // replaced meanwhile: look again
+            return InstanceLock::Unusable;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool running = errno == EWOULDBLOCK;
+            ::close(fd);
+            return running ? InstanceLock::Running : InstanceLock::Unusable;
+        }
+        if (!stillAtPath(fd, native)) { // the copy before us removed it at its end: take the new one
+            ::close(fd);
+            continue;
+        }
+        // What the lock holds is for people reading it: the process, the program and the machine.
+        const QByteArray content = QByteArray::number(qint64(::getpid())) + '\n' +
+                                   QFile::encodeName(QCoreApplication::applicationFilePath()) + '\n' +
+                                   QSysInfo::machineHostName().toUtf8() + '\n';
+        if (::ftruncate(fd, 0) == 0) {
+            [[maybe_unused]] const auto written = ::write(fd, content.constData(), size_t(content.size()));
+        }
+        instanceLockFd = fd;
+        instanceLockPath = path;
+        return InstanceLock::Taken;
+    }
+    return InstanceLock::Unusable;
 }
 
 void releaseSingleInstance() {
-    instanceLock.reset();
+    if (instanceLockFd < 0) return;
+    // Removed while still held, so that no other copy can take a file that is about to go.
+    ::unlink(QFile::encodeName(instanceLockPath).constData());
+    ::close(instanceLockFd);
+    instanceLockFd = -1;
+    instanceLockPath.clear();
 }
 
 } // namespace platform

@@ -31,9 +31,17 @@ void setEndHandler(EndHandler handler); // the handler must not return (throw, o
 // Empties the system clipboard.
 void clearClipboard();
 
-// True when this process holds the single-instance lock in `folder`, taking it on the first call; false when
-// another running copy holds it.
-bool acquireSingleInstance(const QString& folder);
+// The guard against a second running copy: the file "2016Vendrel.lock" in `folder`, held locked by the
+// running copy for as long as it runs. Only a running copy keeps another from starting: a lock file that no
+// running copy holds is taken over at once, whatever it holds and however old it is.
+enum class InstanceLock {
+    Taken,    // this process holds the lock (also when it held it already)
+    Running,  // another running copy holds it
+    Unusable, // the lock path cannot be used (a folder, no such folder, no access): no guard this run
+};
+InstanceLock acquireSingleInstance(const QString& folder);
+QString singleInstanceLockPath(const QString& folder);
+// Unlocks and removes the lock file; done at the end of the program.
 void releaseSingleInstance();
 
 } // namespace platform

@@ -3,58 +3,115 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace textfile {
 
-QString decode(const QByteArray& bytes) {
+namespace {
+
+const QByteArray Utf8Bom("\xEF\xBB\xBF");
+
+QString decode1252(QByteArrayView bytes) {
     QStringDecoder decoder("windows-1252");
     if (!decoder.isValid()) return QString::fromLatin1(bytes);
     return decoder.decode(bytes);
 }
 
-QByteArray encode(const QString& text) {
+QByteArray encode1252(QStringView text) {
     QStringEncoder encoder("windows-1252");
     if (!encoder.isValid()) return text.toLatin1();
     return encoder.encode(text);
 }
 
-QByteArray readBytes(const QString& path) {
+bool charFits(QStringView c) {
+    return decode1252(encode1252(c)) == c;
+}
+
+// Opens the file for reading, with the original's error numbers.
+void openForReading(QFile& f, const QString& path, qint64 limit) {
     const QFileInfo info(path);
     if (!info.dir().exists()) throw vb::Error(vb::ErrPathNotFound);
     if (!info.exists()) throw vb::Error(vb::ErrFileNotFound);
-    QFile f(path);
+    if (info.isDir()) throw vb::Error(vb::ErrPathFileAccess);
     if (!f.open(QIODevice::ReadOnly)) throw vb::Error(vb::ErrPathFileAccess);
-    return f.readAll();
+    if (limit > 0 && f.size() > limit) throw vb::Error(vb::ErrOutOfMemory);
 }
 
-QStringList readLines(const QString& path) {
-    const QString text = decode(readBytes(path));
+QStringList splitLines(const QString& text) {
     QStringList lines;
-    QString line;
-    bool pending = false;
-    for (int i = 0; i < text.size(); ++i) {
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-            lines << line;
-            line.clear();
-            pending = false;
-        } else {
-            line += c;
-            pending = true;
+            lines << text.mid(start, i - start);
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+            start = i + 1;
         }
     }
-    if (pending) lines << line;
+    if (start < n) lines << text.mid(start);
     return lines;
 }
 
+} // namespace
+
+bool holdsWindows1252(const QString& text) {
+    return decode1252(encode1252(text)) == text;
+}
+
+QString decode(const QByteArray& bytes) {
+    if (bytes.startsWith(Utf8Bom)) return QString::fromUtf8(QByteArrayView(bytes).sliced(Utf8Bom.size()));
+    return decode1252(bytes);
+}
+
+QByteArray encode(const QString& text) {
+    return encode(text, Charset::Windows1252);
+}
+
+QByteArray encode(const QString& text, Charset charset) {
+    const QByteArray plain = encode1252(text);
+    if (decode1252(plain) == text) return plain;
+    if (charset == Charset::Settings) return Utf8Bom + text.toUtf8();
+    // Character by character, so that what Windows-1252 cannot hold becomes "?" and never a control byte.
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype len = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QStringView c = QStringView(text).mid(i, len);
+        out += charFits(c) ? encode1252(c) : QByteArray("?");
+        i += len - 1;
+    }
+    return out;
+}
+
+QByteArray readBytes(const QString& path, qint64 limit) {
+    QFile f(path);
+    openForReading(f, path, limit);
+    return f.readAll();
+}
+
+QStringList readLines(const QString& path, qint64 limit) {
+    return splitLines(decode(readBytes(path, limit)));
+}
+
+QStringList readSettingsLines(const QString& path) {
+    return readLines(path, kSettingsFileLimit);
+}
+
 QString readFirstLine(const QString& path) {
-    const QStringList lines = readLines(path);
-    if (lines.isEmpty()) throw vb::Error(vb::ErrInputPastEndOfFile);
-    return lines.first();
+    QFile f(path);
+    openForReading(f, path, kSettingsFileLimit);
+    QByteArray bytes;
+    char c = 0;
+    while (f.getChar(&c) && c != '\r' && c != '\n')
+        bytes += c;
+    if (bytes.isEmpty() && f.atEnd() && f.size() == 0) throw vb::Error(vb::ErrInputPastEndOfFile);
+    // A file holding only a byte-order mark is empty too.
+    if (bytes == Utf8Bom && f.atEnd()) throw vb::Error(vb::ErrInputPastEndOfFile);
+    return decode(bytes);
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
@@ -71,11 +128,21 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     if (!f.commit()) throw vb::Error(vb::ErrPathFileAccess);
 }
 
-void writeLines(const QString& path, const QStringList& lines) {
+void writeLines(const QString& path, const QStringList& lines, Charset charset) {
     QString text;
     for (const QString& l : lines)
         text += l + QStringLiteral("\r\n");
-    writeBytes(path, encode(text));
+    writeBytes(path, encode(text, charset));
+}
+
+void writeLines(const QString& path, const QStringList& lines) {
+    writeLines(path, lines, Charset::Settings);
+}
+
+QString savedFileOfLeftover(const QString& fileName) {
+    static const QRegularExpression pattern(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
+    const QRegularExpressionMatch m = pattern.match(fileName);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 } // namespace textfile

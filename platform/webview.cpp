@@ -195,9 +195,22 @@ void WebView::load(const QUrl& url) {
         else
             reply->abort();
     });
+    if (const qint64 limit = pageSizeLimit(url); limit > 0) {
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64) {
+            if (received <= limit) return;
+            reply->setProperty("tooLarge", true);
+            reply->abort();
+        });
+    }
     QObject::connect(reply, &QNetworkReply::finished, this,
                      [this, reply, generation] { replyFinished(reply, generation); });
 }
+
+namespace {
+QString tooLargeReason(qint64 limit) {
+    return QStringLiteral("The page is larger than %1 bytes.").arg(limit);
+}
+} // namespace
 
 void WebView::loadFile(QUrl url, int generation) {
     if (generation != generation_) return;
@@ -210,6 +223,10 @@ void WebView::loadFile(QUrl url, int generation) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         fail(url, file.errorString(), generation);
+        return;
+    }
+    if (const qint64 limit = pageSizeLimit(url); limit > 0 && file.size() > limit) {
+        fail(url, tooLargeReason(limit), generation);
         return;
     }
     const QByteArray bytes = file.readAll();
@@ -228,6 +245,10 @@ void WebView::replyFinished(QNetworkReply* reply, int generation) {
     reply_ = nullptr;
     const QUrl url = reply->url();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->property("tooLarge").toBool()) {
+        fail(url, tooLargeReason(pageSizeLimit(url)), generation);
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError || status >= 400) {
         QString reason = reply->errorString();
         if (status >= 400)

@@ -49,6 +49,8 @@ class WebView : public QTextBrowser {
     std::function<void(const QString& address)> NavigateComplete2;
     std::function<void(const QString& address)> DocumentComplete;
     std::function<void(const QString& address)> NavigateError;
+    // The largest page, in bytes, that may arrive from an address (0: any size); a larger one fails to load.
+    std::function<qint64(const QUrl& url)> PageSizeLimit;
 
     // Whether an address may be loaded: file addresses, HTTPS, and HTTP to the loopback address.
     static bool isAllowed(const QUrl& url);
@@ -68,6 +70,7 @@ class WebView : public QTextBrowser {
     void fail(const QUrl& url, const QString& reason, int generation);
     void handOver(const QUrl& url, const QByteArray& bytes, int generation);
     QUrl current() const;
+    qint64 pageSizeLimit(const QUrl& url) const { return PageSizeLimit ? PageSizeLimit(url) : 0; }
 
     QNetworkAccessManager* network_ = nullptr;
     QPointer<QNetworkReply> reply_;

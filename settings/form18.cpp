@@ -74,6 +74,10 @@ Form18::Form18(Forms& owner) : AppForm(owner) {
     WebBrowser1->NavigateComplete2 = [this](const QString& a) { WebBrowser1_NavigateComplete2(a); };
     WebBrowser1->DocumentComplete = [this](const QString& a) { WebBrowser1_DocumentComplete(a); };
     WebBrowser1->NavigateError = [this](const QString& a) { WebBrowser1_NavigateError(a); };
+    // The update list is a few lines; anything far larger is no list and counts as a failed download.
+    WebBrowser1->PageSizeLimit = [](const QUrl& url) -> qint64 {
+        return url.path().endsWith(QStringLiteral("filelist.htm")) ? 1024 * 1024 : 0;
+    };
 }
 
 void Form18::Form_Load() {

@@ -407,10 +407,12 @@ TEST_F(SharedCare, MissingScheduleShowsItsOwnMessage) {
 }
 
 TEST_F(SharedCare, BeyondTheScheduleMarksMaxcsAndAWithinRunLeavesIt) {
-    writeSchedule("0,0,0,0,0,0\r\n3000,500,600,700,800,900\r\n");
+    // A schedule runs to 25,000, where the beyond-guidelines bar begins; only above it is the amount beyond
+    // the schedule taken.
+    writeSchedule("0,0,0,0,0,0\r\n3000,500,600,700,800,900\r\n25000,1,1,1,1,1\r\n");
     sharedCare(true);
-    put(f1().Text3, "60000");
-    put(f1().Text4, "30000");
+    put(f1().Text3, "600000");
+    put(f1().Text4, "300000");
     f5().maxcs = 0;
     twice();
     EXPECT_EQ(f5().sharedlineD, 2598);

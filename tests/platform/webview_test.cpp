@@ -192,4 +192,32 @@ TEST_F(View, MailLinksAndDocumentsGoToTheUsersOwnPrograms) {
     EXPECT_EQ(saved.readAll(), QByteArray("{\\rtf1 x}"));
 }
 
+TEST_F(View, APageAboveItsSizeLimitFailsToLoadOverTheNetworkAndFromAFile) {
+    view.PageSizeLimit = [](const QUrl& url) -> qint64 {
+        return url.path().endsWith(QStringLiteral("filelist.htm")) ? 1024 * 1024 : 0;
+    };
+    server.page("/2016autoupdate/filelist.htm", QByteArray(1024 * 1024 + 1, 'a'));
+    server.page("/big.htm", QByteArray(1024 * 1024 + 1, 'a'));
+    const QString list = server.base() + "/2016autoupdate/filelist.htm";
+    view.Navigate(list);
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_EQ(events, QStringList({"error " + list}));
+    EXPECT_TRUE(view.Document().isEmpty());
+
+    view.Navigate(server.base() + "/big.htm"); // other pages have no limit
+    ASSERT_TRUE(waitFor(3));
+    EXPECT_EQ(events.at(2), "complete " + server.base() + "/big.htm");
+
+    QTemporaryDir folder;
+    QFile file(folder.filePath("filelist.htm"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("name--1\r\n");
+    ASSERT_TRUE(file.resize(100LL * 1024 * 1024)); // sparse: quick to make
+    file.close();
+    const QString local = QUrl::fromLocalFile(file.fileName()).toString();
+    view.Navigate(local);
+    ASSERT_TRUE(waitFor(4));
+    EXPECT_EQ(events.at(3), "error " + local);
+}
+
 } // namespace

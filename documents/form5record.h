@@ -28,5 +28,13 @@ class Form5Record {
     vb::Var pincsource1check, rincsource1check, pincsource2check, rincsource2check, pincsource3check,
         rincsource3check;
 
+    // Court and worksheet data, the "copy to" parties and the case notes (which may hold line breaks).
+    QString docket, exhibit, requestedsupportamt, deviations, form2date, form2dependents, copyto1, copyto2;
+    QString notes;
+    // Carried by the client file only: emptied for a new case, restored on opening.
+    QString tcsamt, pcsamt;
+    // Affidavit totals: set while a financial affidavit is generated, empty until then.
+    vb::Var totalassets, totalex;
+
     QString overridemsg;
 };

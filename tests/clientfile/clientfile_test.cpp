@@ -11,28 +11,16 @@
 #include "engine/form11.h"
 #include "engine/form7.h"
 #include "main/form1.h"
+#include "tests/clientfile/roundtrip.h"
 #include "tests/support/harness.h"
 #include "tools/form16.h"
 #include "tools/form22.h"
 
 #include <QDir>
 #include <QFile>
-#include <ostream>
 #include <unistd.h>
 
-// Readable failures: the text itself rather than its code units.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
-
-QStringList linesOf(const QByteArray& bytes) {
-    QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
-    EXPECT_TRUE(lines.last().isEmpty()); // every line ends with CR LF
-    lines.removeLast();
-    return lines;
-}
 
 class ClientFile : public AppTest {
   protected:
@@ -113,7 +101,7 @@ TEST_F(ClientFile, NewCaseLayout) {
     const QStringList lines = linesOf(save(QStringLiteral("new.vdl")));
     ASSERT_GE(lines.size(), 784 + 23);
     EXPECT_EQ(lines[0], QStringLiteral("QUSK16"));
-    EXPECT_EQ(lines[81 - 1], QStringLiteral("1")); // Combo5: the CP claims one child
+    EXPECT_EQ(lines[81 - 1], QStringLiteral("1"));    // Combo5: the CP claims one child
     EXPECT_EQ(lines[97 - 1], QStringLiteral(" 1 "));  // Check1 ticked
     EXPECT_EQ(lines[100 - 1], QStringLiteral(" 0 ")); // Check4 (pension) cleared
     EXPECT_EQ(lines[526 - 1], QStringLiteral("Employer Information"));
@@ -161,11 +149,7 @@ TEST_F(ClientFile, FullCaseRoundTripGivesTheSameBytesAndFigures) {
 
     dialogs.answers.push_back(vb::vbYes); // overwrite
     const QByteArray second = save(QStringLiteral("full.vdl"));
-    // The only differences are the lines read as numbers: a value never set comes back as 0.
-    const QStringList a = linesOf(first), b = linesOf(second);
-    ASSERT_EQ(a.size(), b.size());
-    for (int i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) EXPECT_TRUE(a[i].isEmpty() && b[i] == QStringLiteral(" 0 ")) << "line " << i + 1;
+    expectSameSave(first, second);
     // From then on the file stays the same, byte for byte.
     open(QStringLiteral("full.vdl"));
     dialogs.answers.push_back(vb::vbYes);

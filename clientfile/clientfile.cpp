@@ -480,37 +480,31 @@ void restore(Forms& forms, const Content& content, QString* otherLawyer) {
                               &f2.old7, &f2.old8, &f2.old9, &f2.old10, &f2.old11};
     for (vb::Var* flag : flags)
         *flag = vb::Var(-1);
-    for (int i = 0; i < affidavitlists::AssetLists; ++i) {
-        if (content.counts[size_t(i)] <= 0) continue;
+    // One list: its rows go into the window's list box under the list's caption, the store takes them.
+    auto rebuild = [&content](int i, vb::ListBox* box, vb::Label* caption, const QString& text,
+                              void (*store)(Form2&), Form2& f) {
+        if (content.counts[size_t(i)] <= 0) return;
         for (const QString& row : content.rows[size_t(i)])
-            f2.List2->AddItem(row);
-        f2.Label3->setCaption(QLatin1String(affidavitlists::captions[size_t(i)]));
-        affidavitlists::storeassets(f2);
-        f2.List2->Clear();
-    }
+            box->AddItem(row);
+        caption->setCaption(text);
+        store(f);
+        box->Clear();
+    };
+    for (int i = 0; i < affidavitlists::AssetLists; ++i)
+        rebuild(i, f2.List2, f2.Label3, QLatin1String(affidavitlists::captions[size_t(i)]),
+                affidavitlists::storeassets, f2);
     f2.List2->Clear();
     f2.Label3->setCaption(QString());
     f2.List3->Clear();
     for (int i = affidavitlists::AssetLists; i < affidavitlists::installments; ++i)
         affidavitlists::lists()[size_t(i)].count = content.counts[size_t(i)];
-    for (int i = affidavitlists::AssetLists; i < affidavitlists::installments; ++i) {
-        if (content.counts[size_t(i)] <= 0) continue;
-        for (const QString& row : content.rows[size_t(i)])
-            f2.List3->AddItem(row);
-        f2.Label15->setCaption(QLatin1String(affidavitlists::captions[size_t(i)]));
-        affidavitlists::storeexpenses(f2);
-        f2.List3->Clear();
-    }
+    for (int i = affidavitlists::AssetLists; i < affidavitlists::installments; ++i)
+        rebuild(i, f2.List3, f2.Label15, QLatin1String(affidavitlists::captions[size_t(i)]),
+                affidavitlists::storeexpenses, f2);
     f2.List3->Clear();
-    const int installments = content.counts[affidavitlists::installments];
-    affidavitlists::list(affidavitlists::installments).count = installments;
-    if (installments > 0) {
-        for (const QString& row : content.rows[affidavitlists::installments])
-            f2.List4->AddItem(row);
-        f2.Label16->setCaption(QStringLiteral("Installments"));
-        affidavitlists::storeinstallments(f2);
-        f2.List4->Clear();
-    }
+    affidavitlists::list(affidavitlists::installments).count = content.counts[affidavitlists::installments];
+    rebuild(affidavitlists::installments, f2.List4, f2.Label16, QStringLiteral("Installments"),
+            affidavitlists::storeinstallments, f2);
     f2.List4->Clear();
 
     for (const QString& row : content.dependents)

@@ -54,28 +54,21 @@ void logFailure(const char* site, int number) {
     log.write(QByteArray(site) + QByteArray::number(number) + "\r\n");
 }
 
-std::optional<int> selectForStore(const QString& caption, int first, int last) {
+// The list a caption names, among lists first to last: asset sections by the whole caption, the others by
+// their first letters (`prefixes` differ between store and get).
+std::optional<int> select(const QString& caption, int first, int last,
+                          const std::array<const char*, ExpenseLists + 1>& prefixes) {
     for (int i = first; i <= last; ++i) {
         const bool match = i < AssetLists
                                ? caption == QLatin1String(captions[size_t(i)])
-                               : caption.startsWith(QLatin1String(storePrefix[size_t(i - AssetLists)]));
-        if (match) return i;
-    }
-    return std::nullopt;
-}
-
-std::optional<int> selectForGet(const QString& caption, int first, int last) {
-    for (int i = first; i <= last; ++i) {
-        const bool match = i < AssetLists
-                               ? caption == QLatin1String(captions[size_t(i)])
-                               : caption.startsWith(QLatin1String(getPrefix[size_t(i - AssetLists)]));
+                               : caption.startsWith(QLatin1String(prefixes[size_t(i - AssetLists)]));
         if (match) return i;
     }
     return std::nullopt;
 }
 
 void storeFrom(vb::ListBox* box, const QString& caption, int first, int last) {
-    const std::optional<int> id = selectForStore(caption, first, last);
+    const std::optional<int> id = select(caption, first, last, storePrefix);
     if (!id) return;
     List& l = store()[size_t(*id)];
     if (box->ListCount() == 0) {
@@ -89,7 +82,7 @@ void storeFrom(vb::ListBox* box, const QString& caption, int first, int last) {
 }
 
 void getInto(vb::ListBox* box, const QString& caption, int first, int last) {
-    const std::optional<int> id = selectForGet(caption, first, last);
+    const std::optional<int> id = select(caption, first, last, getPrefix);
     if (!id) return;
     List& l = store()[size_t(*id)];
     const int count = l.counted();

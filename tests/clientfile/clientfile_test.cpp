@@ -370,4 +370,32 @@ TEST_F(ClientFile, DeleteAsksAndDeletesFromTheListedFolder) {
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("a.VDL"))));
 }
 
+TEST_F(ClientFile, ASplitCaseComesBackWithTheSplitWindowOpen) {
+    start();
+    save(QStringLiteral("base.vdl"));
+    QStringList lines = linesOf(readFile(path(QStringLiteral("base.vdl"))));
+    lines[89 - 1] = QStringLiteral("2"); // two support children
+    lines[151 - 1] = QStringLiteral(" 1 ");
+    lines[152 - 1] = QStringLiteral(" 1 ");
+    lines[153 - 1] = QStringLiteral(" 1 ");
+    lines[525 - 1] = QStringLiteral(" 1 ");
+    writeFile(path(QStringLiteral("split.vdl")), clientfile::encode(lines));
+    open(QStringLiteral("split.vdl"));
+    EXPECT_EQ(f1().Command20->Caption(), QStringLiteral("UNSPLIT"));
+    EXPECT_TRUE(forms().isVisible(19));
+    EXPECT_EQ(f1().silentload, 0);
+}
+
+TEST_F(ClientFile, AVolumeThatCannotBeUsedSendsTheDriveListBack) {
+    start();
+    const QString folder = f1().Dir1->Path();
+    const int before = f1().Drive1->ListIndex();
+    f1().Drive1->AddItem(QStringLiteral("/no-such-volume"));
+    dialogs.messages.clear();
+    f1().Drive1->setListIndex(f1().Drive1->ListCount() - 1);
+    EXPECT_EQ(f1().Dir1->Path(), folder);
+    EXPECT_EQ(f1().Drive1->ListIndex(), before);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 } // namespace

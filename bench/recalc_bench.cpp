@@ -55,6 +55,11 @@ BENCHMARK(BM_AmountEntryRecalculation)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
+// The started program, for the other benchmarks of this executable.
+Forms* benchForms() {
+    return theForms;
+}
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -28,13 +28,16 @@ class Form5Record {
     vb::Var pincsource1check, rincsource1check, pincsource2check, rincsource2check, pincsource3check,
         rincsource3check;
 
+    // Court and worksheet data, the "copy to" parties and the case notes (which may hold line breaks).
+    QString docket, exhibit, requestedsupportamt, deviations, form2date, form2dependents, copyto1, copyto2;
+    QString notes;
+    // Carried by the client file only: emptied for a new case, restored on opening.
+    QString tcsamt, pcsamt;
+    // Affidavit totals: set while a financial affidavit is generated, empty until then.
+    vb::Var totalassets, totalex;
+
     QString overridemsg;
 
-    // Court and case data, copies and worksheet items entered in the case information window.
-    QString exhibit, docket, copyto1, copyto2, form2date;
-
-    // Totals of the last financial affidavit produced in this run; empty until then.
-    vb::Var totalassets, totalex;
     // Documents: the RTF text of the document produced last, and the analysis report's section buffers.
     QString fhh, tfhh, cashmedaskidschange, notch;
     // What-if passes of the analysis report: the inputs they change, as their texts before the pass.

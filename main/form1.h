@@ -53,6 +53,9 @@ class Form1 : public AppForm {
     vb::Frame* Frame13 = nullptr;
     vb::CheckBox* Check21 = nullptr;
     vb::CommandButton *Command10 = nullptr, *Command13 = nullptr;
+    vb::CommandButton *Command11 = nullptr, *Command12 = nullptr; // "SAVE A FILE", "DELETE A FILE"
+    vb::Label* Label2 = nullptr;                                  // "Click here to copy previous year files"
+    vb::ComboBox* Drive1 = nullptr; // the mounted volumes of this computer
 
     // Step list, pay-period chooser, popups.
     vb::ListBox *List1 = nullptr, *List3 = nullptr, *List4 = nullptr, *List5 = nullptr;
@@ -133,6 +136,8 @@ class Form1 : public AppForm {
     void help();
     void ident();
     void clear();
+    // The message for a client file of the old DOS program.
+    void oldfile();
     // Settings read at start-up: the document defaults of "vdlmem.txt" and the wallpaper of "vdl-pic.txt".
     void readDocumentDefaults(bool createWhenMissing);
     void readWallpaper();
@@ -202,6 +207,18 @@ class Form1 : public AppForm {
     void Label47_Click();
     void Label47_MouseMove();
     void Label49_Click();
+
+    // Client files: open, save, Start Over and the client-files panel (clientfile/form1_clientfiles.cpp).
+    void wireClientFiles();
+    void Command3_Click();
+    void Command10_Click();
+    void Command11_Click();
+    void Command12_Click();
+    void Command13_Click();
+    void Drive1_Change();
+    void fillDrives();
+    void closingSteps(const QString& otherLawyer);
+    void clientFileRefused(const QString& path, const QString& what);
 
     // Reverse parents and split custody (form1_custody.cpp).
     void wireCustody();

@@ -254,15 +254,6 @@ void Form1::wireHelpAndButtons() {
         forms.Form20().Show();
         Hide();
     };
-    Command4->Click = [this] {
-        // The client-files panel takes the place of the input frames and the welcome panel.
-        for (vb::Frame* frame : {Frame1, Frame2, Frame3, Frame4, Frame5, Frame6, Frame7})
-            frame->setVisible(false);
-        for (vb::Label* label : {Label66, Label32, Label39})
-            label->setVisible(false);
-        Frame13->Move(3150, -70);
-        Frame13->setVisible(true);
-    };
     Command24->Click = [this, stepReset] {
         if (chooserTakesFocus()) return;
         stepReset();

@@ -1,5 +1,6 @@
 // Who is who in the case, reversing the parents, and the split custody switch of the main window.
 
+#include "clientfile/caseinputs.h"
 #include "documents/affidavit/form2.h"
 #include "documents/form5.h"
 #include "engine/form11.h"
@@ -141,22 +142,23 @@ void Form1::Command17_Click() {
 }
 
 void Form1::exchangeParents() {
-    // Main window. The filing statuses belong to the tax situation of the household the children live in, so
-    // they follow the parents only in split custody.
-    const std::pair<vb::TextBox*, vb::TextBox*> texts[] = {
-        {Text1, Text2},   {Text3, Text4},   {Text5, Text6},   {Text7, Text8},   {Text9, Text10},
-        {Text27, Text33}, {Text28, Text34}, {Text29, Text35}, {Text30, Text36}, {Text11, Text19},
-        {Text12, Text20}, {Text13, Text21}, {Text14, Text22}, {Text15, Text23}, {Text16, Text24},
-        {Text17, Text25}, {Text18, Text26}, {Text31, Text32}};
-    for (auto [a, b] : texts)
-        exchange(a, b);
-    for (int n = 1; n <= 8; ++n)
-        exchange(checkBox(n), checkBox(n + 8));
-    const std::pair<vb::ComboBox*, vb::ComboBox*> combos[] = {{Combo1, Combo2},  {Combo3, Combo6},
-                                                              {Combo4, Combo5},  {Combo7, Combo8},
-                                                              {Combo9, Combo10}, {Combo15, Combo17}};
-    for (auto [a, b] : combos)
-        exchange(a, b);
+    // Main window: each input with its partner in the other parent's column. The filing statuses belong to
+    // the tax situation of the household the children live in, so they follow the parents only in split
+    // custody.
+    for (const caseinputs::Input& in : caseinputs::table) {
+        if (in.partner <= in.number) continue;
+        switch (in.kind) {
+        case caseinputs::Kind::Text:
+            exchange(textBox(in.number), textBox(in.partner));
+            break;
+        case caseinputs::Kind::Combo:
+            if (in.number != 11) exchange(comboBox(in.number), comboBox(in.partner));
+            break;
+        case caseinputs::Kind::Check:
+            exchange(checkBox(in.number), checkBox(in.partner));
+            break;
+        }
+    }
     if (forms.isVisible(19) || inSplitCustody(*this)) exchange(Combo11, Combo12);
 
     Form7& f7 = forms.Form7();

@@ -84,4 +84,5 @@ void Form1::wireEvents() {
     wireCashMedical();
     wireHelpAndButtons();
     wireCustody();
+    wireClientFiles();
 }

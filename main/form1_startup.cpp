@@ -1,6 +1,7 @@
 // Start-up of the main window, its folders and installation checks, and the settings it reads.
 
 #include "caseinfo/form4.h"
+#include "documents/affidavit/affidavitlists.h"
 #include "documents/affidavit/form2.h"
 #include "documents/form5.h"
 #include "engine/form7.h"
@@ -65,6 +66,8 @@ QString Form1::welcomeText() {
 }
 
 void Form1::Form_Load() {
+    // The affidavit list store starts every run with no list counted.
+    affidavitlists::initlists();
     startup();
 }
 

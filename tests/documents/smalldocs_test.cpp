@@ -215,6 +215,9 @@ TEST_F(SmallDocuments, MissingInformationOfAnEmptyAndOfACompleteCase) {
     form1().Text1->setText(QString());
     r.firmname.clear(), r.firmstreet.clear(), r.firmcity.clear(), r.firmstate.clear(), r.firmzip.clear();
     r.firmphone.clear();
+    Form2& f2 = forms().Form2();
+    for (vb::ComboBox* c : {f2.Combo4, f2.Combo5, f2.Combo7, f2.Combo8})
+        c->setText(QString());
     r.missinginfo();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, vb::ProgramTitle);
@@ -237,7 +240,6 @@ TEST_F(SmallDocuments, MissingInformationOfAnEmptyAndOfACompleteCase) {
     r.form2date = QStringLiteral("3/1/16"), r.docket = QStringLiteral("D"), r.copyto2 = QStringLiteral("X");
     r.pincsource2check = 1, r.rincsource1check = 1;
     r.totalassets = 1035.5, r.totalex = 1334.5;
-    Form2& f2 = forms().Form2();
     for (vb::ComboBox* c : {f2.Combo4, f2.Combo5, f2.Combo7, f2.Combo8})
         c->setText(QStringLiteral("1"));
     r.missinginfo();

@@ -1,0 +1,169 @@
+// The client-file copier window.
+
+#include "companions/maintenance/vdlcopy.h"
+
+#include "platform/dialogs.h"
+#include "platform/runtime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+QStringList copierVolumes() {
+    QStringList roots{QStringLiteral("/")};
+    roots << QStorageInfo(QDir::homePath()).rootPath();
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
+        const QString r = v.rootPath();
+        if (r.startsWith(QStringLiteral("/media/")) || r.startsWith(QStringLiteral("/run/media/")) ||
+            r.startsWith(QStringLiteral("/mnt/")))
+            roots << r;
+    }
+    roots.removeAll(QString());
+    roots.removeDuplicates();
+    return roots;
+}
+
+VdlCopy::VdlCopy(const QString& programFolder, const QString& source, const QString& target) {
+    setCaption(QStringLiteral("Copy Client Files - 2016 Vendrel"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    Move(1080, 1320, 6660, 6210);
+    setFixedSize(size());
+    setBackColor(vb::colorFromVb(0x00ADC8E0));
+    KeyPreview = true;
+    const QColor panel = vb::colorFromVb(0x00C0E0FF);
+
+    auto label = [this, &panel](const char* name, const QString& caption, int l, int t, int w, int h) {
+        auto* x = make<vb::Label>(QString::fromLatin1(name), this, l, t, w, h);
+        x->setCaption(caption);
+        x->setAlignment(Qt::AlignCenter);
+        x->setBorder(true);
+        x->setBackColor(panel);
+        return x;
+    };
+    Label3 = label("Label3", QStringLiteral("COPY PREVIOUS YEAR CLIENT FILES"), 600, 120, 5490, 315);
+    Label3->setFontBold(true);
+    Label1 = label("Label1", QStringLiteral("Copy From"), 1200, 720, 1335, 300);
+    Label2 = label("Label2", QStringLiteral("Copy To"), 4200, 720, 1215, 300);
+    Drive1 = make<vb::ComboBox>(QStringLiteral("Drive1"), this, 585, 1005, 2565, 315);
+    Dir1 = make<vb::DirListBox>(QStringLiteral("Dir1"), this, 585, 1380, 2565, 1605);
+    File1 = make<vb::FileListBox>(QStringLiteral("File1"), this, 585, 3030, 2565, 1425);
+    File1->setPattern(QStringLiteral("*.vdl"));
+    Drive2 = make<vb::ComboBox>(QStringLiteral("Drive2"), this, 3360, 1005, 2715, 315);
+    Dir2 = make<vb::DirListBox>(QStringLiteral("Dir2"), this, 3360, 1380, 2715, 1605);
+    for (vb::Control* c : std::initializer_list<vb::Control*>{Drive1, Dir1})
+        c->setBackColor(vb::colorFromVb(0x00C0C0FF));
+    Command1 = make<vb::CommandButton>(QStringLiteral("Command1"), this, 3360, 3555, 1590, 465);
+    Command1->setCaption(QStringLiteral("COPY"));
+    Command1->setFontBold(true);
+    Command2 = make<vb::CommandButton>(QStringLiteral("Command2"), this, 5085, 3555, 915, 465);
+    Command2->setCaption(QStringLiteral("EXIT"));
+    Command2->setFontBold(true);
+    Label4 = label("Label4", QString(), 360, 4620, 5850, 1470);
+    Label5 = make<vb::Label>(QStringLiteral("Label5"), this, 540, 4740, 5490, 1275);
+    Label5->setForeColor(vb::colorFromVb(0x00004000));
+    Label5->setWordWrap(true);
+    Image1 = make<vb::Image>(QStringLiteral("Image1"), this, 6180, 0, 480, 480);
+
+    for (const QString& v : copierVolumes()) {
+        Drive1->AddItem(v);
+        Drive2->AddItem(v);
+    }
+    Drive1->Click = [this] {
+        try {
+            Dir1->setPath(Drive1->Text());
+        } catch (const vb::Error&) {
+        }
+    };
+    Drive2->Click = [this] {
+        try {
+            Dir2->setPath(Drive2->Text());
+        } catch (const vb::Error&) {
+        }
+    };
+    Dir1->Change = [this] {
+        try {
+            File1->setPath(Dir1->Path());
+            File1->Refresh();
+        } catch (const vb::Error&) {
+        }
+    };
+    Command1->Click = [this] { Command1_Click(); };
+    Command2->Click = [this] { end(); };
+
+    const QString crlf = QStringLiteral("\r\n");
+    Label5->setCaption(
+        QStringLiteral("1.  On the above left (FROM) go to the location of last year's client files.") +
+        crlf +
+        QStringLiteral("      Files to be copied will automatically appear in the white box if found.") +
+        crlf + QStringLiteral("2.  On the above right (TO), select where you want your 2015 client files") +
+        crlf + QStringLiteral("      to be located.") + QStringLiteral("\r") +
+        QStringLiteral("3.  Click the COPY button") + crlf + crlf +
+        QStringLiteral(
+            "When you click COPY, any client files (which end with the file extension VDL) are copied "
+            "from the location at left to the new location at right.   No files are deleted."));
+    try {
+        Dir1->setPath(source);
+        Dir2->setPath(target);
+    } catch (const vb::Error&) {
+        // Without last year's folder the picture fills the lower part of the window.
+        try {
+            if (Dir2->Path().isEmpty()) Dir2->setPath(target);
+        } catch (const vb::Error&) {
+        }
+        Image1->Move(0, 800, Width(), Height() - 800);
+        Image1->setVisible(true);
+        Image1->lower();
+        Image1->loadPicture(programFolder + QStringLiteral("3.jpg"));
+    }
+}
+
+void VdlCopy::Form_KeyPress(int& keyAscii) {
+    if (keyAscii == 27) end();
+}
+
+void VdlCopy::end() {
+    if (quit) quit();
+}
+
+void VdlCopy::Command1_Click() {
+    if (File1->ListCount() == 0) return;
+    auto withSlash = [](QString folder) {
+        if (!folder.endsWith(u'/')) folder += u'/';
+        return folder;
+    };
+    const QString from = withSlash(Dir1->Path()), to = withSlash(Dir2->Path());
+    // A folder copied onto itself would replace each file by itself.
+    if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath()) {
+        vb::MsgBox(
+            QStringLiteral("The folders at left and right are the same folder: there is nothing to copy."),
+            vb::vbOKOnly, QStringLiteral("Copy Client Files"));
+        return;
+    }
+    int count = 0;
+    for (int i = 0; i < File1->ListCount(); ++i) {
+        const QString name = File1->List(i);
+        const QString source = from + name, target = to + name;
+        QFile in(source);
+        bool ok = in.open(QIODevice::ReadOnly);
+        in.close();
+        if (ok && QFileInfo::exists(target)) {
+            // A client file of this year is never replaced without asking.
+            if (vb::MsgBox(QStringLiteral("The file ") + target + QStringLiteral(" already exists.") +
+                               QStringLiteral("\r\n\r\nDo you want to replace it with last year's file?"),
+                           vb::vbYesNo | vb::vbDefaultButton2, QStringLiteral("Replace file?")) != vb::vbYes)
+                continue;
+            ok = QFile::remove(target);
+        }
+        if (ok) ok = QFile::copy(source, target);
+        if (!ok) {
+            vb::MsgBox(QStringLiteral("Unable to copy files"), vb::vbOKOnly,
+                       QStringLiteral("Unable to copy files"));
+            end();
+            return;
+        }
+        ++count;
+    }
+    vb::MsgBox(QString::number(count) + QStringLiteral(" files successfully transferred"), vb::vbOKOnly,
+               QStringLiteral("Success"));
+}

@@ -1,0 +1,401 @@
+// Client files: the layout written, the round trip, the readings that differ from writing, damaged files,
+// passwords, failed saves and the new case.
+
+#include "caseinfo/form21.h"
+#include "clientfile/clientfile.h"
+#include "clientfile/format.h"
+#include "clientfile/savefile.h"
+#include "documents/affidavit/affidavitlists.h"
+#include "documents/affidavit/form2.h"
+#include "documents/form5.h"
+#include "engine/form11.h"
+#include "engine/form7.h"
+#include "main/form1.h"
+#include "tests/clientfile/roundtrip.h"
+#include "tests/support/harness.h"
+#include "tools/form16.h"
+#include "tools/form22.h"
+
+#include <QDir>
+#include <QFile>
+#include <unistd.h>
+
+namespace {
+
+class ClientFile : public AppTest {
+  protected:
+    Form1& f1() { return form1(); }
+    Form5& f5() { return forms().Form5(); }
+
+    QString path(const QString& name) const { return home() + u'/' + name; }
+
+    // Saves through the button; the dialog answers `name`.
+    QByteArray save(const QString& name) {
+        dialogs.fileNames.push_back(path(name));
+        f1().Command11->press();
+        return readFile(path(name));
+    }
+    void open(const QString& name) {
+        dialogs.fileNames.push_back(path(name));
+        f1().Command10->press();
+    }
+
+    // A case with every window filled.
+    void fillCase() {
+        Form1& f = f1();
+        f.Text1->setText(QStringLiteral("Adam Smith"));
+        f.Text2->setText(QStringLiteral("Beth Smith"));
+        f.Text3->setText(QStringLiteral("52000.00"));
+        f.Text4->setText(QStringLiteral("31000.50"));
+        f.Text13->setText(QStringLiteral("1200.00"));
+        f.Text27->setText(QStringLiteral("Rent"));
+        f.Text28->setText(QStringLiteral("2400.00"));
+        f.Text31->setText(QStringLiteral("150.00"));
+        f.Combo13->setText(QStringLiteral("2"));
+        f.Combo5->setText(QStringLiteral("2"));
+        f.Combo11->setText(QStringLiteral("Married-Separated"));
+        f.Check3->setValueQuietly(0);
+        f.Check18->setValueQuietly(1);
+        f.List2->AddItem(QStringLiteral("Carl Smith              01/02/10 Y N Y N 123-45-6789 Petitioner "));
+        Form5& r = f5();
+        r.docket = QStringLiteral("CDCD012345");
+        r.county = QStringLiteral("Polk");
+        r.pstreet = QStringLiteral("1 Main St");
+        r.rssn = QStringLiteral("987-65-4321");
+        r.notes = QStringLiteral("First line\nSecond line");
+        r.petitioner = QStringLiteral("C");
+        r.represent = QStringLiteral("Respondent");
+        r.pincsource1check = vb::Var(1);
+        Form7& c = forms().Form7();
+        c.Text1->setText(QStringLiteral("Fuel credit"));
+        c.Text2->setText(QStringLiteral("100.00"));
+        Form11& o = forms().Form11();
+        o.Text31->setText(QStringLiteral("900.00"));
+        o.Text9->setText(QStringLiteral("25.00"));
+        Form2& a = forms().Form2();
+        a.Text17->setText(QStringLiteral("500.00"));
+        a.Combo1->setText(QStringLiteral("Husband"));
+        a.List2->AddItem(QStringLiteral("House                           J        100000      50000"));
+        a.Label3->setCaption(QStringLiteral("REAL ESTATE"));
+        affidavitlists::storeassets(a);
+        a.List2->Clear();
+        a.List3->AddItem(QStringLiteral("House Payment or Rent            750.00"));
+        a.Label15->setCaption(QStringLiteral("Household Expenses"));
+        affidavitlists::storeexpenses(a);
+        a.List3->Clear();
+        Form16& s = forms().Form16();
+        s.List1[0]->AddItem(QStringLiteral("1"));
+        s.List2[4]->AddItem(QStringLiteral("3000"));
+        Form22& e = forms().Form22();
+        for (const char* rec : {"Acme", "Bolt", "Crane"})
+            e.List1->AddItem(QString::fromLatin1(rec));
+        Form21& w = forms().Form21();
+        w.Text1->setText(QStringLiteral("Iowa"));
+        w.Combo14->setText(QStringLiteral("month"));
+        w.List1->AddItem(QStringLiteral("Carl Smith"));
+    }
+};
+
+TEST_F(ClientFile, NewCaseLayout) {
+    start();
+    const QStringList lines = linesOf(save(QStringLiteral("new.vdl")));
+    ASSERT_GE(lines.size(), 784 + 23);
+    EXPECT_EQ(lines[0], QStringLiteral("QUSK16"));
+    EXPECT_EQ(lines[81 - 1], QStringLiteral("1"));    // Combo5: the CP claims one child
+    EXPECT_EQ(lines[97 - 1], QStringLiteral(" 1 "));  // Check1 ticked
+    EXPECT_EQ(lines[100 - 1], QStringLiteral(" 0 ")); // Check4 (pension) cleared
+    EXPECT_EQ(lines[526 - 1], QStringLiteral("Employer Information"));
+    EXPECT_EQ(lines[590 - 1], QStringLiteral("Child Information"));
+    EXPECT_EQ(lines[601 - 1], QStringLiteral("0"));
+    EXPECT_EQ(lines[606 - 1], QStringLiteral(" 0 "));
+    EXPECT_TRUE(lines[783 - 1].isEmpty());
+    EXPECT_EQ(lines[784 - 1], QStringLiteral("begin stream"));
+    // 22 list counts never set since start-up, the dependents count 0, "end stream".
+    for (int i = 0; i < 22; ++i)
+        EXPECT_TRUE(lines[784 + i].isEmpty()) << i;
+    EXPECT_EQ(lines[784 + 22], QStringLiteral(" 0 "));
+    EXPECT_EQ(lines.last(), QStringLiteral("end stream"));
+    EXPECT_EQ(lines.size(), 784 + 24);
+    EXPECT_EQ(f1().Label13->Caption(), QStringLiteral("Open file: ") + path(QStringLiteral("new.vdl")));
+}
+
+TEST_F(ClientFile, FullCaseRoundTripGivesTheSameBytesAndFigures) {
+    start();
+    fillCase();
+    forms().Form5().recalculate();
+    const double msa = f5().msa;
+    const QByteArray first = save(QStringLiteral("full.vdl"));
+    const QStringList lines = linesOf(first);
+    EXPECT_EQ(lines[382 - 1], QStringLiteral("First line\u00B6Second line"));
+    EXPECT_EQ(lines[527 - 1], QStringLiteral("Acme"));
+    EXPECT_TRUE(lines[530 - 1].isEmpty()); // three records, seven empty lines
+    EXPECT_EQ(lines[94 - 1], QStringLiteral("C"));
+    EXPECT_EQ(lines[113 - 1], QStringLiteral(" 1 "));
+    EXPECT_EQ(lines[602 - 1], QStringLiteral("1"));
+
+    f1().clear();
+    EXPECT_TRUE(f1().Text1->Text().isEmpty());
+    open(QStringLiteral("full.vdl"));
+    EXPECT_EQ(f1().Text1->Text(), QStringLiteral("Adam Smith"));
+    EXPECT_EQ(f5().notes, QStringLiteral("First line\nSecond line"));
+    EXPECT_EQ(f5().docket, QStringLiteral("CDCD012345"));
+    EXPECT_EQ(forms().Form22().List1->ListCount(), 3);
+    EXPECT_EQ(forms().Form2().Text17->Text(), QStringLiteral("500.00"));
+    EXPECT_EQ(affidavitlists::list(affidavitlists::realestate).counted(), 1);
+    EXPECT_DOUBLE_EQ(f5().msa, msa);
+    EXPECT_EQ(f1().silentload, 0);
+    EXPECT_EQ(f1().oold, 0);
+    EXPECT_EQ(f1().f7old, 0);
+
+    dialogs.answers.push_back(vb::vbYes); // overwrite
+    const QByteArray second = save(QStringLiteral("full.vdl"));
+    expectSameSave(first, second);
+    // From then on the file stays the same, byte for byte.
+    open(QStringLiteral("full.vdl"));
+    dialogs.answers.push_back(vb::vbYes);
+    EXPECT_EQ(save(QStringLiteral("full.vdl")), second);
+}
+
+TEST_F(ClientFile, ReadingsThatDifferFromWriting) {
+    start();
+    save(QStringLiteral("base.vdl"));
+    QStringList lines = linesOf(readFile(path(QStringLiteral("base.vdl"))));
+    lines[56 - 1] = QStringLiteral("  other LAWYER ");
+    lines[87 - 1] = QStringLiteral("Joint");
+    lines[94 - 1] = QStringLiteral("Petitioner");
+    lines[95 - 1] = QStringLiteral("Petitioner");
+    lines[285 - 1] = QStringLiteral("0");
+    lines[283 - 1] = QString();
+    lines[601 - 1] = QStringLiteral(" 1 ");
+    writeFile(path(QStringLiteral("edited.vdl")), clientfile::encode(lines));
+    dialogs.messages.clear();
+    open(QStringLiteral("edited.vdl"));
+    EXPECT_EQ(f1().Combo11->Text(), QStringLiteral("Joint")); // kept as text in the list's edit field
+    EXPECT_EQ(f5().petitioner, QStringLiteral("C"));
+    EXPECT_EQ(f1().Combo14->Text(), QStringLiteral("0 to 127"));
+    EXPECT_EQ(forms().Form7().Combo1->Text(), QStringLiteral("0"));
+    EXPECT_EQ(f1().skipgray, 0);
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages.front().text,
+              QStringLiteral("This file was created by a different lawyer:\r\n\r\n"
+                             "OTHER LAWYER\r\n\r\n\r\n"));
+}
+
+TEST_F(ClientFile, EveryTruncationIsRefusedAndKeepsTheCase) {
+    start();
+    fillCase();
+    const QByteArray whole = save(QStringLiteral("full.vdl"));
+    ASSERT_TRUE(clientfile::parse(whole).has_value());
+    // Every cut at a line end, and a few inside lines, is refused by the reader.
+    qsizetype pos = 0;
+    int cuts = 0;
+    while ((pos = whole.indexOf("\r\n", pos)) >= 0 && pos + 2 < whole.size()) {
+        pos += 2;
+        clientfile::Problem problem;
+        EXPECT_FALSE(clientfile::parse(whole.left(pos), &problem).has_value()) << pos;
+        EXPECT_FALSE(problem.what.isEmpty());
+        EXPECT_FALSE(clientfile::parse(whole.left(pos - 1)).has_value()) << pos;
+        ++cuts;
+    }
+    EXPECT_GT(cuts, 800);
+
+    // Through the button: one message naming the file, the case on screen kept.
+    dialogs.messages.clear();
+    writeFile(path(QStringLiteral("cut.vdl")), whole.left(whole.size() / 2));
+    open(QStringLiteral("cut.vdl"));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(path(QStringLiteral("cut.vdl"))));
+    EXPECT_EQ(f1().Text1->Text(), QStringLiteral("Adam Smith"));
+    EXPECT_EQ(f1().silentload, 0);
+}
+
+TEST_F(ClientFile, ForeignEmptyAndDamagedFiles) {
+    start();
+    f1().Text1->setText(QStringLiteral("Kept"));
+    const QByteArray good = save(QStringLiteral("good.vdl"));
+    QStringList lines = linesOf(good);
+    QStringList badTick = lines;
+    badTick[100 - 1] = QStringLiteral(" 7 ");
+    QStringList hugeCount = lines;
+    hugeCount[785 - 1] = QStringLiteral(" 40000 ");
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"empty.vdl", QByteArray()},
+        {"foreign.vdl", "Hello\r\nworld\r\n"},
+        {"lower.vdl", "qusk16" + good.mid(6)},
+        {"tick.vdl", clientfile::encode(badTick)},
+        {"count.vdl", clientfile::encode(hugeCount)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        dialogs.messages.clear();
+        writeFile(path(QString::fromLatin1(name)), bytes);
+        open(QString::fromLatin1(name));
+        EXPECT_EQ(dialogs.messages.size(), 1u) << name;
+        EXPECT_EQ(f1().Text1->Text(), QStringLiteral("Kept")) << name;
+    }
+}
+
+TEST_F(ClientFile, OlderFileWithLineBreaksInItsNotesFindsItsStream) {
+    start();
+    save(QStringLiteral("base.vdl"));
+    QStringList lines = linesOf(readFile(path(QStringLiteral("base.vdl"))));
+    lines.insert(382, QStringLiteral("more notes")); // the notes spilled onto a second line
+    lines[785 - 1 + 1] = QStringLiteral(" 1 ");      // one real-estate row
+    lines.insert(784 + 9 + 1, QStringLiteral("Farm"));
+    writeFile(path(QStringLiteral("old.vdl")), clientfile::encode(lines));
+    dialogs.messages.clear();
+    open(QStringLiteral("old.vdl"));
+    EXPECT_EQ(f1().Label13->Caption(), QStringLiteral("Open file: ") + path(QStringLiteral("old.vdl")))
+        << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(affidavitlists::list(affidavitlists::realestate).counted(), 1);
+    EXPECT_EQ(affidavitlists::list(affidavitlists::realestate).row(1), QStringLiteral("Farm"));
+}
+
+TEST_F(ClientFile, WrongPasswordClearsTheCaseAndTicksStillRecalculate) {
+    start();
+    f1().Check21->setValue(1);
+    dialogs.inputs = {QStringLiteral("Secret"), QStringLiteral("Secret")};
+    f1().Text1->setText(QStringLiteral("Ann"));
+    const QStringList lines = linesOf(save(QStringLiteral("locked.vdl")));
+    EXPECT_EQ(lines[783 - 1], QStringLiteral("Secret"));
+
+    dialogs.inputs = {QStringLiteral("secret")};
+    dialogs.messages.clear();
+    open(QStringLiteral("locked.vdl"));
+    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("The password you entered was not correct!"));
+    EXPECT_TRUE(f1().Text1->Text().isEmpty());
+    EXPECT_EQ(f1().silentload, 0);
+    f1().Text3->setText(QStringLiteral("60000"));
+    const double before = f5().msa;
+    f1().Check17->setValue(1); // a tick change recalculates
+    EXPECT_NE(f5().msa, before);
+
+    dialogs.inputs = {QStringLiteral("Secret")};
+    open(QStringLiteral("locked.vdl"));
+    EXPECT_EQ(f1().Text1->Text(), QStringLiteral("Ann"));
+    // With the option off, saving asks whether to keep the password.
+    f1().Check21->setValue(0);
+    dialogs.answers = {vb::vbYes, vb::vbYes};
+    const QStringList again = linesOf(save(QStringLiteral("locked.vdl")));
+    EXPECT_EQ(again[783 - 1], QStringLiteral("Secret"));
+}
+
+TEST_F(ClientFile, FailedSaveLeavesTheOldFileIntact) {
+    start();
+    f1().Text1->setText(QStringLiteral("First"));
+    const QByteArray old = save(QStringLiteral("case.vdl"));
+    f1().Text1->setText(QStringLiteral("Second"));
+
+    clientfile::setWriteLimitForTests(1000); // the disk fills up part-way
+    dialogs.answers = {vb::vbYes};
+    dialogs.messages.clear();
+    save(QStringLiteral("case.vdl"));
+    clientfile::setWriteLimitForTests(-1);
+    EXPECT_EQ(readFile(path(QStringLiteral("case.vdl"))), old);
+    EXPECT_TRUE(dialogs.texts().last().startsWith(QStringLiteral("The file has not been saved")));
+
+    // A folder that refuses writing (the superuser writes anywhere).
+    if (::geteuid() == 0) return;
+    QDir().mkpath(path(QStringLiteral("ro")));
+    writeFile(path(QStringLiteral("ro/case.vdl")), old);
+    QFile::setPermissions(path(QStringLiteral("ro")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    dialogs.answers = {vb::vbYes};
+    save(QStringLiteral("ro/case.vdl"));
+    QFile::setPermissions(path(QStringLiteral("ro")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(readFile(path(QStringLiteral("ro/case.vdl"))), old);
+}
+
+TEST_F(ClientFile, ExtensionRulesAndCharactersOutsideTheCodePage) {
+    start();
+    f1().Text1->setText(QStringLiteral("Zoë \u03A9"));
+    dialogs.fileNames.push_back(path(QStringLiteral("case.VDL")));
+    f1().Command11->press();
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("The file name will be saved with the extension VDL.\r\rYour data file has been "
+                             "renamed to ") +
+                  path(QStringLiteral("case.VDL.vdl")).toUpper());
+    const QByteArray bytes = readFile(path(QStringLiteral("case.VDL.vdl")));
+    EXPECT_TRUE(bytes.contains("\r\nZo\xEB ?\r\n"));
+    EXPECT_TRUE(dialogs.texts().join(u'|').contains(QStringLiteral("Form1.Text1")));
+}
+
+TEST_F(ClientFile, NewCaseRestoresTheDefaultsAndStartOverAsks) {
+    start();
+    f1().Text3->setText(QStringLiteral("40000"));
+    f1().Combo11->setText(QStringLiteral("Married-Separated"));
+    f1().Check1->setValueQuietly(0);
+    forms().Form22().List1->AddItem(QStringLiteral("Acme"));
+    dialogs.answers = {vb::vbNo};
+    f1().Command3->press();
+    EXPECT_EQ(f1().Text3->Text(), QStringLiteral("40000"));
+    EXPECT_EQ(dialogs.messages.back().title, QStringLiteral("CLEARING ALL INFORMATION!"));
+
+    dialogs.answers = {vb::vbYes};
+    f1().Command3->press();
+    EXPECT_TRUE(f1().Text3->Text().isEmpty());
+    EXPECT_EQ(f1().Combo11->Text(), QStringLiteral("Single"));
+    EXPECT_EQ(f1().Combo12->Text(), QStringLiteral("Head of House"));
+    EXPECT_EQ(f1().Check1->Value(), 1);
+    EXPECT_EQ(forms().Form22().List1->ListCount(), 0);
+    EXPECT_EQ(f1().Label95->Caption(), QStringLiteral("$10.00"));
+    EXPECT_TRUE(f1().Label13->Caption().isEmpty());
+}
+
+TEST_F(ClientFile, CommandLineFileOpensAtStartUp) {
+    AppTest::start();
+    f1().Text1->setText(QStringLiteral("From the command line"));
+    save(QStringLiteral("cmd.vdl"));
+    f1().clear();
+    Form1::commandLine = QStringLiteral("\"") + path(QStringLiteral("cmd.vdl")) + QStringLiteral("\"");
+    f1().Command10->press();
+    Form1::commandLine.clear();
+    EXPECT_EQ(f1().Text1->Text(), QStringLiteral("From the command line"));
+    EXPECT_EQ(f1().commandline, 1);
+}
+
+TEST_F(ClientFile, DeleteAsksAndDeletesFromTheListedFolder) {
+    start();
+    writeFile(path(QStringLiteral("a.VDL")), "x");
+    f1().Dir1->setPath(home());
+    f1().File1->setPath(home());
+    f1().File1->Refresh();
+    f1().Command12->press();
+    EXPECT_EQ(dialogs.texts().last(),
+              QStringLiteral(
+                  "Highlight the file you wish to delete and then click delete again to delete that file."));
+    f1().File1->setListIndex(0);
+    dialogs.answers = {vb::vbYes};
+    f1().Command12->press();
+    EXPECT_EQ(dialogs.messages.back().title, QStringLiteral("DELETING FILE!"));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("a.VDL"))));
+}
+
+TEST_F(ClientFile, ASplitCaseComesBackWithTheSplitWindowOpen) {
+    start();
+    save(QStringLiteral("base.vdl"));
+    QStringList lines = linesOf(readFile(path(QStringLiteral("base.vdl"))));
+    lines[89 - 1] = QStringLiteral("2"); // two support children
+    lines[151 - 1] = QStringLiteral(" 1 ");
+    lines[152 - 1] = QStringLiteral(" 1 ");
+    lines[153 - 1] = QStringLiteral(" 1 ");
+    lines[525 - 1] = QStringLiteral(" 1 ");
+    writeFile(path(QStringLiteral("split.vdl")), clientfile::encode(lines));
+    open(QStringLiteral("split.vdl"));
+    EXPECT_EQ(f1().Command20->Caption(), QStringLiteral("UNSPLIT"));
+    EXPECT_TRUE(forms().isVisible(19));
+    EXPECT_EQ(f1().silentload, 0);
+}
+
+TEST_F(ClientFile, AVolumeThatCannotBeUsedSendsTheDriveListBack) {
+    start();
+    const QString folder = f1().Dir1->Path();
+    const int before = f1().Drive1->ListIndex();
+    f1().Drive1->AddItem(QStringLiteral("/no-such-volume"));
+    dialogs.messages.clear();
+    f1().Drive1->setListIndex(f1().Drive1->ListCount() - 1);
+    EXPECT_EQ(f1().Dir1->Path(), folder);
+    EXPECT_EQ(f1().Drive1->ListIndex(), before);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+// The client-file copier: last year's files copied, a file of this year never replaced without asking, and a
+// folder never copied onto itself.
+
+#include "companions/maintenance/vdlcopy.h"
+#include "tests/support/harness.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class Copier : public AppTest {
+  protected:
+    QString folder(const QString& name) {
+        const QString p = home() + u'/' + name;
+        QDir().mkpath(p);
+        return p;
+    }
+};
+
+TEST_F(Copier, CopiesTheClientFilesAndAsksBeforeReplacingOne) {
+    const QString from = folder(QStringLiteral("2015 Vendrel")), to = folder(QStringLiteral("cases"));
+    writeFile(from + QStringLiteral("/a.vdl"), "last year a");
+    writeFile(from + QStringLiteral("/b.vdl"), "last year b");
+    writeFile(from + QStringLiteral("/notes.txt"), "not a client file");
+    writeFile(to + QStringLiteral("/b.vdl"), "this year b");
+    VdlCopy window(programFolder(), from, to);
+    EXPECT_EQ(window.File1->ListCount(), 2);
+
+    dialogs.answers = {vb::vbNo}; // keep this year's b.vdl
+    window.Command1->press();
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("The file ") + to +
+                  QStringLiteral("/b.vdl already exists.\r\n\r\n"
+                                 "Do you want to replace it with last year's file?"));
+    EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("1 files successfully transferred"));
+    EXPECT_EQ(dialogs.messages[1].title, QStringLiteral("Success"));
+    EXPECT_EQ(readFile(to + QStringLiteral("/a.vdl")), QByteArray("last year a"));
+    EXPECT_EQ(readFile(to + QStringLiteral("/b.vdl")), QByteArray("this year b"));
+    EXPECT_FALSE(QFile::exists(to + QStringLiteral("/notes.txt")));
+
+    dialogs.answers = {vb::vbYes, vb::vbYes};
+    window.Command1->press();
+    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("2 files successfully transferred"));
+    EXPECT_EQ(readFile(to + QStringLiteral("/b.vdl")), QByteArray("last year b"));
+}
+
+TEST_F(Copier, TheSameFolderOnBothSidesCopiesNothing) {
+    const QString from = folder(QStringLiteral("cases"));
+    writeFile(from + QStringLiteral("/a.vdl"), "a");
+    VdlCopy window(programFolder(), from, from);
+    window.Command1->press();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_FALSE(dialogs.messages[0].text.contains(QStringLiteral("transferred")));
+    EXPECT_EQ(readFile(from + QStringLiteral("/a.vdl")), QByteArray("a"));
+}
+
+TEST_F(Copier, WithoutLastYearsFolderThePictureFillsTheWindowAndEscEnds) {
+    VdlCopy window(programFolder(), home() + QStringLiteral("/missing"), folder(QStringLiteral("cases")));
+    EXPECT_EQ(window.Image1->Top(), 800);
+    bool ended = false;
+    window.quit = [&] { ended = true; };
+    int esc = 27;
+    window.Form_KeyPress(esc);
+    EXPECT_TRUE(ended);
+}
+
+} // namespace

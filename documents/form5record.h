@@ -28,5 +28,9 @@ class Form5Record {
     vb::Var pincsource1check, rincsource1check, pincsource2check, rincsource2check, pincsource3check,
         rincsource3check;
 
+    QString exhibit, docket, notes; // the court page: exhibit and docket numbers, in-house notes
+    QString deviations, requestedsupportamt, form2date, form2dependents;
+    QString copyto1, copyto2;
+
     QString overridemsg;
 };

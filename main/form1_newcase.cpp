@@ -4,6 +4,8 @@
 #include "engine/form11.h"
 #include "engine/form7.h"
 #include "main/form1.h"
+#include "caseinfo/form21.h"
+#include "tools/form22.h"
 
 void Form1::clear() {
     for (int n = 1; n <= 36; ++n) textBox(n)->setText(QString());
@@ -27,6 +29,12 @@ void Form1::clear() {
     forms.unload(7);
     for (vb::TextBox* box : forms.Form11().boxes()) box->setText(QString());
     forms.unload(11);
+    // The employers, the withholding order and the information window start afresh with the new case.
+    forms.Form22().List1->Clear();
+    forms.Form22().List2->Clear();
+    if (forms.isLoaded(21)) forms.Form21().List1->Clear();
+    forms.unload(21);
+    forms.unload(4);
 
     forms.Form5().Check3->setValueQuietly(0);
     split = 0;

@@ -139,8 +139,7 @@ void fillOrder(Forms& forms, Form21& f) {
     choose(f.Combo5, QStringLiteral("bi-week"));
     choose(f.Combo6, QStringLiteral("yes"));
     f.Text12->setText(QStringLiteral("250"));
-    f.Text14->setText(QStringLiteral("25.50"));
-    f.Text15->setText(QStringLiteral("genetic testing"));
+    f.Text15->setText(QStringLiteral("genetic testing")); // without an amount its line stays out
     choose(f.Combo12, QStringLiteral("per monthly pay period"));
     f.Text12->setText(QString());
     f.Text4->setText(QStringLiteral("1000"));

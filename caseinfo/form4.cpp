@@ -182,38 +182,38 @@ void Form4::unloadcontrols() {
 // ---- Elements
 // -------------------------------------------------------------------------------------------------
 
+template <class C, size_t N>
+C* Form4::element(std::array<C*, N>& array, int k, const QString& name, int left, int top, int width, int height) {
+    discard(array[size_t(k)]);
+    auto* c = make<C>(name, this, left, top, width, height);
+    c->Index = k;
+    c->setVisible(true);
+    array[size_t(k)] = c;
+    return c;
+}
+
 vb::Label* Form4::label(int k, int left, int top, int width, const QString& caption, bool right) {
-    discard(Label1[size_t(k)]);
-    auto* l = make<vb::Label>(QStringLiteral("Label1"), this, left, top, width, 240);
-    l->Index = k;
+    auto* l = element(Label1, k, QStringLiteral("Label1"), left, top, width, 240);
     l->setCaption(caption);
     l->setWordWrap(false);
     if (right) l->setAlignment(Qt::AlignRight | Qt::AlignTop);
     l->Click = [this] {
         if (List1->ListIndex() == 14) forms.Form1().showHelpPage(QStringLiteral("/supporttopics"));
     };
-    l->setVisible(true);
-    Label1[size_t(k)] = l;
     return l;
 }
 
 vb::TextBox* Form4::text(int k, int left, int top, int width, const QString& value) {
-    discard(Text1[size_t(k)]);
-    auto* t = make<vb::TextBox>(QStringLiteral("Text1"), this, left, top, width, 315);
-    t->Index = k;
+    auto* t = element(Text1, k, QStringLiteral("Text1"), left, top, width, 315);
     t->setText(value);
     t->KeyPress = [this, k](int& key) { Text1_KeyPress(k, key); };
     t->LostFocus = [this, k] { Text1_LostFocus(k); };
-    t->setVisible(true);
-    Text1[size_t(k)] = t;
     return t;
 }
 
 vb::ComboBox* Form4::combo(int k, int left, int top, int width, const QStringList& items,
                            const QString& value) {
-    discard(Combo1[size_t(k)]);
-    auto* c = make<vb::ComboBox>(QStringLiteral("Combo1"), this, left, top, width, 315);
-    c->Index = k;
+    auto* c = element(Combo1, k, QStringLiteral("Combo1"), left, top, width, 315);
     c->setEditable(false); // a choice of the list only
     c->TakesTyping = false;
     for (const QString& item : items)
@@ -226,19 +226,13 @@ vb::ComboBox* Form4::combo(int k, int left, int top, int width, const QStringLis
         List1->SetFocus();
     };
     c->LostFocus = [this, k] { Combo1_LostFocus(k); };
-    c->setVisible(true);
-    Combo1[size_t(k)] = c;
     return c;
 }
 
 vb::CommandButton* Form4::button(int k, int left, int top, int width, const QString& caption) {
-    discard(Command1[size_t(k)]);
-    auto* b = make<vb::CommandButton>(QStringLiteral("Command1"), this, left, top, width, 315);
-    b->Index = k;
+    auto* b = element(Command1, k, QStringLiteral("Command1"), left, top, width, 315);
     b->setCaption(caption);
     b->Click = [this, k] { Command1_Click(k); };
-    b->setVisible(true);
-    Command1[size_t(k)] = b;
     return b;
 }
 
@@ -387,12 +381,9 @@ void Form4::loadcountycaseinfo() {
     label(3, 3100, 1150, 1800, QStringLiteral("Docket #"));
     text(3, 5000, 1100, 2000, f5.docket);
     label(4, 3100, 1500, 1800, QStringLiteral("Case Notes"));
-    auto* notes = make<NotesBox>(QStringLiteral("Text2"), this, 5000, 1450, 4000, 3000);
-    notes->Index = 1;
+    auto* notes = element(Text2, 1, QStringLiteral("Text2"), 5000, 1450, 4000, 3000);
     notes->setText(f5.notes);
     notes->LostFocus = [this] { storetext1v7countynote(); };
-    notes->setVisible(true);
-    Text2[1] = notes;
     vb::Label* note = label(5, 5000, 4500, 3000,
                             QStringLiteral("Case Notes do not appear anywhere.  They do not appear on any forms or "
                                            "documents.  This is an area for you to enter 'in-house' notes for "
@@ -439,17 +430,12 @@ void Form4::loadform2() {
     for (const auto& [labelIndex, labelTop, boxTop, caption, ncp, cp] : rows) {
         label(labelIndex, 3100, labelTop, 2800, QString::fromLatin1(caption));
         for (const vb::Var* value : {ncp, cp}) {
-            discard(Check1[size_t(k)]);
-            auto* c = make<vb::CheckBox>(QStringLiteral("Check1"), this, value == ncp ? 6700 : 7700, boxTop,
-                                         200, 240);
-            c->Index = k;
+            auto* c = element(Check1, k, QStringLiteral("Check1"), value == ncp ? 6700 : 7700, boxTop, 200, 240);
             c->setValueQuietly(value->num() == 1 ? 1 : 0);
             c->Click = [this, k] {
                 i = k;
                 storetext1v21form2();
             };
-            c->setVisible(true);
-            Check1[size_t(k)] = c;
             ++k;
         }
     }
@@ -483,14 +469,11 @@ void Form4::loadqadcinfo() {
     text(3, 6250, 3250, 2000, QString())->setMaxLength(11);
     button(2, 6250, 3650, 1200, QStringLiteral("Add Child"));
     button(5, 6250, 4000, 1200, QStringLiteral("Clear"));
-    auto* rows = make<vb::ListBox>(QStringLiteral("List2"), this, 3500, 5000, 6000, 1000);
-    rows->Index = 1;
+    auto* rows = element(List2, 1, QStringLiteral("List2"), 3500, 5000, 6000, 1000);
     rows->setFont(QFont(QStringLiteral("Courier New"), 8));
     const vb::ListBox* store = forms.Form1().List2;
     for (int r = 0; r < store->ListCount(); ++r)
         rows->AddItem(store->List(r));
-    rows->setVisible(true);
-    List2[1] = rows;
     button(3, 3500, 6000, 1000, QStringLiteral("Remove"));
 }
 

@@ -78,6 +78,9 @@ class Form4 : public AppForm, public Form4Vars {
     void List1_Click();
     void buildPage(int row);
     void headingPage(int row);
+    // Element k of an array, created afresh (an element already there goes first), visible.
+    template <class C, size_t N>
+    C* element(std::array<C*, N>& array, int k, const QString& name, int left, int top, int width, int height);
     vb::Label* label(int k, int left, int top, int width, const QString& caption, bool right = true);
     vb::TextBox* text(int k, int left, int top, int width, const QString& value);
     vb::ComboBox* combo(int k, int left, int top, int width, const QStringList& items, const QString& value);

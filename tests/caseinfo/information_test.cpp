@@ -1,9 +1,11 @@
 // The case information window: its menu, its pages and what leaving a field stores.
 
+#include "caseinfo/form21.h"
 #include "caseinfo/form4.h"
 #include "documents/form5.h"
 #include "main/form1.h"
 #include "tests/support/harness.h"
+#include "tools/form22.h"
 
 #include <QTest>
 
@@ -195,6 +197,33 @@ TEST_F(Information, RemovingAskesFirstAndKeepsTheRowOnNo) {
     dialogs.answers.push_back(vb::vbYes);
     info.Command1[3]->press();
     EXPECT_EQ(forms().Form1().List2->ListCount(), 0);
+}
+
+TEST_F(Information, EveryWayInReachesItsWindow) {
+    start();
+    Form1& main = forms().Form1();
+    main.List1->setListIndex(11);
+    ASSERT_TRUE(forms().isVisible(4));
+    EXPECT_EQ(forms().Form4().Caption(), QStringLiteral("Vendrel 2016 -  Information For Forms and Documents"));
+    EXPECT_FALSE(main.isVisible());
+    forms().Form4().Form_KeyDown(vb::vbKeyEscape, 0);
+    EXPECT_TRUE(main.isVisible());
+
+    main.List4->setListIndex(7); // "  Income Withholding Notice"
+    EXPECT_TRUE(forms().isVisible(21));
+    EXPECT_FALSE(main.isVisible());
+    forms().Form21().Command4->press();
+    EXPECT_TRUE(main.isVisible());
+
+    main.Label50->Click();
+    EXPECT_TRUE(forms().isVisible(4));
+    EXPECT_EQ(forms().Form4().v, 2) << "the petitioner page";
+    forms().Form4().List1->setListIndex(4);
+    EXPECT_TRUE(forms().isVisible(22));
+    EXPECT_FALSE(forms().isVisible(4));
+    forms().Form22().Command2->press();
+    EXPECT_TRUE(forms().isVisible(4));
+    EXPECT_EQ(forms().Form4().v, 0) << "back on the introduction page";
 }
 
 } // namespace

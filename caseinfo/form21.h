@@ -1,86 +1,77 @@
 #pragma once
-// The income withholding order window.
+// The income withholding order window: the entries of the court form "Income Withholding for Support", a
+// running total of the amounts to withhold, and the document "~wiorder.rtf".
 
 #include "main/forms.h"
 
-#include <array>
+#include <QDate>
+#include <functional>
 
-class Form21 : public AppForm {
+// The window's variables that the document reads.
+struct Form21Vars {
+    double total = 0;                 // the seven amounts, each taken to a year, unrounded
+    QString en, ea, ec, es, ez;       // the employer's name, address, city, state and ZIP code
+};
+
+class Form21 : public AppForm, public Form21Vars {
   public:
-    explicit Form21(Forms& owner) : AppForm(owner) {
-        Move(0, 0, 9780, 7150);
-        Image2 = make<vb::Image>(QStringLiteral("Image2"), this, 0, 0, 9780, 7150);
-        for (int n = 1; n <= 29; ++n)
-            texts[size_t(n)] =
-                make<vb::TextBox>(QStringLiteral("Text%1").arg(n), this, 120 + (n - 1) / 15 * 4800,
-                                  120 + (n - 1) % 15 * 420, 2400, 330);
-        for (int n = 1; n <= 14; ++n)
-            combos[size_t(n)] =
-                make<vb::ComboBox>(QStringLiteral("Combo%1").arg(n), this, 2640 + (n - 1) / 7 * 4800,
-                                   120 + (n - 1) % 7 * 420, 2000, 330);
-        Text1 = texts[1];
-        Text2 = texts[2];
-        Text3 = texts[3];
-        Text4 = texts[4];
-        Text5 = texts[5];
-        Text6 = texts[6];
-        Text7 = texts[7];
-        Text8 = texts[8];
-        Text9 = texts[9];
-        Text10 = texts[10];
-        Text11 = texts[11];
-        Text12 = texts[12];
-        Text13 = texts[13];
-        Text14 = texts[14];
-        Text15 = texts[15];
-        Text16 = texts[16];
-        Text17 = texts[17];
-        Text18 = texts[18];
-        Text19 = texts[19];
-        Text20 = texts[20];
-        Text21 = texts[21];
-        Text22 = texts[22];
-        Text23 = texts[23];
-        Text24 = texts[24];
-        Text25 = texts[25];
-        Text26 = texts[26];
-        Text27 = texts[27];
-        Text28 = texts[28];
-        Text29 = texts[29];
-        Combo1 = combos[1];
-        Combo2 = combos[2];
-        Combo3 = combos[3];
-        Combo4 = combos[4];
-        Combo5 = combos[5];
-        Combo6 = combos[6];
-        Combo7 = combos[7];
-        Combo8 = combos[8];
-        Combo9 = combos[9];
-        Combo10 = combos[10];
-        Combo11 = combos[11];
-        Combo12 = combos[12];
-        Combo13 = combos[13];
-        Combo14 = combos[14];
-        List1 = make<vb::ListBox>(QStringLiteral("List1"), this, 2640, 3200, 4500, 1500);
-    }
-    vb::Image* Image2 = nullptr;  // wallpaper
-    vb::ListBox* List1 = nullptr; // the children of the order, at most ten rows
-    vb::TextBox *Text1 = nullptr, *Text2 = nullptr, *Text3 = nullptr, *Text4 = nullptr, *Text5 = nullptr,
-                *Text6 = nullptr, *Text7 = nullptr, *Text8 = nullptr, *Text9 = nullptr, *Text10 = nullptr,
-                *Text11 = nullptr, *Text12 = nullptr, *Text13 = nullptr, *Text14 = nullptr, *Text15 = nullptr,
-                *Text16 = nullptr, *Text17 = nullptr, *Text18 = nullptr, *Text19 = nullptr, *Text20 = nullptr,
-                *Text21 = nullptr, *Text22 = nullptr, *Text23 = nullptr, *Text24 = nullptr, *Text25 = nullptr,
-                *Text26 = nullptr, *Text27 = nullptr, *Text28 = nullptr, *Text29 = nullptr;
-    vb::ComboBox *Combo1 = nullptr, *Combo2 = nullptr, *Combo3 = nullptr, *Combo4 = nullptr,
-                 *Combo5 = nullptr, *Combo6 = nullptr, *Combo7 = nullptr, *Combo8 = nullptr,
-                 *Combo9 = nullptr, *Combo10 = nullptr, *Combo11 = nullptr, *Combo12 = nullptr,
-                 *Combo13 = nullptr, *Combo14 = nullptr;
+    explicit Form21(Forms& owner);
 
-    // Text box number n (1 to 29); combo box number n (1 to 14).
-    vb::TextBox* Text(int n) const { return n >= 1 && n <= 29 ? texts[size_t(n)] : nullptr; }
-    vb::ComboBox* Combo(int n) const { return n >= 1 && n <= 14 ? combos[size_t(n)] : nullptr; }
+    vb::Image *Image2 = nullptr, *Image1 = nullptr; // wallpaper; the decorative picture at the top right
+    vb::ComboBox *Combo1 = nullptr, *Combo2 = nullptr, *Combo3 = nullptr, *Combo4 = nullptr, *Combo5 = nullptr,
+                 *Combo6 = nullptr, *Combo7 = nullptr, *Combo8 = nullptr, *Combo9 = nullptr, *Combo10 = nullptr,
+                 *Combo11 = nullptr, *Combo12 = nullptr, *Combo13 = nullptr, *Combo14 = nullptr;
+    // Text1 to Text31 (Text[n] is TextN; Text[0] unused).
+    vb::TextBox* Text[32] = {};
+    vb::TextBox *&Text1 = Text[1], *&Text2 = Text[2], *&Text3 = Text[3], *&Text4 = Text[4], *&Text5 = Text[5],
+                *&Text6 = Text[6], *&Text7 = Text[7], *&Text8 = Text[8], *&Text9 = Text[9],
+                *&Text10 = Text[10], *&Text11 = Text[11], *&Text12 = Text[12], *&Text13 = Text[13],
+                *&Text14 = Text[14], *&Text15 = Text[15], *&Text16 = Text[16], *&Text17 = Text[17],
+                *&Text18 = Text[18], *&Text19 = Text[19], *&Text20 = Text[20], *&Text21 = Text[21],
+                *&Text22 = Text[22], *&Text23 = Text[23], *&Text24 = Text[24], *&Text25 = Text[25],
+                *&Text26 = Text[26], *&Text27 = Text[27], *&Text28 = Text[28], *&Text29 = Text[29],
+                *&Text30 = Text[30], *&Text31 = Text[31];
+    vb::ListBox* List1 = nullptr; // the children, sorted by name
+
+    // Combo box number n (1 to 14), or nullptr.
+    vb::ComboBox* combo(int n) const {
+        vb::ComboBox* const all[] = {Combo1, Combo2,  Combo3,  Combo4,  Combo5,  Combo6,  Combo7,
+                                     Combo8, Combo9, Combo10, Combo11, Combo12, Combo13, Combo14};
+        return n >= 1 && n <= 14 ? all[n - 1] : nullptr;
+    }
+    vb::CommandButton *Command1 = nullptr, *Command2 = nullptr, *Command4 = nullptr, *Command5 = nullptr,
+                      *Command6 = nullptr, *Command7 = nullptr;
+
+    // Today's date for the order's default date; tests fix it.
+    static inline std::function<QDate()> clock = [] { return QDate::currentDate(); };
+
+    // Recomputes `total` and the total box from the seven amounts and their periods.
+    void totaldeduct();
+    // The document's RTF text from the window's entries as they stand (the employer fields taken apart first).
+    QString wiorderText();
+
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_QueryUnload(bool& cancel) override;
+    void Form_Unload() override;
+
+    // The periods of the amounts and their number in a year, in list order.
+    static const QStringList& periods();
+    // Times in a year of the period `text` names (case ignored); 0 for a text that is no period.
+    static int periodFactor(const QString& text);
 
   private:
-    std::array<vb::TextBox*, 30> texts{};
-    std::array<vb::ComboBox*, 15> combos{};
+    void wireEvents();
+    void amountKeyPress(vb::TextBox* box, int& keyAscii);
+    void prefill();
+    void employerfields();
+    void leave();
+    void addChild();
+    void removeChild();
+    void viewOrder();
+
+    // What the window itself put into the current child support and cash medical boxes, so that an amount
+    // it filled follows the case while an amount the user typed stays.
+    QString filledSupport_, filledMedical_;
+    bool loading_ = false;
 };

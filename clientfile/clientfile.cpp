@@ -395,9 +395,9 @@ std::vector<Binding> bindings(Forms& forms) {
     tenRows(527, QStringLiteral("Form22.List1"), f22.List1);
     tenRows(537, QStringLiteral("Form22.List2"), f22.List2);
     for (int n = 1; n <= 29; ++n)
-        b.text(546 + n, name("Form21", "Text", n), f21.Text(n));
+        b.text(546 + n, name("Form21", "Text", n), f21.Text[n]);
     for (int n = 1; n <= 14; ++n)
-        b.combo(575 + n, name("Form21", "Combo", n), f21.Combo(n));
+        b.combo(575 + n, name("Form21", "Combo", n), f21.combo(n));
     b.add(590, QString(), [] { return QStringLiteral("Child Information"); });
     tenRows(591, QStringLiteral("Form21.List1"), f21.List1);
     b.add(

@@ -119,6 +119,10 @@ class Form5Calc {
     QString sp1, sp2, sp3;
     double sp4 = 0, sp5 = 0, sp6 = 0;
 
+    // ---- Sent to the spousal support predictor: the main window's results as plain numbers
+    // -----------------------------------------------------
+    QString childsupport, cashmedicalsupport;
+
     // ---- Working values
     // ------------------------------------------------------------------------------------
     vb::Var a, c;

@@ -274,7 +274,10 @@ void Form1::wireHelpAndButtons() {
         forms.Form7().Show();
     };
 
-    // Result labels under the monthly amount.
+    // Result labels under the monthly amount. The cash medical caption opens how that amount came about.
+    Label48->Click = [this] { cashmedinfo(); };
+    Label48->setCursor(Qt::PointingHandCursor);
+    Label48->vb::Control::setToolTip(QStringLiteral("Medical Support Information"));
     Label95->Click = [] {
         vb::MsgBox(
             QStringLiteral("The Monthly Child Support Amount and Cash Medical Support is displayed here.  "

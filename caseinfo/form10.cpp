@@ -7,6 +7,7 @@
 #include "main/installation.h"
 #include "platform/dialogs.h"
 #include "platform/textfile.h"
+#include "settings/appearance.h"
 
 #include <QApplication>
 
@@ -106,6 +107,7 @@ Form10::Form10(Forms& owner) : AppForm(owner) {
 }
 
 void Form10::Form_Load() {
+    appearance::applyWallpaper(forms.Form1().userp, forms.Form1().ap, Image1);
     Image1->Move(0, 0, Width(), Height());
 }
 

@@ -6,6 +6,7 @@
 #include "main/form1.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
+#include "settings/appearance.h"
 #include "tools/form22.h"
 
 #include <QApplication>
@@ -206,6 +207,7 @@ void Form21::wireEvents() {
 }
 
 void Form21::Form_Load() {
+    appearance::applyWallpaper(forms.Form1().userp, forms.Form1().ap, Image2);
     loading_ = true;
     auto fill = [](vb::ComboBox* box, const QStringList& items, const QString& chosen) {
         box->Clear();

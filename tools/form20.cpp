@@ -3,6 +3,7 @@
 #include "documents/form5.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"
+#include "settings/appearance.h"
 #include "settings/form18.h"
 #include "tools/windowprint.h"
 
@@ -116,6 +117,7 @@ Form20::Form20(Forms& owner) : AppForm(owner) {
 }
 
 void Form20::Form_Load() {
+    appearance::applyWallpaper(forms.Form1().userp, forms.Form1().ap, Image1);
     Move((ScreenWidth() - Width()) / 2, (ScreenHeight() - Height()) / 2);
     Command1->setCaption(QStringList{QStringLiteral("Click here to view"), QStringLiteral("college expeneses for"),
                                      QString(), QStringLiteral("Univeristy of Northern Iowa"),

@@ -5,6 +5,7 @@
 #include "documents/form5.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"
+#include "settings/appearance.h"
 
 #include <QButtonGroup>
 
@@ -123,6 +124,7 @@ vb::ListBox* Form22::chosenList() const {
 }
 
 void Form22::Form_Load() {
+    appearance::applyWallpaper(forms.Form1().userp, forms.Form1().ap, Image1);
     clearBoxes();
     Label12->setCaption(QStringLiteral("This fills in the of worksheets under Section A (sources).") + CrLf +
                         CrLf + QStringLiteral("Enter up to 10 sources of income for each parent") + CrLf + CrLf +

@@ -3,6 +3,7 @@
 #include "documents/form5.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"
+#include "settings/appearance.h"
 #include "settings/form18.h"
 
 namespace {
@@ -116,6 +117,7 @@ Form25::Form25(Forms& owner) : AppForm(owner) {
 }
 
 void Form25::Form_Load() {
+    appearance::applyWallpaper(forms.Form1().userp, forms.Form1().ap, Image1);
     const Form1& main = forms.Form1();
     Move(main.Left(), main.Top());
     Image1->Move(0, 0, Width(), Height());

@@ -3,6 +3,7 @@
 #include "caseinfo/form4.h"
 #include "documents/affidavit/form2.h"
 #include "documents/form5.h"
+#include "documents/form8.h"
 #include "engine/form7.h"
 #include "main/form1.h"
 #include "main/installation.h"
@@ -10,6 +11,7 @@
 #include "platform/system.h"
 #include "platform/textfile.h"
 #include "settings/form18.h"
+#include "settings/form3.h"
 #include "settings/form24.h"
 #include "tools/form22.h"
 
@@ -91,6 +93,15 @@ void Form1::startup() {
     }
     // 6. One copy at a time.
     if (!platform::acquireSingleInstance(userp)) platform::endProgram();
+    // 7. The preview must be able to read our documents: its own template is the test.
+    try {
+        Form8& preview = forms.Form8();
+        preview.clearDocument();
+        preview.loadDocument(ap + QStringLiteral("confidentialform.rtf"));
+        preview.setCaption(QStringLiteral("PREVIEW - ") + ap + QStringLiteral("confidentialform.rtf"));
+    } catch (const vb::Error&) {
+        forms.Form3().helpviewing();
+    }
     // 8. Firm name.
     const Installation installation = Installation::read(ap);
     firmname = installation.firmName;

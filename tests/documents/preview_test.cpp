@@ -1,6 +1,7 @@
 // The document road, the preview window and printing.
 
 #include "documents/form13.h"
+#include "documents/form5.h"
 #include "documents/form8.h"
 #include "documents/road.h"
 #include "main/form1.h"
@@ -8,6 +9,7 @@
 #include "settings/form3.h"
 #include "tests/support/harness.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
@@ -225,6 +227,36 @@ TEST_F(InstallationTest, TemplateLoadsAtStartUp) {
     start();
     EXPECT_EQ(forms().Form8().Caption(), "PREVIEW - " + programFolder() + "confidentialform.rtf");
     EXPECT_TRUE(forms().Form8().TXTextControl1->text().contains("CONFIDENTIAL INFORMATION FORM"));
+}
+
+} // namespace
+
+namespace {
+
+class DocumentWindow : public AppTest {};
+
+TEST_F(DocumentWindow, LoadReadsItsSettings) {
+    struct Case {
+        const char* weekly;
+        const char* medical;
+        int check2, check1;
+    } cases[] = {{nullptr, nullptr, 0, 0}, {"1", nullptr, 1, 0}, {nullptr, "1", 0, 1}, {"2", "0", 0, 0},
+                 {"x", "1", 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.weekly ? c.weekly : "-") + "/" + (c.medical ? c.medical : "-"));
+        TearDown();
+        SetUp();
+        QDir().mkpath(configFolder());
+        if (c.weekly) writeFile(configFolder() + "vdl-weekly.txt", QByteArray(c.weekly) + "\r\n");
+        if (c.medical) writeFile(configFolder() + "vdl-medpercent.txt", QByteArray(c.medical) + "\r\n");
+        start();
+        Form5& f5 = forms().Form5();
+        EXPECT_EQ(f5.Check2->Value(), c.check2);
+        EXPECT_EQ(f5.Check1->Value(), c.check1);
+        EXPECT_EQ(f5.represent, "Petitioner");
+        EXPECT_EQ(f5.petitioner, "NC");
+        EXPECT_EQ(form1().List4->List(8), c.check2 ? "  Show Weekly Support - Yes" : "  Show Weekly Support - No");
+    }
 }
 
 } // namespace

@@ -49,17 +49,17 @@ TEST_F(Road, DocumentReachesThePreview) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST_F(Road, UnwritableFileFallsBackToTheLauncher) {
+TEST_F(Road, UnwritableFileIsReportedAndNoOlderFileIsShown) {
     started();
     const QString path = configFolder() + "~test.rtf";
     writeFile(path, "{\\rtf1 old}\r\n");
     QFile::setPermissions(path, QFileDevice::ReadOwner);
-    EXPECT_TRUE(road::run(forms(), plan(), QStringLiteral("{\\rtf1 new}")));
-    ASSERT_EQ(launcher.started.size(), 1u);
-    EXPECT_EQ(launcher.started[0].program, programFolder() + "vdl-wp");
-    EXPECT_EQ(launcher.started[0].arguments, QStringList{path});
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_FALSE(road::run(forms(), plan(), QStringLiteral("{\\rtf1 new}")));
+    EXPECT_TRUE(launcher.started.empty());
     EXPECT_FALSE(forms().isVisible(8));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "An error occured generating the Test.  Error code: 70, 555");
+    EXPECT_EQ(readFile(path), "{\\rtf1 old}\r\n");
 }
 
 TEST_F(Road, FailingLauncherReportsStep557) {
@@ -67,11 +67,8 @@ TEST_F(Road, FailingLauncherReportsStep557) {
         bool startDetached(const QString&, const QStringList&) override { return false; }
     } refusing;
     started();
-    const QString path = configFolder() + "~test.rtf";
-    writeFile(path, "{\\rtf1 old}\r\n");
-    QFile::setPermissions(path, QFileDevice::ReadOwner);
     platform::setLauncher(&refusing);
-    EXPECT_FALSE(road::run(forms(), plan(), QStringLiteral("{\\rtf1 new}")));
+    EXPECT_FALSE(road::run(forms(), plan(), QStringLiteral("no document the preview takes")));
     platform::setLauncher(&launcher);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "An error occured generating the Test.  Error code: 53, 557");

@@ -94,15 +94,7 @@ Form1::Form1(const wp::ScanSources& sources) : sources_(sources) {
                        vb::vbOKOnly, Title);
             return;
         }
-        try {
-            textfile::writeLines(paths.userp + QStringLiteral("vdlwpcheck.txt"), {dp});
-        } catch (const vb::Error&) {
-            vb::MsgBox(QStringLiteral("Unable to save settings for this word processor.  If this error continues, "
-                                      "please delete the file ") +
-                           paths.userp + QStringLiteral("vdlwpcheck.txt and retry."),
-                       vb::vbOKOnly, Title);
-            return;
-        }
+        if (!saveChoice(dp)) return;
         vb::MsgBox(QStringLiteral("The default Windows printer handling Rich Text Files (RTF) will now be used.\r\r") +
                        dp,
                    vb::vbOKOnly, Title);
@@ -170,9 +162,10 @@ void Form1::Command1_Click() {
     QApplication::restoreOverrideCursor();
 }
 
-bool Form1::choose(const QString& program, const QString& confirmation) {
+bool Form1::saveChoice(const QString& program) {
     try {
         textfile::writeLines(paths.userp + QStringLiteral("vdlwpcheck.txt"), {program});
+        return true;
     } catch (const vb::Error&) {
         vb::MsgBox(QStringLiteral("Unable to save settings for this word processor.  If this error continues, please "
                                   "delete the file ") +
@@ -180,6 +173,10 @@ bool Form1::choose(const QString& program, const QString& confirmation) {
                    vb::vbOKOnly, Title);
         return false;
     }
+}
+
+bool Form1::choose(const QString& program, const QString& confirmation) {
+    if (!saveChoice(program)) return false;
     vb::MsgBox(confirmation, vb::vbOKOnly, Title);
     platform::endProgram();
 }

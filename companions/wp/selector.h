@@ -23,6 +23,8 @@ class Form1 : public vb::Form {
     void Command1_Click(); // the scan
     // Saves `program` as the choice and confirms; false (window stays) when the file cannot be written.
     bool choose(const QString& program, const QString& confirmation);
+    // Writes `program` as the one line of the choice file; false, after the message, when it cannot.
+    bool saveChoice(const QString& program);
 
     static QString libreOfficeSite();
 

@@ -89,6 +89,20 @@ TEST_F(Road, LoadFailureOfTheFineStepsIsReported) {
 
 class Preview : public AppTest {
   protected:
+    // Files and pages opened for the user, instead of opening them.
+    QList<QUrl> opened;
+    std::function<bool(const QUrl&)> savedOpen;
+    void SetUp() override {
+        AppTest::SetUp();
+        savedOpen = platform::WebView::externalHandler();
+        platform::WebView::externalHandler() = [this](const QUrl& u) {
+            opened << u;
+            return true;
+        };
+    }
+    void TearDown() override {
+            AppTest::TearDown();
+    }
     Form8& show(const QString& rtf = threePages()) {
         start();
         road::run(forms(), road::Plan{QStringLiteral("~test.rtf"), QStringLiteral("Error: ")}, rtf);
@@ -155,17 +169,10 @@ int pdfPages(const QByteArray& pdf) {
 TEST_F(Preview, WithoutPrinterThreePagesGoToOnePdfThatIsOpened) {
     auto savedPrinters = Form13::installedPrinters();
     Form13::installedPrinters() = [] { return QStringList(); };
-    auto savedOpen = platform::WebView::externalHandler();
-    QList<QUrl> opened;
-    platform::WebView::externalHandler() = [&](const QUrl& u) {
-        opened << u;
-        return true;
-    };
     Form8& f8 = show();
     EXPECT_EQ(f8.TXTextControl1->pageCount(), 3);
     f8.printDocument();
     Form13::installedPrinters() = savedPrinters;
-    platform::WebView::externalHandler() = savedOpen;
     const QString pdf = configFolder() + "~test.pdf";
     EXPECT_EQ(pdfPages(readFile(pdf)), 3);
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(pdf)});
@@ -173,17 +180,10 @@ TEST_F(Preview, WithoutPrinterThreePagesGoToOnePdfThatIsOpened) {
 }
 
 TEST_F(Preview, PdfCommandSavesWhereTheUserChooses) {
-    auto savedOpen = platform::WebView::externalHandler();
-    QList<QUrl> opened;
-    platform::WebView::externalHandler() = [&](const QUrl& u) {
-        opened << u;
-        return true;
-    };
     Form8& f8 = show();
     const QString target = home() + "/chosen.pdf";
     dialogs.fileNames.push_back(target);
     f8.saveAsPdf();
-    platform::WebView::externalHandler() = savedOpen;
     EXPECT_EQ(pdfPages(readFile(target)), 3);
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(target)});
 }

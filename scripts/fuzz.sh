@@ -13,6 +13,8 @@ target="$src/fuzz/$name.cpp"
 corpus="$src/fuzz/corpus/${name%_fuzz}"
 seconds=${FUZZ_SECONDS:-45}
 command -v clang++ >/dev/null || { echo "clang++ is missing: run scripts/setup.sh"; exit 1; }
+# Each run starts from the seeds alone, so that its time stays bounded however often it runs.
+rm -rf "$work/$name/corpus"
 mkdir -p "$work/$name/corpus"
 
 sources=$(sed -n 's|^// fuzz-sources:||p' "$target" | head -1)
@@ -29,5 +31,5 @@ seeds=()
 [ -d "$corpus" ] && seeds+=("$corpus")
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
-"$binary" "$work/$name/corpus" "${seeds[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+"$binary" "$work/$name/corpus" "${seeds[@]}" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=4096 \
     -print_final_stats=1 -artifact_prefix="$work/$name/" 2>&1 | tail -n 25

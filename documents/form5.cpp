@@ -10,17 +10,30 @@ Form5::Form5(Forms& owner) : Form5Calc(owner) {
     Check1->setCaption(QStringLiteral("Show Medical Percentage on Form #1"));
     Check2 = make<vb::CheckBox>(QStringLiteral("Check2"), this, 240, 240, 4800, 300);
     Check2->setCaption(QStringLiteral("check2 Form 1 - Show weekly child support amount"));
+    Check1 = make<vb::CheckBox>(QStringLiteral("Check1"), this, 240, 600, 4800, 300);
+    Check1->setCaption(QStringLiteral("Check1 Form 1 - Show uncovered medical percentage"));
     // The mark lies outside the visible area of the window.
     Check3 = make<vb::CheckBox>(QStringLiteral("Check3"), this, 20000, 20000, 2400, 300);
     Check3->setCaption(QStringLiteral("Check3 Form1 Shared Custody"));
 }
 
 void Form5::Form_Load() {
+    represent = QStringLiteral("Petitioner");
     petitioner = QStringLiteral("NC");
-    // The weekly amount on the worksheets is a setting of the user's, kept between runs.
+    const QString userp = forms.Form1().userp;
+    // The weekly amount and the medical percentage are settings of the user's, kept between runs; a missing or
+    // unreadable setting leaves its flag off.
     try {
-        Check2->setValueQuietly(
-            vb::val(textfile::readFirstLine(forms.Form1().userp + QStringLiteral("vdl-weekly.txt"))) == 1);
+        if (vb::val(textfile::readFirstLine(userp + QStringLiteral("vdl-weekly.txt"))) == 1) {
+            Check2->setValueQuietly(1);
+            vb::ListBox* popup = forms.Form1().List4;
+            if (popup && popup->ListCount() > 8) popup->setList(8, QStringLiteral("  Show Weekly Support - Yes"));
+        }
+    } catch (const vb::Error&) {
+    }
+    try {
+        if (vb::val(textfile::readFirstLine(userp + QStringLiteral("vdl-medpercent.txt"))) == 1)
+            Check1->setValueQuietly(1);
     } catch (const vb::Error&) {
     }
 }

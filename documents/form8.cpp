@@ -6,10 +6,18 @@
 #include "main/form1.h"
 #include "platform/dialogs.h"
 #include "platform/textfile.h"
+#include "documents/form13.h"
+#include "platform/system.h"
+#include "platform/webview.h"
 #include "settings/form18.h"
 
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -24,20 +32,52 @@ QString twentyPercentShare(double gross) {
 
 Form8::Form8(Forms& owner) : AppForm(owner) {
     setCaption(QStringLiteral("PREVIEW"));
+    KeyPreview = true;
     Move(0, 0, 12000, 9000);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 0, 0);
     menuBar = new QMenuBar(this);
     layout->setMenuBar(menuBar);
-    TXTextControl1 = new QWidget(this);
+    TXTextControl1 = new vb::RichTextControl(this);
     TXTextControl1->setObjectName(QStringLiteral("TXTextControl1"));
     TXTextControl1->setFocusPolicy(Qt::StrongFocus);
     layout->addWidget(TXTextControl1);
+
+    auto item = [](QAction* action, const char* name, auto handler) {
+        action->setObjectName(QString::fromLatin1(name));
+        QObject::connect(action, &QAction::triggered, handler);
+        return action;
+    };
+    menuprint = item(menuBar->addAction(QStringLiteral("  Print  ")), "menuprint", [this] { printDocument(); });
+    menuselectprinter = item(menuBar->addAction(QStringLiteral("  Select Printer  ")), "menuselectprinter",
+                             [this] { forms.Form13().Show(); });
+    print = item(menuBar->addAction(QStringLiteral("  Edit in Word Processor  ")), "print",
+                 [this] { editInWordProcessor(); });
+    Zoomin = item(menuBar->addAction(QStringLiteral("  Zoom In +  ")), "Zoomin", [this] { zoominpluskey(); });
+    Zoomout = item(menuBar->addAction(QStringLiteral("  Zoom Out -  ")), "Zoomout", [this] { zoomoutminuskey(); });
+    options = menuBar->addMenu(QStringLiteral("  Options  "));
+    options->setObjectName(QStringLiteral("options"));
+    menufontforviewing = item(options->addAction(QStringLiteral("Font For Viewing")), "menufontforviewing",
+                              [this] { fontForViewing(); });
+    menudefaultfont =
+        item(options->addAction(QStringLiteral("Default Font")), "menudefaultfont", [this] { defaultFont(); });
+    copytoclipboard = item(options->addAction(QStringLiteral("Copy to Clipboard")), "copytoclipboard",
+                           [this] { copyToClipboard(); });
+    clearclipboard = item(options->addAction(QStringLiteral("Empty and Clear the Clipboard")), "clearclipboard",
+                          [] { platform::clearClipboard(); });
+    saveaspdf = item(options->addAction(QStringLiteral("Convert file to PDF format")), "saveaspdf",
+                     [this] { saveAsPdf(); });
+    Exit = item(menuBar->addAction(QStringLiteral("  RETURN  ")), "Exit", [this] { returnToMain(); });
 
     deb = menuBar->addMenu(QStringLiteral("."));
     twentyItem = deb->addAction(QStringLiteral("20%"));
     twentyItem->setObjectName(QStringLiteral("twenty"));
     QObject::connect(twentyItem, &QAction::triggered, [this] { twenty(); });
+    // The two affidavit commands run the affidavit's generators once they exist.
+    d = deb->addAction(QStringLiteral("Altered Financial Affidavit"));
+    d->setObjectName(QStringLiteral("d"));
+    removeinrethemarriageline = deb->addAction(QStringLiteral("Remove 'In re the marriage' line"));
+    removeinrethemarriageline->setObjectName(QStringLiteral("removeinrethemarriageline"));
     beyondguidelines = deb->addAction(QStringLiteral("Inome Beyond Guidelines"));
     beyondguidelines->setObjectName(QStringLiteral("beyondguidelines"));
     QObject::connect(beyondguidelines, &QAction::triggered, [this] {
@@ -56,12 +96,311 @@ Form8::Form8(Forms& owner) : AppForm(owner) {
 
 void Form8::clearDocument() {
     documentPath_.clear();
+    TXTextControl1->clear();
 }
 
 void Form8::loadDocument(const QString& path) {
-    const QByteArray bytes = textfile::readBytes(path);
-    if (!bytes.startsWith("{\\rtf")) throw vb::Error(vb::ErrInvalidPropertyValue);
+    TXTextControl1->load(path);
     documentPath_ = path;
+}
+
+QString Form8::captionFileName() const {
+    return Caption().mid(10);
+}
+
+// ---- Settings files of the window ----
+
+namespace {
+
+const QString FontFile = QStringLiteral("vdltxfont.txt");
+const QString SizeFile = QStringLiteral("vdl-viewsize.txt");
+
+void settingsFileMessage(const QString& path) {
+    const QString crlf = QStringLiteral("\r\n");
+    vb::MsgBox(QStringLiteral("Unable to access the file ") + crlf + crlf + path + crlf + crlf +
+               QStringLiteral("Make sure this file is not marked 'Read Only'.  if this error continues, please "
+                              "delete the file manually and restart.") +
+               crlf + crlf + QStringLiteral("Make sure you have read/write access to all the files in that folder."));
+}
+
+// A whole number as the runtime writes it: a blank in front of a positive one.
+QString wholeNumber(double value) {
+    const long long n = std::llround(value);
+    return (n < 0 ? QString() : QStringLiteral(" ")) + QString::number(n);
+}
+
+} // namespace
+
+void Form8::writeFontFile(const QString& font, int zoom) {
+    const QString path = forms.Form1().userp + FontFile;
+    try {
+        textfile::writeLines(path, {font, wholeNumber(zoom)});
+    } catch (const vb::Error& e) {
+        if (textfile::isAccessError(e.number())) settingsFileMessage(path);
+    }
+}
+
+void Form8::applyFontFile() {
+    const QString path = forms.Form1().userp + FontFile;
+    QStringList lines;
+    try {
+        lines = textfile::readLines(path);
+        if (lines.size() < 2) throw vb::Error(vb::ErrInputPastEndOfFile);
+    } catch (const vb::Error&) {
+        // A missing or cut file gets the defaults; the control keeps what it shows.
+        try {
+            textfile::writeLines(path, {QStringLiteral("Times New Roman"), QStringLiteral("90")});
+        } catch (const vb::Error&) {
+        }
+        keepOnScreen();
+        return;
+    }
+    TXTextControl1->setFontName(lines[0]);
+    const double zoom = vb::val(lines[1]);
+    if (zoom > 0 && zoom <= 1000) TXTextControl1->setZoom(int(zoom));
+    keepOnScreen();
+}
+
+void Form8::keepOnScreen() {
+    int left = Left(), top = Top();
+    if (left < 0) left = 0;
+    if (top < 0) top = 0;
+    if (left > ScreenWidth()) left = 0;
+    if (top > ScreenHeight()) top = 0;
+    if (left != Left() || top != Top()) Move(left, top);
+}
+
+void Form8::Form_Load() {
+    try {
+        const QStringList lines = textfile::readLines(forms.Form1().userp + SizeFile);
+        if (lines.size() < 4) throw vb::Error(vb::ErrInputPastEndOfFile);
+        bool ok = true;
+        int numbers[4];
+        for (int i = 0; i < 4; ++i) {
+            const QString t = lines[i].trimmed();
+            double v = t.toDouble(&ok);
+            if (!ok) throw vb::Error(vb::ErrTypeMismatch);
+            numbers[i] = int(std::lround(v));
+        }
+        // A size too small to show anything is no size the user chose.
+        if (numbers[2] < 1500 || numbers[3] < 1500) throw vb::Error(vb::ErrInvalidPropertyValue);
+        Move(numbers[0], numbers[1], numbers[2], numbers[3]);
+        forms.unload(13);
+        applyFontFile();
+    } catch (const vb::Error&) {
+        Move(0, 0, 12000, ScreenHeight() - 1500);
+    }
+}
+
+void Form8::Form_Activate() {
+    forms.unload(13);
+    applyFontFile();
+}
+
+void Form8::Form_Deactivate() {
+    if (isUnloaded()) return;
+    if (!forms.isVisible(21) && !forms.isVisible(1)) forms.Form1().Show();
+}
+
+void Form8::recheckSharedCare() {
+    Form1& f1 = forms.Form1();
+    if (f1.Check17->Value() == 1) {
+        f1.Check17->setValue(0);
+        f1.Check17->setValue(1);
+    }
+}
+
+void Form8::Form_Unload() {
+    try {
+        recheckSharedCare();
+    } catch (const vb::Error&) {
+    }
+    if (!forms.isVisible(1) && !forms.isVisible(21)) forms.Form1().Show();
+    const QString path = forms.Form1().userp + SizeFile;
+    try {
+        QStringList lines;
+        for (int v : {Left(), Top(), Width(), Height()})
+            lines << vb::printNumber(v);
+        textfile::writeLines(path, lines);
+    } catch (const vb::Error& e) {
+        if (textfile::isAccessError(e.number())) settingsFileMessage(path);
+    }
+}
+
+void Form8::returnToMain() {
+    recheckSharedCare();
+    if (!forms.isVisible(21)) forms.Form1().Show();
+    Unload();
+}
+
+// ---- Keys ----
+
+void Form8::Form_KeyPress(int& keyAscii) {
+    if (keyAscii != 27 && keyAscii != '+' && keyAscii != '-') return;
+    if (forms.isVisible(21)) return;
+    const int key = keyAscii;
+    keyAscii = 0;
+    if (key == 27) {
+        forms.Form1().Show();
+        Unload();
+    } else if (key == '+') {
+        zoominpluskey();
+    } else {
+        zoomoutminuskey();
+    }
+}
+
+void Form8::Form_KeyDown(int keyCode, int shift) {
+    // Ctrl+Alt+F9 (without Shift) opens the document in the word processor at once.
+    if (keyCode != vb::vbKeyF9 || shift != (vb::vbCtrlMask | vb::vbAltMask)) return;
+    const QString caption = Caption();
+    const int tilde = caption.indexOf(u'~');
+    if (tilde < 0) return;
+    try {
+        launchFromCaption(caption.mid(tilde).trimmed());
+    } catch (const vb::Error&) {
+    }
+}
+
+// ---- Zoom and font ----
+
+void Form8::zoominpluskey() {
+    int z = TXTextControl1->zoom();
+    if (z >= 390) return;
+    if (z <= 100) z += 10;
+    if (z > 100) z += 20;
+    TXTextControl1->setZoom(z);
+    writeFontFile(TXTextControl1->fontName(), z);
+}
+
+void Form8::zoomoutminuskey() {
+    int z = TXTextControl1->zoom();
+    if (z <= 20) return;
+    if (z <= 100) z -= 10;
+    if (z > 100) z -= 20;
+    TXTextControl1->setZoom(z);
+    writeFontFile(TXTextControl1->fontName(), z);
+}
+
+void Form8::fontForViewing() {
+    TXTextControl1->setSelStart(0);
+    TXTextControl1->setSelLength(TXTextControl1->text().size());
+    TXTextControl1->showFontDialog();
+    TXTextControl1->setSelLength(0);
+    writeFontFile(TXTextControl1->fontName(), TXTextControl1->zoom());
+    TXTextControl1->setFontSize(10);
+}
+
+void Form8::defaultFont() {
+    writeFontFile(QStringLiteral("Times New Roman"), TXTextControl1->zoom());
+    TXTextControl1->setFontName(QStringLiteral("Times New Roman"));
+    TXTextControl1->setFontSize(10);
+}
+
+void Form8::copyToClipboard() {
+    TXTextControl1->setSelStart(0);
+    TXTextControl1->setSelLength(TXTextControl1->text().size());
+    TXTextControl1->copySelection();
+    TXTextControl1->setSelLength(0);
+    vb::MsgBox(QStringLiteral("This document has been copied to the 'clipboard'.  You can paste this document into "
+                              "another application.\r\n\r\nIf the clipboard holds sensitive financial "
+                              "information, you should clear the clipboard when no longer needed."));
+}
+
+// ---- Printing ----
+
+void Form8::printPages(QPrinter& printer) {
+    const int n = TXTextControl1->pageCount();
+    if (n == 0) return;
+    const richtext::PageSetup& page = TXTextControl1->pageSetup();
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(page.paperWidth / 20.0, page.paperHeight / 20.0),
+                                                QPageSize::Point),
+                                      QPageLayout::Portrait, QMarginsF()));
+    printer.setDocName(captionFileName().trimmed());
+    QPainter painter;
+    if (!painter.begin(&printer)) throw vb::Error(vb::ErrPathFileAccess);
+    for (int i = 1; i <= n; ++i) {
+        if (i > 1 && !printer.newPage()) {
+            printer.abort();
+            throw vb::Error(vb::ErrPathFileAccess);
+        }
+        TXTextControl1->printPage(painter, printer, i);
+    }
+    if (!painter.end()) throw vb::Error(vb::ErrPathFileAccess);
+}
+
+namespace {
+QString pdfName(const QString& documentName) {
+    QString base = documentName.trimmed();
+    if (base.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive)) base.chop(4);
+    return base + QStringLiteral(".pdf");
+}
+
+bool openForUser(const QString& path) {
+    return platform::WebView::externalHandler()(QUrl::fromLocalFile(path));
+}
+} // namespace
+
+void Form8::printDocument() {
+    try {
+        QPrinter printer(QPrinter::HighResolution);
+        if (Form13::useCurrentPrinter(printer)) {
+            printPages(printer);
+            return;
+        }
+        // Without any printer the pages go to a PDF beside the document, which is then opened for the user.
+        if (TXTextControl1->pageCount() == 0) return;
+        const QString path = forms.Form1().userp + pdfName(captionFileName());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printPages(printer);
+        openForUser(path);
+    } catch (const vb::Error& e) {
+        vb::MsgBox(QString::number(e.number()) + QStringLiteral(" 100"));
+    }
+}
+
+void Form8::saveAsPdf() {
+    const QString name = pdfName(captionFileName());
+    QString folder = forms.Form1().File1 ? forms.Form1().File1->Path() : QString();
+    if (!folder.isEmpty() && !folder.endsWith(u'/')) folder += u'/';
+    const QString path = vb::dialogBackend().saveFileName(QStringLiteral("Save the document as PDF"),
+                                                          folder + name, QStringLiteral("PDF files (*.pdf)"));
+    if (path.isEmpty()) return;
+    try {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printPages(printer);
+        if (!QFileInfo::exists(path)) throw vb::Error(vb::ErrPathFileAccess);
+        openForUser(path);
+    } catch (const vb::Error&) {
+        vb::MsgBox(QStringLiteral("Unable to save this document as PDF in ") + path +
+                   QStringLiteral("\r\rPlease choose a folder where you can save files."));
+    }
+}
+
+// ---- The word processor ----
+
+void Form8::launchFromCaption(const QString& fileName) {
+    if (!platform::startProgram(forms.Form1().ap + QStringLiteral("vdl-wp"), {forms.Form1().userp + fileName}))
+        throw vb::Error(vb::ErrFileNotFound);
+}
+
+void Form8::editInWordProcessor() {
+    try {
+        const int answer = vb::MsgBox(
+            QStringLiteral("You may open this document in a word processor however it is important to save your "
+                           "data in the Vendrel as a data file.\r\n\r\nWould you like to save your information "
+                           "to a data file before continuing?\r\n\r\n"),
+            vb::vbYesNo);
+        // Yes runs the main window's save first, once the client-file saving exists there.
+        (void)answer;
+        launchFromCaption(captionFileName());
+    } catch (const vb::Error&) {
+        if (!forms.isVisible(21)) forms.Form1().Show();
+    }
 }
 
 void Form8::twentycalc() {

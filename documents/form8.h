@@ -2,18 +2,20 @@
 // The preview window. It also holds the twenty-percent option, which the recalculation reads.
 
 #include "main/forms.h"
+#include "platform/richtextview.h"
 #include "platform/runtime.h"
 
 class QAction;
 class QMenu;
 class QMenuBar;
+class QPrinter;
 
 class Form8 : public AppForm {
   public:
     explicit Form8(Forms& owner);
 
     // The control that shows the document.
-    QWidget* TXTextControl1 = nullptr;
+    vb::RichTextControl* TXTextControl1 = nullptr;
 
     // The document road's hand-over: empties the shown document, then loads an RTF file into it. A file that
     // cannot be read or is no RTF raises vb::Error and leaves the preview empty.
@@ -21,11 +23,51 @@ class Form8 : public AppForm {
     void loadDocument(const QString& path);
     QString documentPath() const { return documentPath_; }
 
-    // Menu bar; the "." menu carries special commands of the calculation.
+    // Menu bar, in its order; the "." menu carries special commands of the calculation and the affidavit.
     QMenuBar* menuBar = nullptr;
+    QAction* menuprint = nullptr;
+    QAction* menuselectprinter = nullptr;
+    QAction* print = nullptr; // "Edit in Word Processor"
+    QAction* Zoomin = nullptr;
+    QAction* Zoomout = nullptr;
+    QMenu* options = nullptr;
+    QAction* menufontforviewing = nullptr;
+    QAction* menudefaultfont = nullptr;
+    QAction* copytoclipboard = nullptr;
+    QAction* clearclipboard = nullptr;
+    QAction* saveaspdf = nullptr;
+    QAction* Exit = nullptr;
     QMenu* deb = nullptr;
     QAction* twentyItem = nullptr;       // "20%": switches the twenty-percent option
+    QAction* d = nullptr;                // "Altered Financial Affidavit"
+    QAction* removeinrethemarriageline = nullptr;
     QAction* beyondguidelines = nullptr; // "Inome Beyond Guidelines": the statistics of highincome
+
+    // One zoom step in or out along the ladder 20, 30 ... 100, 130, 150 ... 390; the factor is remembered.
+    void zoominpluskey();
+    void zoomoutminuskey();
+
+    // Commands of the menu.
+    void fontForViewing();
+    void defaultFont();
+    void copyToClipboard();
+    void printDocument();
+    void saveAsPdf();
+    void editInWordProcessor();
+    void returnToMain();
+
+    // Prints every page of the shown document as one job on `printer`. Raises vb::Error.
+    void printPages(QPrinter& printer);
+
+    // The shown document's file name, taken back from the caption.
+    QString captionFileName() const;
+
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Deactivate() override;
+    void Form_Unload() override;
+    void Form_KeyDown(int keyCode, int shift) override;
+    void Form_KeyPress(int& keyAscii) override;
 
     // Twenty-percent-of-gross option: on, and for which parents. They live as long as the program runs.
     vb::Var twentypercent, twentypercentnc, twentypercentc;
@@ -42,4 +84,9 @@ class Form8 : public AppForm {
 
   private:
     QString documentPath_;
+    void writeFontFile(const QString& font, int zoom);
+    void applyFontFile();
+    void keepOnScreen();
+    void recheckSharedCare();
+    void launchFromCaption(const QString& fileName);
 };

@@ -120,7 +120,9 @@ bool run(Forms& forms, const Plan& plan, const QString& rtf) {
         return true;
     } catch (const vb::Error& e) {
         const int failed = e.step() ? e.step() : step;
-        if (plan.fallback && (failed == 555 || failed == 556)) {
+        // A document that could not be written is never replaced by an older file of the same name: only a
+        // written document that the preview could not take goes to the launcher.
+        if (plan.fallback && failed == 556) {
             try {
                 launchDocument(forms, plan.fileName);
                 return true;

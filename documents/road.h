@@ -39,7 +39,7 @@ struct Plan {
     QString fileName;         // "~Cover_Page.rtf"
     QString message;          // the generator's message, before the error number
     bool numbered = true;     // the message carries ", " and the step number
-    bool fallback = true;     // failures in 555 and 556 start the launcher instead of a message
+    bool fallback = true;     // a failure in 556 starts the launcher on the written file instead of a message
     bool fineSteps = false;   // the hand-over is numbered 556 / 5566 / 5567 (Worksheet Form #1)
     bool showNumbers = true;  // false: the message alone (the withholding order)
 };

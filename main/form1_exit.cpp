@@ -182,7 +182,7 @@ void Form1::Form_QueryUnload(bool& cancel) {
     }
     // Every generated document of this run and of earlier ones.
     const QDir folder(userp);
-    for (const QString& name : folder.entryList({QStringLiteral("~*.rtf")}, QDir::Files))
+    for (const QString& name : folder.entryList({QStringLiteral("~*.rtf"), QStringLiteral("~*.pdf")}, QDir::Files))
         QFile::remove(folder.filePath(name));
     platform::endProgram();
 }

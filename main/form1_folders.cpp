@@ -250,6 +250,10 @@ void Form1::removeLeftoverCopies() {
 }
 
 void Form1::removeoldforms() {
+    // The PDFs printed from the preview without a printer go with their documents; one that cannot be removed
+    // now is removed at exit.
+    for (const QString& name : QDir(userp).entryList({QStringLiteral("~*.pdf")}, QDir::Files))
+        QFile::remove(userp + name);
     for (const char* name :
          {"~form1.rtf", "~form2.rtf", "~Cover_Page.rtf", "~Financial_Affidavit.rtf", "~analysis.rtf", "~conf.rtf",
           "~wiorder.rtf"}) {

@@ -4,6 +4,7 @@
 #include "documents/affidavit/affidavitlists.h"
 #include "documents/affidavit/form2.h"
 #include "documents/form5.h"
+#include "documents/form8.h"
 #include "engine/form7.h"
 #include "main/form1.h"
 #include "main/installation.h"
@@ -11,6 +12,7 @@
 #include "platform/system.h"
 #include "platform/textfile.h"
 #include "settings/form18.h"
+#include "settings/form3.h"
 #include "settings/form24.h"
 #include "tools/form22.h"
 
@@ -106,6 +108,15 @@ void Form1::startup() {
     case platform::InstanceLock::Taken:
         removeLeftoverCopies();
         break;
+    }
+    // 7. The preview must be able to read our documents: its own template is the test.
+    try {
+        Form8& preview = forms.Form8();
+        preview.clearDocument();
+        preview.loadDocument(ap + QStringLiteral("confidentialform.rtf"));
+        preview.setCaption(QStringLiteral("PREVIEW - ") + ap + QStringLiteral("confidentialform.rtf"));
+    } catch (const vb::Error&) {
+        forms.Form3().helpviewing();
     }
     // 8. Firm name.
     const Installation installation = Installation::read(ap);

@@ -141,6 +141,7 @@ TEST_F(Custody, EveryColumnHeadingShowsThePartiesMessage) {
 }
 
 TEST_F(Custody, PayPeriodChooserOpenBlocksTheMessageAndTheReverse) {
+    f5().represent.clear();
     f1().List3->setVisible(true);
     f1().Text1->setText(QStringLiteral("Ann"));
     f1().ident();

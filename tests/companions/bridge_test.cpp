@@ -1,0 +1,157 @@
+// The word-processor bridge: the launcher with and without a choice, and the selector's scan of desktop entries.
+
+#include "companions/wp/bridge.h"
+#include "companions/wp/selector.h"
+#include "tests/support/harness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class Launcher : public AppTest {
+  protected:
+    wp::Paths paths() { return wp::getprogrampaths(); }
+    void choice(const QByteArray& bytes) { writeFile(configFolder() + "vdlwpcheck.txt", bytes); }
+};
+
+TEST_F(Launcher, StartsTheChosenProgramWithTheWholePath) {
+    choice("/usr/bin/lowriter\r\n");
+    const QString document = configFolder() + "~Cover Page with blanks.rtf";
+    wp::wordperfect(paths(), document);
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0].program, "/usr/bin/lowriter");
+    EXPECT_EQ(launcher.started[0].arguments, QStringList{document});
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(Launcher, WithoutAUsableChoiceExplainsAndStartsTheSelector) {
+    const QString message = "The Vendrel was unable to find a suitable word processor.\r\n\r\nIn the next window you "
+                            "will next be asked to select which word processor to use.\r\n\r\n";
+    for (const char* content : std::initializer_list<const char*>{nullptr, "", "\r\n", "\r\n/usr/bin/lowriter\r\n"}) {
+        dialogs.messages.clear();
+        launcher.started.clear();
+        QFile::remove(configFolder() + "vdlwpcheck.txt");
+        if (content) choice(content);
+        wp::wordperfect(paths(), "/tmp/doc.rtf");
+        ASSERT_EQ(dialogs.messages.size(), 1u) << (content ? content : "missing");
+        EXPECT_EQ(dialogs.messages[0].text, message);
+        EXPECT_EQ(dialogs.messages[0].title, "Select a word processor to continue");
+        ASSERT_EQ(launcher.started.size(), 1u);
+        EXPECT_EQ(launcher.started[0].program, programFolder() + "vdlwpselect");
+        EXPECT_TRUE(launcher.started[0].arguments.isEmpty());
+    }
+}
+
+TEST_F(Launcher, AProgramThatCannotStartLeadsToTheSelector) {
+    struct Refusing : platform::Launcher {
+        std::vector<QString> tried;
+        bool startDetached(const QString& program, const QStringList&) override {
+            tried.push_back(program);
+            return program.endsWith("vdlwpselect");
+        }
+    } refusing;
+    platform::setLauncher(&refusing);
+    choice("/gone/winword\r\n");
+    wp::wordperfect(paths(), "/tmp/doc.rtf");
+    platform::setLauncher(&launcher);
+    ASSERT_EQ(refusing.tried.size(), 2u);
+    EXPECT_EQ(refusing.tried[1], programFolder() + "vdlwpselect");
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+// A desktop with LibreOffice as the RTF default, AbiWord for Word documents, and an entry whose program is gone.
+class Selector : public AppTest {
+  protected:
+    QTemporaryDir desktop;
+    wp::ScanSources sources;
+    void SetUp() override {
+        AppTest::SetUp();
+        QDir d(desktop.path());
+        d.mkpath("apps");
+        d.mkpath("bin");
+        for (const char* program : {"libreoffice", "abiword", "wordperfect"}) {
+            const QString path = d.filePath(QString("bin/") + program);
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        auto entry = [&](const char* id, const char* exec, const char* mime) {
+            QFile f(d.filePath(QString("apps/") + id));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("[Desktop Entry]\nType=Application\nName=X\nExec=") + exec + "\nMimeType=" + mime +
+                    "\n");
+        };
+        entry("libreoffice-writer.desktop", "libreoffice --writer %U",
+              "application/vnd.oasis.opendocument.text;text/rtf;application/msword;");
+        entry("abiword.desktop", "abiword %U", "application/msword;text/rtf;");
+        entry("gone.desktop", "notinstalled %f", "text/rtf;");
+        entry("viewer.desktop", "libreoffice --view", "image/png;");
+        QFile mimeapps(d.filePath("mimeapps.list"));
+        ASSERT_TRUE(mimeapps.open(QIODevice::WriteOnly));
+        mimeapps.write("[Default Applications]\ntext/rtf=libreoffice-writer.desktop\napplication/msword=abiword.desktop;"
+                       "libreoffice-writer.desktop;\n");
+        mimeapps.close();
+        sources.applicationDirs = {d.filePath("apps")};
+        sources.mimeappsFiles = {d.filePath("mimeapps.list")};
+        sources.path = {d.filePath("bin")};
+    }
+    QString bin(const char* program) { return desktop.path() + "/bin/" + program; }
+};
+
+TEST_F(Selector, ClassifiesEntriesByTheProductTheyName) {
+    EXPECT_EQ(wp::classify("libreoffice-writer.desktop", "/usr/bin/libreoffice"), wp::Product::LibreOffice);
+    EXPECT_EQ(wp::classify("openoffice4-writer.desktop", "/opt/openoffice4/program/soffice"),
+              wp::Product::OpenOffice);
+    EXPECT_EQ(wp::classify("wine-wpwin.desktop", "/usr/bin/wine"), wp::Product::WordPerfect);
+    EXPECT_EQ(wp::classify("wine-winword.desktop", "/usr/bin/wine"), wp::Product::Word);
+    EXPECT_EQ(wp::classify("abiword.desktop", "/usr/bin/abiword"), wp::Product::None);
+    // "open" alone, as in xdg-open, names no product here.
+    EXPECT_EQ(wp::classify("xdg-open.desktop", "/usr/bin/xdg-open"), wp::Product::None);
+}
+
+TEST_F(Selector, ScanFindsDefaultsAndInstalledPrograms) {
+    const wp::ScanResult r = wp::scan(sources);
+    EXPECT_EQ(r.dp, bin("libreoffice"));
+    EXPECT_EQ(r.msword, bin("abiword"));
+    EXPECT_EQ(r.program(wp::Product::LibreOffice), bin("libreoffice"));
+    for (const wp::Finding& f : r.findings) {
+        EXPECT_NE(f.desktopId, "gone.desktop");
+        EXPECT_NE(f.desktopId, "viewer.desktop");
+    }
+}
+
+TEST_F(Selector, WindowEnablesFoundProductsAndSavesTheChoice) {
+    start();
+    vdlwpselect::Form1 window(sources);
+    window.Form_Load();
+    EXPECT_TRUE(window.Command11->isEnabled());
+    EXPECT_FALSE(window.Command3->isEnabled());
+    EXPECT_FALSE(window.Command4->isEnabled());
+    EXPECT_TRUE(window.Command13->isEnabled());
+    EXPECT_EQ(window.Command10->Caption(), bin("abiword"));
+    EXPECT_GE(window.List1->ListCount(), 3);
+
+    window.Command9->press(); // Clear Preferences: the RTF default, the window stays
+    EXPECT_EQ(readFile(configFolder() + "vdlwpcheck.txt"), bin("libreoffice").toUtf8() + "\r\n");
+    EXPECT_EQ(dialogs.messages.back().text,
+              "The default Windows printer handling Rich Text Files (RTF) will now be used.\r\r" + bin("libreoffice"));
+
+    EXPECT_THROW(window.Command11->press(), ProgramEnded);
+    EXPECT_EQ(dialogs.messages.back().text, "The Vendrel will now use LibreOffice for viewing and printing.");
+    EXPECT_EQ(readFile(configFolder() + "vdlwpcheck.txt"), bin("libreoffice").toUtf8() + "\r\n");
+}
+
+TEST_F(Selector, NothingFoundRefusesTheCommandLineChoice) {
+    start();
+    vdlwpselect::Form1 window(wp::ScanSources{});
+    window.Form_Load();
+    window.Command10->press();
+    EXPECT_TRUE(dialogs.messages.back().text.startsWith("Sorry, nothing available."));
+    window.Command9->press();
+    EXPECT_EQ(dialogs.messages.back().text, "You have no word processor that has a file association with RTF files.");
+    EXPECT_FALSE(QFile::exists(configFolder() + "vdlwpcheck.txt"));
+}
+
+} // namespace

@@ -3,20 +3,12 @@
 // the right, whose fields read and write the document record and the main window's names.
 
 #include "main/forms.h"
+#include "platform/textarea.h"
 
-#include <QPlainTextEdit>
 #include <array>
 
-// A text box of several lines with a vertical scroll bar (the case notes).
-class NotesBox : public vb::ControlWidget<QPlainTextEdit> {
-  public:
-    explicit NotesBox(QWidget* parent) : ControlWidget<QPlainTextEdit>(parent) {
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    }
-    // Lines are kept ended by CR LF, as everywhere in the case's texts.
-    QString Text() const { return toPlainText().replace(u'\n', QStringLiteral("\r\n")); }
-    void setText(const QString& text) { setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))); }
-};
+// The case notes: a text box of several lines.
+using NotesBox = vb::TextArea;
 
 // The window's variables.
 struct Form4Vars {

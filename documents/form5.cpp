@@ -10,8 +10,6 @@ Form5::Form5(Forms& owner) : Form5Calc(owner) {
     Check1->setCaption(QStringLiteral("Show Medical Percentage on Form #1"));
     Check2 = make<vb::CheckBox>(QStringLiteral("Check2"), this, 240, 240, 4800, 300);
     Check2->setCaption(QStringLiteral("check2 Form 1 - Show weekly child support amount"));
-    Check1 = make<vb::CheckBox>(QStringLiteral("Check1"), this, 240, 600, 4800, 300);
-    Check1->setCaption(QStringLiteral("Check1 Form 1 - Show uncovered medical percentage"));
     // The mark lies outside the visible area of the window.
     Check3 = make<vb::CheckBox>(QStringLiteral("Check3"), this, 20000, 20000, 2400, 300);
     Check3->setCaption(QStringLiteral("Check3 Form1 Shared Custody"));

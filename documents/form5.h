@@ -13,7 +13,6 @@ class Form5 : public vb::Form, public Form5Calc, public Form5Record, public Form
 
     vb::CheckBox* Check1 = nullptr; // show the uncovered medical percentage on worksheet Form #1
     vb::CheckBox* Check2 = nullptr; // show the weekly child support amount
-    vb::CheckBox* Check1 = nullptr; // show the uncovered medical percentage
     vb::CheckBox* Check3 = nullptr; // shared-custody mark, kept equal to the main window's shared care tick
 
     void Form_Load() override;

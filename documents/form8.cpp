@@ -395,8 +395,8 @@ void Form8::editInWordProcessor() {
                            "data in the Vendrel as a data file.\r\n\r\nWould you like to save your information "
                            "to a data file before continuing?\r\n\r\n"),
             vb::vbYesNo);
-        // Yes runs the main window's save first, once the client-file saving exists there.
-        (void)answer;
+        // The case is saved first when the user asks; the document opens either way.
+        if (answer == vb::vbYes) forms.Form1().Command11->press();
         launchFromCaption(captionFileName());
     } catch (const vb::Error&) {
         if (!forms.isVisible(21)) forms.Form1().Show();

@@ -1,13 +1,32 @@
 #pragma once
-// The about box.
+// The about box: the product and the office, the folders in use, the update history and the maker's links.
 
 #include "main/forms.h"
+#include "platform/textarea.h"
 
-class Form12 : public AppForm {
+struct Form12Vars {
+    QString firmname; // the installation's firm name, taken when the window loads
+};
+
+class Form12 : public AppForm, public Form12Vars {
   public:
-    explicit Form12(Forms& owner) : AppForm(owner) {
-        Move(0, 0, 6000, 4500);
-        Image2 = make<vb::Image>(QStringLiteral("Image2"), this, 0, 0, 6000, 4500);
-    }
+    explicit Form12(Forms& owner);
+
+    vb::Label *Label1 = nullptr, *Label4 = nullptr, *Label5 = nullptr, *Label8 = nullptr, *Label9 = nullptr,
+              *Label10 = nullptr, *Label11 = nullptr, *Label12 = nullptr;
+    vb::Label* Shape1 = nullptr; // the rounded field behind the web links
+    vb::Image *Image1 = nullptr, *Image3 = nullptr;
+    vb::TextArea *Text1 = nullptr, *Text2 = nullptr;
+    vb::CommandButton* Command1 = nullptr;
     vb::Image* Image2 = nullptr; // wallpaper
+
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Deactivate() override;
+
+    // The fixed update history shown in Text1.
+    static QString updateHistory();
+
+  private:
+    void openLink(const QString& address, int width, int heightLess, const QString& failure);
 };

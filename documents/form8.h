@@ -8,7 +8,13 @@ class QAction;
 class QMenu;
 class QMenuBar;
 
-class Form8 : public AppForm {
+// The twenty-percent-of-gross option: on, and for which parents. Closing the preview keeps it; a new case
+// leaves it alone too, as the preview is not among the windows a new case discards.
+struct Form8Vars {
+    vb::Var twentypercent, twentypercentnc, twentypercentc;
+};
+
+class Form8 : public AppForm, public Form8Vars {
   public:
     explicit Form8(Forms& owner);
 
@@ -26,9 +32,6 @@ class Form8 : public AppForm {
     QMenu* deb = nullptr;
     QAction* twentyItem = nullptr;       // "20%": switches the twenty-percent option
     QAction* beyondguidelines = nullptr; // "Inome Beyond Guidelines": the statistics of highincome
-
-    // Twenty-percent-of-gross option: on, and for which parents. They live as long as the program runs.
-    vb::Var twentypercent, twentypercentnc, twentypercentc;
 
     // Refills the federal tax, state tax and FICA overrides of the parents the option applies to.
     void twentycalc();

@@ -10,7 +10,7 @@
 #include "tools/form16.h"
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 } // namespace
 
 void Form5Calc::calc_july() {

@@ -1,8 +1,6 @@
 // A new case: every input back to its start-up value.
 
 #include "documents/form5.h"
-#include "engine/form11.h"
-#include "engine/form7.h"
 #include "main/form1.h"
 
 void Form1::clear() {
@@ -19,22 +17,22 @@ void Form1::clear() {
     for (int n : {4, 8, 12, 16, 17, 18}) checkBox(n)->setValueQuietly(0);
     List2->Clear();
 
+    // The windows that hold the case go with their variables, in this order; the withholding order and the
+    // affidavit windows close themselves first. The next use builds each afresh.
+    forms.discard(21, true);
+    forms.discard(11);
+    forms.discard(7);
+    forms.discard(5);
+    forms.discard(4);
+    forms.discard(2, true);
+    forms.discard(19);
+
     readDocumentDefaults(false);
 
-    Form7& f7 = forms.Form7();
-    for (vb::TextBox* box : {f7.Text1, f7.Text2, f7.Text3, f7.Text4, f7.Text5, f7.Text6, f7.Text7, f7.Text8})
-        box->setText(QString());
-    forms.unload(7);
-    for (vb::TextBox* box : forms.Form11().boxes()) box->setText(QString());
-    forms.unload(11);
-
-    forms.Form5().Check3->setValueQuietly(0);
     split = 0;
     splitowe.clear();
     splitowe1 = QStringLiteral("0");
     Command20->setCaption(QStringLiteral("Split"));
 
-    // A run takes a few figures from the run before it; the second run settles them.
-    forms.Form5().calc_july();
-    forms.Form5().calc_july();
+    forms.Form5().recalculate();
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 
 QString welcomeText() {
     const QString lines[] = {

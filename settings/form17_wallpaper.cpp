@@ -24,7 +24,7 @@ void Form17::hidewallpaperimages() {
         textfile::writeLines(f1.userp + QStringLiteral("vdl-pic.txt"), {QStringLiteral("0")});
     } catch (const vb::Error& e) {
         if (!textfile::isAccessError(e.number()) && e.number() != vb::ErrPathNotFound) return;
-        const QString crlf = QStringLiteral("\r\n");
+        const QString& crlf = vb::CrLf;
         vb::MsgBox(QStringLiteral("Unable to access the file ") + crlf + crlf + f1.userp +
                    QStringLiteral("vdl-pic.txt") + crlf + crlf +
                    QStringLiteral("Make sure this file is not marked 'Read Only'.  if this error continues, "

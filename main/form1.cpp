@@ -50,6 +50,10 @@ void Form1::buildControls() {
     Label51 = label(QStringLiteral("Label51"), this, 20, 150, 2920, 3150, QString());
     Label51->setBorder(true);
     List1 = make<ListBox>(QStringLiteral("List1"), this, 80, 210, 2780, 3000);
+    // The longest steps ("AFFIDAVIT OF FINANCIAL STATUS") fit the list's width at this size.
+    QFont stepFont = List1->font();
+    stepFont.setPixelSize(10);
+    List1->setFont(stepFont);
     List1->setBackColor(RGB(255, 255, 255));
     Label94 =
         label(QStringLiteral("Label94"), this, 120, 3360, 1480, 440, QStringLiteral("Child Support Amount"));
@@ -150,7 +154,11 @@ void Form1::buildControls() {
     Label55 = label(QStringLiteral("Label55"), Frame7, 4110, 160, 420, 255, QStringLiteral("FICA"));
     Label63 = label(QStringLiteral("Label63"), Frame7, 4440, 160, 540, 200, QStringLiteral("Pension"));
     Label64 = label(QStringLiteral("Label64"), Frame7, 4440, 360, 540, 200, QStringLiteral("(Help)"));
+    // The column headings are narrower than their words at the window's size.
+    QFont captionFont = Label57->font();
+    captionFont.setPixelSize(9);
     for (Label* l : {Label57, Label56, Label55, Label63, Label64}) {
+        l->setFont(captionFont);
         l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
     auto otherRows = [&](int top, Label*& heading, const QString& headingText, Label*& columns,

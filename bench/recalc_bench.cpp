@@ -45,8 +45,7 @@ void BM_AmountEntryRecalculation(benchmark::State& state) {
         // The entry changes the NCP's wage, as the pay-period conversion would.
         put(f1.Text3, odd ? QStringLiteral("52000.00") : QStringLiteral("52400.00"));
         odd = !odd;
-        f5.calc_july();
-        f5.calc_july();
+        f5.recalculate();
     }
     benchmark::DoNotOptimize(f5.msa);
     if (f1.Label95->Caption().isEmpty()) state.SkipWithError("the recalculation failed");

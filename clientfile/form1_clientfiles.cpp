@@ -238,9 +238,15 @@ void Form1::clear() {
     password.clear();
     Form8& f8 = forms.Form8();
     f8.twentypercent = f8.twentypercentnc = f8.twentypercentc = vb::Var();
-    // The windows that hold case data are discarded; their next use builds them with their load values.
-    for (int n : {21, 11, 7, 5, 4, 2, 19})
-        forms.unload(n);
+    // The windows that hold the case go with their variables, in this order; the withholding order and the
+    // affidavit windows close themselves first. The next use builds each afresh.
+    forms.discard(21, true);
+    forms.discard(11);
+    forms.discard(7);
+    forms.discard(5);
+    forms.discard(4);
+    forms.discard(2, true);
+    forms.discard(19);
     readDocumentDefaults(false);
     forms.Form5().recalculate();
     Show();

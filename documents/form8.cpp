@@ -479,7 +479,7 @@ void Form8::highincome() {
             "These statistics for income beyond the guidelines are not supplied for shared custody."));
         return;
     }
-    const QString CrLf = QStringLiteral("\r\n");
+    using vb::CrLf;
     const QString page = Form18::pageAddress(QStringLiteral("/discretionary/discretionary.htm"));
     const int style = vb::vbYesNo | vb::vbDefaultButton2;
     QString msg;

@@ -10,7 +10,13 @@ class QMenu;
 class QMenuBar;
 class QPrinter;
 
-class Form8 : public AppForm {
+// The twenty-percent-of-gross option: on, and for which parents. Closing the preview keeps it; a new case
+// leaves it alone too, as the preview is not among the windows a new case discards.
+struct Form8Vars {
+    vb::Var twentypercent, twentypercentnc, twentypercentc;
+};
+
+class Form8 : public AppForm, public Form8Vars {
   public:
     explicit Form8(Forms& owner);
 
@@ -68,9 +74,6 @@ class Form8 : public AppForm {
     void Form_Unload() override;
     void Form_KeyDown(int keyCode, int shift) override;
     void Form_KeyPress(int& keyAscii) override;
-
-    // Twenty-percent-of-gross option: on, and for which parents. They live as long as the program runs.
-    vb::Var twentypercent, twentypercentnc, twentypercentc;
 
     // Refills the federal tax, state tax and FICA overrides of the parents the option applies to.
     void twentycalc();

@@ -12,7 +12,7 @@
 #include <cmath>
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 } // namespace
 
 void Form5Calc::calc_july() {

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 
 QString dollars(double amount) {
     return vb::format(amount, QStringLiteral("$##,##0.00"));

@@ -12,7 +12,7 @@ using calcio::amount;
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 
 // Expenses listed with no children in child care count one child, and the list says so from now on.
 int childrenInCare(vb::ComboBox* list, double expenses, const QString& parent) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 const QColor Maroon = vb::RGB(128, 0, 0);
 
 } // namespace
@@ -26,17 +26,13 @@ Form11::Form11(Forms& owner) : AppForm(owner) {
     setFixedSize(size());
     const QColor back = vb::RGB(226, 196, 160);
     setBackColor(back);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
+    const QFont font = vb::font(QStringLiteral("Arial"), 8.25);
     setFont(font);
     KeyPreview = true;
 
     Label1 = make<vb::Label>(QStringLiteral("Label1"), this, 120, 60, 4800, 330);
     Label1->setCaption(QStringLiteral("Calculation  Overrides"));
-    QFont titleFont = font;
-    titleFont.setPointSizeF(9.75);
-    titleFont.setBold(true);
-    Label1->setFont(titleFont);
+    Label1->setFont(vb::font(QStringLiteral("Arial"), 9.75, true));
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     Frame8 = make<vb::Frame>(QStringLiteral("Frame8"), this, 60, 420, 4950, 5960);
@@ -141,9 +137,7 @@ Form11::Form11(Forms& owner) : AppForm(owner) {
     check1Caption->setCursor(Qt::WhatsThisCursor);
     Command4 = make<vb::CommandButton>(QStringLiteral("Command4"), Frame8, 3900, 4480, 960, 330);
     Command4->setCaption(QStringLiteral("Explanation"));
-    QFont small = font;
-    small.setPointSizeF(6.75);
-    Command4->setFont(small);
+    Command4->setFont(vb::font(QStringLiteral("Arial"), 6.75));
     Check5 =
         captioned(QStringLiteral("Check5"), QStringLiteral("Label72"), 4980, 3900,
                   QStringLiteral("When checked program calculates Addtitional Child Tax Credit.  Uncheck "
@@ -190,7 +184,7 @@ void Form11::wireEvents() {
         b->KeyPress = [this, b](int& k) { overrideKeyPress(b, k); };
         b->LostFocus = [this, b] { overrideLostFocus(b); };
     }
-    Check5->Click = [this] { recalcTwice(); };
+    Check5->Click = [this] { forms.Form5().recalculate(); };
     for (vb::CheckBox* c : {Check2, Check3})
         c->Click = [this] {
             if (forms.Form1().f7old != 1) forms.Form5().calc_july();
@@ -295,23 +289,13 @@ void Form11::overrideKeyPress(vb::TextBox* box, int& keyAscii) {
             }
         return;
     }
-    if (keyAscii == 8) return;
-    const bool digit = keyAscii >= '0' && keyAscii <= '9';
-    const bool point = keyAscii == '.';
-    if (!digit && !point) keyAscii = 0;
-    if (point && box->Text().contains(u'.')) keyAscii = 0;
+    vb::amountKeyFilter(box, keyAscii);
 }
 
 void Form11::overrideLostFocus(vb::TextBox* box) {
     if (!box->Text().isEmpty()) box->setText(vb::format(vb::val(box->Text()), QStringLiteral("###0.00")));
-    // Some figures of a run come from the run before it, so the override settles on the second run.
-    recalcTwice();
+    forms.Form5().recalculate();
     if (box == Text9 || box == Text10) forms.Form1().cashmedicalcalc_july();
-}
-
-void Form11::recalcTwice() {
-    forms.Form5().calc_july();
-    forms.Form5().calc_july();
 }
 
 void Form11::help() {

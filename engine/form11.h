@@ -49,7 +49,6 @@ class Form11 : public AppForm {
     void leave();
     void overrideKeyPress(vb::TextBox* box, int& keyAscii);
     void overrideLostFocus(vb::TextBox* box);
-    void recalcTwice();
     void onlineHelp();
 
     bool leaving_ = false;

@@ -10,46 +10,9 @@
 class Forms;
 class ScheduleFile;
 
-class Form5Calc {
-  public:
-    explicit Form5Calc(Forms& owner) : forms(owner) {}
-    virtual ~Form5Calc() = default;
-    Forms& forms;
-
-    // ---- Entry points
-    // --------------------------------------------------------------------------------------
-    void calc_july();
-    // Recalculates and lets the figures settle: a run takes a few figures from the run before (the credits'
-    // tax caps, the child tax credit's earned income), so every change of inputs runs it twice.
-    void recalculate() {
-        calc_july();
-        calc_july();
-    }
-    void calc() { calc_july(); }
-    void calcshared() { calcshared_july(); }
-    void calcshared_july();
-    void calcsharedaskidschange_july() {}
-    void split();
-
-    // ---- Steps
-    // ---------------------------------------------------------------------------------------------
-    void secalc1();
-    void secalc2();
-    void exemptincome();
-    void fedtaxsingle1();
-    void fedtaxsingle2();
-    void fedtaxheadofhouse1();
-    void fedtaxheadofhouse2();
-    void fedtaxmarriedseparate1();
-    void fedtaxmarriedseparate2();
-    void childcare1();
-    void childcare2();
-    void childcarecalculation();
-    void childtaxcreditphaseout();
-    void statetax1();
-    void statetax2();
-    void pensioncalc_july();
-
+// The calculation record: the figures of the last recalculation. It outlives the document window's controls
+// (an unload keeps it) and goes with a new case.
+struct Form5CalcVars {
     // ---- Switches read
     // ---------------------------------------------------------------------------------------
     int everyotheryear = 0; // 1, 2: the year passes of the alternate-year tools
@@ -126,6 +89,47 @@ class Form5Calc {
     // ---- Working values
     // ------------------------------------------------------------------------------------
     vb::Var a, c;
+};
+
+class Form5Calc : public Form5CalcVars {
+  public:
+    explicit Form5Calc(Forms& owner) : forms(owner) {}
+    virtual ~Form5Calc() = default;
+    Forms& forms;
+
+    // ---- Entry points
+    // --------------------------------------------------------------------------------------
+    void calc_july();
+    // Recalculates and lets the figures settle: a run takes a few figures from the run before (the credits'
+    // tax caps, the child tax credit's earned income), so every change of inputs runs it twice.
+    void recalculate() {
+        calc_july();
+        calc_july();
+    }
+    void calc() { calc_july(); }
+    void calcshared() { calcshared_july(); }
+    void calcshared_july();
+    void calcsharedaskidschange_july() {}
+    void split();
+
+    // ---- Steps
+    // ---------------------------------------------------------------------------------------------
+    void secalc1();
+    void secalc2();
+    void exemptincome();
+    void fedtaxsingle1();
+    void fedtaxsingle2();
+    void fedtaxheadofhouse1();
+    void fedtaxheadofhouse2();
+    void fedtaxmarriedseparate1();
+    void fedtaxmarriedseparate2();
+    void childcare1();
+    void childcare2();
+    void childcarecalculation();
+    void childtaxcreditphaseout();
+    void statetax1();
+    void statetax2();
+    void pensioncalc_july();
 
   private:
     // The parts of one recalculation, in the order it runs them.

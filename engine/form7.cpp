@@ -13,7 +13,7 @@
 namespace {
 
 const QString NoDistrict = QStringLiteral(" (none selected) ");
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 
 const QString DependentsPage = QStringLiteral("/supporttopics/dependentsdefined.html");
 const QString DependentsTopic =
@@ -30,10 +30,7 @@ Form7::Form7(Forms& owner) : AppForm(owner) {
     Move(0, 0, 5325, 6150);
     setFixedSize(size());
     setBackColor(vb::RGB(226, 196, 160));
-    // The window is narrow: a slightly smaller type than the program's keeps every caption whole.
-    QFont font = this->font();
-    font.setPixelSize(10);
-    setFont(font);
+    setFont(vb::font(QStringLiteral("Arial"), 8.25));
     KeyPreview = true;
     Image1 = make<vb::Image>(QStringLiteral("Image1"), this, 0, 0, 5325, 6150);
 
@@ -249,13 +246,7 @@ void Form7::Form_KeyPress(int& keyAscii) {
 }
 
 void Form7::amountKeyPress(vb::TextBox* box, int& keyAscii) {
-    if (keyAscii == 8) return;
-    const bool digit = keyAscii >= '0' && keyAscii <= '9';
-    const bool point = keyAscii == '.';
-    const QString text = box->Text();
-    if ((!digit && !point) || (point && text.contains(u'.')) ||
-        (!point && !text.contains(u'.') && text.size() > 7))
-        keyAscii = 0;
+    vb::amountKeyFilter(box, keyAscii, 8);
 }
 
 void Form7::amountLostFocus(vb::TextBox* box) {

@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 
 // The pension system's page of contribution rates.
 const QString ContributionRatesPage = QStringLiteral("https://www.ipers.org/contributionrates.html");

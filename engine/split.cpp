@@ -5,22 +5,9 @@
 #include "documents/form5.h"
 #include "main/form1.h"
 
-#include <QSignalBlocker>
 #include <cmath>
 
 namespace splitcustody {
-
-void setQuietly(vb::ComboBox* combo, const QString& text) {
-    const QSignalBlocker block(combo);
-    const int i = combo->findText(text, Qt::MatchExactly);
-    if (i >= 0) combo->setCurrentIndex(i);
-    combo->setEditText(text);
-}
-
-void setQuietly(vb::TextBox* box, const QString& text) {
-    const QSignalBlocker block(box);
-    box->QLineEdit::setText(text);
-}
 
 Offset offset(double first, double second, const QString& ncpName, const QString& cpName) {
     Offset o;
@@ -49,9 +36,9 @@ Passes run(Forms& forms, int runs, QString& saved13, QString& saved4, QString& s
             f5.calc_july();
     };
     auto restoreCounts = [&] {
-        setQuietly(f1.Combo13, keep13);
-        setQuietly(f1.Combo4, keep4);
-        setQuietly(f1.Combo5, keep5);
+        vb::setQuietly(f1.Combo13, keep13);
+        vb::setQuietly(f1.Combo4, keep4);
+        vb::setQuietly(f1.Combo5, keep5);
     };
 
     Passes p;
@@ -59,14 +46,14 @@ Passes run(Forms& forms, int runs, QString& saved13, QString& saved4, QString& s
     // inside it leaves the case in the state the flag names.
     bool reversed = false;
     try {
-        setQuietly(f1.Combo13, QString::number(f1.splitx));
+        vb::setQuietly(f1.Combo13, QString::number(f1.splitx));
         recalc();
         p.first = f5.msa;
         p.firstMedical = f5.cmms1;
 
         reversed = true;
         f1.Command17->press();
-        setQuietly(f1.Combo13, QString::number(f1.splity));
+        vb::setQuietly(f1.Combo13, QString::number(f1.splity));
         recalc();
         p.second = f5.msa;
         p.secondMedical = f5.cmms1;

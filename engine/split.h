@@ -36,8 +36,4 @@ struct Passes {
 // left unreversed with its own numbers before the failure is passed on.
 Passes run(Forms& forms, int runs, QString& saved13, QString& saved4, QString& saved5);
 
-// Set a value the way the exchange and the passes do: without any of the control's reactions.
-void setQuietly(vb::ComboBox* combo, const QString& text);
-void setQuietly(vb::TextBox* box, const QString& text);
-
 } // namespace splitcustody

@@ -8,6 +8,7 @@ Form1::Form1(Forms& owner) : AppForm(owner) {
     KeyPreview = true;
     setCaption(QStringLiteral("Vendrel 2016"));
     Move(0, 0, 9780, 7150);
+    setFont(vb::font(QStringLiteral("Arial"), 8.25));
     buildControls();
     wireEvents();
 }
@@ -49,7 +50,7 @@ void Form1::buildControls() {
     Label51 = label(QStringLiteral("Label51"), this, 20, 150, 2920, 3150, QString());
     Label51->setBorder(true);
     List1 = make<ListBox>(QStringLiteral("List1"), this, 80, 210, 2780, 3000);
-    // The longest steps ("- Qualified Additional Dependents") fit the list's width at this size.
+    // The longest steps ("AFFIDAVIT OF FINANCIAL STATUS") fit the list's width at this size.
     QFont stepFont = List1->font();
     stepFont.setPixelSize(10);
     List1->setFont(stepFont);
@@ -153,6 +154,7 @@ void Form1::buildControls() {
     Label55 = label(QStringLiteral("Label55"), Frame7, 4110, 160, 420, 255, QStringLiteral("FICA"));
     Label63 = label(QStringLiteral("Label63"), Frame7, 4440, 160, 540, 200, QStringLiteral("Pension"));
     Label64 = label(QStringLiteral("Label64"), Frame7, 4440, 360, 540, 200, QStringLiteral("(Help)"));
+    // The column headings are narrower than their words at the window's size.
     QFont captionFont = Label57->font();
     captionFont.setPixelSize(9);
     for (Label* l : {Label57, Label56, Label55, Label63, Label64}) {
@@ -254,13 +256,8 @@ void Form1::buildControls() {
     for (const TaxRow& r : taxRows) {
         *r.ncp = combo(r.ncpName, Frame4, 120, y, r.width, r.items);
         *r.cp = combo(r.cpName, Frame4, 4935 - r.width, y, r.width, r.items);
-        // Two lines of a smaller size beside the lists: the dashed captions are wider than the room between
-        // them.
         *r.caption = label(r.labelName, Frame4, 150 + r.width, y - 45, 4785 - 2 * r.width - 60, 405, r.text);
         (*r.caption)->setAlignment(Qt::AlignCenter);
-        QFont small = (*r.caption)->font();
-        small.setPixelSize(9);
-        (*r.caption)->setFont(small);
         y += 420;
     }
     // The earned income credit lists are kept with the case only.
@@ -303,9 +300,6 @@ void Form1::buildControls() {
         *r.cp = amount(r.cpName, Frame5, 3750, y);
         y += r.height;
     }
-    QFont headingFont = Label27->font();
-    headingFont.setPixelSize(10);
-    Label27->setFont(headingFont);
     Label27->setWordWrap(false);
     Text31->setMaxLength(0);
     Text32->setMaxLength(0);
@@ -324,6 +318,7 @@ void Form1::buildControls() {
     }
     Label47 = label(QStringLiteral("Label47"), Frame5, 1200, Text13->Top() + 330, 3700, 240, QString());
     Label47->setForeColor(RGB(192, 0, 0));
+    Label47->setFont(vb::font(QStringLiteral("Arial"), 6.75));
     Label47->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label31 = label(QStringLiteral("Label31"), Frame5, 120, y - 20, 2350, 420,
                     QStringLiteral("Number of Children in Childcare"));

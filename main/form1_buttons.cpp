@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 const QString InternetSupport = QStringLiteral("Vendrel 2016 - Internet Support");
 // The federal health-insurance marketplace.
 const QString Marketplace = QStringLiteral("https://www.healthcare.gov/");

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 
 bool inSplitCustody(const Form1& f) {
     return f.split == 1 || f.split == 2;
@@ -23,14 +23,14 @@ bool inSplitCustody(const Form1& f) {
 
 void exchange(vb::TextBox* a, vb::TextBox* b) {
     const QString ta = a->Text(), tb = b->Text();
-    splitcustody::setQuietly(a, tb);
-    splitcustody::setQuietly(b, ta);
+    vb::setQuietly(a, tb);
+    vb::setQuietly(b, ta);
 }
 
 void exchange(vb::ComboBox* a, vb::ComboBox* b) {
     const QString ta = a->Text(), tb = b->Text();
-    splitcustody::setQuietly(a, tb);
-    splitcustody::setQuietly(b, ta);
+    vb::setQuietly(a, tb);
+    vb::setQuietly(b, ta);
 }
 
 void exchange(vb::CheckBox* a, vb::CheckBox* b) {
@@ -127,8 +127,7 @@ void Form1::Command17_Click() {
         f5.petitioner = QStringLiteral("NC");
     exchangeParents();
     forms.Form22().Command4->press();
-    f5.calc_july();
-    f5.calc_july();
+    f5.recalculate();
     if (silent) return;
 
     List1->setListIndex(0);

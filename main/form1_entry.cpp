@@ -153,18 +153,7 @@ void Form1::amountKeyPress(vb::TextBox* box, int& keyAscii) {
         if (keyAscii != vb::vbKeyBack) keyAscii = 0;
         return;
     }
-    quietly([&] {
-        if (keyAscii == vb::vbKeyBack) return;
-        const bool digit = keyAscii >= '0' && keyAscii <= '9';
-        const bool point = keyAscii == '.';
-        const QString text = box->Text();
-        if (!digit && !point)
-            keyAscii = 0;
-        else if (point && text.contains(u'.'))
-            keyAscii = 0;
-        else if (box == Text3 && !text.contains(u'.') && text.size() > 7 && !point)
-            keyAscii = 0;
-    });
+    quietly([&] { vb::amountKeyFilter(box, keyAscii, box == Text3 ? 8 : 0); });
 }
 
 void Form1::amountGotFocus(vb::TextBox* box) {
@@ -312,11 +301,13 @@ void Form1::period() {
     Text31->setEnabled(true);
     Text32->setEnabled(true);
 
+    bool refused = false;
     if (vb::TextBox* box = pendingBox()) {
         double amount = vb::val(box->Text()) * factorOf(m2);
         if (!(amount <= AmountLimit)) { // a value too large to be a number counts as above the limit
             vb::MsgBox(QStringLiteral("Income exceeds program limits"));
             amount = 0;
+            refused = true;
         }
         box->setText(vb::format(amount, QStringLiteral("###0.00")));
         if (box == Text16 || box == Text24) {
@@ -336,14 +327,16 @@ void Form1::period() {
     choosingPeriod_ = false;
     List3->setListIndex(0);
     if (hadFocus) handFocusBack();
+    // Once refused, or when the chooser closed from elsewhere, the amount's box is pending no more: the next
+    // click into a box lands where the user clicked.
+    if (refused || !hadFocus) m1.clear();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct RestoreCursor {
         ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
     } restore;
     Form5& f5 = forms.Form5();
-    f5.calc_july();
-    f5.calc_july();
+    f5.recalculate();
     f5.calcshared_july();
     cashmedicalcalc_july();
     if (forms.isVisible(19)) forms.Form19().Command1->press();
@@ -354,6 +347,7 @@ void Form1::period() {
 void Form1::handFocusBack() {
     if (m1 == PendingText4 && canTakeFocus(Text4)) {
         Text4->SetFocus();
+        m1.clear(); // handed back
         return;
     }
     if (canTakeFocus(Text3))

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 
 // A tip: its lines, then the invitation to the next tip and two empty lines, each line ended by CR LF.
 QString tip(std::initializer_list<const char*> lines) {

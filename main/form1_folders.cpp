@@ -26,7 +26,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 
 // A failure inside the installation checks: the error and the folder of the file it concerns.
 struct CheckFailure {

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 const QString InternetSupport = QStringLiteral("Vendrel 2016 - Internet Support");
 
 // Bad file name or number: a read from a help file that never opened.

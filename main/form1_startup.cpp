@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 
 QString welcomeText() {
     const QString lines[] = {

@@ -1,7 +1,10 @@
 #include "main/forms.h"
 
+#include <QTimer>
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
+#include <type_traits>
 
 #include "caseinfo/form10.h"
 #include "caseinfo/form21.h"
@@ -45,12 +48,52 @@ Forms::~Forms() {
     }
 }
 
-template <class T> T& Forms::get(int n) {
+namespace {
+
+// Whether a window declares its variables: its FormNVars struct is defined, not only named in forms.h.
+template <class V, class = void> struct Defined : std::false_type {};
+template <class V> struct Defined<V, std::void_t<decltype(sizeof(V))>> : std::true_type {};
+
+// The bases of window W that hold its variables, kept across an unload.
+template <class W, class Vars> struct KeptBases {
+    using type = std::conditional_t<Defined<Vars>::value, std::tuple<Vars>, std::tuple<>>;
+};
+// The document window's variables are its calculation record and its document record.
+template <class Vars> struct KeptBases<Form5, Vars> {
+    using type = std::tuple<Form5CalcVars, Form5Record>;
+};
+
+template <class W, class... V> std::shared_ptr<void> keep(const W& window, std::tuple<V...>*) {
+    static_assert((std::is_base_of_v<V, W> && ...), "a window derives from its variables struct");
+    static_assert((std::is_copy_assignable_v<V> && ...), "a window's variables are copyable");
+    if constexpr (sizeof...(V) == 0)
+        return nullptr;
+    else
+        return std::make_shared<std::tuple<V...>>(static_cast<const V&>(window)...);
+}
+
+template <class W, class... V> void restore(W& window, const std::shared_ptr<void>& kept, std::tuple<V...>*) {
+    if constexpr (sizeof...(V) > 0) {
+        const auto& values = *static_cast<const std::tuple<V...>*>(kept.get());
+        ((static_cast<V&>(window) = std::get<V>(values)), ...);
+    }
+}
+
+} // namespace
+
+template <class T, class Vars> T& Forms::get(int n) {
     vb::Form*& slot = slots_[size_t(n)];
     if (!slot) {
+        using Kept = typename KeptBases<T, Vars>::type;
         T* f = new T(*this);
         slot = f;
-        f->unloadHook = [this, n](vb::Form* form) { release(n, form); };
+        f->unloadHook = [this, n](vb::Form* form) {
+            kept_[size_t(n)] = keep(static_cast<const T&>(*form), static_cast<Kept*>(nullptr));
+            release(n, form);
+        };
+        f->hiddenHook = [this](vb::Form*) { windowHidden(); };
+        if (std::shared_ptr<void> kept = std::move(kept_[size_t(n)]))
+            restore(*f, kept, static_cast<Kept*>(nullptr));
         f->Form_Load();
     }
     return static_cast<T&>(*slot);
@@ -63,6 +106,50 @@ void Forms::release(int n, vb::Form* form) {
         released_.end());
     released_.emplace_back(form);
     form->deleteLater();
+}
+
+namespace {
+using Form5Kept = KeptBases<Form5, Form5Vars>::type;
+} // namespace
+
+template <class V> V& Forms::documentWindowPart() {
+    if (isLoaded(5)) return static_cast<class Form5&>(*slots_[5]);
+    if (!kept_[5]) kept_[5] = std::make_shared<Form5Kept>();
+    return std::get<V>(*static_cast<Form5Kept*>(kept_[5].get()));
+}
+
+Form5CalcVars& Forms::calculationRecord() {
+    return documentWindowPart<Form5CalcVars>();
+}
+
+Form5Record& Forms::documentRecord() {
+    return documentWindowPart<Form5Record>();
+}
+
+void Forms::discard(int n, bool closeHandling) {
+    if (isLoaded(n)) {
+        vb::Form* f = slots_[size_t(n)];
+        if (closeHandling) {
+            bool cancel = false;
+            f->Form_QueryUnload(cancel);
+        }
+        f->Unload();
+    }
+    if (n > 0 && n < Count) kept_[size_t(n)].reset();
+}
+
+void Forms::windowHidden() {
+    vb::Form* main = slots_[1];
+    // A main window that was never put on screen (tests that drive windows alone) is left alone.
+    if (!main || !main->testAttribute(Qt::WA_WState_ExplicitShowHide)) return;
+    // Later: a window that closes often hands over to the next one right after.
+    QTimer::singleShot(0, main, [this] {
+        vb::Form* main = slots_[1];
+        if (!main || main->isUnloaded() || main->isVisible()) return;
+        for (vb::Form* f : slots_)
+            if (f && f->isVisible()) return;
+        main->Show();
+    });
 }
 
 bool Forms::isVisible(int n) const {
@@ -80,7 +167,7 @@ void Forms::unload(int n) {
 
 #define VENDREL_ACCESSOR(N)                                                                                  \
     class Form##N& Forms::Form##N() {                                                                        \
-        return get<class Form##N>(N);                                                                        \
+        return get<class Form##N, struct Form##N##Vars>(N);                                                                        \
     }
 VENDREL_FORMS(VENDREL_ACCESSOR)
 #undef VENDREL_ACCESSOR

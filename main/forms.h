@@ -1,11 +1,27 @@
 #pragma once
-// The one owner of the program's windows. A window is built the first time any code touches it, stays hidden
-// until shown, and is discarded by unload, so that its next touch builds it afresh with its load values.
+// The one owner of the program's windows. A window is built the first time any code touches it and stays hidden
+// until shown. A window's life has two endings:
+// - Unloading (its close box, Unload()) drops its controls; the next touch builds them afresh and runs its load.
+//   The window's variables keep their values.
+// - Discarding (a new case, discard()) drops its controls and its variables alike.
+//
+// How a window declares its variables: the public variables of window N live in a plain copyable struct named
+// FormNVars, declared in the window's header, and the window derives from it:
+//
+//     struct Form22Vars {
+//         int someFlag = 0; // default values as in a fresh program
+//     };
+//     class Form22 : public AppForm, public Form22Vars { ... };
+//
+// Nothing else is needed: the owner finds the base by its name (the declarations below) and keeps it across
+// an unload. A window without such a struct keeps nothing. The document window is the one exception: its
+// variables are its calculation record and its document record (see forms.cpp).
 
 #include "platform/forms.h"
 
 #include <QPointer>
 #include <array>
+#include <memory>
 #include <vector>
 
 class Forms;
@@ -36,6 +52,19 @@ class Form24;
 class Form25;
 class Form26;
 class Form27;
+
+// The variables of each window, when it has any (see above).
+#define VENDREL_DECLARE_VARS(N) struct Form##N##Vars;
+VENDREL_DECLARE_VARS(1) VENDREL_DECLARE_VARS(2) VENDREL_DECLARE_VARS(3) VENDREL_DECLARE_VARS(4)
+VENDREL_DECLARE_VARS(5) VENDREL_DECLARE_VARS(6) VENDREL_DECLARE_VARS(7) VENDREL_DECLARE_VARS(8)
+VENDREL_DECLARE_VARS(9) VENDREL_DECLARE_VARS(10) VENDREL_DECLARE_VARS(11) VENDREL_DECLARE_VARS(12)
+VENDREL_DECLARE_VARS(13) VENDREL_DECLARE_VARS(14) VENDREL_DECLARE_VARS(15) VENDREL_DECLARE_VARS(16)
+VENDREL_DECLARE_VARS(17) VENDREL_DECLARE_VARS(18) VENDREL_DECLARE_VARS(19) VENDREL_DECLARE_VARS(20)
+VENDREL_DECLARE_VARS(21) VENDREL_DECLARE_VARS(22) VENDREL_DECLARE_VARS(23) VENDREL_DECLARE_VARS(24)
+VENDREL_DECLARE_VARS(25) VENDREL_DECLARE_VARS(26) VENDREL_DECLARE_VARS(27)
+#undef VENDREL_DECLARE_VARS
+struct Form5CalcVars;
+class Form5Record;
 
 // A window of this program: it reaches the other windows through the owner.
 class AppForm : public vb::Form {
@@ -85,14 +114,28 @@ class Forms {
     bool isLoaded(int n) const { return n > 0 && n < Count && slots_[size_t(n)] != nullptr; }
     // Whether window number n exists and is on screen.
     bool isVisible(int n) const;
-    // Discards window number n when it exists.
+    // Unloads window number n when it exists: its controls go, its variables stay for its next use.
     void unload(int n);
+    // Discards window number n: a shown window is hidden, and its controls and variables are dropped. With
+    // closeHandling the window's own close handling runs first; its refusal does not stop the discard.
+    void discard(int n, bool closeHandling = false);
+    // The document window's calculation record and document record, reached without building the window:
+    // the window's own while it is loaded, else those kept for its next load (until it is built again).
+    Form5CalcVars& calculationRecord();
+    Form5Record& documentRecord();
+    // Whether window number n keeps variables from an earlier load for its next one.
+    bool keepsVariables(int n) const { return n > 0 && n < Count && kept_[size_t(n)] != nullptr; }
 
     static constexpr int Count = 28;
 
   private:
-    template <class T> T& get(int n);
+    template <class T, class Vars> T& get(int n);
+    template <class V> V& documentWindowPart();
     void release(int n, vb::Form* form);
+    // A window was hidden: when no window of the program is left on screen, the main window comes back, so
+    // that no way of closing a window strands the user. The program ends only through its exit path.
+    void windowHidden();
     std::array<vb::Form*, Count> slots_{};
+    std::array<std::shared_ptr<void>, Count> kept_{}; // variables of unloaded windows
     std::vector<QPointer<vb::Form>> released_; // unloaded windows waiting for their deletion
 };

@@ -99,10 +99,26 @@ QColor colorFromVb(quint32 value) {
 
 void applyProgramStyle() {
     QApplication::setStyle(QStringLiteral("Fusion"));
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    QApplication::setFont(font);
+    // The windows' fonts drawn with their metric-compatible Liberation faces, so captions fit the twips
+    // layout made for them. fontconfig alone leaves MS Sans Serif on another face.
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+    QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+    QApplication::setFont(font(QStringLiteral("MS Sans Serif"), 8.25));
+    // Closing a window never ends the program: it ends only through its own exit path.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+QFont font(const QString& family, double points, bool bold) {
+    QFont f(family);
+    f.setStyleHint(family.contains(QStringLiteral("Courier")) ? QFont::Monospace
+                   : family.contains(QStringLiteral("Times"))  ? QFont::Serif
+                                                               : QFont::SansSerif);
+    // Points at 96 dots an inch, as 15 twips to a pixel implies: 8.25 points are 11 pixels.
+    f.setPixelSize(qRound(points * 96.0 / 72.0));
+    f.setBold(bold);
+    return f;
 }
 
 QString displayCaption(const QString& caption) {
@@ -380,11 +396,12 @@ QString ComboBox::Text() const {
 
 void ComboBox::setText(const QString& text) {
     if (text == currentText()) return;
-    const QSignalBlocker block(this); // the item and text change is reported below, once
-    const int i = findText(text, Qt::MatchExactly);
-    if (i >= 0) setCurrentIndex(i);
-    setEditText(text);
-    QSignalBlocker unblock(nullptr);
+    {
+        const QSignalBlocker block(this); // the item and text change is reported below, once
+        const int i = findText(text, Qt::MatchExactly);
+        if (i >= 0) setCurrentIndex(i);
+        setEditText(text);
+    }
     if (Change) Change();
 }
 
@@ -487,8 +504,7 @@ void CheckBox::setValue(int value) {
 }
 
 void CheckBox::setValueQuietly(int value) {
-    const QSignalBlocker block(this);
-    setChecked(value != 0);
+    setQuietly(this, value);
 }
 
 void CheckBox::setCaption(const QString& caption) {
@@ -576,6 +592,69 @@ bool Image::loadPicture(const QString& path) {
 void Image::mouseReleaseEvent(QMouseEvent* e) {
     ControlWidget<QLabel>::mouseReleaseEvent(e);
     if (e->button() == Qt::LeftButton && Click) Click();
+}
+
+// ---- Amount boxes
+// ------------------------------------------------------------------------------------------------
+
+void amountKeyFilter(const TextBox* box, int& keyAscii, int wholeDigits) {
+    if (keyAscii == vbKeyBack) return;
+    const bool digit = keyAscii >= '0' && keyAscii <= '9';
+    const bool point = keyAscii == '.';
+    const QString text = box->Text();
+    if (!digit && !point)
+        keyAscii = 0;
+    else if (point && text.contains(u'.'))
+        keyAscii = 0;
+    else if (digit && wholeDigits > 0 && !text.contains(u'.') && text.size() >= wholeDigits)
+        keyAscii = 0;
+}
+
+// ---- Values set without reactions
+// ----------------------------------------------------------------------------------
+
+namespace {
+// While it lives, a control raises none of its events, whether they come from its widget's signals or from
+// its own setters.
+class Silence {
+  public:
+    explicit Silence(Control* c) : control_(c), saved_(*c), block_(c->widget()) {
+        static_cast<ControlEvents&>(*c) = ControlEvents();
+    }
+    ~Silence() { static_cast<ControlEvents&>(*control_) = std::move(saved_); }
+    Silence(const Silence&) = delete;
+    Silence& operator=(const Silence&) = delete;
+
+  private:
+    Control* control_;
+    ControlEvents saved_;
+    QSignalBlocker block_;
+};
+} // namespace
+
+void setQuietly(TextBox* box, const QString& text) {
+    const Silence quiet(box);
+    box->setText(text);
+}
+void setQuietly(ComboBox* list, const QString& text) {
+    const Silence quiet(list);
+    list->setText(text);
+}
+void setQuietly(ListBox* list, int index) {
+    const Silence quiet(list);
+    list->setListIndex(index);
+}
+void setQuietly(CheckBox* box, int value) {
+    const Silence quiet(box);
+    box->setChecked(value != 0);
+}
+void setQuietly(OptionButton* option, bool value) {
+    const Silence quiet(option);
+    option->setValue(value);
+}
+void setQuietly(Label* label, const QString& caption) {
+    const Silence quiet(label);
+    label->setCaption(caption);
 }
 
 // ---- Folder and file lists
@@ -752,7 +831,9 @@ bool Form::event(QEvent* e) {
         Form_Activate();
     else if (e->type() == QEvent::WindowDeactivate)
         Form_Deactivate();
-    return QWidget::event(e);
+    const bool result = QWidget::event(e);
+    if (e->type() == QEvent::Hide && !e->spontaneous() && hiddenHook) hiddenHook(this);
+    return result;
 }
 
 void Form::closeEvent(QCloseEvent* e) {

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QFont>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -63,8 +64,13 @@ inline QColor RGB(int r, int g, int b) {
     return QColor(r, g, b);
 }
 
-// The look the windows were laid out for: a compact sans-serif of 8 points and one widget style everywhere.
+// The look the windows were laid out for: one widget style everywhere, the windows' fonts mapped to their
+// metric-compatible faces, MS Sans Serif 8.25 where a window names no font. Also keeps the program running when
+// its last window closes.
 void applyProgramStyle();
+
+// A font as the windows name it: family, size in points (at 96 dpi, so 8.25 gives 11 pixels), bold.
+QFont font(const QString& family, double points, bool bold = false);
 
 // "&&" shows as one "&"; a single "&" marks the mnemonic and is not shown. A carriage return, alone or
 // followed by a line feed, starts a new line.
@@ -362,12 +368,25 @@ class FileListBox : public ControlWidget<QListWidget> {
     QString pattern_ = QStringLiteral("*.*");
 };
 
+// The amount boxes' key filter: Backspace, digits and one decimal point pass, every other key becomes 0. With
+// a limit, a digit is refused once the text holds that many characters and no point.
+void amountKeyFilter(const TextBox* box, int& keyAscii, int wholeDigits = 0);
+
+// Sets a control's value without any of its reactions (no Change, Click or other event), as restoring a case
+// or exchanging the parents' values needs.
+void setQuietly(TextBox* box, const QString& text);
+void setQuietly(ComboBox* list, const QString& text);
+void setQuietly(ListBox* list, int index);
+void setQuietly(CheckBox* box, int value);
+void setQuietly(OptionButton* option, bool value);
+void setQuietly(Label* label, const QString& caption);
+
 } // namespace vb
 
 namespace vb {
 
-// A window. It is built hidden; its owner runs Form_Load once after building it. Unload() asks the owner to
-// discard it, so that the next touch builds it afresh with its load values.
+// A window. It is built hidden; its owner runs Form_Load once after building it. Unload() hands it back to the
+// owner, which drops its controls, so that the next touch builds them afresh with their load values.
 class Form : public QWidget, public TwipsPlace {
   public:
     explicit Form(QWidget* parent = nullptr);
@@ -387,6 +406,7 @@ class Form : public QWidget, public TwipsPlace {
 
     bool KeyPreview = false;
     std::function<void(Form*)> unloadHook; // set by the owner of the windows
+    std::function<void(Form*)> hiddenHook; // set by the owner: the window was hidden (not minimised)
 
     // Screen size in twips.
     static int ScreenWidth();

@@ -34,24 +34,24 @@ double readDecimal(const std::string& text) {
 
 } // namespace
 
-double val(const QString& text) {
-    int i = 0;
-    const int n = text.size();
-    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+double leadingNumber(std::string_view text) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && (text[i] == ' ' || text[i] == '\t'))
         ++i;
     std::string digits;
-    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
-        if (text[i] == u'-') digits += '-';
+    if (i < n && (text[i] == '-' || text[i] == '+')) {
+        if (text[i] == '-') digits += '-';
         ++i;
     }
     bool any = false;
     bool point = false;
     for (; i < n; ++i) {
-        const QChar c = text[i];
-        if (c.isDigit() && c.unicode() < 128) {
-            digits += char(c.unicode());
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits += c;
             any = true;
-        } else if (c == u'.' && !point) {
+        } else if (c == '.' && !point) {
             digits += '.';
             point = true;
         } else {
@@ -60,6 +60,11 @@ double val(const QString& text) {
     }
     if (!any) return 0.0;
     return readDecimal(digits);
+}
+
+double val(const QString& text) {
+    // Characters outside Latin-1 become "?", which ends a number as any other letter does.
+    return leadingNumber(text.toLatin1().toStdString());
 }
 
 double roundTo(double value, int decimals) {

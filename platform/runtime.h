@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <exception>
+#include <string_view>
 #include <variant>
 
 namespace vb {
@@ -12,6 +13,10 @@ namespace vb {
 // The number at the start of a text: blanks before it are skipped, then an optional sign, digits, one decimal
 // point and digits; anything else ends it. "1,200.00" gives 1; a text without a number gives 0.
 double val(const QString& text);
+double leadingNumber(std::string_view text);
+
+// The line end of the original's messages and files.
+inline const QString CrLf = QStringLiteral("\r\n");
 
 // Rounds to the given number of decimals, halves away from zero, on the value first taken to 15 significant
 // digits, so that 1.005 gives 1.01 and 2.675 gives 2.68 as a person reading the figure expects.

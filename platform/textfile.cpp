@@ -131,7 +131,7 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 void writeLines(const QString& path, const QStringList& lines, Charset charset) {
     QString text;
     for (const QString& l : lines)
-        text += l + QStringLiteral("\r\n");
+        text += l + vb::CrLf;
     writeBytes(path, encode(text, charset));
 }
 

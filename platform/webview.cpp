@@ -309,10 +309,12 @@ void WebView::handOver(const QUrl& url, const QByteArray& bytes, int generation)
         target = QUrl::fromLocalFile(file.fileName());
     }
     source_.clear();
-    setHtml(QStringLiteral("<p>%1</p><p>The document has been opened in the program that your computer uses "
-                           "for it.</p>")
+    // The page says what happened: only a hand-over that succeeded opened the document.
+    const bool opened = externalHandler()(target);
+    setHtml((opened ? QStringLiteral("<p>%1</p><p>The document has been opened in the program that your "
+                                     "computer uses for it.</p>")
+                    : QStringLiteral("<p>%1</p><p>No program on this computer could open this document.</p>"))
                 .arg(escaped(url.toString())));
-    externalHandler()(target);
     const QString address = url.toString();
     if (NavigateComplete2) NavigateComplete2(address);
     if (generation != generation_) return;

@@ -32,9 +32,7 @@ Form18::Form18(Forms& owner) : AppForm(owner) {
     setCaption(QStringLiteral("Vendrel - Brisko & Tamber Publishing"));
     Move(0, 0, 9690, 6675);
     setBackColor(vb::colorFromVb(0x00BBDBBD));
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setFont(vb::font(QStringLiteral("Arial"), 8.25));
 
     Frame1 = make<vb::Frame>(QStringLiteral("Frame1"), this, 0, -150, 9690, 600);
     Frame1->setBackColor(vb::colorFromVb(0x00BBDBBD));
@@ -50,7 +48,7 @@ Form18::Form18(Forms& owner) : AppForm(owner) {
                           {&Label2, "Label2", "  Forward  ", 2280},
                           {&Label3, "Label3", "  Refresh  ", 3360},
                           {&Label6, "Label6", "  Help", 4455}};
-    const QFontMetrics metrics(font);
+    const QFontMetrics metrics(font());
     for (const Link& l : links) {
         const QString caption = QString::fromLatin1(l.caption);
         // Sized to the text.

@@ -20,9 +20,7 @@ Form19::Form19(Forms& owner) : AppForm(owner) {
     Move(0, 0, 6375, 2790);
     setFixedSize(toPixels(6375), toPixels(2790));
     setBackColor(RGB(189, 219, 187));
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPointSizeF(8.25);
-    setFont(arial);
+    setFont(vb::font(QStringLiteral("Arial"), 8.25));
 
     auto label = [this](const QString& name, int l, int t, int w, int h, const QString& caption = {}) {
         auto* lb = make<Label>(name, this, l, t, w, h);
@@ -110,7 +108,7 @@ void Form19::Form_Load() {
         c->Clear();
         for (int i = 1; i <= 5; ++i)
             c->AddItem(QString::number(i));
-        splitcustody::setQuietly(c, QStringLiteral("1"));
+        vb::setQuietly(c, QStringLiteral("1"));
     }
     setTop(std::max(0, f1.Top() - Height()));
 }
@@ -197,6 +195,10 @@ void Form19::Form_Unload() {
         }
         *original = 0;
     }
+    // The split custody offset and its "Owed by" line leave the main window with split custody.
+    f1.Label8->setCaption(QString());
+    f1.Label8->setVisible(false);
+    forms.Form5().recalculate();
     f1.Show();
     if (restored)
         vb::MsgBox(

@@ -1,5 +1,7 @@
 #include "engine/rules/taxrules.h"
 
+#include "platform/runtime.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -12,40 +14,7 @@ namespace rules {
 // ---------------------------------------------------------------------------------------------
 
 double leadingNumber(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    std::string digits;
-    bool anyDigit = false;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            digits += c;
-            anyDigit = true;
-        } else if (c == '.' && !point) {
-            digits += c;
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!anyDigit) return 0;
-    // from_chars reads the C notation whatever the process locale says.
-    double value = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    (void)end;
-    if (ec == std::errc::result_out_of_range) {
-        // Only a run of digits far beyond any amount gets here; a tiny fraction reads as 0.
-        const bool tooLarge = digits.find_first_of("123456789") < digits.find('.');
-        value = tooLarge ? std::numeric_limits<double>::infinity() : 0.0;
-    }
-    return negative ? -value : value;
+    return vb::leadingNumber(text);
 }
 
 // ---------------------------------------------------------------------------------------------

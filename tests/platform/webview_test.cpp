@@ -220,4 +220,20 @@ TEST_F(View, APageAboveItsSizeLimitFailsToLoadOverTheNetworkAndFromAFile) {
     EXPECT_EQ(events.at(3), "error " + local);
 }
 
+TEST_F(View, ADocumentNoProgramCouldOpenIsNotReportedAsOpened) {
+    server.page("/documents/questionaire.doc", "{\\rtf1 x}", "application/msword");
+    for (bool opens : {true, false}) {
+        SCOPED_TRACE(opens);
+        platform::WebView::externalHandler() = [opens](const QUrl&) { return opens; };
+        events.clear();
+        const QString address = server.base() + "/documents/questionaire.doc";
+        view.Navigate(address);
+        ASSERT_TRUE(waitFor(2));
+        const QString shown = view.DocumentText();
+        EXPECT_TRUE(shown.contains(address)) << "the page names the document";
+        EXPECT_EQ(shown.contains(QStringLiteral("has been opened")), opens) << shown.toStdString();
+        EXPECT_EQ(shown.contains(QStringLiteral("No program on this computer could open")), !opens);
+    }
+}
+
 } // namespace

@@ -22,7 +22,7 @@ namespace clientfile {
 
 namespace {
 
-using splitcustody::setQuietly;
+using vb::setQuietly;
 
 QString number(double v) {
     return vb::printNumber(v);

@@ -7,18 +7,6 @@
 
 namespace analysis {
 
-void setQuietly(vb::ComboBox* combo, const QString& text) {
-    const QSignalBlocker block(combo);
-    const int i = combo->findText(text, Qt::MatchExactly);
-    combo->setCurrentIndex(i);
-    if (combo->isEditable()) combo->setEditText(text);
-}
-
-void setQuietly(vb::TextBox* box, const QString& text) {
-    const QSignalBlocker block(box);
-    box->QLineEdit::setText(text);
-}
-
 InputGuard::~InputGuard() {
     if (restored_) return;
     putBack();

@@ -3,21 +3,18 @@
 // row as well as its text) and puts every one back, in the order given, however the pass ends; when the
 // pass did not end normally it also recalculates, so that the case and its figures are as before.
 
+#include "platform/forms.h"
+
 #include <QString>
 #include <functional>
 #include <vector>
 
 class Form5;
-namespace vb {
-class ComboBox;
-class TextBox;
-} // namespace vb
 
 namespace analysis {
 
-// Writes a value the way the what-if passes do: without any of the control's reactions.
-void setQuietly(vb::ComboBox* combo, const QString& text);
-void setQuietly(vb::TextBox* box, const QString& text);
+// The what-if passes write their values without any of the controls' reactions.
+using vb::setQuietly;
 
 class InputGuard {
   public:

@@ -90,13 +90,13 @@ TEST_F(Folders, PasswordOptionIsRestored) {
 }
 
 TEST_F(Folders, OldDocumentsAreDeleted) {
-    for (const char* name : {"~form1.rtf", "~analysis.rtf", "~conf.rtf"})
+    // Every document that holds a client's data goes, the confidential form and the order included.
+    for (const char* name : {"~form1.rtf", "~analysis.rtf", "~conf.rtf", "~wiorder.rtf", "~mine.rtf"})
         writeFile(configFolder() + name, "{\\rtf1}");
     start();
-    EXPECT_FALSE(QFile::exists(configFolder() + "~form1.rtf"));
-    EXPECT_FALSE(QFile::exists(configFolder() + "~analysis.rtf"));
-    EXPECT_TRUE(QFile::exists(configFolder() + "~conf.rtf"))
-        << "only the five documents of the worksheets go";
+    for (const char* name : {"~form1.rtf", "~analysis.rtf", "~conf.rtf", "~wiorder.rtf"})
+        EXPECT_FALSE(QFile::exists(configFolder() + name)) << name;
+    EXPECT_TRUE(QFile::exists(configFolder() + "~mine.rtf")) << "a file that is not one of ours stays";
 }
 
 TEST_F(Folders, UndeletableOldDocumentEndsTheProgram) {

@@ -10,9 +10,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-namespace {
-
+// The started program's windows, shared by every benchmark of this program.
 Forms* theForms = nullptr;
+
+namespace {
 
 void put(vb::TextBox* box, const QString& text) {
     const QSignalBlocker block(box);

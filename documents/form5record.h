@@ -29,4 +29,12 @@ class Form5Record {
         rincsource3check;
 
     QString overridemsg;
+
+    // Documents: the RTF text of the document produced last, and the analysis report's section buffers.
+    QString fhh, tfhh, cashmedaskidschange, notch;
+    // What-if passes of the analysis report: the inputs they change, as their texts before the pass.
+    QString old1, old2; // tax dependents claimed
+    QString originalnoc, svf1t18, svf1t26, svf1c15, svf1c17, svf1t13, svf1t21, svf1c4, svf1c5, svf7c1, svf7c2,
+        svf1c1, svf1c2;
+    int endkids = 0; // the smallest number of children tried
 };

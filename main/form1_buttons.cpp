@@ -248,7 +248,7 @@ void Form1::wireHelpAndButtons() {
         if (f5.petitioner.isEmpty()) f5.petitioner = QStringLiteral("C");
         if (chooserTakesFocus()) return;
         stepReset();
-        // The analysis report comes from the document window's analysis procedure.
+        f5.analysis_july();
     };
     Command7->Click = [this] {
         forms.Form20().Show();

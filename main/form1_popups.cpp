@@ -53,6 +53,9 @@ void Form1::List4_Click() {
         return;
     }
     switch (row) {
+    case 5:
+        skipFailure([this] { forms.Form5().analysis_july(); });
+        break;
     case 7:
         skipFailure([this] { forms.Form21().Show(); });
         skipFailure([this] { Hide(); });

@@ -1,0 +1,45 @@
+#pragma once
+// A what-if pass changes case inputs for a while. This guard remembers each input exactly (a list's chosen
+// row as well as its text) and puts every one back, in the order given, however the pass ends; when the
+// pass did not end normally it also recalculates, so that the case and its figures are as before.
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class Form5;
+namespace vb {
+class ComboBox;
+class TextBox;
+} // namespace vb
+
+namespace analysis {
+
+// Writes a value the way the what-if passes do: without any of the control's reactions.
+void setQuietly(vb::ComboBox* combo, const QString& text);
+void setQuietly(vb::TextBox* box, const QString& text);
+
+class InputGuard {
+  public:
+    explicit InputGuard(Form5& form5) : form5_(form5) {}
+    ~InputGuard();
+    InputGuard(const InputGuard&) = delete;
+    InputGuard& operator=(const InputGuard&) = delete;
+
+    void keep(vb::ComboBox* combo);
+    void keep(vb::TextBox* box);
+
+    // The normal end: every input back, without recalculating (the caller does what its section says).
+    void restore();
+
+  private:
+    struct Kept {
+        std::function<void()> put;
+    };
+    void putBack() noexcept;
+    Form5& form5_;
+    std::vector<Kept> kept_;
+    bool restored_ = false;
+};
+
+} // namespace analysis

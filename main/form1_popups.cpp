@@ -53,6 +53,12 @@ void Form1::List4_Click() {
         return;
     }
     switch (row) {
+    case 0:
+        skipFailure([this] { forms.Form5().doform1_july(); });
+        break;
+    case 1:
+        skipFailure([this] { forms.Form5().doform2_july(); });
+        break;
     case 5:
         skipFailure([this] { forms.Form5().analysis_july(); });
         break;

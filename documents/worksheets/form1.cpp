@@ -12,6 +12,8 @@
 #include "tools/form16.h"
 #include "tools/form19.h"
 
+#include <cmath>
+
 using namespace worksheets;
 
 namespace {

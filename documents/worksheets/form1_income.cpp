@@ -86,8 +86,8 @@ class Builder {
         const bool cpPetitioner = f5_.petitioner == QStringLiteral("C");
         try {
             step([&] { title(); });
-            const Parent first = parentOf(f5_, !nc_);
-            const Parent second = parentOf(f5_, nc_);
+            const Parent first = parentOf(f5_, nc_);
+            const Parent second = parentOf(f5_, !nc_);
             step([&] {
                 out() += QStringLiteral("\\pard \\tx360") +
                          QStringLiteral("\\plain\\fs18\\f0\\b I.\\tab Net Monthly Income of Petitioner\\b0, ") +

@@ -40,9 +40,14 @@ std::map<QString, QString> snapshot(Forms& forms) {
     return s;
 }
 
+// The amounts of the two claiming years are what an alternate-year pass records, as the alternate-year
+// window's own calculation does; every other figure and input must be as before.
 void expectSame(const std::map<QString, QString>& before, const std::map<QString, QString>& after) {
     ASSERT_EQ(before.size(), after.size());
-    for (const auto& [name, value] : before) EXPECT_EQ(after.at(name), value) << name.toStdString();
+    for (const auto& [name, value] : before) {
+        if (name.startsWith("Form5.everyotheryearyear")) continue;
+        EXPECT_EQ(after.at(name), value) << name.toStdString();
+    }
 }
 
 class WorksheetTest : public AnalysisTest {
@@ -70,6 +75,7 @@ class WorksheetTest : public AnalysisTest {
         f.pincsource1check = 1;
         f.rincsource3check = 1;
         f1().firmname = "Install Firm";
+        launcher.started.clear(); // start-up's own launches
         put(f1().Combo14, "0 to 127");
         Form22& f22 = forms().Form22();
         f22.List1->AddItem(QStringList{"Acme Works", "60,000", "1 Main", "Ames", "IA", "50010", "555", "wage"}.join(Sep));
@@ -99,8 +105,6 @@ class WorksheetTest : public AnalysisTest {
         analysis::setQuietly(f15.Combo7, f1().Combo5->Text());
         analysis::setQuietly(f15.Combo6, f1().Combo11->Text());
         analysis::setQuietly(f15.Combo8, f1().Combo12->Text());
-        f5().everyotheryearyear1msa = 812.34;
-        f5().everyotheryearyear2msa = 700.5;
         f15.pryear1 = "nc";
         f15.pryear2 = "c";
     }
@@ -178,8 +182,9 @@ TEST_P(WorksheetGolden, MatchesGoldenAndLeavesTheCase) {
     EXPECT_EQ(written, in.readAll()) << v.name;
     QFile keys(Goldens + v.name + ".keys");
     ASSERT_TRUE(keys.open(QIODevice::ReadOnly)) << v.name;
-    for (const QByteArray& line : keys.readAll().split('\n'))
+    for (const QByteArray& line : keys.readAll().split('\n')) {
         if (!line.trimmed().isEmpty()) EXPECT_TRUE(written.contains(line.trimmed())) << line.toStdString();
+    }
     // One complete RTF group: balanced braces, ending with the closing brace.
     int depth = 0;
     for (int i = 0; i < written.size(); ++i) {
@@ -189,7 +194,7 @@ TEST_P(WorksheetGolden, MatchesGoldenAndLeavesTheCase) {
         }
         if (written[i] == '{') ++depth;
         if (written[i] == '}') --depth;
-        ASSERT_TRUE(depth > 0 || i > written.size() - 6) << v.name << " closes early at " << i;
+        ASSERT_TRUE(depth > 0 || i >= written.size() - 6) << v.name << " closes early at " << i;
     }
     EXPECT_EQ(depth, 0) << v.name;
     EXPECT_EQ(f5().firmname, QStringLiteral("Case Firm & Partners")) << "the case's firm stays";

@@ -4,7 +4,7 @@
 #include "tests/documents/analysis_support.h"
 
 #include "documents/form8.h"
-#include "tests/engine/case_record.h"
+#include "tests/documents/case_snapshot.h"
 #include "tools/form15.h"
 #include "tools/form16.h"
 #include "tools/form19.h"
@@ -20,34 +20,14 @@ namespace {
 const QString Goldens = QStringLiteral(VENDREL_TESTS_DIR "/golden/worksheets/");
 const QChar Sep(166);
 
-// Every input of the windows a worksheet touches, and every figure of the calculation record.
 std::map<QString, QString> snapshot(Forms& forms) {
-    std::map<QString, QString> s;
-    for (int n : {1, 7, 11}) {
-        vb::Form& w = forms.window(n);
-        const QString prefix = QStringLiteral("Form%1.").arg(n);
-        for (auto* box : w.findChildren<vb::TextBox*>()) s[prefix + box->objectName()] = box->Text();
-        for (auto* combo : w.findChildren<vb::ComboBox*>())
-            s[prefix + combo->objectName()] = combo->currentText() + "#" + QString::number(combo->currentIndex());
-        for (auto* check : w.findChildren<vb::CheckBox*>()) s[prefix + check->objectName()] = QString::number(check->Value());
-    }
-    s["Form1.Label95"] = forms.Form1().Label95->Caption();
-    CaseRecord record(forms);
-    for (const QString& name : record.recordNames()) {
-        const vb::Var v = *record.value(name);
-        s[name] = v.isNumber() ? QString::number(v.num(), 'g', 17) : v.text();
-    }
-    return s;
+    return caseSnapshot(forms);
 }
 
 // The amounts of the two claiming years are what an alternate-year pass records, as the alternate-year
 // window's own calculation does; every other figure and input must be as before.
 void expectSame(const std::map<QString, QString>& before, const std::map<QString, QString>& after) {
-    ASSERT_EQ(before.size(), after.size());
-    for (const auto& [name, value] : before) {
-        if (name.startsWith("Form5.everyotheryearyear")) continue;
-        EXPECT_EQ(after.at(name), value) << name.toStdString();
-    }
+    expectSameCase(before, after, QStringLiteral("Form5.everyotheryearyear"));
 }
 
 class WorksheetTest : public AnalysisTest {
@@ -183,7 +163,9 @@ TEST_P(WorksheetGolden, MatchesGoldenAndLeavesTheCase) {
     QFile keys(Goldens + v.name + ".keys");
     ASSERT_TRUE(keys.open(QIODevice::ReadOnly)) << v.name;
     for (const QByteArray& line : keys.readAll().split('\n')) {
-        if (!line.trimmed().isEmpty()) EXPECT_TRUE(written.contains(line.trimmed())) << line.toStdString();
+        if (!line.trimmed().isEmpty()) {
+            EXPECT_TRUE(written.contains(line.trimmed())) << line.toStdString();
+        }
     }
     // One complete RTF group: balanced braces, ending with the closing brace.
     int depth = 0;

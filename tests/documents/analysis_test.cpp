@@ -5,6 +5,7 @@
 
 #include "documents/form8.h"
 #include "tests/documents/case_snapshot.h"
+#include "tests/documents/golden.h"
 #include "tools/form16.h"
 #include "tools/form19.h"
 
@@ -33,23 +34,7 @@ class Analysis : public AnalysisTest {
         f5().analysis_july();
         ASSERT_TRUE(dialogs.messages.empty()) << dialogs.texts().join("\n").toStdString();
         const QByteArray written = readFile(configFolder() + "~analysis.rtf");
-        const QString golden = Goldens + name + ".rtf";
-        if (qEnvironmentVariableIsSet("VENDREL_UPDATE_GOLDEN")) {
-            QFile out(golden);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(written);
-        }
-        QFile in(golden);
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << golden.toStdString();
-        EXPECT_EQ(written, in.readAll()) << name.toStdString();
-        // Every key line of the PDF conversion stands in the document as well.
-        QFile keys(Goldens + name + ".keys");
-        ASSERT_TRUE(keys.open(QIODevice::ReadOnly)) << name.toStdString();
-        for (const QByteArray& line : keys.readAll().split('\n')) {
-            if (!line.trimmed().isEmpty()) {
-            EXPECT_TRUE(written.contains(line.trimmed())) << line.toStdString();
-        }
-        }
+        expectGolden(written, Goldens, name);
     }
     void split() {
         forms().Form19().Show();

@@ -5,6 +5,7 @@
 
 #include "documents/form8.h"
 #include "tests/documents/case_snapshot.h"
+#include "tests/documents/golden.h"
 #include "tools/form15.h"
 #include "tools/form16.h"
 #include "tools/form19.h"
@@ -151,22 +152,7 @@ TEST_P(WorksheetGolden, MatchesGoldenAndLeavesTheCase) {
     }
     ASSERT_TRUE(dialogs.messages.empty()) << dialogs.texts().join("\n").toStdString();
     const QByteArray written = file(fileName);
-    const QString golden = Goldens + v.name + ".rtf";
-    if (qEnvironmentVariableIsSet("VENDREL_UPDATE_GOLDEN")) {
-        QFile out(golden);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(written);
-    }
-    QFile in(golden);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << golden.toStdString();
-    EXPECT_EQ(written, in.readAll()) << v.name;
-    QFile keys(Goldens + v.name + ".keys");
-    ASSERT_TRUE(keys.open(QIODevice::ReadOnly)) << v.name;
-    for (const QByteArray& line : keys.readAll().split('\n')) {
-        if (!line.trimmed().isEmpty()) {
-            EXPECT_TRUE(written.contains(line.trimmed())) << line.toStdString();
-        }
-    }
+    expectGolden(written, Goldens, v.name);
     // One complete RTF group: balanced braces, ending with the closing brace.
     int depth = 0;
     for (int i = 0; i < written.size(); ++i) {

@@ -173,69 +173,22 @@ void Form5Analysis::cashMedicalAsChildrenChange(bool shared) {
     const int switchValue = f5.Check3->Value();
     if (shared ? switchValue != 1 : switchValue != 0) return;
 
-    Form1& f1 = f5.forms.Form1();
-    Form7& f7 = f5.forms.Form7();
-    Form16& f16 = f5.forms.Form16();
     QString text = QStringLiteral(" \\par\\par\\par\\b Analyzing Cash Medical Support and NCP Income as number of "
                                   "children entitled to support changes \\b0\\par\\par") +
                    CrLf + QStringLiteral("\\pard \\tx200 \\tql \\tx1200 \\tql \\tx3300 ");
     // The current number's low-income test reads the net income to the cent, as the computation above shows it.
     text += cashMedicalBlock(shared, true, shared ? f5.nmi1 : vb::roundCents(f5.nmi1));
 
-    const int children = int(vb::val(f1.Combo13->Text()));
-    f5.originalnoc = f1.Combo13->Text();
-    f5.endkids = children - 1 > 8 ? children - 8 : 1;
-    // Each input the passes change, where its text is saved, and the step-down column it takes.
-    struct Input {
-        vb::TextBox* box;
-        vb::ComboBox* combo;
-        QString* saved;
-        vb::ListBox* column;
-    };
-    const Input inputs[] = {
-        {f1.Text18, nullptr, &f5.svf1t18, f16.List1[4]}, {f1.Text26, nullptr, &f5.svf1t26, f16.List2[4]},
-        {nullptr, f1.Combo15, &f5.svf1c15, f16.List1[3]}, {nullptr, f1.Combo17, &f5.svf1c17, f16.List2[3]},
-        {f1.Text13, nullptr, &f5.svf1t13, f16.List1[5]}, {f1.Text21, nullptr, &f5.svf1t21, f16.List2[5]},
-        {nullptr, f1.Combo4, &f5.svf1c4, f16.List1[1]},   {nullptr, f1.Combo5, &f5.svf1c5, f16.List2[1]},
-        {nullptr, f7.Combo1, &f5.svf7c1, f16.List1[2]},   {nullptr, f7.Combo2, &f5.svf7c2, f16.List2[2]},
-        {nullptr, f1.Combo1, &f5.svf1c1, f16.List1[6]},   {nullptr, f1.Combo2, &f5.svf1c2, f16.List2[6]},
-    };
-    InputGuard guard(f5);
-    guard.keep(f1.Combo13);
-    for (const Input& in : inputs) {
-        if (in.box) {
-            *in.saved = in.box->Text();
-            guard.keep(in.box);
-        } else {
-            *in.saved = in.combo->Text();
-            guard.keep(in.combo);
-        }
-    }
-    for (int k = children - 1; k >= f5.endkids; --k) {
-        const QString number = QString::number(k);
-        setQuietly(f1.Combo13, number);
-        for (int row = 0; row < f16.List1[0]->ListCount(); ++row) {
-            if (f16.List1[0]->List(row) != number) continue;
-            for (const Input& in : inputs) {
-                const QString value = vb::plainNumber(vb::val(in.column->List(row)));
-                if (in.box)
-                    setQuietly(in.box, value);
-                else
-                    setQuietly(in.combo, value);
+    stepDown(
+        f5, [this] { probe(53426); },
+        [&](int) {
+            if (shared) {
+                f5.calcshared_july();
+                f5.calcsharedaskidschange_july();
             }
-            break;
-        }
-        probe(53426);
-        f5.recalculate();
-        if (shared) {
-            f5.calcshared_july();
-            f5.calcsharedaskidschange_july();
-        }
-        text += cashMedicalBlock(shared, false, f5.nmi1);
-    }
+            text += cashMedicalBlock(shared, false, f5.nmi1);
+        });
     f5.cashmedaskidschange = text;
-    guard.restore();
-    f5.recalculate();
 }
 
 void Form5Analysis::notcheffect_july() {

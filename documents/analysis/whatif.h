@@ -16,6 +16,12 @@ namespace analysis {
 // The what-if passes write their values without any of the controls' reactions.
 using vb::setQuietly;
 
+// The pass over fewer children that the worksheets' step-down tables and the analysis share: for each number
+// from one below the case's down to the lowest row (at most eight rows), the number of children and that
+// row's inputs from the step-down table, `beforeRecalculation`, a recalculation, then `row`; afterwards every
+// input back and a recalculation, also when a row fails.
+void stepDown(Form5& form5, const std::function<void()>& beforeRecalculation, const std::function<void(int children)>& row);
+
 class InputGuard {
   public:
     explicit InputGuard(Form5& form5) : form5_(form5) {}

@@ -4,7 +4,8 @@
 #include "tests/documents/analysis_support.h"
 
 #include "documents/form8.h"
-#include "tests/engine/case_record.h"
+#include "tests/documents/case_snapshot.h"
+#include "tests/documents/golden.h"
 #include "tools/form16.h"
 #include "tools/form19.h"
 
@@ -17,29 +18,12 @@ namespace {
 const QString Goldens = QStringLiteral(VENDREL_TESTS_DIR "/golden/analysis/");
 const QString CrLf = QStringLiteral("\r\n");
 
-// Every input of the windows the report touches, and every figure of the calculation record.
 std::map<QString, QString> snapshot(Forms& forms) {
-    std::map<QString, QString> s;
-    for (int n : {1, 7, 11}) {
-        vb::Form& w = forms.window(n);
-        const QString prefix = QStringLiteral("Form%1.").arg(n);
-        for (auto* box : w.findChildren<vb::TextBox*>()) s[prefix + box->objectName()] = box->Text();
-        for (auto* combo : w.findChildren<vb::ComboBox*>())
-            s[prefix + combo->objectName()] = combo->currentText() + "#" + QString::number(combo->currentIndex());
-        for (auto* check : w.findChildren<vb::CheckBox*>()) s[prefix + check->objectName()] = QString::number(check->Value());
-    }
-    s["Form1.Label95"] = forms.Form1().Label95->Caption();
-    CaseRecord record(forms);
-    for (const QString& name : record.recordNames()) {
-        const vb::Var v = *record.value(name);
-        s[name] = v.isNumber() ? QString::number(v.num(), 'g', 17) : v.text();
-    }
-    return s;
+    return caseSnapshot(forms);
 }
 
 void expectSame(const std::map<QString, QString>& before, const std::map<QString, QString>& after) {
-    ASSERT_EQ(before.size(), after.size());
-    for (const auto& [name, value] : before) EXPECT_EQ(after.at(name), value) << name.toStdString();
+    expectSameCase(before, after);
 }
 
 class Analysis : public AnalysisTest {
@@ -50,22 +34,7 @@ class Analysis : public AnalysisTest {
         f5().analysis_july();
         ASSERT_TRUE(dialogs.messages.empty()) << dialogs.texts().join("\n").toStdString();
         const QByteArray written = readFile(configFolder() + "~analysis.rtf");
-        const QString golden = Goldens + name + ".rtf";
-        if (qEnvironmentVariableIsSet("VENDREL_UPDATE_GOLDEN")) {
-            QFile out(golden);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(written);
-        }
-        QFile in(golden);
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << golden.toStdString();
-        EXPECT_EQ(written, in.readAll()) << name.toStdString();
-        // Every key line of the PDF conversion stands in the document as well.
-        QFile keys(Goldens + name + ".keys");
-        ASSERT_TRUE(keys.open(QIODevice::ReadOnly)) << name.toStdString();
-        for (const QByteArray& line : keys.readAll().split('\n')) {
-            if (line.trimmed().isEmpty()) continue;
-            EXPECT_TRUE(written.contains(line.trimmed())) << line.toStdString();
-        }
+        expectGolden(written, Goldens, name);
     }
     void split() {
         forms().Form19().Show();

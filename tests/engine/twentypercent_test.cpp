@@ -1,5 +1,6 @@
 // The twenty-percent-of-gross option: its figures and its switch in the preview window's "." menu.
 
+#include "documents/analysis/whatif.h"
 #include "documents/form5.h"
 #include "documents/form8.h"
 #include "engine/form11.h"
@@ -18,7 +19,11 @@ class TwentyPercent : public AppTest {
         AppTest::SetUp();
         start();
         dialogs.messages.clear();
+        // Wages that give these gross incomes: switching the option produces Form #2, which recalculates.
+        analysis::setQuietly(forms().Form1().Text3, QStringLiteral("60000.00"));
+        analysis::setQuietly(forms().Form1().Text4, QStringLiteral("50000.00"));
         Form5& f5 = forms().Form5();
+        f5.recalculate();
         f5.fyr1 = 60000;
         f5.fyr2 = 50000;
         // Typed overrides that the option replaces.

@@ -2,12 +2,13 @@
 // The document window "VIEWING AND PRINTING", which also carries the recalculation and its record and the
 // document record.
 
+#include "documents/affidavit/form5affidavit.h"
 #include "documents/analysis/form5analysis.h"
 #include "documents/form5record.h"
 #include "engine/form5calc.h"
 #include "main/forms.h"
 
-class Form5 : public vb::Form, public Form5Calc, public Form5Record, public Form5Analysis {
+class Form5 : public vb::Form, public Form5Calc, public Form5Record, public Form5Analysis, public Form5Affidavit {
   public:
     explicit Form5(Forms& owner);
 

@@ -2,6 +2,7 @@
 // The document window "VIEWING AND PRINTING", which also carries the recalculation and its record and the
 // document record.
 
+#include "documents/affidavit/form5affidavit.h"
 #include "documents/analysis/form5analysis.h"
 #include "documents/form5record.h"
 #include "documents/worksheets/form5worksheets.h"
@@ -9,7 +10,7 @@
 #include "main/forms.h"
 
 class Form5 : public vb::Form, public Form5Calc, public Form5Record, public Form5Analysis,
-              public Form5Worksheets {
+              public Form5Worksheets, public Form5Affidavit {
   public:
     explicit Form5(Forms& owner);
 

@@ -37,6 +37,8 @@ class Form5Record {
     QString tcsamt, pcsamt;
     // Affidavit totals: set while a financial affidavit is generated, empty until then.
     vb::Var totalassets, totalex;
+    // 1: the affidavit leaves out its "In re the marriage" line; switched from the preview, kept until exit.
+    vb::Var removeinrethemarriageline;
 
     QString overridemsg;
 

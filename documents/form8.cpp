@@ -92,6 +92,13 @@ Form8::Form8(Forms& owner) : AppForm(owner) {
                 vb::vbOKOnly, QStringLiteral("Vendrel 2016 - Internet Support"));
         }
     });
+    // The affidavit's own commands: the altered affidavit, and the affidavit without its marriage line.
+    QAction* d = deb->addAction(QStringLiteral("Altered Financial Affidavit"));
+    d->setObjectName(QStringLiteral("d"));
+    QObject::connect(d, &QAction::triggered, [this] { forms.Form5().deb(); });
+    QAction* inre = deb->addAction(QStringLiteral("Remove 'In re the marriage' line"));
+    inre->setObjectName(QStringLiteral("removeinrethemarriageline"));
+    QObject::connect(inre, &QAction::triggered, [this] { forms.Form5().toggleMarriageLine(); });
 }
 
 void Form8::clearDocument() {

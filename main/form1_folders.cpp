@@ -271,6 +271,12 @@ void Form1::removeoldforms() {
             platform::endProgram();
         }
     }
+    // Affidavits written under a timestamped name while the usual file was locked; one still locked now
+    // stays until a later start.
+    const QDir folder(userp);
+    for (const QString& name :
+         folder.entryList({QStringLiteral("~Financial_Affidavit_at_*.rtf")}, QDir::Files))
+        QFile::remove(folder.filePath(name));
 }
 
 namespace {

@@ -56,6 +56,9 @@ void Form1::List4_Click() {
     case 2:
         skipFailure([this] { forms.Form5().docoverpage(); });
         break;
+    case 3:
+        skipFailure([this] { forms.Form5().dofinancialaffidavit_july(); });
+        break;
     case 4:
         skipFailure([this] { forms.Form5().doquestionaire(); });
         break;

@@ -4,6 +4,7 @@
 #include "documents/form5.h"
 #include "documents/road.h"
 #include "main/form1.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "settings/appearance.h"
@@ -17,10 +18,9 @@ namespace {
 const QChar Separator(0x00A6); // the separator of the employer records
 const QString FiveBlanks = QStringLiteral("     ");
 
-const QStringList OrderTypes = {QStringLiteral("ORIGINAL INCOME WITHHOLDING ORDER/NOTICE FOR SUPPORT"),
-                                QStringLiteral("AMENDED IWO"),
-                                QStringLiteral("ONE-TIME ORDER/NOTICE-LUMP SUM PAYMENT"),
-                                QStringLiteral("TERMINATION of IWO")};
+const QStringList OrderTypes = {
+    QStringLiteral("ORIGINAL INCOME WITHHOLDING ORDER/NOTICE FOR SUPPORT"), QStringLiteral("AMENDED IWO"),
+    QStringLiteral("ONE-TIME ORDER/NOTICE-LUMP SUM PAYMENT"), QStringLiteral("TERMINATION of IWO")};
 const QStringList Senders = {QStringLiteral("Child Support Enforcement Agency"), QStringLiteral("Court"),
                              QStringLiteral("Attorney"), QStringLiteral("Private Individual/Entity")};
 const QStringList PayPeriods = {
@@ -80,8 +80,8 @@ Form21::Form21(Forms& owner) : AppForm(owner) {
     text(1, 7800, 240, 2400);
     caption(QStringLiteral("Label3"), QStringLiteral("This is from a "), 240, 620, 1500);
     combo(Combo2, 2, 1800, 620, 3000);
-    caption(QStringLiteral("Label4"), QStringLiteral("City/County/Dist./Tribe/Private Individual/Entity"), 240,
-            1000, 4000);
+    caption(QStringLiteral("Label4"), QStringLiteral("City/County/Dist./Tribe/Private Individual/Entity"),
+            240, 1000, 4000);
     text(29, 4300, 1000, 4000);
     caption(QStringLiteral("Label5"), QStringLiteral("Case Identifier"), 240, 1380, 1500);
     text(2, 1800, 1380, 2400);
@@ -99,9 +99,9 @@ Form21::Form21(Forms& owner) : AppForm(owner) {
     // The amount area: one row per amount with its period.
     caption(QStringLiteral("Label11"), QStringLiteral("ORDER INFORMATION"), 240, 2950, 3000);
     const std::tuple<int, vb::ComboBox**, int, const char*> rows[] = {
-        {8, &Combo4, 4, "current child support"},       {9, &Combo5, 5, "past-due child support"},
+        {8, &Combo4, 4, "current child support"},         {9, &Combo5, 5, "past-due child support"},
         {10, &Combo7, 7, "current cash medical support"}, {11, &Combo8, 8, "past-due cash medical support"},
-        {12, &Combo9, 9, "current spousal support"},     {13, &Combo10, 10, "past-due spousal support"},
+        {12, &Combo9, 9, "current spousal support"},      {13, &Combo10, 10, "past-due spousal support"},
         {14, &Combo11, 11, "other (must specify)"}};
     int top = 3300;
     for (const auto& [n, period, comboNumber, what] : rows) {
@@ -217,7 +217,7 @@ void Form21::Form_Load() {
     };
     fill(Combo1, OrderTypes, OrderTypes[0]);
     fill(Combo2, Senders, QStringLiteral("Court"));
-    Text1->setText(QLocale(QLocale::English).toString(clock(), QStringLiteral("MMMM d, yyyy")));
+    Text1->setText(QLocale(QLocale::English).toString(platform::today(), QStringLiteral("MMMM d, yyyy")));
     Text2->setText(QString());
     Combo3->Clear();
     Combo3->setText(QString());
@@ -265,10 +265,9 @@ void Form21::prefill() {
 }
 
 void Form21::totaldeduct() {
-    const std::pair<vb::TextBox*, vb::ComboBox*> pairs[] = {{Text8, Combo4},   {Text9, Combo5},
-                                                            {Text10, Combo7},  {Text11, Combo8},
-                                                            {Text12, Combo9},  {Text13, Combo10},
-                                                            {Text14, Combo11}};
+    const std::pair<vb::TextBox*, vb::ComboBox*> pairs[] = {
+        {Text8, Combo4},  {Text9, Combo5},   {Text10, Combo7}, {Text11, Combo8},
+        {Text12, Combo9}, {Text13, Combo10}, {Text14, Combo11}};
     double sum = 0;
     for (const auto& [amount, period] : pairs) {
         if (!amount || !period) return; // still being built
@@ -284,7 +283,8 @@ void Form21::totaldeduct() {
 void Form21::amountKeyPress(vb::TextBox* box, int& keyAscii) {
     if (keyAscii == 8) return;
     const bool digit = keyAscii >= '0' && keyAscii <= '9';
-    if (!digit && keyAscii != '.') keyAscii = 0;
+    if (!digit && keyAscii != '.')
+        keyAscii = 0;
     else if (keyAscii == '.' && box->Text().contains(u'.'))
         keyAscii = 0;
 }
@@ -357,8 +357,8 @@ QString Form21::wiorderText() {
     const QString rule = underscores(102);
     QString t;
     for (const char* line :
-         {"{\\rtf1\\ansi \\deflang1033\\deff0", "{\\fonttbl", "{\\f0\\froman \\fcharset0 \\fprq2 Times New Roman;}",
-          "}",
+         {"{\\rtf1\\ansi \\deflang1033\\deff0", "{\\fonttbl",
+          "{\\f0\\froman \\fcharset0 \\fprq2 Times New Roman;}", "}",
           "\\margl1440\\margr1440\\margt720\\margb900\\hyphhotz936\\ftnbj\\ftnrstpg\\aftnnar\\viewkind1"
           "\\subfontbysize \\sectd \\sbknone\\headery1440\\footery1440\\endnhere\\endnhere",
           "\\fs18 "})
@@ -403,7 +403,8 @@ QString Form21::wiorderText() {
     t += QStringLiteral("\\pard \\tx1") + QStringLiteral("\\tab ") + rtfText(Text5->Text()) +
          QStringLiteral("\\par") + QStringLiteral("\\tab Employer's/Income Withholder's Federal EIN \\par") +
          QStringLiteral("\\tab \\par");
-    t += QStringLiteral("\\pard \\tx1 \\tx4000") + QStringLiteral("\\tab Child's Name  \\tab Child's Birth Date  \\par");
+    t += QStringLiteral("\\pard \\tx1 \\tx4000") +
+         QStringLiteral("\\tab Child's Name  \\tab Child's Birth Date  \\par");
     for (int r = 0; r < List1->ListCount(); ++r) {
         const QString row = List1->List(r);
         const qsizetype gap = row.indexOf(FiveBlanks);
@@ -438,11 +439,13 @@ QString Form21::wiorderText() {
     amountLine(Text13, Combo10, QStringLiteral(" past-due spousal support \\par"));
     amountLine(Text14, Combo11, u' ' + rtfText(Text15->Text()) + QStringLiteral(" \\par"));
     t += QStringLiteral("\\tab for a total of ") + money(vb::val(Text19->Text())) + QStringLiteral(" per ") +
-         rtfText(Combo14->Text()) + QStringLiteral(" to be forwarded to payee \\par") + QStringLiteral("\\par");
+         rtfText(Combo14->Text()) + QStringLiteral(" to be forwarded to payee \\par") +
+         QStringLiteral("\\par");
 
-    t += QStringLiteral("\\b\\i AMOUNTS TO WITHHOLD\\i0\\b0:  You do not have to vary your pay cycle to be in "
-                        "compliance with the Order Information.  If your pay cycle does not match the "
-                        "ordered payment cycle, withhold the following amount: \\par");
+    t +=
+        QStringLiteral("\\b\\i AMOUNTS TO WITHHOLD\\i0\\b0:  You do not have to vary your pay cycle to be in "
+                       "compliance with the Order Information.  If your pay cycle does not match the "
+                       "ordered payment cycle, withhold the following amount: \\par");
     t += QStringLiteral("\\pard \\tx1 \\tx4200");
     t += QStringLiteral("\\tab ") + money(total / 52) + QStringLiteral(" per weekly pay period \\tab ") +
          money(total / 24) + QStringLiteral(" per semimonthly pay period (twice a month) \\par");
@@ -460,18 +463,23 @@ QString Form21::wiorderText() {
     t += QStringLiteral(
         "\\b\\i REMITTANCE INFORMATION\\i0\\b0 : If the employee/obligor's principal place of employment is "
         "Iowa, you must begin withholding no later than the first pay period that occurs 10 days after the "
-        "date of receipt of this Order/Notice.  Send payment within 7 state working days of the pay date.  If "
+        "date of receipt of this Order/Notice.  Send payment within 7 state working days of the pay date.  "
+        "If "
         "you cannot withhold the full amount of support for any or all orders for this employee/obligor, "
-        "withhold up to 50% of disposable income for all orders.  If the employee/obligor's principal place of "
-        "employment is not Iowa, see the ADDITIONAL INFORMATION FOR EMPLOYERS AND OTHER INCOME WITHHOLDERS for "
+        "withhold up to 50% of disposable income for all orders.  If the employee/obligor's principal place "
+        "of "
+        "employment is not Iowa, see the ADDITIONAL INFORMATION FOR EMPLOYERS AND OTHER INCOME WITHHOLDERS "
+        "for "
         "limitations on withholding, applicable time requirements and any allowable employer's fees.  "
         "\\par\\par");
-    t += QStringLiteral(" For EFT/EDI instructions, call EPICS at 877-274-2580 and ask for the EFT Coordinator "
-                        "before first submission. \\b If paying by check, make check payable to\\b0 :\\tab "
-                        "Collection Services Center \\par");
+    t += QStringLiteral(
+        " For EFT/EDI instructions, call EPICS at 877-274-2580 and ask for the EFT Coordinator "
+        "before first submission. \\b If paying by check, make check payable to\\b0 :\\tab "
+        "Collection Services Center \\par");
     t += QStringLiteral(" \\tab Case Identifier:  ") + rtfText(Text2->Text()) + QStringLiteral("\\par\\par");
     t += QStringLiteral("\\b Send check to\\b0 : \\tab Collection Services Center \\par") +
-         QStringLiteral("\\tab PO Box 9125 \\par") + QStringLiteral("\\tab Des Moines, IA  50306-9125 \\par\\par");
+         QStringLiteral("\\tab PO Box 9125 \\par") +
+         QStringLiteral("\\tab Des Moines, IA  50306-9125 \\par\\par");
     t += QStringLiteral("\\b FIPS code (if necessary): \\b0 ") + rtfText(Text16->Text()) +
          QStringLiteral("\\par\\par");
     t += QStringLiteral(" Signature (if required by State or Tribal law): ") + underscores(55) +
@@ -488,7 +496,8 @@ QString Form21::wiorderText() {
     t += QStringLiteral("\\qc https://www.acf.hhs.gov/programs/cse/newhire/employer/contacts/contacts.htm "
                         "\\par\\par");
     t += QStringLiteral(
-        "\\ql\\b Priority\\b0 :  Withholding for support has priority over any other legal process under State "
+        "\\ql\\b Priority\\b0 :  Withholding for support has priority over any other legal process under "
+        "State "
         "law (or Tribal law, if applicable) against the same income.  If a Federal tax levy is in effect, "
         "please notify the contact person listed below.\\par\\par");
     t += QStringLiteral(
@@ -498,31 +507,40 @@ QString Form21::wiorderText() {
         "employee/obligor.\\par\\par");
     t += QStringLiteral(
         "\\b Reporting the Pay Date\\b0 :  You must report the pay date when sending the payment.  The pay "
-        "date is the date on which the amount was withheld from the employee/obligor's wages.  You must comply "
+        "date is the date on which the amount was withheld from the employee/obligor's wages.  You must "
+        "comply "
         "with the law of the State (or Tribal law if applicable) of employee/obligor's principal place of "
         "employment with respect to the time periods within which you must implement the withholding and "
         "forward the support payments.\\par\\par");
     t += QStringLiteral(
-        "\\b Employee/Obligor with Multiple Support Withholdings\\b0 :  If there is more than one Order/Notice "
+        "\\b Employee/Obligor with Multiple Support Withholdings\\b0 :  If there is more than one "
+        "Order/Notice "
         "against this employee/obligor and you are unable to fully honor all support Orders/Notices due to "
-        "federal, State, or Tribal withholding limits, you must follow the State or Tribal law/procedure of the "
-        "employee/obligor's principal place of employment.  You must honor all Orders/Notices to the greatest "
+        "federal, State, or Tribal withholding limits, you must follow the State or Tribal law/procedure of "
+        "the "
+        "employee/obligor's principal place of employment.  You must honor all Orders/Notices to the "
+        "greatest "
         "extent possible, giving priority to current support before payment of any past-due "
         "support.\\par\\par");
     t += QStringLiteral(
         "\\b Lump Sum Payments\\b0 :  You may be required to report and withhold from lump sum payments such "
-        "as bonuses, commissions, or severance pay.  Contact the agency or person listed below to determine if "
+        "as bonuses, commissions, or severance pay.  Contact the agency or person listed below to determine "
+        "if "
         "you are required to withhold or if you have any questions about lump sum payments.\\par\\par");
     t += QStringLiteral(
-        "\\b Liability\\b0 : If you have any doubts about the validity of the Order/Notice, contact the agency "
+        "\\b Liability\\b0 : If you have any doubts about the validity of the Order/Notice, contact the "
+        "agency "
         "or person listed below.  If you fail to withhold income as the Order/Notice directs, you are liable "
         "for both the accumulated amount you should have withheld from the employee/obligor's income and any "
         "other penalties set by State or Tribal law/procedure. A withholding order/notice has the same force "
         "and effect as any other district court order, including, but not limited to, contempt of court "
-        "proceedings for noncompliance.  Additionally, a payor of income who, with actual knowledge and intent "
+        "proceedings for noncompliance.  Additionally, a payor of income who, with actual knowledge and "
+        "intent "
         "to avoid legal obligation, fails to withhold income or pay the amount withheld, commits a simple "
-        "misdemeanor for a first offense and a serious misdemeanor for each subsequent offense, and is liable "
-        "for the costs, interest and reasonable attorney fees related to the collection of the amount due from "
+        "misdemeanor for a first offense and a serious misdemeanor for each subsequent offense, and is "
+        "liable "
+        "for the costs, interest and reasonable attorney fees related to the collection of the amount due "
+        "from "
         "the payor of income.\\par\\par");
     t += QStringLiteral(
         "\\b Anti-discrimination\\b0 :  You are subject to a fine determined under State or Tribal law for "
@@ -530,30 +548,36 @@ QString Form21::wiorderText() {
         "against an employee/obligor because of a child support withholding.  Taking any of these actions "
         "means you have committed a simple misdemeanor.\\par\\par");
     t += QStringLiteral(
-        "\\b Withholding Limits\\b0 :  For state orders, you may not withhold more than the lesser of: 1) the "
+        "\\b Withholding Limits\\b0 :  For state orders, you may not withhold more than the lesser of: 1) "
+        "the "
         "amounts allowed by the Federal Consumer Credit Protection Act (CCPA) (15 U.S.C. 1673(b)); or 2) the "
         "amounts allowed by the State or Tribe of the employee/obligor's principal place of employment.  "
         "Disposable income is the net income left after making mandatory deductions such as: State, Federal, "
-        "local taxes, Social Security taxes, statutory pension contributions and Medicare taxes.  The Federal "
+        "local taxes, Social Security taxes, statutory pension contributions and Medicare taxes.  The "
+        "Federal "
         "limit is 50% of the disposable income if the obligor is supporting another family and 60% of the "
         "disposable income if the obligor is not supporting another family.  However, that 50% limit is "
-        "increased to 55% and that 60% limit is increased to 65% if the arrears are greater than 12 weeks.  If "
+        "increased to 55% and that 60% limit is increased to 65% if the arrears are greater than 12 weeks.  "
+        "If "
         "permitted by the State, you may deduct a fee for administrative costs.  The support amount and the "
         "fee may not exceed the limit indicated in this section.\\par\\par");
     t += QStringLiteral("\\page");
 
     // Second page: the employer's instructions and the Iowa information.
     t += QStringLiteral(" Employee/Obligors Name: ") + rtfText(main.Text1->Text()) +
-         QStringLiteral("\\tab\\tab\\tab Case Identifier: ") + rtfText(Text2->Text()) + QStringLiteral("\\par");
+         QStringLiteral("\\tab\\tab\\tab Case Identifier: ") + rtfText(Text2->Text()) +
+         QStringLiteral("\\par");
     t += QStringLiteral(" Order Identifier: ") + rtfText(Text3->Text()) +
          QStringLiteral(" \\tab\\tab\\tab Employer Name: ") + rtfText(en) + QStringLiteral(" \\par\\par");
     t += QStringLiteral(
         "\\b Arrears greater than 12 weeks?\\b0  If the Order Information does not indicate whether the "
-        "arrears are greater than 12 weeks, then the employer should calculate the CCPA limit using the lower "
+        "arrears are greater than 12 weeks, then the employer should calculate the CCPA limit using the "
+        "lower "
         "percentage.\\par\\par");
     t += QStringLiteral(
         " For Tribal orders, you may not withhold more than the amounts allowed under the law of the issuing "
-        "Tribe.  For Tribal employers who receive a State order, you may not withhold more than the lesser of "
+        "Tribe.  For Tribal employers who receive a State order, you may not withhold more than the lesser "
+        "of "
         "the limit set by the law of the jurisdiction in which the employer is located or the maximum amount "
         "permitted under section 303(d) of the CCPA (15 U.S.C. 1673 (b)).\\par\\par");
     t += QStringLiteral(
@@ -562,28 +586,33 @@ QString Form21::wiorderText() {
         "limits.\\par\\par");
     t += QStringLiteral(
         "\\b Additional Information:\\b0  For lump sum income, withhold the amount listed, or 50% of the "
-        "payment the employee/obligor will receive, whichever is less.  For Iowa withholding limitations, see "
+        "payment the employee/obligor will receive, whichever is less.  For Iowa withholding limitations, "
+        "see "
         "REMITTANCE INFORMATION.\\par\\par");
     t += QStringLiteral(" IMPORTANT IOWA INFORMATION:\\par") +
          QStringLiteral(" You are entitled to deduct a fee of up to $2.00 to defray the cost of "
                         "withholding.\\par\\par") +
-         QStringLiteral(" Contesting the Income Withholding (252D.31): The employee/obligor may move to quash an "
-                        "income withholding order or a notice of income withholding by filing a motion to quash "
-                        "with the clerk of court.\\par\\par");
+         QStringLiteral(
+             " Contesting the Income Withholding (252D.31): The employee/obligor may move to quash an "
+             "income withholding order or a notice of income withholding by filing a motion to quash "
+             "with the clerk of court.\\par\\par");
     t += QStringLiteral("\\pard \\tx200 \\t400") + QStringLiteral("\\plain\\fs18\\f0") +
          QStringLiteral("\\tab Grounds for contesting a withholding order include the following:\\par");
-    t += QStringLiteral("\\tab\\tab a.  A mistake of fact, which for purposes of a motion to quash means an error "
-                        "in the amount\\par \\tab\\tab     withheld for payment, or the amount ordered to be "
-                        "withheld, or the identity of the obligor.\\par");
+    t += QStringLiteral(
+        "\\tab\\tab a.  A mistake of fact, which for purposes of a motion to quash means an error "
+        "in the amount\\par \\tab\\tab     withheld for payment, or the amount ordered to be "
+        "withheld, or the identity of the obligor.\\par");
     t += QStringLiteral("\\tab\\tab b.  For immediate income withholding only, good cause or a written "
                         "agreement\\par \\tab\\tab     existed at the time of implementation of the "
                         "withholding.\\par\\par");
     t += QStringLiteral(
-        " The payor of income shall comply with Iowa Chapter 252K when receiving a notice of income withholding "
+        " The payor of income shall comply with Iowa Chapter 252K when receiving a notice of income "
+        "withholding "
         "from another state.  When you receive an income withholding order/notice from another state, see "
         "article five of Chapter 252K for specific instructions.\\par\\par");
     t += QStringLiteral(
-        " NOTIFICATION OF TERMINATION OF EMPLOYMENT:  You  must promptly notify the Child Support Enforcement "
+        " NOTIFICATION OF TERMINATION OF EMPLOYMENT:  You  must promptly notify the Child Support "
+        "Enforcement "
         "agency and/or the person listed below by returning this form to the correspondence address "
         "if:\\par\\par");
     t += QStringLiteral(" Check one:\\par\\par");
@@ -592,8 +621,8 @@ QString Form21::wiorderText() {
     t += box + QStringLiteral("     This person has never worked for this employer.\\par\\par");
     t += box + QStringLiteral("     This person no longer works for this employer.\\par\\par");
     t += QStringLiteral(" Please provide the following information for the terminated employee:\\par\\par");
-    t += QStringLiteral(" Termination date: ") + underscores(20) + QStringLiteral("       Last known phone number: ") +
-         underscores(29) + QStringLiteral("\\par\\par");
+    t += QStringLiteral(" Termination date: ") + underscores(20) +
+         QStringLiteral("       Last known phone number: ") + underscores(29) + QStringLiteral("\\par\\par");
     t += QStringLiteral(" Last known home address: ") + underscores(68) + QStringLiteral(" \\par");
     t += u' ' + underscores(90) + QStringLiteral("\\par");
     t += u' ' + underscores(90) + QStringLiteral("\\par\\par");
@@ -604,7 +633,8 @@ QString Form21::wiorderText() {
     t += QStringLiteral(" New employer's address: \\par");
     t += u' ' + underscores(90) + QStringLiteral(" \\par\\par");
     t += QStringLiteral("\\b CONTACT INFORMATION \\b0 \\par");
-    t += QStringLiteral("\\b To employer:\\b0  If the employer/income withholder has any questions, contact ") +
+    t += QStringLiteral(
+             "\\b To employer:\\b0  If the employer/income withholder has any questions, contact ") +
          rtfText(Text20->Text()) + QStringLiteral(" \\par");
     t += QStringLiteral(" by phone at ") + rtfText(Text21->Text()) + QStringLiteral(", by fax at ") +
          rtfText(Text22->Text()) + QStringLiteral(", by email or website at ") + rtfText(Text23->Text()) +

@@ -43,7 +43,6 @@ class Form21 : public AppForm, public Form21Vars {
                       *Command6 = nullptr, *Command7 = nullptr;
 
     // Today's date for the order's default date; tests fix it.
-    static inline std::function<QDate()> clock = [] { return QDate::currentDate(); };
 
     // Recomputes `total` and the total box from the seven amounts and their periods.
     void totaldeduct();

@@ -230,6 +230,8 @@ void Form1::wireHelpAndButtons() {
     };
     Command21->Click = [this] {
         if (chooserTakesFocus()) return;
+        // Each opening builds the box afresh, with the firm name and folders of this moment.
+        forms.unload(12);
         Form12& about = forms.Form12();
         about.setTop(Top());
         about.setLeft(Left() + 3360);

@@ -220,15 +220,15 @@ TEST_F(Analysis, AnIncomeUsedUpByLicenseFeesAsksAboutThem) {
         "\\par\\cf2 How much are those occupational license fees? \\cf0\\par\\par\\pard \\tx500 \\tx4200\\par"));
 }
 
-TEST_F(Analysis, AFolderThatCannotBeWrittenGoesToTheLauncher) {
+TEST_F(Analysis, AFolderThatCannotBeWrittenGivesTheMessageAndNoOlderFile) {
     fullCase();
     f1().userp = home() + "/missing/folder/";
     launcher.started.clear();
     f5().analysis_july();
-    EXPECT_TRUE(dialogs.messages.empty());
-    ASSERT_EQ(launcher.started.size(), 1u);
-    EXPECT_EQ(launcher.started[0].program, f1().ap + "vdl-wp");
-    EXPECT_EQ(launcher.started[0].arguments, QStringList{f1().userp + "~analysis.rtf"});
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Unable to recover from an error while generating the analysis. Error code: 76, 555");
+    EXPECT_TRUE(launcher.started.empty()) << "no older file is handed on as this case's document";
     EXPECT_FALSE(forms().isVisible(8));
 }
 

@@ -102,13 +102,14 @@ TEST_F(SmallDocuments, CoverPageDetails) {
     EXPECT_TRUE(QString::fromLatin1(document("~Cover_Page.rtf")).contains("Prepared by  with 2016 Vendrel v11.18"));
 }
 
-TEST_F(SmallDocuments, CoverPageThatCannotBeWrittenGoesToTheLauncher) {
+TEST_F(SmallDocuments, CoverPageThatCannotBeWrittenGivesTheMessageAndNoOlderFile) {
     QDir().mkpath(configFolder() + QStringLiteral("~Cover_Page.rtf")); // a folder in the file's place
     f5().docoverpage();
-    EXPECT_TRUE(dialogs.messages.empty());
-    ASSERT_EQ(launcher.started.size(), 1u);
-    EXPECT_EQ(launcher.started[0].program, programFolder() + "vdl-wp");
-    EXPECT_EQ(launcher.started[0].arguments, QStringList{configFolder() + "~Cover_Page.rtf"});
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith("An error occured generating the Cover Page.  Error code: "));
+    EXPECT_TRUE(dialogs.messages[0].text.endsWith(", 555"));
+    EXPECT_TRUE(launcher.started.empty());
+    EXPECT_FALSE(forms().isVisible(8));
 }
 
 class ConfidentialForm : public SmallDocuments {

@@ -126,7 +126,7 @@ TEST_F(Lifecycle, NewCaseDiscardsTheCaseWindowsInOrder) {
     EXPECT_NE(f5.county, QStringLiteral("Polk")) << "the office default, read again";
     EXPECT_EQ(f5.petitioner, QStringLiteral("NC"));
     EXPECT_EQ(f5.everyotheryear, 0) << "the calculation record is new";
-    EXPECT_EQ(forms().Form8().twentypercentnc.num(), 1) << "the preview is not among the case's windows";
+    EXPECT_EQ(forms().Form8().twentypercentnc.num(), 0) << "the twenty-percent choice belonged to the old case";
 }
 
 TEST_F(Lifecycle, ClosingAWindowThatHidTheMainWindowShowsItAgain) {

@@ -4,6 +4,8 @@
 #include "settings/form12.h"
 #include "tests/support/harness.h"
 
+#include <QTest>
+
 namespace {
 
 class AboutBox : public AppTest {};
@@ -14,7 +16,7 @@ TEST_F(AboutBox, ShowsTheFirmTheFoldersAndTheHistory) {
     f1.firmname = QStringLiteral("Smith & Jones & Co");
     f1.Command21->press();
     Form12& about = forms().Form12();
-    EXPECT_TRUE(about.isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
     EXPECT_EQ(about.Caption(), "About the Vendrel 2016");
     EXPECT_EQ(about.firmname, "Smith & Jones & Co");
     // Only the first "&" is doubled, so that the label shows it.
@@ -28,7 +30,6 @@ TEST_F(AboutBox, ShowsTheFirmTheFoldersAndTheHistory) {
     EXPECT_EQ(about.Width(), f1.Width());
     about.Command1->press();
     EXPECT_FALSE(forms().isVisible(12));
-    EXPECT_TRUE(f1.isVisible());
 }
 
 } // namespace

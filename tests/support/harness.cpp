@@ -1,6 +1,7 @@
 #include "tests/support/harness.h"
 
 #include "main/form1.h"
+#include "platform/clock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -86,6 +87,8 @@ void AppTest::SetUp() {
     platform::setLauncher(&launcher);
     platform::setEndHandler([] { throw ProgramEnded(); });
     Form1::commandLine.clear();
+    // Documents and dated fields read the same day on every run; a test that needs another sets its own.
+    platform::setNow(QDateTime(QDate(2016, 11, 16), QTime(14, 0)));
 }
 
 void AppTest::TearDown() {
@@ -95,6 +98,7 @@ void AppTest::TearDown() {
     platform::setLauncher(nullptr);
     qputenv("HOME", savedHome_);
     platform::setProgramFolder(savedProgram_);
+    platform::setNow({});
 }
 
 Forms& AppTest::start() {

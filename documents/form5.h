@@ -4,10 +4,12 @@
 
 #include "documents/analysis/form5analysis.h"
 #include "documents/form5record.h"
+#include "documents/worksheets/form5worksheets.h"
 #include "engine/form5calc.h"
 #include "main/forms.h"
 
-class Form5 : public vb::Form, public Form5Calc, public Form5Record, public Form5Analysis {
+class Form5 : public vb::Form, public Form5Calc, public Form5Record, public Form5Analysis,
+              public Form5Worksheets {
   public:
     explicit Form5(Forms& owner);
 

@@ -93,6 +93,7 @@ void Form8::twenty() {
             twentypercentnc = 0;
             twentypercentc = 0;
             f5.calc_july();
+            f5.doform2_july();
             vb::MsgBox(QStringLiteral("20 percent removed - click again to reactivate 20%"));
             break;
         }
@@ -121,6 +122,7 @@ void Form8::twenty() {
         if (!ncp && !cp) continue;
         f5.calc_july();
         const double newAmount = f5.msa;
+        f5.doform2_july();
         vb::MsgBox(
             QStringLiteral("Form #2 now displayed. Overrides set to 20% of gross evenly divided over "
                            "federal, state and FICA.\r\n\r\nMonthly child support changed from ") +

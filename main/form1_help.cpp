@@ -187,11 +187,13 @@ void Form1::Form_KeyDown(int keyCode, int shift) {
         }
         if (keyCode == vbKeyF9 && alt) platform::endProgram();
         if (keyCode == vbKeyF2 && alt) failures.run([this] { forms.Form17().Show(); });
-        if (keyCode == vbKeyF9) {
-            // Worksheet Form #1 comes from the document window's worksheet procedure.
-        }
+        if (keyCode == vbKeyF9) failures.run([this] { forms.Form5().doform1_july(); });
         if (keyCode == vbKeyF10) {
-            // Worksheet Form #2 likewise.
+            // Form #2 has no split custody worksheet: the key refuses as the forms popup does.
+            if (forms.isVisible(19))
+                vb::MsgBox(QStringLiteral("Form #2 is not configured for split custody.  Please use Form #1"));
+            else
+                failures.run([this] { forms.Form5().doform2_july(); });
         }
         if (keyCode == vbKeyF8) failures.run([this] { forms.Form21().Show(); });
         if (keyCode == vbKeyReturn && !List3->Visible()) {

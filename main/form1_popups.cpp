@@ -65,6 +65,12 @@ void Form1::List4_Click() {
     case 13:
         skipFailure([this] { forms.Form5().missinginfo(); });
         break;
+    case 0:
+        skipFailure([this] { forms.Form5().doform1_july(); });
+        break;
+    case 1:
+        skipFailure([this] { forms.Form5().doform2_july(); });
+        break;
     case 5:
         skipFailure([this] { forms.Form5().analysis_july(); });
         break;

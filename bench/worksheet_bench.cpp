@@ -1,0 +1,54 @@
+// Worksheet Form #1 of a twelve-child case with its step-down rows (11 down to 4 children), from the F9 key
+// to the written file: the recalculations, both income sections, section III, the eight step-down rows and
+// the write.
+
+#include "documents/analysis/whatif.h"
+#include "documents/form5.h"
+#include "main/form1.h"
+#include "platform/dialogs.h"
+#include "tools/form16.h"
+
+#include <benchmark/benchmark.h>
+
+extern Forms* theForms;
+
+namespace {
+
+void BM_WorksheetForm1TwelveChildren(benchmark::State& state) {
+    Form1& f1 = theForms->Form1();
+    Form5& f5 = theForms->Form5();
+    Form16& f16 = theForms->Form16();
+    const auto put = [](auto* control, const char* text) { analysis::setQuietly(control, QString::fromLatin1(text)); };
+    put(f1.Text1, "Pat Noncustodial");
+    put(f1.Text2, "Chris Custodial");
+    put(f1.Text3, "95000.00");
+    put(f1.Text4, "41000.00");
+    put(f1.Text18, "4800.00");
+    put(f1.Combo15, "1");
+    put(f1.Text13, "1800.00");
+    put(f1.Combo13, "12");
+    put(f1.Combo4, "6");
+    put(f1.Combo5, "6");
+    put(f1.Combo14, "128 to 147");
+    for (int n = 11; n >= 4; --n) {
+        const QString k = QString::number(n);
+        const QStringList ncp = {k, "5", "0", "1", "4800", "1800", "0"};
+        const QStringList cp = {k, "5", "0", "0", "0", "0", "0"};
+        for (int c = 0; c < 7; ++c) {
+            f16.List1[size_t(c)]->AddItem(ncp[c]);
+            f16.List2[size_t(c)]->AddItem(cp[c]);
+        }
+    }
+    f5.petitioner = QStringLiteral("NC");
+    for (auto _ : state) {
+        f1.Form_KeyDown(vb::vbKeyF9, 0);
+    }
+    benchmark::DoNotOptimize(f5.fhh);
+    for (int c = 0; c < 7; ++c) {
+        f16.List1[size_t(c)]->Clear();
+        f16.List2[size_t(c)]->Clear();
+    }
+}
+BENCHMARK(BM_WorksheetForm1TwelveChildren)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+} // namespace

@@ -1,0 +1,440 @@
+// The worksheets Form #1 and Form #2: each variant against its golden file, the case unchanged after every
+// worksheet (failures included), the failures' messages, and the commands that produce the worksheets.
+
+#include "tests/documents/analysis_support.h"
+
+#include "documents/form8.h"
+#include "tests/engine/case_record.h"
+#include "tools/form15.h"
+#include "tools/form16.h"
+#include "tools/form19.h"
+#include "tools/form22.h"
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <map>
+
+namespace {
+
+const QString Goldens = QStringLiteral(VENDREL_TESTS_DIR "/golden/worksheets/");
+const QChar Sep(166);
+
+// Every input of the windows a worksheet touches, and every figure of the calculation record.
+std::map<QString, QString> snapshot(Forms& forms) {
+    std::map<QString, QString> s;
+    for (int n : {1, 7, 11}) {
+        vb::Form& w = forms.window(n);
+        const QString prefix = QStringLiteral("Form%1.").arg(n);
+        for (auto* box : w.findChildren<vb::TextBox*>()) s[prefix + box->objectName()] = box->Text();
+        for (auto* combo : w.findChildren<vb::ComboBox*>())
+            s[prefix + combo->objectName()] = combo->currentText() + "#" + QString::number(combo->currentIndex());
+        for (auto* check : w.findChildren<vb::CheckBox*>()) s[prefix + check->objectName()] = QString::number(check->Value());
+    }
+    s["Form1.Label95"] = forms.Form1().Label95->Caption();
+    CaseRecord record(forms);
+    for (const QString& name : record.recordNames()) {
+        const vb::Var v = *record.value(name);
+        s[name] = v.isNumber() ? QString::number(v.num(), 'g', 17) : v.text();
+    }
+    return s;
+}
+
+void expectSame(const std::map<QString, QString>& before, const std::map<QString, QString>& after) {
+    ASSERT_EQ(before.size(), after.size());
+    for (const auto& [name, value] : before) EXPECT_EQ(after.at(name), value) << name.toStdString();
+}
+
+class WorksheetTest : public AnalysisTest {
+  protected:
+    // The case every variant starts from: two earning parents, two children, employers, document data.
+    void baseCase() {
+        fullCase();
+        Form5& f = f5();
+        f.petitioner = "NC";
+        f.represent = "Petitioner";
+        f.exhibit = "7";
+        f.docket = "DRCV {0042}";
+        f.county = "Polk";
+        f.lawyername = "Lee Lawyer";
+        f.lawyerpin = "AT0001";
+        f.firmname = "Case Firm & Partners";
+        f.incimpp = "none";
+        f.incimpr = "$1,000.00";
+        f.estincp = "wages";
+        f.estincr = "";
+        f.deviations = "None requested";
+        f.requestedsupportamt = "$500.00";
+        f.form2date = "June 1, 2016";
+        f.form2dependents = "2";
+        f.pincsource1check = 1;
+        f.rincsource3check = 1;
+        f1().firmname = "Install Firm";
+        put(f1().Combo14, "0 to 127");
+        Form22& f22 = forms().Form22();
+        f22.List1->AddItem(QStringList{"Acme Works", "60,000", "1 Main", "Ames", "IA", "50010", "555", "wage"}.join(Sep));
+        f22.List2->AddItem(QStringList{"Beta Shop", "45,000", "2 Elm", "Ames", "IA", "50010", "556", "wage"}.join(Sep));
+        f.recalculate();
+    }
+    void stepDownTable() {
+        // Rows for 11 down to 4 children; 9 has none, so its row keeps the inputs of the row before.
+        Form16& f16 = forms().Form16();
+        for (int n : {11, 10, 8, 7, 6, 5, 4}) {
+            const QString k = QString::number(n);
+            const QStringList ncp = {k, "1", "0", "1", "2400", "1200", "0"};
+            const QStringList cp = {k, "1", "0", "1", "3000", "0", "0"};
+            for (int c = 0; c < 7; ++c) {
+                f16.List1[size_t(c)]->AddItem(ncp[c]);
+                f16.List2[size_t(c)]->AddItem(cp[c]);
+            }
+        }
+    }
+    void alternateYears() {
+        Form15& f15 = forms().Form15();
+        analysis::setQuietly(f15.Combo1, "2");
+        analysis::setQuietly(f15.Combo2, "0");
+        analysis::setQuietly(f15.Combo3, "Single");
+        analysis::setQuietly(f15.Combo4, "Single");
+        analysis::setQuietly(f15.Combo5, f1().Combo4->Text());
+        analysis::setQuietly(f15.Combo7, f1().Combo5->Text());
+        analysis::setQuietly(f15.Combo6, f1().Combo11->Text());
+        analysis::setQuietly(f15.Combo8, f1().Combo12->Text());
+        f5().everyotheryearyear1msa = 812.34;
+        f5().everyotheryearyear2msa = 700.5;
+        f15.pryear1 = "nc";
+        f15.pryear2 = "c";
+    }
+    void splitRun(int pass) {
+        Form19& f19 = forms().Form19();
+        f19.splitform1 = pass;
+        f5().doform1_july();
+    }
+    QByteArray file(const char* name) { return readFile(configFolder() + name); }
+    bool exists(const char* name) { return QFile::exists(configFolder() + name); }
+};
+
+// ---- Golden documents -----------------------------------------------------------------------------
+
+class WorksheetGolden;
+
+struct Variant {
+    const char* name;
+    int form; // 1 or 2
+    std::function<void(WorksheetGolden&)> setup;
+    bool sameCase = true; // the case is exactly as before (the split variant sets its second pass itself)
+};
+
+class WorksheetGolden : public WorksheetTest, public ::testing::WithParamInterface<Variant> {
+  public:
+    void putText(vb::TextBox* b, const char* t) { put(b, t); }
+    void putCombo(vb::ComboBox* c, const char* t) { put(c, t); }
+    Form1& main() { return f1(); }
+    Form5& doc() { return f5(); }
+    Form8& preview() { return forms().Form8(); }
+    void shared() { sharedCare(true); }
+    void table() { stepDownTable(); }
+    void years() { alternateYears(); }
+    void runSplit() {
+        forms().Form19().Show();
+        f1().split = 2;
+        Form19& f19 = forms().Form19();
+        f19.nccs = 410.25;
+        f19.ccs = 410.25;
+        f19.csowed = 0;
+        f19.nccmo = 20;
+        f19.ccmo = 35.5;
+        f19.cmo = 15.5;
+        f1().splitowe = "C";
+        splitRun(1);
+        splitRun(2);
+    }
+};
+
+TEST_P(WorksheetGolden, MatchesGoldenAndLeavesTheCase) {
+    const Variant& v = GetParam();
+    baseCase();
+    v.setup(*this);
+    f5().recalculate();
+    const auto before = snapshot(forms());
+    const char* fileName = v.form == 1 ? "~form1.rtf" : "~form2.rtf";
+    if (QString(v.name) != "f1_split") {
+        if (v.form == 1)
+            f5().doform1_july();
+        else
+            f5().doform2_july();
+    } else {
+        runSplit();
+    }
+    ASSERT_TRUE(dialogs.messages.empty()) << dialogs.texts().join("\n").toStdString();
+    const QByteArray written = file(fileName);
+    const QString golden = Goldens + v.name + ".rtf";
+    if (qEnvironmentVariableIsSet("VENDREL_UPDATE_GOLDEN")) {
+        QFile out(golden);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(written);
+    }
+    QFile in(golden);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << golden.toStdString();
+    EXPECT_EQ(written, in.readAll()) << v.name;
+    QFile keys(Goldens + v.name + ".keys");
+    ASSERT_TRUE(keys.open(QIODevice::ReadOnly)) << v.name;
+    for (const QByteArray& line : keys.readAll().split('\n'))
+        if (!line.trimmed().isEmpty()) EXPECT_TRUE(written.contains(line.trimmed())) << line.toStdString();
+    // One complete RTF group: balanced braces, ending with the closing brace.
+    int depth = 0;
+    for (int i = 0; i < written.size(); ++i) {
+        if (written[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (written[i] == '{') ++depth;
+        if (written[i] == '}') --depth;
+        ASSERT_TRUE(depth > 0 || i > written.size() - 6) << v.name << " closes early at " << i;
+    }
+    EXPECT_EQ(depth, 0) << v.name;
+    EXPECT_EQ(f5().firmname, QStringLiteral("Case Firm & Partners")) << "the case's firm stays";
+    if (v.sameCase) expectSame(before, snapshot(forms()));
+}
+
+const Variant Variants[] = {
+    {"f1_nc", 1, [](WorksheetGolden&) {}},
+    {"f1_c", 1, [](WorksheetGolden& g) {
+         g.doc().petitioner = "C";
+         g.doc().represent = "Respondent";
+     }},
+    {"f1_shade_a", 1, [](WorksheetGolden& g) {
+         g.putText(g.main().Text3, "7000.00");
+     }},
+    {"f1_shade_b", 1, [](WorksheetGolden& g) {
+         g.putText(g.main().Text3, "16000.00");
+     }},
+    {"f1_band148_weekly", 1, [](WorksheetGolden& g) {
+         g.putCombo(g.main().Combo14, "148 to 166");
+         g.doc().Check2->setValueQuietly(true);
+     }},
+    {"f1_shared", 1, [](WorksheetGolden& g) { g.shared(); }},
+    {"f1_shared_c", 1, [](WorksheetGolden& g) {
+         g.shared();
+         g.doc().petitioner = "C";
+     }},
+    {"f1_split", 1, [](WorksheetGolden&) {}, false},
+    {"f1_alternate", 1, [](WorksheetGolden& g) {
+         g.years();
+         g.doc().everyotheryear = 1;
+     }},
+    {"f1_twelve", 1, [](WorksheetGolden& g) {
+         g.putCombo(g.main().Combo13, "12");
+         g.table();
+     }},
+    {"f2_nc", 2, [](WorksheetGolden&) {}},
+    {"f2_shared", 2, [](WorksheetGolden& g) {
+         g.shared();
+         g.doc().petitioner = "C";
+     }},
+    {"f2_band148_twelve", 2, [](WorksheetGolden& g) {
+         g.putCombo(g.main().Combo14, "148 to 166");
+         g.doc().Check2->setValueQuietly(true);
+         g.putCombo(g.main().Combo13, "12");
+         g.table();
+     }},
+    {"f2_twenty_nc", 2, [](WorksheetGolden& g) {
+         Form8& p = g.preview();
+         p.twentypercent = 1;
+         p.twentypercentnc = 1;
+     }},
+    {"f2_twenty_c", 2, [](WorksheetGolden& g) {
+         Form8& p = g.preview();
+         p.twentypercent = 1;
+         p.twentypercentc = 1;
+     }},
+    {"f2_twenty_both", 2, [](WorksheetGolden& g) {
+         Form8& p = g.preview();
+         p.twentypercent = 1;
+         p.twentypercentnc = 1;
+         p.twentypercentc = 1;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Variants, WorksheetGolden, ::testing::ValuesIn(Variants),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Failures ---------------------------------------------------------------------------------------
+
+struct Failure {
+    const char* what;
+    int form;
+    int place;               // where the probe throws
+    bool alternate, twelve;  // the pass that reaches the place
+    const char* message;
+};
+
+class WorksheetFailure : public WorksheetTest, public ::testing::WithParamInterface<Failure> {};
+
+// A failure anywhere gives its message, shows no worksheet, and leaves every input and figure as before.
+TEST_P(WorksheetFailure, ReportsShowsNothingAndKeepsTheCase) {
+    const Failure& c = GetParam();
+    baseCase();
+    if (c.twelve) {
+        put(f1().Combo13, "12");
+        stepDownTable();
+    }
+    if (c.alternate) alternateYears();
+    f5().recalculate();
+    const auto before = snapshot(forms());
+    if (c.alternate) f5().everyotheryear = 1;
+    f5().worksheetProbe = [&](int place) {
+        if (place == c.place) throw vb::Error(5);
+    };
+    if (c.form == 1)
+        f5().doform1_july();
+    else
+        f5().doform2_july();
+    EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.message)}) << c.what;
+    EXPECT_FALSE(exists("~form1.rtf")) << c.what;
+    EXPECT_FALSE(exists("~form2.rtf")) << c.what;
+    EXPECT_TRUE(launcher.started.empty()) << c.what;
+    EXPECT_FALSE(forms().isVisible(8)) << c.what;
+    EXPECT_EQ(f5().everyotheryear, 0) << c.what;
+    expectSame(before, snapshot(forms()));
+}
+
+const Failure Failures[] = {
+    {"sections", 1, 1, false, false, "There was a problem creating Child Support Worksheet Form #1"},
+    {"stepdown", 1, 2, false, true, "An error occured generating Worksheet Form #1.  Error code: 5, 19111"},
+    {"alternate", 1, 3, true, false, "An error occured generating Worksheet Form #1.  Error code: 5, 19111"},
+    {"form2_stepdown", 2, 2, false, true, "An error occured generating Worksheet Form #2 - Page 3.  Error code: 5, 0"},
+    {"form2_closing", 2, 4, false, false, "An error occured generating Worksheet Form #2 - Page 3.  Error code: 5, 0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Places, WorksheetFailure, ::testing::ValuesIn(Failures),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(WorksheetTest, Form1RefusesWhileTwentyPercentIsOn) {
+    baseCase();
+    forms().Form8().twentypercent = 1;
+    f5().doform1_july();
+    EXPECT_EQ(dialogs.texts(), QStringList{"Please use Form #2 while calculating 20% of the gross"});
+    EXPECT_FALSE(exists("~form1.rtf"));
+}
+
+TEST_F(WorksheetTest, EmployerRecordWithoutSeparators) {
+    baseCase();
+    forms().Form22().List1->AddItem("Broken record");
+    // The noncustodial builder stops at its first failure: no worksheet with missing sections is shown.
+    f5().doform1_july();
+    EXPECT_EQ(dialogs.texts(), QStringList{"There was a problem creating Child Support Worksheet Form #1"});
+    EXPECT_FALSE(exists("~form1.rtf"));
+    // The custodial builder reports and goes on: the record is listed as typed.
+    dialogs.messages.clear();
+    f5().petitioner = "C";
+    f5().doform1_july();
+    EXPECT_EQ(dialogs.texts(), QStringList{"There was a problem creating Child Support Worksheet Form #1"});
+    EXPECT_TRUE(file("~form1.rtf").contains("\\plain\\fs18\\f0 \\tab Broken record \\tab \\par"));
+}
+
+TEST_F(WorksheetTest, EmptyPartiesDefault) {
+    baseCase();
+    f5().petitioner.clear();
+    f5().represent.clear();
+    f5().doform1_july();
+    EXPECT_EQ(f5().petitioner, QStringLiteral("C"));
+    EXPECT_EQ(f5().represent, QStringLiteral("Petitioner"));
+    const QByteArray text = file("~form1.rtf");
+    EXPECT_TRUE(text.contains("\\tab I, , do hereby swear"));
+    EXPECT_TRUE(text.contains("(Attorney for Petitioner)"));
+    EXPECT_TRUE(text.contains("\\b I.\\tab Net Monthly Income of Petitioner\\b0, Chris \\{Custodial\\}"));
+}
+
+TEST_F(WorksheetTest, AlternateYearsThenAnOrdinaryWorksheet) {
+    baseCase();
+    alternateYears();
+    f5().everyotheryear = 1;
+    f5().doform1_july();
+    const QByteArray text = file("~form1.rtf");
+    EXPECT_EQ(text.count("- YEAR ONE"), 1);
+    EXPECT_EQ(text.count("- YEAR TWO"), 1);
+    EXPECT_EQ(text.count("SUMMARY AND OFFSET OF CLAIMING CHILDREN"), 1);
+    EXPECT_EQ(text.count("V. SPECIAL FINDINGS"), 1);
+    EXPECT_EQ(f5().everyotheryear, 3);
+    f5().doform1_july();
+    EXPECT_EQ(f5().everyotheryear, 0);
+    EXPECT_EQ(file("~form1.rtf").count("YEAR"), 0);
+}
+
+// The first split run hands over complete RTF and keeps its text open; a later F9 starts a new document.
+TEST_F(WorksheetTest, SplitRunsEachHandOverCompleteDocuments) {
+    baseCase();
+    forms().Form19().Show();
+    f1().split = 2;
+    splitRun(1);
+    const QByteArray first = file("~form1.rtf");
+    EXPECT_TRUE(first.endsWith("\\page\r\n} \r\n\r\n"));
+    EXPECT_FALSE(f5().fhh.endsWith("} \r\n"));
+    splitRun(2);
+    const QByteArray both = file("~form1.rtf");
+    EXPECT_EQ(both.count("{\\rtf1"), 1);
+    EXPECT_EQ(both.count("CHILD SUPPORT GUIDELINES WORKSHEET"), 2);
+    EXPECT_EQ(both.count("SPLIT CUSTODY SUMMARY AND OFFSET"), 1);
+    // splitform1 stays 2 until the split window resets it: F9 now writes one worksheet of its own.
+    f1().Form_KeyDown(vb::vbKeyF9, 0);
+    const QByteArray again = file("~form1.rtf");
+    EXPECT_EQ(again.count("{\\rtf1"), 1);
+    EXPECT_EQ(again.count("CHILD SUPPORT GUIDELINES WORKSHEET"), 1);
+    EXPECT_EQ(again.count("} \r\n"), 1);
+}
+
+// A file that cannot be written: Form #1 hands the document to the word processor, Form #2 reports.
+TEST_F(WorksheetTest, WriteFailures) {
+    baseCase();
+    QDir().mkpath(configFolder() + "~form1.rtf/x");
+    QDir().mkpath(configFolder() + "~form2.rtf/x");
+    f5().doform1_july();
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join("\n").toStdString();
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0].arguments, QStringList{configFolder() + "~form1.rtf"});
+    f5().doform2_july();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith("An error occured generating Worksheet Form #2.  Error code: "));
+    EXPECT_TRUE(dialogs.texts()[0].endsWith(", 0"));
+    EXPECT_EQ(launcher.started.size(), 1u);
+}
+
+// ---- Commands -----------------------------------------------------------------------------------------
+
+TEST_F(WorksheetTest, CommandsProduceTheWorksheets) {
+    baseCase();
+    f1().List4->setListIndex(0);
+    EXPECT_TRUE(exists("~form1.rtf"));
+    f1().List4->setListIndex(-1);
+    f1().List4->setListIndex(1);
+    EXPECT_TRUE(exists("~form2.rtf"));
+    QFile::remove(configFolder() + "~form1.rtf");
+    QFile::remove(configFolder() + "~form2.rtf");
+    f1().Form_KeyDown(vb::vbKeyF9, 0);
+    EXPECT_TRUE(exists("~form1.rtf"));
+    f1().Form_KeyDown(vb::vbKeyF10, 0);
+    EXPECT_TRUE(exists("~form2.rtf"));
+    EXPECT_EQ(forms().Form8().windowTitle(), QStringLiteral("PREVIEW - ~form2.rtf"));
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join("\n").toStdString();
+}
+
+TEST_F(WorksheetTest, F10RefusesUnderSplitCustody) {
+    baseCase();
+    forms().Form19().Show();
+    f1().Form_KeyDown(vb::vbKeyF10, 0);
+    EXPECT_EQ(dialogs.texts(), QStringList{"Form #2 is not configured for split custody.  Please use Form #1"});
+    EXPECT_FALSE(exists("~form2.rtf"));
+}
+
+TEST_F(WorksheetTest, PreviewTwentyPercentShowsForm2) {
+    baseCase();
+    Form8& preview = forms().Form8();
+    dialogs.answers = {vb::vbYes, vb::vbYes, vb::vbNo};
+    preview.twentyItem->trigger();
+    const QByteArray text = file("~form2.rtf");
+    EXPECT_TRUE(text.contains("\\plain\\f0\\fs14 \\b *Federal Tax, State Tax & FICA calculated to 20% of gross\\b0 \\tab \\par"));
+    preview.twenty(); // off again: Form #2 without the notes
+    EXPECT_TRUE(file("~form2.rtf").contains("\\par\r\n\\tab \\par"));
+}
+
+} // namespace

@@ -22,6 +22,7 @@ void setQuietly(vb::TextBox* box, const QString& text) {
 InputGuard::~InputGuard() {
     if (restored_) return;
     putBack();
+    marker_.end();
     try {
         form5_.recalculate();
     } catch (...) {
@@ -44,8 +45,14 @@ void InputGuard::keep(vb::TextBox* box) {
     kept_.push_back({[box, text] { setQuietly(box, text); }});
 }
 
+void InputGuard::keep(vb::CheckBox* box) {
+    const int value = box->Value();
+    kept_.push_back({[box, value] { box->setValueQuietly(value); }});
+}
+
 void InputGuard::restore() {
     putBack();
+    marker_.end();
     restored_ = true;
 }
 

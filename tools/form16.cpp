@@ -46,20 +46,40 @@ QString Form16::caseInputs() {
     return v.join(QChar(0x1f));
 }
 
+QString Form16::items() const {
+    QStringList all;
+    for (int c = 0; c < 7; ++c)
+        for (vb::ListBox* column : {List1[size_t(c)], List2[size_t(c)]}) {
+            for (int r = 0; r < column->ListCount(); ++r)
+                all << column->List(r);
+            all << QStringLiteral("\x1e");
+        }
+    return all.join(QChar(0x1f));
+}
+
 void Form16::Initial() {
     try {
         // A what-if pass holds inputs that are not the case's own: the table keeps the case's rows.
         if (analysis::PassMarker::passRunning() || forms.Form1().split == 2) return;
         const QString now = caseInputs();
-        const bool whole = List1[0]->ListCount() == 8;
-        // The table follows the case: a new case, an opened file or an edit of an input refills it.
-        if (freeze == 1 && whole && now == filledFrom) return;
+        if (freeze == 1 && List1[0]->ListCount() > 0) {
+            const QString table = items();
+            if (table != filledTable) {
+                // Put there from outside (a client file's saved table): kept until the case's inputs change.
+                filledTable = table;
+                filledFrom = now;
+                return;
+            }
+            // The table follows the case: an edit of an input (or an opened case) refills it.
+            if (now == filledFrom) return;
+        }
         for (int i = 0; i < 7; ++i) {
             List1[size_t(i)]->Clear();
             List2[size_t(i)]->Clear();
         }
         fill();
         filledFrom = now;
+        filledTable = items();
         freeze = 1;
     } catch (...) {
         // Ends silently; the flag is set only by a fill that completes.

@@ -8,7 +8,8 @@
 
 struct Form16Vars {
     int freeze = 0;     // 1 once the table has been filled for the case
-    QString filledFrom; // the case inputs the table was last filled from
+    QString filledFrom;  // the case inputs the table was last filled from (or taken over with)
+    QString filledTable; // the table's items as last filled (or taken over)
 };
 
 class Form16 : public AppForm, public Form16Vars {
@@ -25,4 +26,5 @@ class Form16 : public AppForm, public Form16Vars {
     void ResetAll();
     void fill();
     QString caseInputs();
+    QString items() const;
 };

@@ -2,6 +2,7 @@
 // where they are easy to get wrong, the what-if passes leaving the case exactly as it was, and the failures.
 
 #include "tests/documents/analysis_support.h"
+#include "tests/documents/snapshot.h"
 
 #include "documents/form8.h"
 #include "tests/engine/case_record.h"
@@ -16,31 +17,6 @@ namespace {
 
 const QString Goldens = QStringLiteral(VENDREL_TESTS_DIR "/golden/analysis/");
 const QString CrLf = QStringLiteral("\r\n");
-
-// Every input of the windows the report touches, and every figure of the calculation record.
-std::map<QString, QString> snapshot(Forms& forms) {
-    std::map<QString, QString> s;
-    for (int n : {1, 7, 11}) {
-        vb::Form& w = forms.window(n);
-        const QString prefix = QStringLiteral("Form%1.").arg(n);
-        for (auto* box : w.findChildren<vb::TextBox*>()) s[prefix + box->objectName()] = box->Text();
-        for (auto* combo : w.findChildren<vb::ComboBox*>())
-            s[prefix + combo->objectName()] = combo->currentText() + "#" + QString::number(combo->currentIndex());
-        for (auto* check : w.findChildren<vb::CheckBox*>()) s[prefix + check->objectName()] = QString::number(check->Value());
-    }
-    s["Form1.Label95"] = forms.Form1().Label95->Caption();
-    CaseRecord record(forms);
-    for (const QString& name : record.recordNames()) {
-        const vb::Var v = *record.value(name);
-        s[name] = v.isNumber() ? QString::number(v.num(), 'g', 17) : v.text();
-    }
-    return s;
-}
-
-void expectSame(const std::map<QString, QString>& before, const std::map<QString, QString>& after) {
-    ASSERT_EQ(before.size(), after.size());
-    for (const auto& [name, value] : before) EXPECT_EQ(after.at(name), value) << name.toStdString();
-}
 
 class Analysis : public AnalysisTest {
   protected:

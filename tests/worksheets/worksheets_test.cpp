@@ -3,6 +3,7 @@
 
 #include "tests/documents/analysis_support.h"
 
+#include "documents/analysis/whatif.h"
 #include "documents/form8.h"
 #include "tests/engine/case_record.h"
 #include "tools/form15.h"

@@ -145,6 +145,24 @@ void Form27::Calculate() {
         ncp[k] = Check[size_t(k)]->Value() == 1;
         cp[k] = Check[size_t(k + 5)]->Value() == 1;
     }
+    // The shared-care figures of the record belong to the case's own last calculation: a primary-custody
+    // case does not recompute them, so they are put back as they were.
+    double* const sharedFigures[] = {&f5.sharedlineD,    &f5.sharedlineEncp, &f5.sharedlineEcp, &f5.sharedlineFncp,
+                                     &f5.sharedlineFcp,  &f5.sharedlineGncp, &f5.sharedlineGcp, &f5.sharedlineHncp,
+                                     &f5.sharedlineHcp,  &f5.sharedlineIncp, &f5.sharedlineIcp, &f5.sharedlineJncp,
+                                     &f5.sharedlineJcp,  &f5.sharedlineKncp, &f5.sharedlineKcp};
+    double keptFigures[std::size(sharedFigures)];
+    for (size_t i = 0; i < std::size(sharedFigures); ++i)
+        keptFigures[i] = *sharedFigures[i];
+    struct PutBack {
+        double* const* figures;
+        const double* kept;
+        size_t count;
+        ~PutBack() {
+            for (size_t i = 0; i < count; ++i)
+                *figures[i] = kept[i];
+        }
+    } putBack{sharedFigures, keptFigures, std::size(sharedFigures)};
     {
         // Every input a pass changes goes back however the passes end, and the case is recalculated. The
         // visitation band is kept too: shared care cannot run with extraordinary visitation.

@@ -29,5 +29,5 @@ inline std::map<QString, QString> snapshot(Forms& forms) {
 
 inline void expectSame(const std::map<QString, QString>& before, const std::map<QString, QString>& after) {
     ASSERT_EQ(before.size(), after.size());
-    for (const auto& [name, value] : before) EXPECT_EQ(after.at(name), value) << name.toStdString();
+    for (const auto& [name, value] : before) EXPECT_EQ(after.at(name).toStdString(), value.toStdString()) << name.toStdString();
 }

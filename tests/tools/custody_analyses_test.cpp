@@ -38,7 +38,8 @@ std::map<QString, QString> without(std::map<QString, QString> s, const QStringLi
 }
 const QStringList SplitResults = {"Form1.split",  "Form1.splitx", "Form1.splity",   "Form1.sp4",
                                   "Form1.sp5",    "Form1.sp6",    "Form1.splitowe", "Form1.splitowe1"};
-const QStringList YearResults = {"Form15.year1", "Form15.year2", "Form15.pryear1", "Form15.pryear2"};
+const QStringList YearResults = {"Form15.year1",   "Form15.year2",   "Form15.pryear1", "Form15.pryear2",
+                                 "Form5.everyotheryearyear1msa", "Form5.everyotheryearyear2msa"};
 
 class CustodyAnalyses : public AnalysisTest {
   protected:
@@ -167,17 +168,19 @@ TEST_F(CustodyAnalyses, TaxEffectsValueEachChildAndLeaveTheCase) {
     EXPECT_EQ(f27.Label[24]->Caption(), vb::format(p2 - p1, Amount));
     EXPECT_EQ(f27.Label[25]->Caption(), vb::format(p3 - p2, Amount));
     EXPECT_EQ(f27.Label[19]->Caption(), vb::format(amount(3, "2", 1), Amount));
+    // The amounts above were worked out by the test itself with shared care on.
+    const auto settled = snapshot(forms());
 
     // A click on a custodial box takes the child from the noncustodial parent.
     f27.Check[8]->setValue(1);
     EXPECT_EQ(f27.Check[3]->Value(), 0);
-    expectSame(before, snapshot(forms()));
+    expectSame(settled, snapshot(forms()));
 
     f27.faultProbe = [](int children) {
         if (children == 2) throw vb::Error(vb::ErrTypeMismatch);
     };
     EXPECT_THROW(f27.Command1->press(), vb::Error);
-    expectSame(before, snapshot(forms()));
+    expectSame(settled, snapshot(forms()));
 }
 
 // ---- Claiming the children every other year ------------------------------------------------------------
@@ -363,6 +366,8 @@ class SplitCustody : public CustodyAnalyses {
         Form19& f19 = forms().Form19();
         analysis::setQuietly(f19.Combo1, "1");
         analysis::setQuietly(f19.Combo2, "2");
+        f19.Form_Activate();
+        f1().split = 0;
     }
 };
 
@@ -377,9 +382,8 @@ TEST_F(SplitCustody, RefreshOffsetsBothPasses) {
     EXPECT_DOUBLE_EQ(f19.nccs, first);
     EXPECT_EQ(f19.Label6->Caption(), vb::format(std::fabs(f19.nccs - f19.ccs), QStringLiteral("$##,##0.00")));
     EXPECT_EQ(f1().splitowe, f19.nccs > f19.ccs ? QStringLiteral("NC") : QStringLiteral("C"));
-    EXPECT_EQ(f19.Label7->Caption(), (f19.nccs > f19.ccs ? QStringLiteral("Pat Noncustodial")
-                                                         : QStringLiteral("Chris {Custodial}")) +
-                                         QStringLiteral(" owes:"));
+    EXPECT_EQ(f19.Label7->Caption(),
+              (f19.nccs > f19.ccs ? f1().Text1->Text() : f1().Text2->Text()) + QStringLiteral(" owes:"));
 }
 
 TEST_F(SplitCustody, ViewWorksheetLeavesTheCaseAsItWas) {

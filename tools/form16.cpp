@@ -36,11 +36,10 @@ void Form16::Form_Load() {
 // Every input a row is filled from, as it stands.
 QString Form16::caseInputs() {
     Form1& f1 = forms.Form1();
-    Form7& f7 = forms.Form7();
     QStringList v;
-    for (vb::ComboBox* c : {f1.Combo13, f1.Combo4, f1.Combo5, f7.Combo1, f7.Combo2, f1.Combo15, f1.Combo17,
-                            f1.Combo1, f1.Combo2})
+    for (vb::ComboBox* c : {f1.Combo13, f1.Combo4, f1.Combo5, f1.Combo15, f1.Combo17, f1.Combo1, f1.Combo2})
         v << c->Text();
+    v << olderChildren(1) << olderChildren(2);
     for (vb::TextBox* t : {f1.Text18, f1.Text26, f1.Text13, f1.Text21})
         v << t->Text();
     return v.join(QChar(0x1f));
@@ -55,6 +54,13 @@ QString Form16::items() const {
             all << QStringLiteral("\x1e");
         }
     return all.join(QChar(0x1f));
+}
+
+// The dependents aged seventeen and older: a credits window not opened yet holds its load value.
+QString Form16::olderChildren(int parent) {
+    if (!forms.isLoaded(7)) return QStringLiteral("0");
+    Form7& f7 = forms.Form7();
+    return (parent == 1 ? f7.Combo1 : f7.Combo2)->Text();
 }
 
 void Form16::Initial() {
@@ -72,6 +78,14 @@ void Form16::Initial() {
             }
             // The table follows the case: an edit of an input (or an opened case) refills it.
             if (now == filledFrom) return;
+        }
+        // A case without a smaller number of children has no rows: an emptied table (a new case) stays as
+        // it is, so that its client file keeps the lines it always had.
+        if (int(vb::val(forms.Form1().Combo13->Text())) <= 1 && List1[0]->ListCount() == 0) {
+            filledFrom = now;
+            filledTable = items();
+            freeze = 1;
+            return;
         }
         for (int i = 0; i < 7; ++i) {
             List1[size_t(i)]->Clear();
@@ -97,7 +111,6 @@ void Form16::ResetAll() {
 
 void Form16::fill() {
     Form1& f1 = forms.Form1();
-    Form7& f7 = forms.Form7();
     const int n = int(vb::val(f1.Combo13->Text()));
     const int last = n - 1 > 8 ? n - 8 : 1;
     const double claims1 = vb::val(f1.Combo4->Text()), claims2 = vb::val(f1.Combo5->Text());
@@ -111,8 +124,8 @@ void Form16::fill() {
         cp[0] << children;
         ncp[1] << vb::plainNumber(std::max(0.0, claims1 - d));
         cp[1] << vb::plainNumber(std::max(0.0, claims2 - d));
-        ncp[2] << f7.Combo1->Text();
-        cp[2] << f7.Combo2->Text();
+        ncp[2] << olderChildren(1);
+        cp[2] << olderChildren(2);
         ncp[3] << f1.Combo15->Text();
         cp[3] << f1.Combo17->Text();
         ncp[4] << number(f1.Text18);

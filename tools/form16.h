@@ -27,4 +27,5 @@ class Form16 : public AppForm, public Form16Vars {
     void fill();
     QString caseInputs();
     QString items() const;
+    QString olderChildren(int parent);
 };

@@ -178,12 +178,28 @@ void reportFailure(const vb::Error& e) {
 }
 } // namespace
 
+// Runs a split computation: its failure is told, and its end always comes.
+void Form19::compute(const std::function<void()>& computation) {
+    try {
+        computation();
+    } catch (const vb::Error& e) {
+        reportFailure(e);
+    } catch (const std::exception&) {
+        vb::MsgBox(QStringLiteral("Unable to calculate split custody."));
+    }
+    try {
+        endComputation();
+    } catch (...) {
+        forms.Form1().split = 0;
+    }
+}
+
 void Form19::Command1_Click() {
     Form1& f1 = forms.Form1();
     if (refused(QStringLiteral("Sorry.  The split custoday calculation is unavailable when a parent has "
                                "extraordinary visitation days.")))
         return;
-    try {
+    compute([&] {
         f1.split = 2;
         f1.splitx = int(vb::val(Combo2->Text()));
         f1.splity = int(vb::val(Combo1->Text()));
@@ -195,16 +211,7 @@ void Form19::Command1_Click() {
         ccmo = p.secondMedical;
         showPasses();
         showOffset(false);
-    } catch (const vb::Error& e) {
-        reportFailure(e);
-    } catch (const std::exception&) {
-        vb::MsgBox(QStringLiteral("Unable to calculate split custody."));
-    }
-    try {
-        endComputation();
-    } catch (...) {
-        f1.split = 0;
-    }
+    });
 }
 
 void Form19::Command2_Click() {
@@ -213,7 +220,7 @@ void Form19::Command2_Click() {
     if (refused(QStringLiteral("Sorry.  We are currently unable to perform the split custoday calculation when "
                                "a parent has extraordinary visitation days.")))
         return;
-    try {
+    compute([&] {
         {
             // Every path leaves the case as entered: unreversed first, then its own numbers of children and
             // dependents, and the figures recalculated. The pass marker never outlives the worksheets.
@@ -276,16 +283,7 @@ void Form19::Command2_Click() {
             probe(4);
             f5.doform1_july();
         }
-    } catch (const vb::Error& e) {
-        reportFailure(e);
-    } catch (const std::exception&) {
-        vb::MsgBox(QStringLiteral("Unable to calculate split custody."));
-    }
-    try {
-        endComputation();
-    } catch (...) {
-        f1.split = 0;
-    }
+    });
 }
 
 void Form19::Form_Unload() {

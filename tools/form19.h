@@ -40,6 +40,7 @@ class Form19 : public AppForm, public Form19Vars {
     void showOffset(bool worksheet);
     bool refused(const QString& message);
     void endComputation();
+    void compute(const std::function<void()>& computation);
     void Command3_Click();
     void showNames();
 };

@@ -25,8 +25,6 @@ class Form5Record {
     QString pemp2name, remp2name, pemp2street, remp2street, pemp2city, remp2city, pemp2state, remp2state,
         pemp2zip, remp2zip, pemp2phone, remp2phone, pemp2gyi, remp2gyi;
     QString incimpp, incimpr, estincp, estincr;
-    // Worksheet data: exhibit number, docket, deviations, requested support, Form 2's date and dependents.
-    QString exhibit, docket, deviations, requestedsupportamt, form2date, form2dependents;
     vb::Var pincsource1check, rincsource1check, pincsource2check, rincsource2check, pincsource3check,
         rincsource3check;
 

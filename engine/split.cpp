@@ -3,6 +3,7 @@
 #include "engine/split.h"
 
 #include "documents/form5.h"
+#include "documents/analysis/whatif.h"
 #include "main/form1.h"
 
 #include <cmath>
@@ -42,6 +43,7 @@ Passes run(Forms& forms, int runs, QString& saved13, QString& saved4, QString& s
     };
 
     Passes p;
+    analysis::PassMarker marker;
     // Set before each press: the exchange is done before anything in the press can fail, so a failure
     // inside it leaves the case in the state the flag names.
     bool reversed = false;
@@ -69,6 +71,7 @@ Passes run(Forms& forms, int runs, QString& saved13, QString& saved4, QString& s
             }
         }
         restoreCounts();
+        marker.end();
         // The calculation record (and the amount on the main window) belongs to the case put back, not
         // to the pass that failed.
         try {
@@ -78,6 +81,7 @@ Passes run(Forms& forms, int runs, QString& saved13, QString& saved4, QString& s
         throw;
     }
     restoreCounts();
+    marker.end();
     recalc();
     return p;
 }

@@ -96,20 +96,9 @@ void Form1::List4_Click() {
         });
         break;
     }
-    case 9: {
-        Form15& f15 = forms.Form15();
-        skipFailure([&] {
-            f15.Combo3->setText(vb::val(Combo4->Text()) > 0 ? QStringLiteral("Head of House")
-                                                            : QStringLiteral("Single"));
-        });
-        skipFailure([&] {
-            f15.Combo4->setText(vb::val(Combo5->Text()) > 0 ? QStringLiteral("Head of House")
-                                                            : QStringLiteral("Single"));
-        });
-        skipFailure([&] { f15.Command3->press(); });
-        skipFailure([&] { f15.Show(); });
+    case 9:
+        skipFailure([this] { forms.Form15().openFromMainWindow(); });
         break;
-    }
     case 11:
         skipFailure([this] { platform::startProgram(ap + QStringLiteral("vdlwpselect")); });
         break;

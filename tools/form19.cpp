@@ -1,5 +1,6 @@
 #include "tools/form19.h"
 
+#include "documents/analysis/whatif.h"
 #include "documents/form5.h"
 #include "engine/split.h"
 #include "main/form1.h"
@@ -84,6 +85,7 @@ Form19::Form19(Forms& owner) : AppForm(owner) {
     Combo1->Click = [this] { Command1->press(); };
     Combo2->Click = [this] { Command1->press(); };
     Command1->Click = [this] { Command1_Click(); };
+    Command2->Click = [this] { Command2_Click(); };
     Command3->Click = [this] { Command3_Click(); };
     Command4->Click = [this] { Unload(); };
 }
@@ -128,49 +130,158 @@ void Form19::Form_Activate() {
     form19visible = 1;
 }
 
-void Form19::Command1_Click() {
+bool Form19::refused(const QString& message) {
+    if (forms.Form1().Combo14->Text().startsWith(u'0')) return false;
+    vb::MsgBox(message);
+    return true;
+}
+
+void Form19::showPasses() {
+    Label4->setCaption(vb::format(nccs, Money));
+    Label10->setCaption(vb::format(nccmo, Money));
+    Label5->setCaption(vb::format(ccs, Money));
+    Label11->setCaption(vb::format(ccmo, Money));
+}
+
+// The offset of the two passes and who owes it; View Worksheet says "Cancels Out" for equal amounts.
+void Form19::showOffset(bool worksheet) {
     Form1& f1 = forms.Form1();
-    Form5& f5 = forms.Form5();
-    if (!f1.Combo14->Text().startsWith(u'0')) {
-        vb::MsgBox(QStringLiteral("Sorry.  The split custoday calculation is unavailable when a parent has "
-                                  "extraordinary visitation days."));
-        return;
+    const splitcustody::Offset o = splitcustody::offset(f1.sp4, f1.sp5, f1.Text1->Text(), f1.Text2->Text());
+    f1.sp6 = csowed = o.amount;
+    f1.splitowe = o.owe;
+    f1.splitowe1 = o.amountText;
+    if (o.owe == QStringLiteral("NC"))
+        Label7->setCaption(Label1->Caption() + QStringLiteral(" owes:"));
+    else if (o.owe == QStringLiteral("C"))
+        Label7->setCaption(Label2->Caption() + QStringLiteral(" owes:"));
+    Label6->setCaption(o.owe.isEmpty() && worksheet ? QStringLiteral("Cancels Out") : o.amountText);
+    cmo = std::fabs(nccmo - ccmo);
+    Label12->setCaption(vb::format(cmo, Money));
+}
+
+// The end of each computation: the main window shows the ordinary amount for the case's own children.
+void Form19::endComputation() {
+    Form1& f1 = forms.Form1();
+    f1.List1->SetFocus();
+    f1.split = 0;
+    f1.Label8->setVisible(false);
+    forms.Form5().recalculate();
+    f1.List1->SetFocus();
+}
+
+namespace {
+// A failure of a split computation is told, with its error number, instead of leaving stale figures unexplained.
+void reportFailure(const vb::Error& e) {
+    vb::MsgBox(QStringLiteral("Unable to calculate split custody. Error code: %1").arg(e.number()));
+}
+} // namespace
+
+// Runs a split computation: its failure is told, and its end always comes.
+void Form19::compute(const std::function<void()>& computation) {
+    try {
+        computation();
+    } catch (const vb::Error& e) {
+        reportFailure(e);
+    } catch (const std::exception&) {
+        vb::MsgBox(QStringLiteral("Unable to calculate split custody."));
     }
     try {
+        endComputation();
+    } catch (...) {
+        forms.Form1().split = 0;
+    }
+}
+
+void Form19::Command1_Click() {
+    Form1& f1 = forms.Form1();
+    if (refused(QStringLiteral("Sorry.  The split custoday calculation is unavailable when a parent has "
+                               "extraordinary visitation days.")))
+        return;
+    compute([&] {
         f1.split = 2;
         f1.splitx = int(vb::val(Combo2->Text()));
         f1.splity = int(vb::val(Combo1->Text()));
+        // The passes put the case back (unreversed, its own numbers) whatever happens in them.
         const splitcustody::Passes p = splitcustody::run(forms, 3, f1.sp1, f1.sp2, f1.sp3);
         f1.sp4 = nccs = p.first;
         nccmo = p.firstMedical;
         f1.sp5 = ccs = p.second;
         ccmo = p.secondMedical;
-        Label4->setCaption(vb::format(nccs, Money));
-        Label10->setCaption(vb::format(nccmo, Money));
-        Label5->setCaption(vb::format(ccs, Money));
-        Label11->setCaption(vb::format(ccmo, Money));
+        showPasses();
+        showOffset(false);
+    });
+}
 
-        const splitcustody::Offset o =
-            splitcustody::offset(f1.sp4, f1.sp5, f1.Text1->Text(), f1.Text2->Text());
-        f1.sp6 = csowed = o.amount;
-        f1.splitowe = o.owe;
-        f1.splitowe1 = o.amountText;
-        if (o.owe == QStringLiteral("NC"))
-            Label7->setCaption(Label1->Caption() + QStringLiteral(" owes:"));
-        else if (o.owe == QStringLiteral("C"))
-            Label7->setCaption(Label2->Caption() + QStringLiteral(" owes:"));
-        Label6->setCaption(o.amountText);
-        cmo = std::fabs(nccmo - ccmo);
-        Label12->setCaption(vb::format(cmo, Money));
+void Form19::Command2_Click() {
+    Form1& f1 = forms.Form1();
+    Form5& f5 = forms.Form5();
+    if (refused(QStringLiteral("Sorry.  We are currently unable to perform the split custoday calculation when "
+                               "a parent has extraordinary visitation days.")))
+        return;
+    compute([&] {
+        {
+            // Every path leaves the case as entered: unreversed first, then its own numbers of children and
+            // dependents, and the figures recalculated. The pass marker never outlives the worksheets.
+            analysis::InputGuard guard(f5);
+            for (vb::ComboBox* c : {f1.Combo13, f1.Combo4, f1.Combo5})
+                guard.keep(c);
+            struct Reversal {
+                Form1& f1;
+                int& marker;
+                bool reversed = false;
+                void press() {
+                    reversed = !reversed;
+                    f1.Command17->press();
+                }
+                ~Reversal() {
+                    marker = 0;
+                    if (!reversed) return;
+                    try {
+                        f1.Command17->press();
+                    } catch (...) {
+                    }
+                }
+            } reversal{f1, splitform1};
+            auto probe = [this](int step) {
+                if (faultProbe) faultProbe(step);
+            };
 
-        f1.List1->SetFocus();
-        f1.split = 0;
-        f1.Label8->setVisible(false);
-        f5.calc_july();
-        f1.List1->SetFocus();
-    } catch (const std::exception&) {
-        // Ends quietly: the passes have put the case back.
-    }
+            f1.split = 2;
+            splitform1 = 1;
+            f1.sp1 = f1.Combo13->Text();
+            f1.sp2 = f1.Combo4->Text();
+            f1.sp3 = f1.Combo5->Text();
+            f1.splitx = int(vb::val(Combo2->Text()));
+            f1.splity = int(vb::val(Combo1->Text()));
+            analysis::setQuietly(f1.Combo13, QString::number(f1.splitx));
+            probe(1);
+            f5.recalculate();
+            f1.sp4 = nccs = f5.msa;
+            nccmo = f5.cmms1;
+            reversal.press();
+            analysis::setQuietly(f1.Combo13, QString::number(f1.splity));
+            probe(2);
+            f5.recalculate();
+            f1.sp5 = ccs = f5.msa;
+            ccmo = f5.cmms1;
+            showPasses();
+
+            // The custodial parent's obligation, inputs still reversed; it starts the document.
+            probe(3);
+            f5.doform1_july();
+
+            splitform1 = 2;
+            reversal.press();
+            analysis::setQuietly(f1.Combo13, QString::number(int(vb::val(Combo2->Text()))));
+            analysis::setQuietly(f1.Combo4, f1.sp2);
+            analysis::setQuietly(f1.Combo5, f1.sp3);
+            f5.recalculate();
+            showOffset(true);
+            // The noncustodial parent's obligation and the split summary, appended to the same document.
+            probe(4);
+            f5.doform1_july();
+        }
+    });
 }
 
 void Form19::Form_Unload() {

@@ -5,7 +5,16 @@
 
 #include "main/forms.h"
 
-class Form19 : public AppForm {
+#include <functional>
+
+struct Form19Vars {
+    int splitform1 = 0;                   // worksheet pass marker: 1 first worksheet, 2 second, 0 otherwise
+    int form19visible = 0;                // 1 while split custody is in use
+    double nccs = 0, ccs = 0, csowed = 0; // support of the first and second pass, their offset (monthly)
+    double nccmo = 0, ccmo = 0, cmo = 0;  // cash medical support of each pass, their offset (monthly)
+};
+
+class Form19 : public AppForm, public Form19Vars {
   public:
     explicit Form19(Forms& owner);
 
@@ -16,10 +25,9 @@ class Form19 : public AppForm {
     vb::Label *Label10 = nullptr, *Label11 = nullptr, *Label12 = nullptr; // cash medical, its offset
     vb::CommandButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr, *Command4 = nullptr;
 
-    int splitform1 = 0;                   // worksheet pass marker: 1 first worksheet, 2 second, 0 otherwise
-    int form19visible = 0;                // 1 while split custody is in use
-    double nccs = 0, ccs = 0, csowed = 0; // support of the first and second pass, their offset (monthly)
-    double nccmo = 0, ccmo = 0, cmo = 0;  // cash medical support of each pass, their offset (monthly)
+    // Called at each step of View Worksheet (1 first pass, 2 second pass, 3 first worksheet, 4 second);
+    // tests make a step fail here.
+    std::function<void(int step)> faultProbe;
 
     void Form_Load() override;
     void Form_Activate() override;
@@ -27,6 +35,12 @@ class Form19 : public AppForm {
 
   private:
     void Command1_Click();
+    void Command2_Click();
+    void showPasses();
+    void showOffset(bool worksheet);
+    bool refused(const QString& message);
+    void endComputation();
+    void compute(const std::function<void()>& computation);
     void Command3_Click();
     void showNames();
 };

@@ -13,6 +13,7 @@ namespace analysis {
 InputGuard::~InputGuard() {
     if (restored_) return;
     putBack();
+    marker_.end();
     try {
         form5_.recalculate();
     } catch (...) {
@@ -35,8 +36,14 @@ void InputGuard::keep(vb::TextBox* box) {
     kept_.push_back({[box, text] { setQuietly(box, text); }});
 }
 
+void InputGuard::keep(vb::CheckBox* box) {
+    const int value = box->Value();
+    kept_.push_back({[box, value] { box->setValueQuietly(value); }});
+}
+
 void InputGuard::restore() {
     putBack();
+    marker_.end();
     restored_ = true;
 }
 

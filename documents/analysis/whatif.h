@@ -22,6 +22,25 @@ using vb::setQuietly;
 // input back and a recalculation, also when a row fails.
 void stepDown(Form5& form5, const std::function<void()>& beforeRecalculation, const std::function<void(int children)>& row);
 
+// Marks a stretch in which a what-if pass holds case inputs changed; what must follow only the case's own
+// inputs (the step-down table) asks whether one is open.
+class PassMarker {
+  public:
+    PassMarker() { ++open_; }
+    ~PassMarker() { end(); }
+    PassMarker(const PassMarker&) = delete;
+    PassMarker& operator=(const PassMarker&) = delete;
+    void end() {
+        if (!ended_) --open_;
+        ended_ = true;
+    }
+    static bool passRunning() { return open_ > 0; }
+
+  private:
+    static inline int open_ = 0;
+    bool ended_ = false;
+};
+
 class InputGuard {
   public:
     explicit InputGuard(Form5& form5) : form5_(form5) {}
@@ -31,6 +50,7 @@ class InputGuard {
 
     void keep(vb::ComboBox* combo);
     void keep(vb::TextBox* box);
+    void keep(vb::CheckBox* box);
 
     // The normal end: every input back, without recalculating (the caller does what its section says).
     void restore();
@@ -41,6 +61,7 @@ class InputGuard {
     };
     void putBack() noexcept;
     Form5& form5_;
+    PassMarker marker_;
     std::vector<Kept> kept_;
     bool restored_ = false;
 };

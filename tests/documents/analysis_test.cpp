@@ -2,6 +2,7 @@
 // where they are easy to get wrong, the what-if passes leaving the case exactly as it was, and the failures.
 
 #include "tests/documents/analysis_support.h"
+#include "tests/documents/snapshot.h"
 
 #include "documents/form8.h"
 #include "tests/documents/case_snapshot.h"
@@ -17,14 +18,6 @@ namespace {
 
 const QString Goldens = QStringLiteral(VENDREL_TESTS_DIR "/golden/analysis/");
 const QString CrLf = QStringLiteral("\r\n");
-
-std::map<QString, QString> snapshot(Forms& forms) {
-    return caseSnapshot(forms);
-}
-
-void expectSame(const std::map<QString, QString>& before, const std::map<QString, QString>& after) {
-    expectSameCase(before, after);
-}
 
 class Analysis : public AnalysisTest {
   protected:

@@ -3,6 +3,7 @@
 
 #include "tests/documents/analysis_support.h"
 
+#include "documents/analysis/whatif.h"
 #include "documents/form8.h"
 #include "tests/documents/case_snapshot.h"
 #include "tests/documents/golden.h"

@@ -1,0 +1,50 @@
+// An income series of 10,000 points (both parents' wages over a 100 x 100 grid), from the button to the
+// written results file; the file is handed to a recording handler instead of the user's text editor.
+
+#include "documents/analysis/whatif.h"
+#include "documents/form5.h"
+#include "main/form1.h"
+#include "tools/form23.h"
+
+#include <QDesktopServices>
+#include <QObject>
+#include <QUrl>
+#include <benchmark/benchmark.h>
+
+extern Forms* theForms;
+
+namespace {
+
+class OpenedFiles : public QObject {
+    Q_OBJECT
+  public slots:
+    void open(const QUrl& url) { last = url; }
+
+  public:
+    QUrl last;
+};
+
+void BM_IncomeSeries10000Points(benchmark::State& state) {
+    Form1& f1 = theForms->Form1();
+    Form5& f5 = theForms->Form5();
+    OpenedFiles opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    analysis::setQuietly(f1.Combo13, QStringLiteral("2"));
+    analysis::setQuietly(f1.Combo4, QStringLiteral("1"));
+    analysis::setQuietly(f1.Combo5, QStringLiteral("1"));
+    f5.recalculate();
+    Form23& f23 = theForms->Form23();
+    const char* boxes[] = {"20000", "119000", "1000", "10000", "109000", "1000"};
+    for (int i = 0; i < 6; ++i)
+        analysis::setQuietly(f23.Text[size_t(i + 1)], QString::fromLatin1(boxes[i]));
+    for (auto _ : state) {
+        f23.Command4->press(); // the question above 1,000 points takes its default answer, Yes
+    }
+    benchmark::DoNotOptimize(opened.last);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+BENCHMARK(BM_IncomeSeries10000Points)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+#include "income_series_bench.moc"

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 const QString ColumnHeading = QStringLiteral("NONCUSTODIAL PARENT        CUSTODIAL PARENT");
 const QStringList YesNo = {QStringLiteral("No"), QStringLiteral("Yes")};
 const QStringList Roles = {QStringLiteral("Petitioner"), QStringLiteral("Respondent")};

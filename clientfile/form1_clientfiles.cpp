@@ -27,7 +27,7 @@
 namespace {
 
 const QString Cr = QStringLiteral("\r");
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 const QString Filter = QStringLiteral("Vendrel Files (*.vdl);;All Files (*.*)");
 
 // The guards of a read: the calculation lock and the two loading markers. Whatever way the read ends, they

@@ -73,11 +73,14 @@ Form8::Form8(Forms& owner) : AppForm(owner) {
     twentyItem = deb->addAction(QStringLiteral("20%"));
     twentyItem->setObjectName(QStringLiteral("twenty"));
     QObject::connect(twentyItem, &QAction::triggered, [this] { twenty(); });
-    // The two affidavit commands run the affidavit's generators once they exist.
+    // The affidavit's own commands: the altered affidavit, and the affidavit without its marriage line.
     d = deb->addAction(QStringLiteral("Altered Financial Affidavit"));
     d->setObjectName(QStringLiteral("d"));
+    QObject::connect(d, &QAction::triggered, [this] { forms.Form5().deb(); });
     removeinrethemarriageline = deb->addAction(QStringLiteral("Remove 'In re the marriage' line"));
     removeinrethemarriageline->setObjectName(QStringLiteral("removeinrethemarriageline"));
+    QObject::connect(removeinrethemarriageline, &QAction::triggered,
+                     [this] { forms.Form5().toggleMarriageLine(); });
     beyondguidelines = deb->addAction(QStringLiteral("Inome Beyond Guidelines"));
     beyondguidelines->setObjectName(QStringLiteral("beyondguidelines"));
     QObject::connect(beyondguidelines, &QAction::triggered, [this] {
@@ -92,13 +95,6 @@ Form8::Form8(Forms& owner) : AppForm(owner) {
                 vb::vbOKOnly, QStringLiteral("Vendrel 2016 - Internet Support"));
         }
     });
-    // The affidavit's own commands: the altered affidavit, and the affidavit without its marriage line.
-    QAction* d = deb->addAction(QStringLiteral("Altered Financial Affidavit"));
-    d->setObjectName(QStringLiteral("d"));
-    QObject::connect(d, &QAction::triggered, [this] { forms.Form5().deb(); });
-    QAction* inre = deb->addAction(QStringLiteral("Remove 'In re the marriage' line"));
-    inre->setObjectName(QStringLiteral("removeinrethemarriageline"));
-    QObject::connect(inre, &QAction::triggered, [this] { forms.Form5().toggleMarriageLine(); });
 }
 
 void Form8::clearDocument() {

@@ -11,7 +11,7 @@
 namespace {
 
 const QString Cr = QStringLiteral("\r");
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 const QColor LinkBlue = vb::colorFromVb(0x00C00000);
 
 // The authors' addresses: the maker's own mailboxes at its web host.

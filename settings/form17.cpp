@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 
 struct ColourChoice {
     vb::OptionButton* Form17::*option;

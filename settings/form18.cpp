@@ -15,7 +15,7 @@ bool Form18::failToLoad = false;
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 
 // ActiveX component can't create object: the number the missing browser control gave.
 constexpr int ErrCannotCreateControl = 429;

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 
 QColor windowColour() {
     return vb::RGB(249, 247, 255);

@@ -16,7 +16,7 @@ const QString Form14::MarketplaceName = QStringLiteral("HealthCare.gov");
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 const QString Money = QStringLiteral("$##,##0.00");
 const QColor Orange = vb::RGB(255, 224, 192);
 

@@ -10,7 +10,7 @@
 
 namespace {
 const QString Money = QStringLiteral("$##,##0.00");
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 const QStringList Statuses = {QStringLiteral("Single"), QStringLiteral("Head of House"),
                               QStringLiteral("Married-Separated")};
 

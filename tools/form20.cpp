@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 const QString Money = QStringLiteral("$##,##0.00");
 
 QString money(double amount) {

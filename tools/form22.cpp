@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 const QString LimitMessage = QStringLiteral("You have reached the limit of 10 employers");
 
 QStringList allRows(const vb::ListBox* list) {

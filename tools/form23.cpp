@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 
 // One income kind of one parent: its three boxes and the main-window input it varies.
 struct Range {

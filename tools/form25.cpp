@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 
 QString lines(std::initializer_list<const char*> parts) {
     QStringList out;

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 const QString Title = QStringLiteral("Vendrel - Spousal Support Predictor (Optional Feature)");
 
 // A result caption as a plain number: no dollar sign, no thousands comma.

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 // Messages without a title of their own carry the program's.
 const QString Title = QStringLiteral("2016 Vendrel Internet Update").left(39);
 const QString StartCaption = QStringLiteral("CLICK HERE TO START THE VENDREL");

@@ -19,7 +19,7 @@ using affidavitlists::ListId;
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using vb::CrLf;
 const QString FileName = QStringLiteral("~Financial_Affidavit.rtf");
 const QString FailureMessage = QStringLiteral("An error occured generating the Financial Affidavit.  Error code: ");
 // A locked target gets a timestamped name; a folder that refuses every write must still end the run.

@@ -357,20 +357,21 @@ TEST_F(WorksheetTest, SplitRunsEachHandOverCompleteDocuments) {
     EXPECT_EQ(again.count("} \r\n"), 1);
 }
 
-// A file that cannot be written: Form #1 hands the document to the word processor, Form #2 reports.
+// A file that cannot be written: each worksheet reports it, and no older file is handed on as this case's.
 TEST_F(WorksheetTest, WriteFailures) {
     baseCase();
     QDir().mkpath(configFolder() + "~form1.rtf/x");
     QDir().mkpath(configFolder() + "~form2.rtf/x");
+    launcher.started.clear();
     f5().doform1_july();
-    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join("\n").toStdString();
-    ASSERT_EQ(launcher.started.size(), 1u);
-    EXPECT_EQ(launcher.started[0].arguments, QStringList{configFolder() + "~form1.rtf"});
-    f5().doform2_july();
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.texts()[0].startsWith("An error occured generating Worksheet Form #2.  Error code: "));
-    EXPECT_TRUE(dialogs.texts()[0].endsWith(", 0"));
-    EXPECT_EQ(launcher.started.size(), 1u);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith("An error occured generating Worksheet Form #1.  Error code: "));
+    EXPECT_TRUE(dialogs.texts()[0].endsWith(", 555"));
+    f5().doform2_july();
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_TRUE(dialogs.texts()[1].startsWith("An error occured generating Worksheet Form #2.  Error code: "));
+    EXPECT_TRUE(dialogs.texts()[1].endsWith(", 0"));
+    EXPECT_TRUE(launcher.started.empty());
 }
 
 // ---- Commands -----------------------------------------------------------------------------------------

@@ -464,7 +464,24 @@ QString ListBox::Text() const {
 }
 
 void ListBox::AddItem(const QString& item) {
-    addItem(item);
+    if (!Sorted) {
+        addItem(item);
+        return;
+    }
+    // After the last item that does not sort after it, as the combo boxes do.
+    int lo = 0, hi = count();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (QString::compare(List(mid), item, Qt::CaseInsensitive) <= 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    const QSignalBlocker block(this);
+    const int selected = currentRow();
+    insertItem(lo, item);
+    // Inserting before the selected row moves it down: it stays the same row.
+    if (selected >= lo) setCurrentRow(selected + 1);
 }
 
 void ListBox::RemoveItem(int index) {

@@ -406,6 +406,23 @@ void ComboBox::setListIndex(int index) {
     }
 }
 
+namespace {
+
+// Where a sorted list takes a new item: after the last item that does not sort after it.
+int sortedPlace(int count, const std::function<QString(int)>& itemAt, const QString& item) {
+    int lo = 0, hi = count;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (QString::compare(itemAt(mid), item, Qt::CaseInsensitive) <= 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+} // namespace
+
 void ComboBox::AddItem(const QString& item) {
     AddItems(QStringList{item});
 }
@@ -415,17 +432,8 @@ void ComboBox::AddItems(const QStringList& items) {
     const QSignalBlocker block(this);
     if (Sorted) {
         // After the last item that does not sort after it, as one by one.
-        for (const QString& item : items) {
-            int lo = 0, hi = count();
-            while (lo < hi) {
-                const int mid = (lo + hi) / 2;
-                if (QString::compare(itemText(mid), item, Qt::CaseInsensitive) <= 0)
-                    lo = mid + 1;
-                else
-                    hi = mid;
-            }
-            insertItem(lo, item);
-        }
+        for (const QString& item : items)
+            insertItem(sortedPlace(count(), [this](int i) { return itemText(i); }, item), item);
     } else {
         addItems(items);
     }
@@ -468,15 +476,7 @@ void ListBox::AddItem(const QString& item) {
         addItem(item);
         return;
     }
-    // After the last item that does not sort after it, as the combo boxes do.
-    int lo = 0, hi = count();
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (QString::compare(List(mid), item, Qt::CaseInsensitive) <= 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
+    const int lo = sortedPlace(count(), [this](int i) { return List(i); }, item);
     const QSignalBlocker block(this);
     const int selected = currentRow();
     insertItem(lo, item);

@@ -1,5 +1,6 @@
 // The client questionnaire and the report of missing case information.
 
+#include "documents/affidavit/affidavitlists.h"
 #include "documents/affidavit/form2.h"
 #include "documents/form5.h"
 #include "main/form1.h"
@@ -47,8 +48,15 @@ void Form5::missinginfo() {
          "The Cover Page is not being 'copied' to another party (not required)");
     if (docket.isEmpty()) text += QStringLiteral("Docket number is missing\r\n");
     heading("FINANCIAL AFFIDAVIT");
-    line(totalassets.num() == 0, "You have not entered any assets");
-    line(totalex.num() == 0, "* You have not entered any expenses");
+    // What was entered counts, whether or not an affidavit was produced yet.
+    auto entered = [](int first, int last) {
+        for (int i = first; i <= last; ++i)
+            if (affidavitlists::lists()[size_t(i)].counted() > 0) return true;
+        return false;
+    };
+    line(totalassets.num() == 0 && !entered(0, affidavitlists::AssetLists - 1), "You have not entered any assets");
+    line(totalex.num() == 0 && !entered(affidavitlists::AssetLists, affidavitlists::installments - 1),
+         "* You have not entered any expenses");
     Form2& f2 = forms.Form2();
     line(f2.Combo4->Text().isEmpty() || f2.Combo5->Text().isEmpty(),
          "* The date of the financial information is missing");

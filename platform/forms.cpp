@@ -423,6 +423,23 @@ void ComboBox::setListIndex(int index) {
     }
 }
 
+namespace {
+
+// Where a sorted list takes a new item: after the last item that does not sort after it.
+int sortedPlace(int count, const std::function<QString(int)>& itemAt, const QString& item) {
+    int lo = 0, hi = count;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (QString::compare(itemAt(mid), item, Qt::CaseInsensitive) <= 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+} // namespace
+
 void ComboBox::AddItem(const QString& item) {
     AddItems(QStringList{item});
 }
@@ -432,17 +449,8 @@ void ComboBox::AddItems(const QStringList& items) {
     const QSignalBlocker block(this);
     if (Sorted) {
         // After the last item that does not sort after it, as one by one.
-        for (const QString& item : items) {
-            int lo = 0, hi = count();
-            while (lo < hi) {
-                const int mid = (lo + hi) / 2;
-                if (QString::compare(itemText(mid), item, Qt::CaseInsensitive) <= 0)
-                    lo = mid + 1;
-                else
-                    hi = mid;
-            }
-            insertItem(lo, item);
-        }
+        for (const QString& item : items)
+            insertItem(sortedPlace(count(), [this](int i) { return itemText(i); }, item), item);
     } else {
         addItems(items);
     }
@@ -481,7 +489,16 @@ QString ListBox::Text() const {
 }
 
 void ListBox::AddItem(const QString& item) {
-    addItem(item);
+    if (!Sorted) {
+        addItem(item);
+        return;
+    }
+    const int lo = sortedPlace(count(), [this](int i) { return List(i); }, item);
+    const QSignalBlocker block(this);
+    const int selected = currentRow();
+    insertItem(lo, item);
+    // Inserting before the selected row moves it down: it stays the same row.
+    if (selected >= lo) setCurrentRow(selected + 1);
 }
 
 void ListBox::RemoveItem(int index) {

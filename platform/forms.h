@@ -252,9 +252,10 @@ class ListBox : public ControlWidget<QListWidget> {
     QString List(int index) const;
     void setList(int index, const QString& text);
     QString Text() const;
-    void AddItem(const QString& item);
+    void AddItem(const QString& item); // at its place in the order when Sorted
     void RemoveItem(int index);
     void Clear();
+    bool Sorted = false;
 };
 
 class CheckBox : public ControlWidget<QCheckBox> {

@@ -6,6 +6,7 @@
 #include "platform/runtime.h"
 
 #include <QFile>
+#include <exception>
 
 namespace affidavitlists {
 
@@ -47,11 +48,9 @@ std::array<List, ListCount>& store() {
     return s;
 }
 
-// The affidavit's failures go to its log in the current folder, one site code and number a line.
-void logFailure(const char* site, int number) {
-    QFile log(QStringLiteral("vdl-fa.txt"));
-    if (!log.open(QIODevice::Append)) return;
-    log.write(QByteArray(site) + QByteArray::number(number) + "\r\n");
+std::function<QString()>& logFolderSource() {
+    static std::function<QString()> source;
+    return source;
 }
 
 // The list a caption names, among lists first to last: asset sections by the whole caption, the others by
@@ -81,25 +80,45 @@ void storeFrom(vb::ListBox* box, const QString& caption, int first, int last) {
     l.count = box->ListCount();
 }
 
+// Every counted row that holds something goes to the list box. An empty or missing row is passed over and
+// the rows after it still come: the list itself stays as it is until the next store.
 void getInto(vb::ListBox* box, const QString& caption, int first, int last) {
     const std::optional<int> id = select(caption, first, last, getPrefix);
     if (!id) return;
-    List& l = store()[size_t(*id)];
+    const List& l = store()[size_t(*id)];
     const int count = l.counted();
-    if (count <= 0) return;
-    if (int(l.rows.size()) <= count) l.rows.resize(size_t(count) + 1);
     for (int i = 1; i <= count; ++i) {
-        if (l.rows[size_t(i)].isEmpty()) {
-            // An empty row ends the list: it stays counted as the last row.
-            l.rows.resize(size_t(i) + 1);
-            l.count = i;
-            return;
-        }
-        box->AddItem(l.rows[size_t(i)]);
+        const QString row = l.row(i);
+        if (!row.isEmpty()) box->AddItem(row);
+    }
+}
+
+// A store or get that fails stops where it is and leaves a line in the log; its caller goes on.
+template <class F> void trapped(const char* site, F&& f) {
+    try {
+        f();
+    } catch (const vb::Error& e) {
+        logFailure(site, e.number());
+    } catch (const std::exception&) {
+        logFailure(site, 51); // the runtime's "internal error"
     }
 }
 
 } // namespace
+
+void setLogFolder(std::function<QString()> folder) {
+    logFolderSource() = std::move(folder);
+}
+
+void logFailure(const char* site, int number) {
+    const auto& source = logFolderSource();
+    const QString folder = source ? source() : QString();
+    // Without the configuration folder there is no place of ours to write to.
+    if (folder.isEmpty()) return;
+    QFile log(folder + QStringLiteral("vdl-fa.txt"));
+    if (!log.open(QIODevice::Append)) return;
+    log.write(QByteArray(site) + QByteArray::number(number) + "\r\n");
+}
 
 std::array<List, ListCount>& lists() {
     return store();
@@ -115,27 +134,27 @@ void clearlists() {
 }
 
 void storeassets(Form2& f2) {
-    storeFrom(f2.List2, f2.Label3->Caption(), 0, AssetLists - 1);
+    trapped("M1-v", [&f2] { storeFrom(f2.List2, f2.Label3->Caption(), 0, AssetLists - 1); });
 }
 
 void storeexpenses(Form2& f2) {
-    storeFrom(f2.List3, f2.Label15->Caption(), AssetLists, AssetLists + ExpenseLists - 1);
+    trapped("M1-exv", [&f2] { storeFrom(f2.List3, f2.Label15->Caption(), AssetLists, AssetLists + ExpenseLists - 1); });
 }
 
 void storeinstallments(Form2& f2) {
-    storeFrom(f2.List4, f2.Label16->Caption(), installments, installments);
+    trapped("M1-iv", [&f2] { storeFrom(f2.List4, f2.Label16->Caption(), installments, installments); });
 }
 
 void getassets(Form2& f2) {
-    getInto(f2.List2, f2.Label3->Caption(), 0, AssetLists - 1);
+    trapped("M1-ga", [&f2] { getInto(f2.List2, f2.Label3->Caption(), 0, AssetLists - 1); });
 }
 
 void getexpenses(Form2& f2) {
-    getInto(f2.List3, f2.Label15->Caption(), AssetLists, AssetLists + ExpenseLists - 1);
+    trapped("M1-ge", [&f2] { getInto(f2.List3, f2.Label15->Caption(), AssetLists, AssetLists + ExpenseLists - 1); });
 }
 
 void getinstallments(Form2& f2) {
-    getInto(f2.List4, f2.Label16->Caption(), installments, installments);
+    trapped("M1-gi", [&f2] { getInto(f2.List4, f2.Label16->Caption(), installments, installments); });
 }
 
 bool savelists(QStringList& out) {

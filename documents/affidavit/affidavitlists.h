@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -56,6 +57,11 @@ struct List {
 // The captions the affidavit window's section menu gives each list.
 extern const std::array<const char*, ListCount> captions;
 
+// Where the affidavit's error log "vdl-fa.txt" lies: the configuration folder, asked for at each failure.
+void setLogFolder(std::function<QString()> folder);
+// One line in the error log: the site's code followed by the failure number.
+void logFailure(const char* site, int number);
+
 // The store for the whole process.
 std::array<List, ListCount>& lists();
 inline List& list(ListId id) {
@@ -70,7 +76,7 @@ void clearlists();
 void storeassets(Form2& f2);
 void storeexpenses(Form2& f2);
 void storeinstallments(Form2& f2);
-// Append the rows of the list the section caption names to the window's list box.
+// Append the rows of the list the section caption names to the window's list box; empty rows are passed over.
 void getassets(Form2& f2);
 void getexpenses(Form2& f2);
 void getinstallments(Form2& f2);

@@ -5,6 +5,7 @@
 
 #include "documents/affidavit/affidavitlists.h"
 #include "main/form1.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
@@ -412,13 +413,8 @@ QString Form2::dayName(int day) {
     return QString::number(day) + QLatin1String(suffix);
 }
 
-std::function<QDate()>& Form2::today() {
-    static std::function<QDate()> clock = [] { return QDate::currentDate(); };
-    return clock;
-}
-
 void Form2::setToday(vb::ComboBox* month, vb::ComboBox* day, vb::ComboBox* year) {
-    const QDate date = today()();
+    const QDate date = platform::today();
     month->setText(QLatin1String(Months[date.month() - 1]));
     day->setText(dayName(date.day()));
     year->setText(QString::number(date.year()));

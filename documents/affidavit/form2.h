@@ -42,8 +42,6 @@ class Form2 : public AppForm, public Form2Vars {
     // Back to the main window at its first step.
     void returnToMain();
 
-    // Today, replaceable by tests.
-    static std::function<QDate()>& today();
     // The day list's entry for a day of the month: "1st", "2nd", "3rd", "4th" .. "31st".
     static QString dayName(int day);
     // The suggested rows of menu entry 19 to 30 (expense category 1 to 12).

@@ -3,6 +3,7 @@
 #include "documents/affidavit/affidavitlists.h"
 #include "documents/affidavit/form2.h"
 #include "main/form1.h"
+#include "platform/clock.h"
 #include "tests/clientfile/roundtrip.h"
 #include "tests/support/harness.h"
 
@@ -244,9 +245,8 @@ TEST_F(Affidavit, Calculator) {
 }
 
 TEST_F(Affidavit, LoadSetsTheDatesAndTheLegend) {
-    Form2::today() = [] { return QDate(2016, 3, 12); };
+    platform::setNow(QDateTime(QDate(2016, 3, 12), QTime(9, 0)));
     Form2& f = open(3);
-    Form2::today() = [] { return QDate::currentDate(); };
     EXPECT_EQ(f.Combo4->Text(), QStringLiteral("March"));
     EXPECT_EQ(f.Combo5->Text(), QStringLiteral("12th"));
     EXPECT_EQ(f.Combo9->Text(), QStringLiteral("2016"));

@@ -80,11 +80,6 @@ class GoldenFiles : public AppTest {};
 
 TEST_F(GoldenFiles, EachCaseSavesItsFileAndTheFileComesBackUnchanged) {
     const bool write = qEnvironmentVariableIntValue("VENDREL_WRITE_GOLDEN") == 1;
-    // The affidavit window dates itself today when it loads: the files hold a fixed day.
-    Form2::today() = [] { return QDate(2016, 1, 1); };
-    struct ClockBack {
-        ~ClockBack() { Form2::today() = [] { return QDate::currentDate(); }; }
-    } clockBack;
     start();
     for (const Golden& g : goldens) {
         SCOPED_TRACE(g.name);

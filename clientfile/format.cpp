@@ -3,6 +3,7 @@
 #include "clientfile/format.h"
 
 #include "platform/runtime.h"
+#include "platform/textfile.h"
 
 #include <cmath>
 
@@ -35,23 +36,6 @@ QString decode(const QByteArray& bytes) {
     return text;
 }
 
-// Lines end with CR LF; a lone CR or LF ends a line as well, so that a file passed through another system's
-// line ends still opens. A last line without an end counts.
-QStringList splitLines(const QString& text) {
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n') continue;
-        lines << text.mid(start, i - start);
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
-        start = i + 1;
-    }
-    if (start < n) lines << text.mid(start);
-    return lines;
-}
-
 QString quoted(const QString& s) {
     return QStringLiteral("\"") + (s.size() > 40 ? s.left(40) + QStringLiteral("...") : s) +
            QStringLiteral("\"");
@@ -77,7 +61,7 @@ std::optional<Content> parse(const QByteArray& bytes, Problem* problem) {
         return std::nullopt;
     };
     if (bytes.isEmpty()) return fail(QStringLiteral("The file is empty."));
-    const QStringList lines = splitLines(decode(bytes));
+    const QStringList lines = textfile::splitLines(decode(bytes));
     if (lines.isEmpty() || !lines[0].startsWith(QStringLiteral("QUSK")))
         return fail(QStringLiteral("The file is not a Vendrel client file: its first line does not begin "
                                    "with \"QUSK\"."),

@@ -1,4 +1,4 @@
-// fuzz-sources: clientfile/format.cpp platform/runtime.cpp
+// fuzz-sources: clientfile/format.cpp platform/runtime.cpp platform/textfile.cpp
 // Feeds arbitrary bytes to the client-file reader. The reader parses and checks the whole file before any
 // case is touched, so a damaged file can only be refused with a reason, never crash or half-restore a case.
 

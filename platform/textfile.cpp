@@ -40,6 +40,9 @@ void openForReading(QFile& f, const QString& path, qint64 limit) {
     if (limit > 0 && f.size() > limit) throw vb::Error(vb::ErrOutOfMemory);
 }
 
+
+} // namespace
+
 QStringList splitLines(const QString& text) {
     QStringList lines;
     qsizetype start = 0;
@@ -55,8 +58,6 @@ QStringList splitLines(const QString& text) {
     if (start < n) lines << text.mid(start);
     return lines;
 }
-
-} // namespace
 
 bool holdsWindows1252(const QString& text) {
     return decode1252(encode1252(text)) == text;

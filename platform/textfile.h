@@ -43,6 +43,8 @@ QByteArray readBytes(const QString& path, qint64 limit = 0);
 // The file's lines; CR LF, CR and LF all end a line; a last line without an end counts. A file above `limit`
 // bytes raises 7.
 QStringList readLines(const QString& path, qint64 limit = kDataFileLimit);
+// A text's lines: CR LF, CR and LF all end a line; a last line without an end counts.
+QStringList splitLines(const QString& text);
 // The lines of a settings file (at most kSettingsFileLimit bytes).
 QStringList readSettingsLines(const QString& path);
 // The first line of a settings file, or nothing (62) for an empty file. Reads no further than that line.

@@ -1,6 +1,7 @@
 // One analysis report of a full shared-care case, from the button to the written file: the recalculations,
 // every section, the cash medical table over the smaller numbers of children, and the write.
 
+#include "bench/bench.h"
 #include "documents/analysis/whatif.h"
 #include "documents/form5.h"
 #include "engine/form7.h"
@@ -8,26 +9,17 @@
 
 #include <benchmark/benchmark.h>
 
-extern Forms* theForms;
-
 namespace {
 
 void BM_AnalysisReportSharedCare(benchmark::State& state) {
     Form1& f1 = theForms->Form1();
     Form5& f5 = theForms->Form5();
-    const auto put = [](auto* control, const char* text) { analysis::setQuietly(control, QString::fromLatin1(text)); };
+    const auto put = [](auto* control, const char* text) {
+        analysis::setQuietly(control, QString::fromLatin1(text));
+    };
     put(f1.Text1, "Pat Noncustodial");
     put(f1.Text2, "Chris Custodial");
-    put(f1.Text3, "52000.00");
-    put(f1.Text5, "18000.00");
-    put(f1.Text4, "31000.00");
-    put(f1.Text6, "4000.00");
-    put(f1.Text18, "4800.00");
-    put(f1.Combo15, "1");
-    put(f1.Text26, "6500.00");
-    put(f1.Combo17, "2");
-    put(f1.Text13, "1800.00");
-    put(f1.Text21, "600.00");
+    putMeasuredCase(f1);
     put(f1.Combo13, "4");
     put(f1.Combo4, "2");
     put(f1.Combo5, "2");
@@ -40,6 +32,9 @@ void BM_AnalysisReportSharedCare(benchmark::State& state) {
     f1.Check17->setValueQuietly(0);
     f5.Check3->setValueQuietly(0);
 }
-BENCHMARK(BM_AnalysisReportSharedCare)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AnalysisReportSharedCare)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -1,6 +1,7 @@
 // Opening and saving a full case: reading and restoring a client file with its closing recalculation, and
 // the lines and bytes of a save.
 
+#include "bench/bench.h"
 #include "clientfile/clientfile.h"
 #include "clientfile/format.h"
 #include "documents/affidavit/affidavitlists.h"
@@ -10,8 +11,6 @@
 #include "tools/form22.h"
 
 #include <benchmark/benchmark.h>
-
-Forms* benchForms();
 
 namespace {
 
@@ -36,7 +35,7 @@ void fillFullCase(Forms& forms) {
 }
 
 void BM_SaveFullCase(benchmark::State& state) {
-    Forms& forms = *benchForms();
+    Forms& forms = *theForms;
     fillFullCase(forms);
     for (auto _ : state) {
         QStringList lines;
@@ -47,7 +46,7 @@ void BM_SaveFullCase(benchmark::State& state) {
 BENCHMARK(BM_SaveFullCase)->Unit(benchmark::kMillisecond);
 
 void BM_OpenFullCase(benchmark::State& state) {
-    Forms& forms = *benchForms();
+    Forms& forms = *theForms;
     fillFullCase(forms);
     QStringList lines;
     clientfile::caseLines(forms, lines);

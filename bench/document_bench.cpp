@@ -36,6 +36,9 @@ void BM_LoadAndLayOutLongestDocument(benchmark::State& state) {
     state.counters["pages"] = pages;
     state.counters["bytes"] = double(rtf.size());
 }
-BENCHMARK(BM_LoadAndLayOutLongestDocument)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadAndLayOutLongestDocument)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -1,6 +1,7 @@
 // An income series of 10,000 points (both parents' wages over a 100 x 100 grid), from the button to the
 // written results file; the file is handed to a recording handler instead of the user's text editor.
 
+#include "bench/bench.h"
 #include "documents/analysis/whatif.h"
 #include "documents/form5.h"
 #include "main/form1.h"
@@ -10,8 +11,6 @@
 #include <QObject>
 #include <QUrl>
 #include <benchmark/benchmark.h>
-
-extern Forms* theForms;
 
 namespace {
 
@@ -43,7 +42,11 @@ void BM_IncomeSeries10000Points(benchmark::State& state) {
     benchmark::DoNotOptimize(opened.last);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
-BENCHMARK(BM_IncomeSeries10000Points)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_IncomeSeries10000Points)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -1,45 +1,39 @@
 // What one amount entry costs: the two recalculations the pay-period conversion runs, with the real windows,
 // on a case with both parents' wages, self-employment, child care and health insurance.
 
+#include "bench/bench.h"
 #include "documents/form5.h"
 #include "main/form1.h"
 #include "tests/support/harness.h"
 
 #include <QApplication>
-#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-// The started program's windows, shared by every benchmark of this program.
 Forms* theForms = nullptr;
+
+void putMeasuredCase(Form1& f1) {
+    const struct {
+        vb::TextBox* box;
+        const char* text;
+    } amounts[] = {{f1.Text3, "52000.00"}, {f1.Text5, "18000.00"}, {f1.Text4, "31000.00"},
+                   {f1.Text6, "4000.00"},  {f1.Text18, "4800.00"}, {f1.Text26, "6500.00"},
+                   {f1.Text13, "1800.00"}, {f1.Text21, "600.00"}};
+    for (const auto& a : amounts)
+        vb::setQuietly(a.box, QString::fromLatin1(a.text));
+    vb::setQuietly(f1.Combo15, QStringLiteral("1"));
+    vb::setQuietly(f1.Combo17, QStringLiteral("2"));
+}
 
 namespace {
 
-void put(vb::TextBox* box, const QString& text) {
-    const QSignalBlocker block(box);
-    box->setText(text);
-}
-void put(vb::ComboBox* list, const QString& text) {
-    std::function<void()> change = std::move(list->Change);
-    list->Change = nullptr;
-    list->setText(text);
-    list->Change = std::move(change);
-}
+const auto put = [](auto* control, const QString& text) { vb::setQuietly(control, text); };
 
 void BM_AmountEntryRecalculation(benchmark::State& state) {
     Form1& f1 = theForms->Form1();
     Form5& f5 = theForms->Form5();
-    put(f1.Text3, "52000.00");
-    put(f1.Text5, "18000.00");
-    put(f1.Text4, "31000.00");
-    put(f1.Text6, "4000.00");
-    put(f1.Text18, "4800.00");
-    put(f1.Combo15, "1");
-    put(f1.Text26, "6500.00");
-    put(f1.Combo17, "2");
-    put(f1.Text13, "1800.00");
-    put(f1.Text21, "600.00");
-    put(f1.Combo13, "2");
+    putMeasuredCase(f1);
+    put(f1.Combo13, QStringLiteral("2"));
     bool odd = false;
     for (auto _ : state) {
         // The entry changes the NCP's wage, as the pay-period conversion would.
@@ -53,11 +47,6 @@ void BM_AmountEntryRecalculation(benchmark::State& state) {
 BENCHMARK(BM_AmountEntryRecalculation)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-// The started program, for the other benchmarks of this executable.
-Forms* benchForms() {
-    return theForms;
-}
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

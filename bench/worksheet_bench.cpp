@@ -2,6 +2,7 @@
 // to the written file: the recalculations, both income sections, section III, the eight step-down rows and
 // the write.
 
+#include "bench/bench.h"
 #include "documents/analysis/whatif.h"
 #include "documents/form5.h"
 #include "main/form1.h"
@@ -10,15 +11,15 @@
 
 #include <benchmark/benchmark.h>
 
-extern Forms* theForms;
-
 namespace {
 
 void BM_WorksheetForm1TwelveChildren(benchmark::State& state) {
     Form1& f1 = theForms->Form1();
     Form5& f5 = theForms->Form5();
     Form16& f16 = theForms->Form16();
-    const auto put = [](auto* control, const char* text) { analysis::setQuietly(control, QString::fromLatin1(text)); };
+    const auto put = [](auto* control, const char* text) {
+        analysis::setQuietly(control, QString::fromLatin1(text));
+    };
     put(f1.Text1, "Pat Noncustodial");
     put(f1.Text2, "Chris Custodial");
     put(f1.Text3, "95000.00");
@@ -49,6 +50,9 @@ void BM_WorksheetForm1TwelveChildren(benchmark::State& state) {
         f16.List2[size_t(c)]->Clear();
     }
 }
-BENCHMARK(BM_WorksheetForm1TwelveChildren)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WorksheetForm1TwelveChildren)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

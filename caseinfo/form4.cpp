@@ -5,6 +5,7 @@
 #include "documents/form5.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"
+#include "settings/appearance.h"
 #include "tools/form22.h"
 
 #include <QApplication>
@@ -96,9 +97,7 @@ Form4::Form4(Forms& owner) : AppForm(owner) {
 }
 
 void Form4::ccolors() {
-    bool ok = false;
-    const QColor colour = forms.Form1().custodialColour(&ok);
-    cc = ok ? colour : QColor(255, 255, 255);
+    cc = appearance::custodialColour(forms.Form1().userp).value_or(QColor(255, 255, 255));
 }
 
 void Form4::Form_Activate() {

@@ -142,8 +142,6 @@ class Form1 : public AppForm {
     void readDocumentDefaults(bool createWhenMissing);
     void readWallpaper();
     void hidewallpaper();
-    // The custodial parent's colour of "vdl-ccolor.txt"; ok false when the file holds no colour.
-    QColor custodialColour(bool* ok) const;
     // Shows a page of the maker's web site in the help browser window; false when that cannot be done.
     bool showHelpPage(const QString& path);
 

@@ -346,12 +346,6 @@ void Form1::hidewallpaper() {
     forms.Form17().hidewallpaperimages();
 }
 
-QColor Form1::custodialColour(bool* ok) const {
-    const std::optional<QColor> colour = appearance::custodialColour(userp);
-    *ok = colour.has_value();
-    return colour.value_or(QColor());
-}
-
 void Form1::ccolors() {
     Form2& f2 = forms.Form2();
     appearance::ccolors(userp, {Text2,  Text4,  Text6,  Text8,  Text10,  Text19,  Text20,   Text21,   Text22,

@@ -138,9 +138,7 @@ void Form22::Form_Load() {
 }
 
 void Form22::ccolors() {
-    bool ok = false;
-    const QColor colour = forms.Form1().custodialColour(&ok);
-    if (ok) List2->setBackColor(colour);
+    appearance::ccolors(forms.Form1().userp, {List2});
 }
 
 void Form22::Form_Activate() {

@@ -2,6 +2,7 @@
 
 #include "documents/form5.h"
 #include "main/form1.h"
+#include "settings/appearance.h"
 
 namespace {
 
@@ -126,11 +127,7 @@ void Form9::Form_KeyPress(int& keyAscii) {
 }
 
 void Form9::ccolors() {
-    bool ok = false;
-    const QColor colour = forms.Form1().custodialColour(&ok);
-    if (!ok) return;
-    for (vb::TextBox* b : {Text5, Text9, Text7, Text8})
-        b->setBackColor(colour);
+    appearance::ccolors(forms.Form1().userp, {Text5, Text9, Text7, Text8});
 }
 
 double Form9::yearlyIncome(const Column& c) {

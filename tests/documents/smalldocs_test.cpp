@@ -6,6 +6,7 @@
 #include "documents/form8.h"
 #include "main/form1.h"
 #include "platform/clock.h"
+#include "tests/documents/golden.h"
 #include "tests/support/harness.h"
 
 #include <QDir>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString GoldenDir = QStringLiteral(VENDREL_TESTS_DIR "/golden/");
+const QString GoldenDir = QStringLiteral(VENDREL_TESTS_DIR "/golden/coverpage/");
 
 class SmallDocuments : public AppTest {
   protected:
@@ -44,20 +45,6 @@ class SmallDocuments : public AppTest {
     Form5& f5() { return forms().Form5(); }
     QByteArray document(const char* name) { return readFile(configFolder() + QString::fromLatin1(name)); }
 
-    // Compares a produced document with its golden file byte for byte.
-    void expectGolden(const char* produced, const QString& golden) {
-        const QByteArray actual = document(produced);
-        const QString path = GoldenDir + golden;
-        if (qEnvironmentVariableIsSet("VENDREL_WRITE_GOLDEN")) {
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(actual);
-        }
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
-        EXPECT_EQ(actual.toStdString(), f.readAll().toStdString()) << qPrintable(golden);
-    }
 };
 
 TEST_F(SmallDocuments, CoverPageWithTheNoncustodialParentPetitioning) {
@@ -69,7 +56,7 @@ TEST_F(SmallDocuments, CoverPageWithTheNoncustodialParentPetitioning) {
     f5().copyto2 = QString();
     f5().docoverpage();
     EXPECT_TRUE(dialogs.messages.empty());
-    expectGolden("~Cover_Page.rtf", QStringLiteral("coverpage/petitioner_nc.rtf"));
+    expectGolden(document("~Cover_Page.rtf"), GoldenDir, QStringLiteral("petitioner_nc"));
     EXPECT_EQ(forms().Form8().Caption(), "PREVIEW - ~Cover_Page.rtf");
     EXPECT_TRUE(forms().Form8().isVisible());
     EXPECT_TRUE(f5().fhh.endsWith(QStringLiteral("}")));
@@ -79,7 +66,7 @@ TEST_F(SmallDocuments, CoverPageWithTheCustodialParentPetitioningForTheResponden
     f5().petitioner = QStringLiteral("C");
     f5().represent = QStringLiteral("Respondent");
     f5().docoverpage();
-    expectGolden("~Cover_Page.rtf", QStringLiteral("coverpage/petitioner_c.rtf"));
+    expectGolden(document("~Cover_Page.rtf"), GoldenDir, QStringLiteral("petitioner_c"));
 }
 
 TEST_F(SmallDocuments, CoverPageDetails) {

@@ -13,6 +13,18 @@ Form5::Form5(Forms& owner) : Form5Calc(owner) {
     // The mark lies outside the visible area of the window.
     Check3 = make<vb::CheckBox>(QStringLiteral("Check3"), this, 20000, 20000, 2400, 300);
     Check3->setCaption(QStringLiteral("Check3 Form1 Shared Custody"));
+    List4 = make<vb::ListBox>(QStringLiteral("List4"), this, 240, 1200, 4800, 1800);
+    for (const char* row : {"Worksheet Form #1", "Worksheet Form #2", "Cover Page", "Financial Affidavit",
+                            "Client Questionnaire", "Analysis"})
+        List4->AddItem(QString::fromLatin1(row));
+    List4->Click = [this] {
+        // A failure inside the document's own run is its to report; the list itself goes on.
+        try {
+            if (List4->ListIndex() == 3) dofinancialaffidavit_july();
+            if (List4->ListIndex() == 5) analysis_july();
+        } catch (const vb::Error&) {
+        }
+    };
 }
 
 void Form5::Form_Load() {

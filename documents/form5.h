@@ -17,6 +17,7 @@ class Form5 : public vb::Form, public Form5Calc, public Form5Record, public Form
     vb::CheckBox* Check1 = nullptr; // show the uncovered medical percentage on worksheet Form #1
     vb::CheckBox* Check2 = nullptr; // show the weekly child support amount
     vb::CheckBox* Check3 = nullptr; // shared-custody mark, kept equal to the main window's shared care tick
+    vb::ListBox* List4 = nullptr;   // the documents: a click on the affidavit or the analysis produces it
 
     void Form_Load() override;
 

@@ -185,6 +185,19 @@ TEST_F(ConfidentialForm, MalformedTemplateOrRowsGiveTheMessageAndNoDocument) {
     EXPECT_TRUE(launcher.started.empty());
 }
 
+TEST_F(SmallDocuments, TheDocumentListProducesTheAffidavitAndTheAnalysis) {
+    vb::ListBox* list = f5().List4;
+    ASSERT_EQ(list->ListCount(), 6);
+    EXPECT_EQ(list->List(3), "Financial Affidavit");
+    EXPECT_EQ(list->List(5), "Analysis");
+    list->setListIndex(5);
+    EXPECT_TRUE(QFile::exists(configFolder() + "~analysis.rtf"));
+    list->setListIndex(3);
+    EXPECT_TRUE(QFile::exists(configFolder() + "~Financial_Affidavit.rtf"));
+    list->setListIndex(2); // the other rows produce nothing from this list
+    EXPECT_FALSE(QFile::exists(configFolder() + "~Cover_Page.rtf"));
+}
+
 TEST_F(SmallDocuments, QuestionnaireOpensTheShippedFileInTheWordProcessor) {
     writeFile(programFolder() + QStringLiteral("questionaire.rtf"), "{\\rtf1 Q}\r\n");
     f5().doquestionaire();

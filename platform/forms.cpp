@@ -849,8 +849,25 @@ bool Form::event(QEvent* e) {
     else if (e->type() == QEvent::WindowDeactivate)
         Form_Deactivate();
     const bool result = QWidget::event(e);
-    if (e->type() == QEvent::Hide && !e->spontaneous() && hiddenHook) hiddenHook(this);
+    if (e->type() == QEvent::WindowActivate && !afterActivate_.empty()) {
+        const std::vector<std::function<void()>> actions = std::move(afterActivate_);
+        afterActivate_.clear();
+        for (const auto& action : actions)
+            action();
+    }
+    if (e->type() == QEvent::Hide && !e->spontaneous()) {
+        afterActivate_.clear();
+        if (hiddenHook) hiddenHook(this);
+    }
     return result;
+}
+
+void Form::afterActivate(std::function<void()> action) {
+    if (isActiveWindow()) {
+        action();
+        return;
+    }
+    afterActivate_.push_back(std::move(action));
 }
 
 void Form::closeEvent(QCloseEvent* e) {

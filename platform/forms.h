@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 namespace vb {
 
@@ -428,6 +429,11 @@ class Form : public QWidget, public TwipsPlace {
     // Key preview: true when the window consumed the key.
     bool previewKey(QKeyEvent* e);
 
+    // Runs `action` at once when the window is active, else right after its coming activation has run
+    // Form_Activate: what a caller does after Show() must win over the window's own activation (which may move
+    // the focus), and on this desktop a window shown becomes active only later. Hiding the window drops it.
+    void afterActivate(std::function<void()> action);
+
   protected:
     // Builds a control of type C named `name` inside `parent` (the window or a frame) at a place in twips.
     template <class C>
@@ -451,6 +457,7 @@ class Form : public QWidget, public TwipsPlace {
   private:
     void attachControl(Control* c, QWidget* w, const QString& name);
     bool unloaded_ = false;
+    std::vector<std::function<void()>> afterActivate_;
 };
 
 } // namespace vb

@@ -75,6 +75,7 @@ Updater::Updater() {
     Command2 = make<vb::CommandButton>(QStringLiteral("Command2"), this, 8000, 4000, 1000, 375);
     Command2->setCaption(QStringLiteral("Try Again"));
     Command2->setVisible(false);
+    Dir1 = make<vb::DirListBox>(QStringLiteral("Dir1"), this, 8000, 4500, 1000, 375);
 
     Command2->Click = [this] { run(); };
     Command4->Click = [this] {
@@ -85,6 +86,9 @@ Updater::Updater() {
     Command1->Click = [this] { startMainProgram(); };
     Label2->Click = [this] { reinstall(); };
     Label6->Click = [this] { help(); };
+    Dir1->KeyPress = [](int& keyAscii) {
+        if (keyAscii == vb::vbKeyEscape) platform::endProgram();
+    };
     QObject::connect(&Timer1, &QTimer::timeout, this, [this] {
         if (updatedone > 0) return;
         Command2->press();

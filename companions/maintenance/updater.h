@@ -24,6 +24,7 @@ class Updater : public vb::Form {
     vb::Label* Label5 = nullptr; // summary of a run
     vb::Label* Label7 = nullptr; // "Check Again"
     vb::CommandButton* Command2 = nullptr; // carries the run
+    vb::DirListBox* Dir1 = nullptr; // outside the visible area: Esc while it has the focus ends the updater
     QTimer Timer1; // starts the first run
     QTimer Timer2; // restart countdown
 

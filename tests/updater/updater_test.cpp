@@ -245,4 +245,17 @@ TEST_F(InternetUpdater, ReinstallationOpensTheSetupPageInTheBrowserOnlyOnYes) {
     handler = saved;
 }
 
+TEST_F(InternetUpdater, EscInTheFolderListOutOfSightEndsTheUpdater) {
+    Updater u;
+    u.Form_Load();
+    u.Timer1.stop();
+    for (int key : {int('a'), int(vb::vbKeyReturn), int(vb::vbKeyBack)}) {
+        int k = key;
+        EXPECT_NO_THROW(u.Dir1->KeyPress(k)) << key;
+    }
+    int esc = int(vb::vbKeyEscape);
+    EXPECT_THROW(u.Dir1->KeyPress(esc), ProgramEnded);
+    EXPECT_TRUE(launcher.started.empty()) << "the main program is not started";
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "main/form1.h"
 #include "tools/form22.h"
 
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -59,6 +60,10 @@ void BM_OpenFullCase(benchmark::State& state) {
         clientfile::restore(forms, *content);
         f1.silentload = 0;
         forms.Form5().recalculate();
+        // The windows the new case replaced go when the program's event loop next runs, as it does after
+        // every open; without it they would pile up from one open to the next.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     if (forms.Form1().Text1->Text() != QStringLiteral("Adam Smith"))
         state.SkipWithError("the case did not come back");

@@ -233,7 +233,9 @@ void Form1::clear() {
     }
     forms.Form22().List1->Clear();
     forms.Form22().List2->Clear();
-    forms.Form21().List1->Clear();
+    // A withholding order window not built holds no list to clear; building it only for that costs more than
+    // the rest of a new case.
+    if (forms.isLoaded(21)) forms.Form21().List1->Clear();
     // The password and the twenty-percent choices belong to the case that is left.
     password.clear();
     Form8& f8 = forms.Form8();

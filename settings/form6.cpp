@@ -1,9 +1,9 @@
 #include "settings/form6.h"
 
-#include "engine/form11.h"
 #include "caseinfo/form4.h"
 #include "documents/affidavit/form2.h"
 #include "documents/form5.h"
+#include "engine/form11.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
@@ -23,7 +23,7 @@ struct Topic {
     Action go; // empty: the topic has no target
 };
 
-// A row of a list chosen as by the user. The main window's step list shows its step's panels on every
+// A row of the main window's step list chosen as by the user. The list shows the step's panels on every
 // choice, so choosing the row it already has shows them again.
 void chooseStep(Form1& main, int row) {
     if (main.List1->ListIndex() == row) {

@@ -34,9 +34,7 @@ QString underscores(int n) {
     return QString(n, u'_');
 }
 
-QString money(double value) {
-    return vb::format(value, QStringLiteral("$##,##0.00"));
-}
+using vb::money;
 
 } // namespace
 

@@ -468,8 +468,8 @@ void Form8::twenty() {
         vb::MsgBox(
             QStringLiteral("Form #2 now displayed. Overrides set to 20% of gross evenly divided over "
                            "federal, state and FICA.\r\n\r\nMonthly child support changed from ") +
-            vb::format(oldAmount, QStringLiteral("$##,##0.00")) + QStringLiteral(" to ") +
-            vb::format(newAmount, QStringLiteral("$##,##0.00")) +
+            vb::money(oldAmount) + QStringLiteral(" to ") +
+            vb::money(newAmount) +
             QStringLiteral("\r\n\r\nIF YOU MAKE ANY FURTHER CHANGES YOU MUST REDO THIS 20% CALCULATION "
                            "(see overrides)."));
         break;
@@ -509,21 +509,21 @@ void Form8::highincome() {
         paragraph(QStringLiteral("The percentage required to arrive at this guideline basic support is ") +
                   percent + QStringLiteral("% "));
         paragraph(QStringLiteral("The combined adjusted net income in this calculation is ") +
-                  vb::format(f5.canmi, QStringLiteral("$##,##0.00")) + u'.');
+                  vb::money(f5.canmi) + u'.');
         paragraph(
             QStringLiteral("Applying ") + percent + QStringLiteral("% to the entire combined income of ") +
-            vb::format(f5.canmi, QStringLiteral("$##,##0.00")) +
+            vb::money(f5.canmi) +
             QStringLiteral(" (instead of only $25,000) creates an alternative basic support obligation of ") +
-            vb::format(alternative, QStringLiteral("$##,##0.00")) + u'.');
+            vb::money(alternative) + u'.');
         paragraph(
             QStringLiteral("Applying this higher level of basic support to the NCP's proportional share of "
                            "combined income (") +
             vb::format(f5.percinc1, QStringLiteral("#0.0000")) +
             QStringLiteral("%) the NCP's child support would have been ") +
-            vb::format(share, QStringLiteral("$##,##0.00")) + QStringLiteral(".     "));
-        paragraph(QStringLiteral("That is ") + vb::format(difference, QStringLiteral("$##,##0.00")) +
+            vb::money(share) + QStringLiteral(".     "));
+        paragraph(QStringLiteral("That is ") + vb::money(difference) +
                   QStringLiteral(" more than the current guideline monthly child support of ") +
-                  vb::format(f5.msa, QStringLiteral("$##,##0.00")) + u'.');
+                  vb::money(f5.msa) + u'.');
         msg += QStringLiteral("Would you like more information from our website?");
         if (vb::MsgBox(msg, style) != vb::vbYes) return;
         Form18::showPage(forms, page);

@@ -56,11 +56,10 @@ void Form1::cashmedicalcalc_july() {
         // the two parents' monthly cash medical support, whichever path ran this step last.
         const double other = amount(Text22) / 12;
         if (!std::isfinite(other)) return;
-        Label49->setCaption(vb::format(std::fabs(vb::roundCents(monthly) - vb::roundCents(other)),
-                                       QStringLiteral("$##,##0.00")));
+        Label49->setCaption(vb::money(std::fabs(vb::roundCents(monthly) - vb::roundCents(other))));
         return;
     }
-    Label49->setCaption(vb::format(monthly, QStringLiteral("$##,##0.00")));
+    Label49->setCaption(vb::money(monthly));
 }
 
 void Form1::wireCashMedical() {

@@ -11,10 +11,6 @@ namespace {
 
 using vb::CrLf;
 
-QString dollars(double amount) {
-    return vb::format(amount, QStringLiteral("$##,##0.00"));
-}
-
 struct ParentBlock {
     double netMonthly;
     double grossYearly;
@@ -29,19 +25,19 @@ QString parentBlock(const ParentBlock& p, double children) {
     const double rate = rules::cashMedicalRate(children, p.netMonthly);
     const double reasonable = rate * (p.grossYearly / 12);
     QString text;
-    text += p.netCaption + dollars(p.netMonthly) + CrLf;
+    text += p.netCaption + vb::money(p.netMonthly) + CrLf;
     text += QStringLiteral("     Percentage Rate: ") + vb::format(100 * rate, QStringLiteral("#0")) +
             QStringLiteral("%") + CrLf;
-    text += p.grossCaption + dollars(p.grossYearly / 12) + CrLf;
-    text += QStringLiteral("     Percent x Monthly Gross Income: ") + dollars(reasonable) + CrLf;
+    text += p.grossCaption + vb::money(p.grossYearly / 12) + CrLf;
+    text += QStringLiteral("     Percent x Monthly Gross Income: ") + vb::money(reasonable) + CrLf;
     if (p.premium >= 12 * reasonable)
         text += QStringLiteral("     Health insurance entered overrides cash medical support.") + CrLf;
     if (p.premium > 12 * reasonable)
         text += QStringLiteral("     ** Health insurance is beyond reasonable cost **") + CrLf;
-    text += QStringLiteral("     Monthly reasonable cost (cash medical support) is ") + dollars(reasonable) +
+    text += QStringLiteral("     Monthly reasonable cost (cash medical support) is ") + vb::money(reasonable) +
             CrLf;
     text += QStringLiteral("     Yearly reasonable cost (cash medical support) is ") +
-            dollars(12 * reasonable) + CrLf;
+            vb::money(12 * reasonable) + CrLf;
     if (p.overridden) text += p.overrideLine + CrLf;
     return text;
 }

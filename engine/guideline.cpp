@@ -122,6 +122,6 @@ void Form5Calc::guidelineAmount() {
 
     section_ = 847;
     msa = vb::roundCents(msa);
-    f1.Label95->setCaption(vb::format(msa, QStringLiteral("$##,##0.00")));
+    f1.Label95->setCaption(vb::money(msa));
     if (evperc > 0) f1.Label59->setVisible(true);
 }

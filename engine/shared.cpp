@@ -55,10 +55,10 @@ void Form5Calc::calcshared_july() {
             msa = 0;
             payer = QStringLiteral("offset");
         }
-        f1.Label95->setCaption(vb::format(msa, QStringLiteral("$##,##0.00")));
+        f1.Label95->setCaption(vb::money(msa));
         // An override too large to be a number leaves the label as the cash medical step left it.
         if (calcio::ticked(forms.Form5().Check3) && std::isfinite(cmms1 - cmms2))
-            f1.Label49->setCaption(vb::format(std::fabs(cmms1 - cmms2), QStringLiteral("$##,##0.00")));
+            f1.Label49->setCaption(vb::money(std::fabs(cmms1 - cmms2)));
 
         if (everyotheryear == 1 || everyotheryear == 2) {
             Form15& f15 = forms.Form15();

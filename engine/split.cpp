@@ -13,7 +13,7 @@ namespace splitcustody {
 Offset offset(double first, double second, const QString& ncpName, const QString& cpName) {
     Offset o;
     o.amount = std::fabs(first - second);
-    o.amountText = vb::format(o.amount, QStringLiteral("$##,##0.00"));
+    o.amountText = vb::money(o.amount);
     if (first > second) {
         o.owe = QStringLiteral("NC");
         o.owedBy =

@@ -310,7 +310,7 @@ void Form1::wireHelpAndButtons() {
         const double evc = forms.Form5().evc;
         if (evc <= 0) return;
         vb::MsgBox(QStringLiteral("In this case extraordinary visitation reduced child support by ") +
-                   vb::format(evc, QStringLiteral("$##,##0.00")) + u'.' + CrLf + CrLf +
+                   vb::money(evc) + u'.' + CrLf + CrLf +
                    QStringLiteral(
                        "Reference Worksheet Form 1, Section III.a to see how this lowers child support."));
     };

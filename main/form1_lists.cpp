@@ -143,7 +143,7 @@ void Form1::Label95_Change() {
     double amount = 0;
     if (!captionAmount(caption, &amount)) return;
     formattingResult_ = true;
-    Label95->setCaption(vb::format(amount, QStringLiteral("$##,##0.00")));
+    Label95->setCaption(vb::money(amount));
     formattingResult_ = false;
 }
 

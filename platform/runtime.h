@@ -95,4 +95,12 @@ class Var {
 // Format of a value that may be text: a text that holds no number passes through unchanged ("N/A").
 QString format(const Var& value, const QString& pattern);
 
+// An amount of money as every window and document shows it: "$##,##0.00".
+inline QString money(double value) {
+    return format(value, QStringLiteral("$##,##0.00"));
+}
+inline QString money(const Var& value) {
+    return format(value, QStringLiteral("$##,##0.00"));
+}
+
 } // namespace vb

@@ -17,7 +17,6 @@ const QString Form14::MarketplaceName = QStringLiteral("HealthCare.gov");
 namespace {
 
 using vb::CrLf;
-const QString Money = QStringLiteral("$##,##0.00");
 const QColor Orange = vb::RGB(255, 224, 192);
 
 QString encoded(const QString& value) {
@@ -183,10 +182,10 @@ void Form14::Form_Activate() {
         Label6->setCaption(cp);
         Label19->setCaption(cp);
         const Form5& f5 = forms.Form5();
-        Label7->setCaption(vb::format(f5.grossincomeyr1, Money));
-        Label8->setCaption(vb::format(f5.grossincomeyr2, Money));
+        Label7->setCaption(vb::money(f5.grossincomeyr1));
+        Label8->setCaption(vb::money(f5.grossincomeyr2));
         secretincome = f5.grossincomeyr1 + f5.grossincomeyr2;
-        Label11->setCaption(vb::format(secretincome, Money));
+        Label11->setCaption(vb::money(secretincome));
         Check1->setValueQuietly(1);
         Check2->setValueQuietly(1);
         const auto& list = people();
@@ -214,7 +213,7 @@ void Form14::incomeChoice() {
     const Form5& f5 = forms.Form5();
     const bool first = Check1->Value() == 1, second = Check2->Value() == 1;
     secretincome = (first ? f5.grossincomeyr1 : 0) + (second ? f5.grossincomeyr2 : 0);
-    Label11->setCaption(vb::format(secretincome, Money));
+    Label11->setCaption(vb::money(secretincome));
 }
 
 void Form14::Command1_Click() {

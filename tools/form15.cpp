@@ -9,7 +9,6 @@
 #include "settings/appearance.h"
 
 namespace {
-const QString Money = QStringLiteral("$##,##0.00");
 using vb::CrLf;
 const QStringList Statuses = {QStringLiteral("Single"), QStringLiteral("Head of House"),
                               QStringLiteral("Married-Separated")};
@@ -198,9 +197,9 @@ void Form15::Calculate() {
         f5.recalculate();
     }
     const double average = (year1 + year2) / 2;
-    Label2->setCaption(QStringLiteral(" This year: ") + vb::format(year1, Money) + CrLf +
-                       QStringLiteral("  Next year: ") + vb::format(year2, Money) + CrLf +
-                       QStringLiteral("  Average:   ") + vb::format(average, Money));
+    Label2->setCaption(QStringLiteral(" This year: ") + vb::money(year1) + CrLf +
+                       QStringLiteral("  Next year: ") + vb::money(year2) + CrLf +
+                       QStringLiteral("  Average:   ") + vb::money(average));
     Command3->SetFocus();
 }
 

@@ -11,7 +11,6 @@
 #include <cmath>
 
 namespace {
-const QString Money = QStringLiteral("$##,##0.00");
 }
 
 Form19::Form19(Forms& owner) : AppForm(owner) {
@@ -137,10 +136,10 @@ bool Form19::refused(const QString& message) {
 }
 
 void Form19::showPasses() {
-    Label4->setCaption(vb::format(nccs, Money));
-    Label10->setCaption(vb::format(nccmo, Money));
-    Label5->setCaption(vb::format(ccs, Money));
-    Label11->setCaption(vb::format(ccmo, Money));
+    Label4->setCaption(vb::money(nccs));
+    Label10->setCaption(vb::money(nccmo));
+    Label5->setCaption(vb::money(ccs));
+    Label11->setCaption(vb::money(ccmo));
 }
 
 // The offset of the two passes and who owes it; View Worksheet says "Cancels Out" for equal amounts.
@@ -156,7 +155,7 @@ void Form19::showOffset(bool worksheet) {
         Label7->setCaption(Label2->Caption() + QStringLiteral(" owes:"));
     Label6->setCaption(o.owe.isEmpty() && worksheet ? QStringLiteral("Cancels Out") : o.amountText);
     cmo = std::fabs(nccmo - ccmo);
-    Label12->setCaption(vb::format(cmo, Money));
+    Label12->setCaption(vb::money(cmo));
 }
 
 // The end of each computation: the main window shows the ordinary amount for the case's own children.

@@ -10,11 +10,7 @@
 namespace {
 
 using vb::CrLf;
-const QString Money = QStringLiteral("$##,##0.00");
-
-QString money(double amount) {
-    return vb::format(amount, Money);
-}
+using vb::money;
 
 // A share of income (0 to 100) as the percentage the formula shows: up to four decimals.
 QString percentage(double percent) {

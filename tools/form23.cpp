@@ -285,13 +285,12 @@ void Form23::run() {
             }
             lines << kind->title << QString();
             int held = 0;
-            const QString Money = QStringLiteral("$##,##0.00");
             if (value(kind->ncpHeld) > 0) {
-                lines << kind->ncpLead + vb::format(value(kind->ncpHeld), Money) + kind->ncpTail;
+                lines << kind->ncpLead + vb::money(value(kind->ncpHeld)) + kind->ncpTail;
                 ++held;
             }
             if (value(kind->cpHeld) > 0) {
-                lines << kind->cpLead + vb::format(value(kind->cpHeld), Money) + kind->cpTail;
+                lines << kind->cpLead + vb::money(value(kind->cpHeld)) + kind->cpTail;
                 ++held;
             }
             if (!kind->bothWages || held > 0) lines << QString();
@@ -339,7 +338,7 @@ void Form23::run() {
                     lines << vb::format(a, Whole) + QStringLiteral("\t\t") + vb::format(b, Whole) +
                                  QStringLiteral("\t\t") + QString::number(std::floor(f5.msa), 'f', 0);
                     setCaption(vb::plainNumber(a) + QStringLiteral("  ") + vb::plainNumber(b) + QStringLiteral("  ") +
-                               vb::format(f5.msa, Money));
+                               vb::money(f5.msa));
                 }
             }
             if (kind->bothWages) setCaption(QStringLiteral("Low Income Exemption Override"));

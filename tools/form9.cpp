@@ -6,7 +6,6 @@
 
 namespace {
 
-const QString Money = QStringLiteral("$##,##0.00");
 
 // Digits and one point; without a point the whole number stops at eight digits.
 void wageKeyPress(const vb::TextBox* box, int& k) {
@@ -137,16 +136,16 @@ double Form9::yearlyIncome(const Column& c) {
 }
 
 void Form9::showYearly(const Column& c) {
-    c.yearly->setCaption(vb::format(yearlyIncome(c), Money));
+    c.yearly->setCaption(vb::money(yearlyIncome(c)));
 }
 
 void Form9::showHalf(const Column& c) {
-    c.half->setCaption(vb::format(vb::val(c.wage->Text()) * 1.5, Money));
+    c.half->setCaption(vb::money(vb::val(c.wage->Text()) * 1.5));
 }
 
 void Form9::useThis(const Column& c, vb::TextBox* wageBox) {
     const double yearly = yearlyIncome(c);
-    c.yearly->setCaption(vb::format(yearly, Money));
+    c.yearly->setCaption(vb::money(yearly));
     wageBox->setText(vb::plainNumber(yearly));
     forms.Form5().recalculate();
 }

@@ -25,18 +25,13 @@ const QString FailureMessage = QStringLiteral("An error occured generating the F
 // A locked target gets a timestamped name; a folder that refuses every write must still end the run.
 constexpr int MaxRenamedAttempts = 3;
 
-QString typed(const QString& text) {
-    return road::rtfText(text);
-}
-QString money(double value) {
-    return vb::format(value, QStringLiteral("$##,##0.00"));
-}
+using vb::money;
 QString grouped(double value) {
     return vb::format(value, QStringLiteral("##,##0.00"));
 }
 // A field cut from a stored row: a number is formatted, anything else ("Unknown", blanks) prints as cut.
 QString cutField(const QString& field, const QString& pattern) {
-    return typed(vb::format(vb::Var(field), pattern));
+    return road::rtfText(vb::format(vb::Var(field), pattern));
 }
 // Characters `from` (counted from 1) to `from + length - 1` of a row; a short row gives what it has.
 QString cut(const QString& row, int from, int length) {
@@ -141,36 +136,36 @@ void Form5Affidavit::Build::caption() {
         CrLf);
     add(QStringLiteral(" \\fs18\\pard ") + CrLf);
 
-    add(QStringLiteral("\\qc \\plain\\f0\\fs18\\qc IN THE IOWA DISTRICT COURT FOR ") + typed(f5.county.toUpper()) +
+    add(QStringLiteral("\\qc \\plain\\f0\\fs18\\qc IN THE IOWA DISTRICT COURT FOR ") + road::rtfText(f5.county.toUpper()) +
         QStringLiteral(" COUNTY \\par") + CrLf + QStringLiteral("\\par") + CrLf);
     if (altered || f5.removeinrethemarriageline.num() != 1) {
         add(QStringLiteral("\\ql\\qc IN RE THE MARRIAGE OF "));
         if (nc || c)
-            add(typed(petitionerName.toUpper()) + QStringLiteral(" AND ") + typed(respondentName.toUpper()));
+            add(road::rtfText(petitionerName.toUpper()) + QStringLiteral(" AND ") + road::rtfText(respondentName.toUpper()));
     }
     add(QStringLiteral("\\par\\par\\pard") + CrLf);
-    if (nc || c) add(typed(petitionerName.toUpper()) + QStringLiteral(","));
+    if (nc || c) add(road::rtfText(petitionerName.toUpper()) + QStringLiteral(","));
     add(QStringLiteral("\\par\\par") + CrLf);
     add(QStringLiteral("\\pard \\tx2000\\tx5000\\plain\\f0\\fs18\\tab Petitioner,"));
-    if (!f5.docket.isEmpty()) add(QStringLiteral("\\tab ") + typed(f5.docket));
+    if (!f5.docket.isEmpty()) add(QStringLiteral("\\tab ") + road::rtfText(f5.docket));
     add(QStringLiteral("\\par\\par") + CrLf);
     add(altered ? QStringLiteral("\\plain\\f0\\fs20 and Concerning,\\par\\par")
                 : QStringLiteral("\\plain\\f0\\fs18 and Concerning,\\par\\par"));
     add(CrLf);
-    add(QStringLiteral(" ") + typed((nc ? cp : ncp).toUpper()) + QStringLiteral(",\\par") + CrLf);
+    add(QStringLiteral(" ") + road::rtfText((nc ? cp : ncp).toUpper()) + QStringLiteral(",\\par") + CrLf);
     add(QStringLiteral("\\pard \\tx5000\\plain\\f0\\fs18\\tab AFFIDAVIT OF FINANCIAL STATUS\\par") + CrLf);
     add(QStringLiteral("\\pard \\tx2000\\plain\\f0\\fs18\\tab Respondent.\\par\\par\\par") + CrLf);
 
-    add(QStringLiteral("\\pard \\tx720\\plain\\f0\\fs18\\tab I, ") + typed(affiant) + QStringLiteral(", the ") +
-        typed(f5.represent) +
+    add(QStringLiteral("\\pard \\tx720\\plain\\f0\\fs18\\tab I, ") + road::rtfText(affiant) + QStringLiteral(", the ") +
+        road::rtfText(f5.represent) +
         QStringLiteral(" in the above-entitled matter, being first duly sworn, state that the following"));
     if (altered)
         add(QStringLiteral(" is a true and complete statement of my present income as of the "));
     else
         add(QStringLiteral(" is a true and complete statement of my assets and liabilities, under Division I (and "
                            "my present income and expenses under Division II, if applicable) as of the "));
-    add(typed(f2.Combo5->Text()) + QStringLiteral(" day of ") + typed(f2.Combo4->Text()) + QStringLiteral(", ") +
-        typed(f2.Combo6->Text()) + QStringLiteral(".\\par\\par") + CrLf);
+    add(road::rtfText(f2.Combo5->Text()) + QStringLiteral(" day of ") + road::rtfText(f2.Combo4->Text()) + QStringLiteral(", ") +
+        road::rtfText(f2.Combo6->Text()) + QStringLiteral(".\\par\\par") + CrLf);
 }
 
 // ---- Division I, net worth statement
@@ -197,8 +192,8 @@ void Form5Affidavit::Build::assetGroup(const QString& heading, ListId id, double
         const double value = vb::val(market) - vb::val(encumbrance);
         total += debts ? -value : value;
         const QString pattern = QStringLiteral("#,#0.00");
-        const QString line = QStringLiteral("\\plain\\f0\\fs18 ") + typed(cut(row, 1, 32).trimmed()) +
-                             QStringLiteral("\\tab ") + typed(cut(row, 33, 1)) + QStringLiteral("\\tab ") +
+        const QString line = QStringLiteral("\\plain\\f0\\fs18 ") + road::rtfText(cut(row, 1, 32).trimmed()) +
+                             QStringLiteral("\\tab ") + road::rtfText(cut(row, 33, 1)) + QStringLiteral("\\tab ") +
                              cutField(market, pattern) + QStringLiteral("\\tab ") + cutField(encumbrance, pattern) +
                              QStringLiteral("\\tab ") + vb::format(value, pattern) + QStringLiteral("\\par");
         if (id == affidavitlists::realestate)
@@ -222,10 +217,10 @@ void Form5Affidavit::Build::retainerFees() {
     f5.totalassets = f5.totalassets.num() + vb::val(a) + vb::val(b);
     add(QStringLiteral("\\pard \\tx1500\\tqr\\tx5800\\tqr\\tx7500\\tqr\\tx9200"));
     if (!ncpFee.isEmpty())
-        add(QStringLiteral("\\plain\\f0\\fs18\\tab ") + typed(f1.Text1->Text()) + QStringLiteral("\\tab ") + a +
+        add(QStringLiteral("\\plain\\f0\\fs18\\tab ") + road::rtfText(f1.Text1->Text()) + QStringLiteral("\\tab ") + a +
             QStringLiteral("\\tab 0.00\\tab ") + a + QStringLiteral("\\par") + CrLf);
     if (!cpFee.isEmpty())
-        add(QStringLiteral("\\plain\\f0\\fs18\\tab ") + typed(f1.Text2->Text()) + QStringLiteral("\\tab ") + b +
+        add(QStringLiteral("\\plain\\f0\\fs18\\tab ") + road::rtfText(f1.Text2->Text()) + QStringLiteral("\\tab ") + b +
             QStringLiteral("\\tab 0.00\\tab ") + b + QStringLiteral("\\par") + CrLf);
 }
 
@@ -298,19 +293,19 @@ void Form5Affidavit::Build::sourcesNormal(const Parent& p) {
     for (int i = 0; i < 10; ++i) {
         at(44239);
         if (i >= p.employers->ListCount() || p.employers->List(i).isEmpty()) continue;
-        add(QStringLiteral("\\plain\\f0\\fs18\\tab ") + typed(employerName(p.employers, i)));
+        add(QStringLiteral("\\plain\\f0\\fs18\\tab ") + road::rtfText(employerName(p.employers, i)));
     }
     at(p.custodial ? 55231 : 55238);
     // Section B's text has two blanks before the dollar sign.
     const QString of = p.custodial ? QStringLiteral(" of $") : QStringLiteral(" of  $");
     if (!p.other1Amt->Text().isEmpty())
-        add(QStringLiteral("\\plain\\f0\\fs18\\tab\\tab including ") + typed(p.other1Desc->Text()) + of +
-            typed(p.other1Amt->Text()) + QStringLiteral("\\par") + CrLf);
+        add(QStringLiteral("\\plain\\f0\\fs18\\tab\\tab including ") + road::rtfText(p.other1Desc->Text()) + of +
+            road::rtfText(p.other1Amt->Text()) + QStringLiteral("\\par") + CrLf);
     if (p.other2Amt->Text().isEmpty())
         add(QStringLiteral("\\par"));
     else
-        add(QStringLiteral("\\plain\\f0\\fs18\\tab\\tab including ") + typed(p.other2Desc->Text()) + of +
-            typed(p.other2Amt->Text()) + QStringLiteral("\\par\\par") + CrLf);
+        add(QStringLiteral("\\plain\\f0\\fs18\\tab\\tab including ") + road::rtfText(p.other2Desc->Text()) + of +
+            road::rtfText(p.other2Amt->Text()) + QStringLiteral("\\par\\par") + CrLf);
 }
 
 void Form5Affidavit::Build::grossLine(const Parent& p) {
@@ -372,9 +367,9 @@ void Form5Affidavit::Build::deductions(const Parent& p) {
     if (p.custodial && normal) at(55236);
     row(11, p.ncce / 12, QStringLiteral("\\tab Child care expenses less tax credits\\par"), true);
     row(12, amount(p.disability), QStringLiteral("\\tab Disability and Unemployment Insurance\\par"), true);
-    row(13, amount(p.ded1Amt), QStringLiteral("\\tab ") + typed(p.ded1Desc->Text()) + QStringLiteral("\\par"),
+    row(13, amount(p.ded1Amt), QStringLiteral("\\tab ") + road::rtfText(p.ded1Desc->Text()) + QStringLiteral("\\par"),
         positive(amount(p.ded1Amt)));
-    row(14, amount(p.ded2Amt), QStringLiteral("\\tab ") + typed(p.ded2Desc->Text()) + QStringLiteral("\\par"),
+    row(14, amount(p.ded2Amt), QStringLiteral("\\tab ") + road::rtfText(p.ded2Desc->Text()) + QStringLiteral("\\par"),
         positive(amount(p.ded2Amt)));
     if (normal) {
         at(p.custodial ? 55237 : 55244);
@@ -384,9 +379,9 @@ void Form5Affidavit::Build::deductions(const Parent& p) {
 
 void Form5Affidavit::Build::sourcesAltered(const Parent& p) {
     const QString second = employerName(p.employers, 1);
-    add(QStringLiteral("\\plain\\f0\\fs18\\tab Source:\\tab ") + typed(employerName(p.employers, 0)) +
+    add(QStringLiteral("\\plain\\f0\\fs18\\tab Source:\\tab ") + road::rtfText(employerName(p.employers, 0)) +
         QStringLiteral("\\par") + CrLf);
-    add(QStringLiteral("\\plain\\f0\\fs18\\tab\\tab ") + typed(second) + QStringLiteral("\\par"));
+    add(QStringLiteral("\\plain\\f0\\fs18\\tab\\tab ") + road::rtfText(second) + QStringLiteral("\\par"));
     if (p.custodial) add(CrLf);
     if (!second.isEmpty()) add(QStringLiteral("\\par") + CrLf);
 }
@@ -396,13 +391,13 @@ void Form5Affidavit::Build::sourcesAltered(const Parent& p) {
 void Form5Affidavit::Build::residence() {
     add(QStringLiteral("\\plain\\f0\\fs18 C.\\tab Residential Arrangements\\par\\par") + CrLf);
     add(QStringLiteral("\\plain\\f0\\fs18\\tab Are both parents living in the same dwelling? ") +
-        typed(f2.Combo2->Text()) + QStringLiteral("\\par\\par") + CrLf);
+        road::rtfText(f2.Combo2->Text()) + QStringLiteral("\\par\\par") + CrLf);
     add(QStringLiteral("\\plain\\f0\\fs18\\tab If there are children, which parent or other person has physical care "
                        "of the children?\\par") +
         CrLf);
-    add(QStringLiteral("\\plain\\f0\\fs18\\tab   ") + typed(f2.Text11->Text()) + QStringLiteral("\\par\\par") + CrLf);
+    add(QStringLiteral("\\plain\\f0\\fs18\\tab   ") + road::rtfText(f2.Text11->Text()) + QStringLiteral("\\par\\par") + CrLf);
     add(QStringLiteral("\\plain\\f0\\fs18\\tab Do the children reside in the family dwelling or elsewhere? ") +
-        typed(f2.Combo3->Text()) + QStringLiteral("\\par\\par") + CrLf);
+        road::rtfText(f2.Combo3->Text()) + QStringLiteral("\\par\\par") + CrLf);
     add(QStringLiteral("\\par"));
 }
 
@@ -423,7 +418,7 @@ void Form5Affidavit::Build::expenses() {
             const QString shown = c == 0 && i == 1 ? money(value) : grouped(value);
             add(QStringLiteral("\\pard \\tx360\\tqr\\tx6000"));
             if (positive(value))
-                add(QStringLiteral("\\plain\\f0\\fs18\\tab ") + typed(row.left(30)) + QStringLiteral("\\tab ") +
+                add(QStringLiteral("\\plain\\f0\\fs18\\tab ") + road::rtfText(row.left(30)) + QStringLiteral("\\tab ") +
                     shown + QStringLiteral("\\par") + CrLf);
         }
     }
@@ -448,7 +443,7 @@ void Form5Affidavit::Build::installments() {
         const QString payment = cut(row, 33, 10), due = cut(row, 45, 10);
         balance += vb::val(due);
         const QString pattern = i == 1 ? QStringLiteral("$##,##0.00") : QStringLiteral("##,##0.00");
-        add(QStringLiteral("\\plain\\f0\\fs18\\tab ") + typed(cut(row, 1, 30)) + QStringLiteral("\\tab ") +
+        add(QStringLiteral("\\plain\\f0\\fs18\\tab ") + road::rtfText(cut(row, 1, 30)) + QStringLiteral("\\tab ") +
             cutField(payment, pattern) + QStringLiteral("\\tab ") + cutField(due, pattern) + QStringLiteral("\\par") +
             CrLf);
     }
@@ -477,11 +472,11 @@ void Form5Affidavit::Build::installments() {
 void Form5Affidavit::Build::signature() {
     add(QStringLiteral("\\par") + CrLf);
     add(QStringLiteral("\\pard \\tx5000\\plain\\f0\\fs18\\tab ") + rule(32) + QStringLiteral("\\par") + CrLf);
-    add(QStringLiteral("\\pard \\tx5000\\plain\\f0\\fs18\\tab ") + typed(affiant) + QStringLiteral("\\par\\par\\par") +
+    add(QStringLiteral("\\pard \\tx5000\\plain\\f0\\fs18\\tab ") + road::rtfText(affiant) + QStringLiteral("\\par\\par\\par") +
         CrLf);
     add(QStringLiteral("\\pard \\tx360\\plain\\f0\\fs18\\tab Subscribed and sworn to before me by the said ") +
-        typed(affiant) + QStringLiteral(" on this ") + typed(f2.Combo8->Text()) + QStringLiteral(" day of ") +
-        typed(f2.Combo7->Text()) + QStringLiteral(", ") + typed(f2.Combo9->Text()) +
+        road::rtfText(affiant) + QStringLiteral(" on this ") + road::rtfText(f2.Combo8->Text()) + QStringLiteral(" day of ") +
+        road::rtfText(f2.Combo7->Text()) + QStringLiteral(", ") + road::rtfText(f2.Combo9->Text()) +
         QStringLiteral(".\\par\\par\\par") + CrLf);
     add(QStringLiteral("\\pard \\tx5000") + CrLf);
     add(QStringLiteral("\\plain\\f0\\fs18\\tab ") + rule(34) + QStringLiteral("\\par") + CrLf);
@@ -491,7 +486,7 @@ void Form5Affidavit::Build::signature() {
     add(QStringLiteral("\\plain\\f0\\fs18\\qc ") + rule(101) + QStringLiteral("\\par") + CrLf);
     // The installation's firm prepared the document; the case's own firm name is left as the case has it.
     if (!altered)
-        add(QStringLiteral("\\plain\\f0\\fs12\\par\\qc Prepared by ") + typed(f1.firmname) +
+        add(QStringLiteral("\\plain\\f0\\fs12\\par\\qc Prepared by ") + road::rtfText(f1.firmname) +
             QStringLiteral(" with 2016 Vendrel guidelines v11.18\\par\\par") + CrLf);
     add(QStringLiteral("}"));
 }
@@ -542,7 +537,7 @@ void Form5Affidavit::produce(bool altered) {
         };
         const QString deductionsHeading = QStringLiteral("\\plain\\f0\\fs18\\tab Deductions:\\par") + CrLf;
         if (!altered) b.at(44235);
-        b.add(QStringLiteral("\\plain\\f0\\fs18 A.\\tab Income sources for ") + typed(cp.name) +
+        b.add(QStringLiteral("\\plain\\f0\\fs18 A.\\tab Income sources for ") + road::rtfText(cp.name) +
               QStringLiteral("\\par") + CrLf + QStringLiteral("\\par") + CrLf);
         if (!altered) b.at(44236);
         b.add(QStringLiteral("\\pard \\tx360\\tx1440"));
@@ -554,7 +549,7 @@ void Form5Affidavit::produce(bool altered) {
             b.deductions(cp);
             b.add(QStringLiteral("\\par") + CrLf + QStringLiteral("\\pard \\tx360"));
 
-            b.add(QStringLiteral("\\plain\\f0\\fs18 B.\\tab Income Sources for ") + typed(ncp.name) +
+            b.add(QStringLiteral("\\plain\\f0\\fs18 B.\\tab Income Sources for ") + road::rtfText(ncp.name) +
                   QStringLiteral("\\par\\par") + CrLf + QStringLiteral("\\pard \\tx360\\tx1440"));
             b.sourcesAltered(ncp);
             b.add(opening);
@@ -576,7 +571,7 @@ void Form5Affidavit::produce(bool altered) {
             b.deductions(cp);
             b.add(QStringLiteral("\\par") + CrLf + QStringLiteral("\\par") + CrLf + QStringLiteral("\\pard \\tx360"));
 
-            b.add(QStringLiteral("\\plain\\f0\\fs18 B.\\tab Income Sources for ") + typed(ncp.name) +
+            b.add(QStringLiteral("\\plain\\f0\\fs18 B.\\tab Income Sources for ") + road::rtfText(ncp.name) +
                   QStringLiteral("\\par\\par") + CrLf + QStringLiteral("\\plain\\f0\\fs18\\tab Source: \\par") + CrLf);
             b.sourcesNormal(ncp);
             b.at(55239);

@@ -17,9 +17,7 @@ using namespace analysis;
 
 namespace {
 
-QString money(double value) {
-    return vb::format(value, QStringLiteral("$##,##0.00"));
-}
+using vb::money;
 
 // The medical support table as the overview applies it: the net monthly income from which 2%, 3%, 4% and
 // 5% apply, for 1, 2, 3, 4 and 5 or more children.
@@ -119,7 +117,7 @@ void Form5Analysis::analysiscashmedical_july() {
                 if (box->Text().isEmpty()) return;
                 a += QStringLiteral("\\plain\\fs18\\f0\\cf2\\f1\\tab ") + QLatin1String(who) +
                      QStringLiteral(" cash medical manually overridden: \\tab ") +
-                     road::rtfText(vb::format(vb::Var(box->Text()), QStringLiteral("$##,##0.00"))) +
+                     road::rtfText(vb::money(vb::Var(box->Text()))) +
                      QStringLiteral(" \\cf0\\par ") + CrLf;
             };
             overridden("Noncustodial", f11.Text9);

@@ -23,14 +23,7 @@ bool ticked(const vb::CheckBox* box) {
     return box->Value() == 1;
 }
 
-// A control's text as it stands in the document: list texts and typed texts alike are made RTF-safe.
-QString typed(const QString& text) {
-    return road::rtfText(text);
-}
-
-QString money(double value) {
-    return vb::format(value, QStringLiteral("$##,##0.00"));
-}
+using vb::money;
 
 QString grouped(double value) {
     return vb::format(value, QStringLiteral("#,#0.00"));
@@ -95,7 +88,7 @@ void Form5Analysis::analysis_july() {
         analysis_july_warnings();
         step_ = 7779;
         doc += f5.fhh;
-        doc += QStringLiteral("\\plain\\f0\\fs12\\par\\qc Prepared by ") + typed(f1.firmname) +
+        doc += QStringLiteral("\\plain\\f0\\fs12\\par\\qc Prepared by ") + road::rtfText(f1.firmname) +
                QStringLiteral(" with 2016 Vendrel guidelines v11.18\\par\\par") + CrLf;
         step_ = 7780;
         doc += QStringLiteral("\\par") + CrLf + QStringLiteral("}");
@@ -121,8 +114,8 @@ void Form5Analysis::appendHead(QString& doc) {
                           "\\endnhere") +
            QStringLiteral("{\\colortbl ;\\red0\\green0\\blue128;\\red255\\green0\\blue0;}") + RowPrefix +
            QStringLiteral("\\plain\\fs18\\f0 \\tab Noncustodial\\tab Custodial\\par") + CrLf;
-    doc += RowPrefix + QStringLiteral("\\plain\\fs18\\f0 \\tab ") + typed(f1.Text1->Text().trimmed()) +
-           QStringLiteral("\\tab ") + typed(f1.Text2->Text().trimmed()) + QStringLiteral("\\par") + CrLf;
+    doc += RowPrefix + QStringLiteral("\\plain\\fs18\\f0 \\tab ") + road::rtfText(f1.Text1->Text().trimmed()) +
+           QStringLiteral("\\tab ") + road::rtfText(f1.Text2->Text().trimmed()) + QStringLiteral("\\par") + CrLf;
 }
 
 void Form5Analysis::appendFederal(QString& doc) {
@@ -138,8 +131,8 @@ void Form5Analysis::appendFederal(QString& doc) {
     doc += valueRow(QStringLiteral("\\plain\\f0\\fs18 Personal Exemptions Value\\tab "), f5.fpe1, f5.fpe2);
     doc += valueRow(QStringLiteral("Credit for Over Age 65 or Blind\\tab "), f5.oldblind1, f5.oldblind2);
     doc += valueRow(QStringLiteral("Federal Standard Deduction\\tab "), f5.fs1, f5.fs2);
-    doc += QStringLiteral("Filing Status:\\tab ") + typed(f1.Combo11->Text()) + QStringLiteral("\\tab ") +
-           typed(f1.Combo12->Text()) + QStringLiteral("\\par") + CrLf;
+    doc += QStringLiteral("Filing Status:\\tab ") + road::rtfText(f1.Combo11->Text()) + QStringLiteral("\\tab ") +
+           road::rtfText(f1.Combo12->Text()) + QStringLiteral("\\par") + CrLf;
     if (inForce(f11.Text38))
         doc += QStringLiteral("\\plain\\fs18\\f0 ** Noncustodial Federal Standard Deduction Override\\par") + CrLf;
     if (inForce(f11.Text43))
@@ -153,10 +146,10 @@ void Form5Analysis::appendFederal(QString& doc) {
     // This prefix begins whichever line follows: a phase-out note or the final liability row.
     doc += RowPrefix;
     if (f5.ctco1 == 1)
-        doc += QStringLiteral("   ** NCP Child Tax Credit Income Phase Out - ") + typed(f1.Text1->Text()) +
+        doc += QStringLiteral("   ** NCP Child Tax Credit Income Phase Out - ") + road::rtfText(f1.Text1->Text()) +
                QStringLiteral("\\par") + CrLf;
     if (f5.ctco2 == 1)
-        doc += QStringLiteral("   ** CP Child Tax Credit Income Phase Out - ") + typed(f1.Text2->Text()) +
+        doc += QStringLiteral("   ** CP Child Tax Credit Income Phase Out - ") + road::rtfText(f1.Text2->Text()) +
                QStringLiteral("\\par") + CrLf;
     doc += valueRow(QStringLiteral("\\plain\\fs18\\f0 Final Federal Tax Liability\\tab "), f5.ftl1, f5.ftl2);
     doc += valueRow(QStringLiteral("\\plain\\fs18\\f0 Additional Child Tax Credits (refundable)\\tab "), f5.actc1,
@@ -255,8 +248,8 @@ void Form5Analysis::appendDeductionsAndSummary(QString& doc) {
     for (const auto& row : boxes)
         doc += valueRow(QStringLiteral("\\plain\\fs18\\f0 ") + QLatin1String(row.label) + QStringLiteral("\\tab "),
                         column(row.ncp->Text()), column(row.cp->Text()));
-    doc += valueRow(QStringLiteral("\\plain\\fs18\\f0 Children In Child Care:\\tab "), typed(f1.Combo15->Text()),
-                    typed(f1.Combo17->Text()));
+    doc += valueRow(QStringLiteral("\\plain\\fs18\\f0 Children In Child Care:\\tab "), road::rtfText(f1.Combo15->Text()),
+                    road::rtfText(f1.Combo17->Text()));
     // The child care figures, each followed by the marks of its overrides in force.
     const struct {
         const char* label;
@@ -323,7 +316,7 @@ void Form5Analysis::appendChildSupport(QString& doc) {
     doc += RowPrefix + QStringLiteral("\\plain\\fs18\\f0 B. Proportional share of income:\\tab ") + share(f5.percinc1) +
            QStringLiteral("%\\tab ") + share(f5.percinc2) + QStringLiteral("%\\par") + CrLf;
     doc += QStringLiteral("\\plain\\fs18\\f0 C. Number of children for whom support is sought:\\tab ") +
-           typed(f1.Combo13->Text()) + QStringLiteral("\\par") + CrLf;
+           road::rtfText(f1.Combo13->Text()) + QStringLiteral("\\par") + CrLf;
     doc += RowPrefix;
     const QString lineD = QStringLiteral("\\plain\\fs18\\f0 D. Basic support obligation using only NCP income:\\tab ");
     if (area == u"A" || (area == u"B" && f5.lineD > 0))
@@ -384,7 +377,7 @@ void Form5Analysis::appendVisitationCredit(QString& doc) {
     doc += QStringLiteral(" K. NCP's Basic Support Obligation Before Health Insurance \\tab ") + money(f5.lineK) +
            QStringLiteral("\\par");
     doc += QStringLiteral(" L. Number of court-ordered visitation overnights with the noncustodial parent \\tab ") +
-           typed(visitation) + QStringLiteral("\\par");
+           road::rtfText(visitation) + QStringLiteral("\\par");
     // The percentage follows the visitation band; the recalculation's own figure stands for any other text.
     double percentage = f5.evperc;
     const QString band = visitation.left(3);

@@ -132,16 +132,15 @@ void Form5Analysis::analysis_july_warnings() {
             " - Health insurance is an add-on cost in this area. If neither parent has health insurance available at "
             "reasonable cost, if appropriate according to Iowa Code section 252E.1A, the court shall order cash "
             "medical support under Rule 9.12(3). \\par");
-        const auto money = [](double v) { return vb::format(v, QStringLiteral("$##,##0.00")); };
         if (f5.ncpRC > 0 && f5.lineHncp > f5.ncpRC) {
             finding(QStringLiteral("\\cf2 - NCP health premium calculation override. Reasonable NCP cost is ") +
-                    money(f5.ncpRC) + QStringLiteral(" \\cf0\\par"));
+                    vb::money(f5.ncpRC) + QStringLiteral(" \\cf0\\par"));
             w += addOn + CrLf;
         }
         if (f5.ncpRC == 0 && number(f1.Text13) > 0)
             finding(QStringLiteral("\\cf2 - NCP reasonable health premium cost in guidelines limited to $0 \\cf0\\par"));
         if (f5.cpRC > 0 && f5.lineHcp > f5.cpRC) {
-            finding(QStringLiteral("\\cf2 - CP health premium calculation override. CP reasonable cost is ") + money(f5.cpRC) +
+            finding(QStringLiteral("\\cf2 - CP health premium calculation override. CP reasonable cost is ") + vb::money(f5.cpRC) +
                     QStringLiteral(" \\cf0\\par"));
             w += addOn + CrLf;
         }

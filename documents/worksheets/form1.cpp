@@ -131,7 +131,7 @@ void Form5Worksheets::doform1page345_july() {
                QStringLiteral("% \\tab \\tab ") + percent(resp(f5.percinc1, f5.percinc2), false) +
                QStringLiteral("% \\tab = \\tab 100%\\par\\par");
         out += QStringLiteral(" C.\\tab Number of Children for Whom Support is Sought \\tab\\tab\\tab\\tab\\tab ") +
-               typed(f1.Combo13->Text()) + QStringLiteral("\\par\\par");
+               road::rtfText(f1.Combo13->Text()) + QStringLiteral("\\par\\par");
         out += QStringLiteral(" D.\\tab Basic Support Obligation Before Health Insurance \\tab\\tab\\tab\\tab\\tab ") +
                money(f5.sharedlineD) + QStringLiteral("\\par\\par");
         auto pair = [&](const QString& label, double ncp, double cp, const QString& between) {
@@ -147,15 +147,15 @@ void Form5Worksheets::doform1page345_july() {
         out += pair(QStringLiteral(" H.\\tab Cost of Child(ren)'s Health Insurance Premium \\tab "), f5.sharedlineHncp,
                     f5.sharedlineHcp, QStringLiteral("\\tab\\tab ")) + QStringLiteral("\\par");
         if (f5.sharedlineHncp > f5.ncpRC)
-            out += QStringLiteral("\\tab   *Calculation override. Reasonable cost for ") + typed(ncpName) + QStringLiteral(" is ") +
+            out += QStringLiteral("\\tab   *Calculation override. Reasonable cost for ") + road::rtfText(ncpName) + QStringLiteral(" is ") +
                    money(f5.ncpRC) + QStringLiteral("  \\par");
         if (f5.sharedlineHcp > f5.cpRC)
-            out += QStringLiteral("\\tab   *Calculation override. Reasonable cost for ") + typed(cpName) + QStringLiteral(" is ") +
+            out += QStringLiteral("\\tab   *Calculation override. Reasonable cost for ") + road::rtfText(cpName) + QStringLiteral(" is ") +
                    money(f5.cpRC) + QStringLiteral(" \\par");
         if (f5.ncpRC == 0 && vb::val(f1.Text13->Text()) > 0)
-            out += QStringLiteral("\\tab   *Reasonable cost for ") + typed(ncpName) + QStringLiteral(" in guidelines limited to $0 \\par");
+            out += QStringLiteral("\\tab   *Reasonable cost for ") + road::rtfText(ncpName) + QStringLiteral(" in guidelines limited to $0 \\par");
         if (f5.cpRC == 0 && vb::val(f1.Text21->Text()) > 0)
-            out += QStringLiteral("\\tab   *Reasonable cost for ") + typed(cpName) + QStringLiteral(" in guidelines limited to $0 \\par");
+            out += QStringLiteral("\\tab   *Reasonable cost for ") + road::rtfText(cpName) + QStringLiteral(" in guidelines limited to $0 \\par");
         out += QStringLiteral("\\par");
         out += pair(QStringLiteral(" I.\\tab Health Insurance Add-On to each Parent's Obligation \\tab "), f5.sharedlineIncp,
                     f5.sharedlineIcp, QStringLiteral("\\tab \\tab ")) + QStringLiteral("\\par\\par");
@@ -190,7 +190,7 @@ void Form5Worksheets::doform1page345_july() {
         out += QStringLiteral(" B.\\tab Proportional Share of Income\\tab ") + percent(f5.percinc2, true) +
                QStringLiteral("\\tab + \\tab ") + percent(f5.percinc1, true) + QStringLiteral("\\tab = \\tab 100%\\par\\par");
         out += QStringLiteral(" C.\\tab Number of Children for Whom Support is Sought \\tab\\tab\\tab\\tab\\tab ") +
-               typed(f1.Combo13->Text()) + QStringLiteral("\\par\\par");
+               road::rtfText(f1.Combo13->Text()) + QStringLiteral("\\par\\par");
         const QString shade = f5.shade;
         const QString dHead = QStringLiteral(" D.\\tab Basic Support Obligation Using Only NCP's \\par\\tab   Adjusted Net Monthly Income \\tab\\tab\\tab ");
         if (shade == QStringLiteral("A") || (shade == QStringLiteral("B") && f5.lineD > 0))
@@ -238,7 +238,7 @@ void Form5Worksheets::doform1page345_july() {
             else if (band.startsWith(QStringLiteral("148"))) f5.evperc = 0.2;
             else if (band.startsWith(QStringLiteral("167"))) f5.evperc = 0.25;
             out += QStringLiteral(" L.\\tab Number of court-ordered visitation overnights with the noncustodial parent \\tab ") +
-                   typed(vb::format(vb::Var(band), QStringLiteral("#0"))) + QStringLiteral("\\par\\par");
+                   road::rtfText(vb::format(vb::Var(band), QStringLiteral("#0"))) + QStringLiteral("\\par\\par");
             out += QStringLiteral(" M.\\tab Extraordinary Visitation Credit Percentage \\tab ") + vb::plainNumber(100 * f5.evperc) +
                    QStringLiteral("%\\par\\par");
             out += QStringLiteral(" N.\\tab Extraordinary Visitation Credit  \\tab ") + money(f5.lineN) + QStringLiteral("\\par\\par");
@@ -259,8 +259,8 @@ void Form5Worksheets::doform1page345_july() {
         return;
     }
     if (pass == 2) {
-        const QString ncLabel = ncpName.trimmed().isEmpty() ? QStringLiteral("Noncustodial Parent") : typed(ncpName);
-        const QString cLabel = cpName.trimmed().isEmpty() ? QStringLiteral("Custodial Parent") : typed(cpName);
+        const QString ncLabel = ncpName.trimmed().isEmpty() ? QStringLiteral("Noncustodial Parent") : road::rtfText(ncpName);
+        const QString cLabel = cpName.trimmed().isEmpty() ? QStringLiteral("Custodial Parent") : road::rtfText(cpName);
         out += QStringLiteral("\\par\\par ") + CrLf +
                QStringLiteral("\\pard \\tql \\tx100 \\tqr \\tx5400 \\tqr \\tx5900 \\tqr \\tx7100 \\tqr \\tx7600 \\tqr \\tx8800 \\tqr \\tx9100 ") +
                QStringLiteral("\\tab\\b\\ul SPLIT CUSTODY SUMMARY AND OFFSET \\ul0\\b0\\par\\par") + CrLf;
@@ -318,7 +318,7 @@ void Form5Worksheets::doform1page345_july() {
         if (f5.everyotheryear == 3) {
             const double y1 = f5.everyotheryearyear1msa, y2 = f5.everyotheryearyear2msa;
             out += QStringLiteral("\\b SUMMARY AND OFFSET OF CLAIMING CHILDREN AS TAX DEPENDENTS EVERY OTHER YEAR \\b0 - \\par") + CrLf;
-            const QString nc = typed(ncpName), c = typed(cpName);
+            const QString nc = road::rtfText(ncpName), c = road::rtfText(cpName);
             if (!shared) {
                 out += QStringLiteral(" ") + nc + QStringLiteral(" owes ") + money(y1) + QStringLiteral(" monthly for the first year. \\par") + CrLf;
                 out += QStringLiteral(" ") + nc + QStringLiteral(" owes ") + money(y2) + QStringLiteral(" monthly for the next year. \\par") + CrLf;
@@ -367,21 +367,21 @@ void Form5Worksheets::doform1page345_july() {
     const QString estResp = cpPetitioner ? f5.estincp : f5.estincr, estPet = cpPetitioner ? f5.estincr : f5.estincp;
     out += QStringLiteral("\\plain\\f0\\fs18\\b V. SPECIAL FINDINGS\\b0") + QStringLiteral("\\par") + CrLf + QStringLiteral("\\par") + CrLf;
     out += QStringLiteral("\\pard \\tx360") + QStringLiteral("\\plain\\fs18\\f0 A.\\tab Income imputed to Respondent:  ") +
-           typed(impResp) + QStringLiteral("\\par") + CrLf;
-    out += QStringLiteral("\\pard \\tx360") + QStringLiteral("\\plain\\fs18\\f0 \\tab Income imputed to Petitioner:  ") + typed(impPet) +
+           road::rtfText(impResp) + QStringLiteral("\\par") + CrLf;
+    out += QStringLiteral("\\pard \\tx360") + QStringLiteral("\\plain\\fs18\\f0 \\tab Income imputed to Petitioner:  ") + road::rtfText(impPet) +
            QStringLiteral("\\par\\par") + CrLf;
     out += QStringLiteral("\\pard \\tx360") + QStringLiteral("\\plain\\fs18\\f0 B.\\tab Estimated income of Respondent:  ") +
-           typed(estResp) + QStringLiteral("\\par") + CrLf;
-    out += QStringLiteral("\\pard \\tx360") + QStringLiteral("\\plain\\fs18\\f0 \\tab Estimated income of Petitioner:  ") + typed(estPet) +
+           road::rtfText(estResp) + QStringLiteral("\\par") + CrLf;
+    out += QStringLiteral("\\pard \\tx360") + QStringLiteral("\\plain\\fs18\\f0 \\tab Estimated income of Petitioner:  ") + road::rtfText(estPet) +
            QStringLiteral("\\par") + CrLf + QStringLiteral("\\par") + CrLf;
     out += QStringLiteral("\\pard \\tx360") + QStringLiteral("\\plain\\fs18\\f0 C.\\tab Deviations made from Child Support Guidelines:") +
            QStringLiteral("\\par");
     if (!f5.deviations.isEmpty())
-        out += QStringLiteral("\\pard \\tx720") + QStringLiteral("\\plain\\fs18\\f0 \\tab ") + typed(f5.deviations) +
+        out += QStringLiteral("\\pard \\tx720") + QStringLiteral("\\plain\\fs18\\f0 \\tab ") + road::rtfText(f5.deviations) +
                QStringLiteral("\\par") + CrLf;
     out += QStringLiteral("\\par") + CrLf;
     out += QStringLiteral("\\pard \\tx360\\tqr\\tx8800") + QStringLiteral("\\plain\\fs18\\f0 D.\\tab Requested amount of child support \\tab ") +
-           typed(f5.requestedsupportamt) + QStringLiteral(" per month\\par") + QStringLiteral("\\par") + CrLf;
+           road::rtfText(f5.requestedsupportamt) + QStringLiteral(" per month\\par") + QStringLiteral("\\par") + CrLf;
 
     // VI. The guideline amount for fewer children.
     out += QStringLiteral(" \\b VI.  Changes in Child Support Obligation as Number of Children Entitled to Support Changes \\b0\\par");
@@ -427,21 +427,21 @@ void Form5Worksheets::doform1page345_july() {
     }
 
     // Oath, certificate and signatures.
-    out += QStringLiteral(" \\par\\par\\par ") + QStringLiteral(" \\b State of Iowa, County of ") + typed(f5.county) +
+    out += QStringLiteral(" \\par\\par\\par ") + QStringLiteral(" \\b State of Iowa, County of ") + road::rtfText(f5.county) +
            QStringLiteral(": \\b0   ss:") + QStringLiteral("\\par\\par") + CrLf + QStringLiteral("\\pard \\tx1080");
     QString affiant;
     const QString petitionerName = cpPetitioner ? cpName : f5.petitioner == QStringLiteral("NC") ? ncpName : QString();
     const QString respondentName = cpPetitioner ? ncpName : f5.petitioner == QStringLiteral("NC") ? cpName : QString();
     if (f5.represent == QStringLiteral("Petitioner")) affiant = petitionerName;
     else if (f5.represent == QStringLiteral("Respondent")) affiant = respondentName;
-    out += QStringLiteral("\\plain\\f0\\fs18\\tab I, ") + typed(affiant.toUpper()) +
+    out += QStringLiteral("\\plain\\f0\\fs18\\tab I, ") + road::rtfText(affiant.toUpper()) +
            QStringLiteral(", do hereby swear or affirm that the foregoing");
     out += QStringLiteral(" statement is true, complete and correct as I verily believe from all") +
            QStringLiteral(" information available to me at this time.\\par\\par\\par") + CrLf +
            QStringLiteral(" Date: __________________         __________________________________________") + QStringLiteral("\\par") +
            QStringLiteral("\\pard \\tx5000");
     if (f5.represent.isEmpty()) f5.represent = QStringLiteral("Petitioner");
-    const QString represent = typed(f5.represent);
+    const QString represent = road::rtfText(f5.represent);
     out += QStringLiteral("\\plain\\f0\\fs18\\tab (") + represent + QStringLiteral(")\\par") + CrLf + QStringLiteral("\\par") + CrLf +
            QStringLiteral("\\par") + CrLf;
     out += QStringLiteral("\\pard \\tx720") + QStringLiteral("\\plain\\f0\\fs18\\tab The undersigned attorney for the ") + represent +
@@ -449,16 +449,16 @@ void Form5Worksheets::doform1page345_july() {
            QStringLiteral(" or at my direction in good faith reliance upon information available") +
            QStringLiteral(" to me at this time.\\par\\par\\par") + CrLf +
            QStringLiteral(" Date: __________________         __________________________________________\\par") + CrLf;
-    QString lawyer = typed(f5.lawyername);
-    if (!f5.lawyerpin.isEmpty()) lawyer += QStringLiteral(", PIN# ") + typed(f5.lawyerpin);
+    QString lawyer = road::rtfText(f5.lawyername);
+    if (!f5.lawyerpin.isEmpty()) lawyer += QStringLiteral(", PIN# ") + road::rtfText(f5.lawyerpin);
     out += QStringLiteral("\\pard \\tx4000") + QStringLiteral("\\plain\\fs18\\f0 \\tab ") + lawyer + QStringLiteral("\\par") + CrLf;
     out += QStringLiteral("\\pard \\tx4000") + QStringLiteral("\\plain\\fs18\\f0 \\tab ") + QStringLiteral("(Attorney for ") + represent +
            QStringLiteral(")") + QStringLiteral("\\par") + CrLf;
     if (!f5.firmname.isEmpty())
-        out += QStringLiteral("\\pard \\tx4000") + QStringLiteral("\\plain\\f0\\fs18 \\tab ") + typed(f5.firmname) +
+        out += QStringLiteral("\\pard \\tx4000") + QStringLiteral("\\plain\\f0\\fs18 \\tab ") + road::rtfText(f5.firmname) +
                QStringLiteral("\\par") + CrLf;
     out += QStringLiteral("\\pard ");
     // The case's own law firm stays as entered; only the credit line names the installation's firm.
-    out += QStringLiteral("\\plain\\f0\\fs12\\par\\qc Prepared by ") + typed(f1.firmname) +
+    out += QStringLiteral("\\plain\\f0\\fs12\\par\\qc Prepared by ") + road::rtfText(f1.firmname) +
            QStringLiteral(" with 2016 Vendrel guidelines v11.18") + CrLf + QStringLiteral("} ") + CrLf;
 }

@@ -91,7 +91,7 @@ class Builder {
             step([&] {
                 out() += QStringLiteral("\\pard \\tx360") +
                          QStringLiteral("\\plain\\fs18\\f0\\b I.\\tab Net Monthly Income of Petitioner\\b0, ") +
-                         typed(first.name) + QStringLiteral("\\par") + CrLf;
+                         road::rtfText(first.name) + QStringLiteral("\\par") + CrLf;
             });
             step([&] { careAndDependents(first, cpPetitioner, QStringLiteral("Petitioner")); });
             block(first, 1);
@@ -111,15 +111,15 @@ class Builder {
                          : QStringLiteral(" CHILD SUPPORT GUIDELINES WORKSHEET \\b0\\i0"));
         if (!f5_.exhibit.isEmpty()) {
             if (f5_.represent == QStringLiteral("Petitioner"))
-                t += QStringLiteral("        Petitioner's Exhibit ") + typed(f5_.exhibit);
+                t += QStringLiteral("        Petitioner's Exhibit ") + road::rtfText(f5_.exhibit);
             else if (f5_.represent == QStringLiteral("Respondent"))
-                t += QStringLiteral("        Respondent's Exhibit ") + typed(f5_.exhibit);
+                t += QStringLiteral("        Respondent's Exhibit ") + road::rtfText(f5_.exhibit);
         }
         t += QStringLiteral("\\par") + CrLf;
         if (nc_)
-            t += QStringLiteral("\\plain\\pard \\fs16 Docket No: ") + typed(f5_.docket) + QStringLiteral("\\par") + CrLf;
+            t += QStringLiteral("\\plain\\pard \\fs16 Docket No: ") + road::rtfText(f5_.docket) + QStringLiteral("\\par") + CrLf;
         else
-            t += QStringLiteral("\\pard\\plain\\fs16\\f0 Docket No: ") + typed(f5_.docket) + QStringLiteral("\\par ") +
+            t += QStringLiteral("\\pard\\plain\\fs16\\f0 Docket No: ") + road::rtfText(f5_.docket) + QStringLiteral("\\par ") +
                  CrLf;
         out() += t;
     }
@@ -146,13 +146,13 @@ class Builder {
                      QStringLiteral("\\plain\\fs18\\f0 Child Support Guidelines Worksheet (\\i cont'd.\\i0)\\par\\par") +
                      CrLf + QStringLiteral("\\pard \\ql\\tx360") +
                      QStringLiteral("\\plain\\fs18\\f0\\b II.\\tab NET MONTHLY INCOME OF RESPONDENT\\b0, ") +
-                     typed(p.name) + QStringLiteral("\\par") + CrLf;
+                     road::rtfText(p.name) + QStringLiteral("\\par") + CrLf;
         else
             out() += QStringLiteral("\\par\\plain\\fs18\\f0 ") + QStringLiteral("\\plain\\fs18\\f0 ") +
                      QStringLiteral("Child Support Guidelines Worksheet (\\i cont'd.\\i0)\\par") + QStringLiteral("\\par") +
                      CrLf + QStringLiteral("\\pard \\ql \\tqr \\tx7500") + QStringLiteral("\\pard \\tx360") +
                      QStringLiteral("\\plain\\fs18\\f0\\b II.\\tab Net Monthly Income of Respondent\\b0, ") +
-                     typed(p.name) + QStringLiteral("\\par") + CrLf;
+                     road::rtfText(p.name) + QStringLiteral("\\par") + CrLf;
     }
 
     void line(const QString& text) { out() += text + CrLf; }
@@ -176,10 +176,10 @@ class Builder {
                     second = field(record, 1);
                 } catch (const vb::Error&) {
                     // The record is still listed, as typed, after the report.
-                    line(QStringLiteral("\\plain\\fs18\\f0 \\tab ") + typed(record) + QStringLiteral(" \\tab \\par"));
+                    line(QStringLiteral("\\plain\\fs18\\f0 \\tab ") + road::rtfText(record) + QStringLiteral(" \\tab \\par"));
                     throw;
                 }
-                line(QStringLiteral("\\plain\\fs18\\f0 \\tab ") + typed(first) + QStringLiteral(" \\tab ") + typed(second) +
+                line(QStringLiteral("\\plain\\fs18\\f0 \\tab ") + road::rtfText(first) + QStringLiteral(" \\tab ") + road::rtfText(second) +
                      QStringLiteral("\\par"));
             });
         }
@@ -361,7 +361,7 @@ class Builder {
                  bracketed(p.pocsss) + QStringLiteral("\\par"));
         });
         step([&] {
-            line(e + QStringLiteral("\\plain\\fs18\\f0 \\tab 5. Deductions for ") + typed(p.dependents) +
+            line(e + QStringLiteral("\\plain\\fs18\\f0 \\tab 5. Deductions for ") + road::rtfText(p.dependents) +
                  QStringLiteral(" additional qualified dependents:\\tab ") + bracketed(p.add) + QStringLiteral("\\par"));
         });
         step([&] {
@@ -384,7 +384,7 @@ class Builder {
         step([&] {
             QString phrase;
             if (vb::val(p.careExpenses) != 0)
-                phrase = QStringLiteral("(") + typed(p.careChildren) +
+                phrase = QStringLiteral("(") + road::rtfText(p.careChildren) +
                          (p.careChildren == QStringLiteral("1") ? QStringLiteral(" child") : QStringLiteral(" children")) +
                          QStringLiteral(")");
             line(e + QStringLiteral("\\plain\\fs18\\f0 \\tab Net child care expenses: ") + phrase + QStringLiteral("\\tab ") +
@@ -412,12 +412,12 @@ class Builder {
         });
         if (f5_.everyotheryear == 1)
             step([&] {
-                line(QStringLiteral("*Claiming kids every other year - this page represents the 1st year for ") + typed(p.name) +
+                line(QStringLiteral("*Claiming kids every other year - this page represents the 1st year for ") + road::rtfText(p.name) +
                      QStringLiteral(" \\par"));
             });
         if (f5_.everyotheryear == 2)
             step([&] {
-                line(QStringLiteral("*Claiming kids every other year - this page represents the 2nd year for ") + typed(p.name) +
+                line(QStringLiteral("*Claiming kids every other year - this page represents the 2nd year for ") + road::rtfText(p.name) +
                      QStringLiteral(" \\par"));
             });
         step([&] { line(QStringLiteral("\\page")); });

@@ -46,16 +46,16 @@ void Form5Worksheets::doform2_july() {
                         QStringLiteral("\\fs20\\f0\\tx2600\\tx7000\\b\\i \\tab Child Support Guidelines Worksheet \\b0\\i0\\fs18");
         if (!f5.exhibit.isEmpty()) {
             if (f5.represent == QStringLiteral("Petitioner"))
-                title += QStringLiteral("\\tab Petitioner's Exhibit ") + typed(f5.exhibit);
+                title += QStringLiteral("\\tab Petitioner's Exhibit ") + road::rtfText(f5.exhibit);
             else if (f5.represent == QStringLiteral("Respondent"))
-                title += QStringLiteral("\\tab Respondent's Exhibit ") + typed(f5.exhibit);
+                title += QStringLiteral("\\tab Respondent's Exhibit ") + road::rtfText(f5.exhibit);
         }
         out += QStringLiteral("\\qc ") + title + QStringLiteral("\\par") + CrLf;
-        out += QStringLiteral("\\qc ") + typed(f5.form2date) + QStringLiteral("\\par") + CrLf;
-        out += QStringLiteral("\\pard \\tx7000\\ql") + QStringLiteral("\\plain\\fs18\\f0 Docket No: ") + typed(f5.docket) +
-               QStringLiteral("\\tab Dependents:  ") + typed(f5.form2dependents) + QStringLiteral("\\par") + CrLf;
+        out += QStringLiteral("\\qc ") + road::rtfText(f5.form2date) + QStringLiteral("\\par") + CrLf;
+        out += QStringLiteral("\\pard \\tx7000\\ql") + QStringLiteral("\\plain\\fs18\\f0 Docket No: ") + road::rtfText(f5.docket) +
+               QStringLiteral("\\tab Dependents:  ") + road::rtfText(f5.form2dependents) + QStringLiteral("\\par") + CrLf;
 
-        const QString ncp = typed(f1.Text1->Text()), cp = typed(f1.Text2->Text());
+        const QString ncp = road::rtfText(f1.Text1->Text()), cp = road::rtfText(f1.Text2->Text());
         const QString names = QStringLiteral("\\pard \\tx4800\\tx9100");
         out += names + QStringLiteral("\\plain\\fs18\\f0\\ul \\tab \\tab \\ulnone\\par\\par") + CrLf;
         out += names + QStringLiteral("\\plain\\fs18\\f0 Name: ") + cp + QStringLiteral("\\tab Name: ") + ncp +
@@ -160,7 +160,7 @@ void Form5Worksheets::doform2page234_july() {
     try {
         const bool shared = f5.Check3->Value() == 1;
         const bool cpPetitioner = f5.petitioner == QStringLiteral("C");
-        const QString ncpName = typed(f1.Text1->Text()), cpName = typed(f1.Text2->Text());
+        const QString ncpName = road::rtfText(f1.Text1->Text()), cpName = road::rtfText(f1.Text2->Text());
         out += QStringLiteral("\\plain\\fs18\\f0 Child Support Guidelines Worksheet (\\i cont'd.\\i0)\\par\\par") + CrLf +
                QStringLiteral("\\pard \\tx360") + QStringLiteral("\\plain\\f0\\fs18\\b II.\\tab Calculation of the Guideline Amount of Support ");
         if (shared) {
@@ -179,7 +179,7 @@ void Form5Worksheets::doform2page234_july() {
             out += QStringLiteral(" B. Proportional Share of Income\\tab ") + percent(f5.percinc2, false) +
                    QStringLiteral("%\\tab + \\tab ") + percent(f5.percinc1, false) + QStringLiteral("%\\tab = \\tab 100%\\par\\par");
             out += QStringLiteral(" C. Number of Children for Whom Support is Sought \\tab\\tab\\tab\\tab\\tab ") +
-                   typed(f1.Combo13->Text()) + QStringLiteral("\\par\\par");
+                   road::rtfText(f1.Combo13->Text()) + QStringLiteral("\\par\\par");
             const QString shade = f5.shade;
             const QString dHead = QStringLiteral(" D. Basic Support Obligation Using Only NCP's \\par         Adjusted Net Monthly Income \\tab\\tab\\tab ");
             if (shade == QStringLiteral("A") || shade == QStringLiteral("B"))
@@ -223,7 +223,7 @@ void Form5Worksheets::doform2page234_july() {
                 if (band.startsWith(QStringLiteral("128"))) f5.evperc = 0.15;
                 else if (band.startsWith(QStringLiteral("148"))) f5.evperc = 0.2;
                 else if (band.startsWith(QStringLiteral("167"))) f5.evperc = 0.25;
-                out += QStringLiteral(" L. Number of court-ordered visitation overnights with the noncustodial parent \\tab ") + typed(band) +
+                out += QStringLiteral(" L. Number of court-ordered visitation overnights with the noncustodial parent \\tab ") + road::rtfText(band) +
                        QStringLiteral("\\par\\par");
                 out += QStringLiteral(" M. Extraordinary Visitation Credit Percentage \\tab ") + vb::plainNumber(100 * f5.evperc) +
                        QStringLiteral("%\\par\\par");
@@ -252,7 +252,7 @@ void Form5Worksheets::doform2page234_july() {
                    money(f5.anmi1) + QStringLiteral("\\tab = \\tab ") + money(f5.anmi1 + f5.anmi2) + QStringLiteral("\\par\\par");
             out += QStringLiteral(" B.   Proportional Share of Income  \\tab ") + percent(f5.percinc2, true) + QStringLiteral(" \\tab \\tab ") +
                    percent(f5.percinc1, true) + QStringLiteral(" \\tab = \\tab 100%\\par\\par");
-            out += QStringLiteral(" C.   Number of Children for Whom Support is Sought \\tab\\tab\\tab\\tab\\tab ") + typed(f1.Combo13->Text()) +
+            out += QStringLiteral(" C.   Number of Children for Whom Support is Sought \\tab\\tab\\tab\\tab\\tab ") + road::rtfText(f1.Combo13->Text()) +
                    QStringLiteral("\\par\\par");
             out += QStringLiteral(" D.   Basic Support Obligation Before Health Insurance \\tab \\tab \\tab \\tab \\tab ") + money(f5.sharedlineD) +
                    QStringLiteral("\\par\\par");
@@ -283,10 +283,10 @@ void Form5Worksheets::doform2page234_july() {
             out += QStringLiteral("\\par");
         }
 
-        out += QStringLiteral("\\pard \\tx360") + QStringLiteral("\\plain\\fs18\\f0\\b IV.  Deviations: \\b0   ") + typed(f5.deviations) +
+        out += QStringLiteral("\\pard \\tx360") + QStringLiteral("\\plain\\fs18\\f0\\b IV.  Deviations: \\b0   ") + road::rtfText(f5.deviations) +
                QStringLiteral(" \\par\\par") + CrLf;
         out += QStringLiteral("\\pard \\tx360") + QStringLiteral("\\plain\\fs18\\f0\\b V. a.  Recommended Amount of Support:\\b0    ") +
-               typed(f5.requestedsupportamt) + QStringLiteral(" per month  \\par\\par") + CrLf;
+               road::rtfText(f5.requestedsupportamt) + QStringLiteral(" per month  \\par\\par") + CrLf;
         out += QStringLiteral("\\pard \\tx360") + QStringLiteral("\\plain\\fs18\\f0\\b V. b.  Recommended Amount of Accrued Support:\\b0  \\par\\par") +
                CrLf;
         out += QStringLiteral("\\par") + CrLf;
@@ -361,9 +361,9 @@ void Form5Worksheets::doform2page234_july() {
                                       : r.contains(QStringLiteral("Petitioner")) ? QStringLiteral("Petitioner")
                                                                                  : QString();
                 auto at = [&](int position) { return position - 1 < r.size() ? QString(r.at(position - 1)) : QString(); };
-                out += QStringLiteral("\\plain\\f0\\fs16 \\tab ") + typed(name) + QStringLiteral("\\tab ") + whose + QStringLiteral("\\tab ") +
-                       typed(date) + QStringLiteral("\\tab  ") + typed(at(p + 7)) + QStringLiteral(" \\tab ") + typed(at(p + 9)) +
-                       QStringLiteral(" \\tab ") + typed(at(p + 11)) + QStringLiteral(" \\tab ") + typed(at(p + 13)) + QStringLiteral(" \\tab ") +
+                out += QStringLiteral("\\plain\\f0\\fs16 \\tab ") + road::rtfText(name) + QStringLiteral("\\tab ") + whose + QStringLiteral("\\tab ") +
+                       road::rtfText(date) + QStringLiteral("\\tab  ") + road::rtfText(at(p + 7)) + QStringLiteral(" \\tab ") + road::rtfText(at(p + 9)) +
+                       QStringLiteral(" \\tab ") + road::rtfText(at(p + 11)) + QStringLiteral(" \\tab ") + road::rtfText(at(p + 13)) + QStringLiteral(" \\tab ") +
                        QStringLiteral(" \\par") + CrLf;
             }
         }
@@ -377,16 +377,16 @@ void Form5Worksheets::doform2page234_july() {
                  (f5.represent == QStringLiteral("Respondent") && f5.petitioner == QStringLiteral("NC")))
             affiant = f1.Text2->Text();
         out += QStringLiteral(" \\par\\par\\par") + CrLf;
-        out += QStringLiteral(" \\b State of Iowa, County of ") + typed(f5.county.toUpper()) + QStringLiteral(":\\b0    ss:") +
+        out += QStringLiteral(" \\b State of Iowa, County of ") + road::rtfText(f5.county.toUpper()) + QStringLiteral(":\\b0    ss:") +
                QStringLiteral("\\b0 \\par\\par") + CrLf;
         out += QStringLiteral("\\pard \\tx1080");
-        out += QStringLiteral("\\plain\\f0\\fs18\\tab I, ") + typed(affiant.toUpper()) + QStringLiteral(", do hereby swear or affirm that the foregoing") +
+        out += QStringLiteral("\\plain\\f0\\fs18\\tab I, ") + road::rtfText(affiant.toUpper()) + QStringLiteral(", do hereby swear or affirm that the foregoing") +
                QStringLiteral(" statement is true, complete and correct as I verily believe from all") +
                QStringLiteral(" information available to me at this time.\\par\\par\\par") + CrLf;
         out += QStringLiteral("\\pard \\tx4000\\tx5200") + QStringLiteral(" Date: __________________ \\tab __________________________________________") +
                QStringLiteral("\\par");
         if (f5.represent.isEmpty()) f5.represent = QStringLiteral("Petitioner");
-        const QString represent = typed(f5.represent);
+        const QString represent = road::rtfText(f5.represent);
         out += QStringLiteral("\\plain\\f0\\fs18\\tab\\tab (") + represent + QStringLiteral(")\\par") + CrLf + QStringLiteral("\\par") + CrLf +
                QStringLiteral("\\par") + CrLf;
         out += QStringLiteral("\\pard \\tx720\\tx4000") + QStringLiteral("\\plain\\f0\\fs18\\tab The undersigned attorney for the ") + represent +
@@ -394,19 +394,19 @@ void Form5Worksheets::doform2page234_july() {
                QStringLiteral(" or at my direction in good faith reliance upon information available") +
                QStringLiteral(" to me at this time.\\par\\par\\par") + CrLf +
                QStringLiteral(" Date: __________________ \\tab __________________________________________") + QStringLiteral("\\par");
-        QString lawyer = typed(f5.lawyername);
-        if (!f5.lawyerpin.isEmpty()) lawyer += QStringLiteral(", PIN# ") + typed(f5.lawyerpin);
+        QString lawyer = road::rtfText(f5.lawyername);
+        if (!f5.lawyerpin.isEmpty()) lawyer += QStringLiteral(", PIN# ") + road::rtfText(f5.lawyerpin);
         out += QStringLiteral("\\pard \\tx5200") + QStringLiteral("\\plain\\fs18\\f0 \\tab ") + lawyer + QStringLiteral("\\par") + CrLf;
         out += QStringLiteral("\\pard \\tx5200") + QStringLiteral("\\plain\\fs18\\f0 \\tab ") + QStringLiteral("(Attorney for ") + represent +
                QStringLiteral(")") + QStringLiteral("\\par") + CrLf;
         if (!f5.firmname.isEmpty())
-            out += QStringLiteral("\\pard \\tx5200") + QStringLiteral("\\plain\\f0\\fs18 \\tab ") + typed(f5.firmname) + QStringLiteral("\\par") + CrLf;
+            out += QStringLiteral("\\pard \\tx5200") + QStringLiteral("\\plain\\f0\\fs18 \\tab ") + road::rtfText(f5.firmname) + QStringLiteral("\\par") + CrLf;
         out += QStringLiteral("\\par\\par") + CrLf;
         out += QStringLiteral("\\pard \\tx720\\tx4900") +
                QStringLiteral(" Prepared by: __________________________________ \\tab Date: ___________________________ \\par") + CrLf +
                QStringLiteral("\\pard ");
         // The case's own law firm stays as entered; only the credit line names the installation's firm.
-        out += QStringLiteral("\\plain\\f0\\fs12\\par\\qc Prepared by ") + typed(f1.firmname) + QStringLiteral(" with 2016 Vendrel v11.18") +
+        out += QStringLiteral("\\plain\\f0\\fs12\\par\\qc Prepared by ") + road::rtfText(f1.firmname) + QStringLiteral(" with 2016 Vendrel v11.18") +
                QStringLiteral(" \\par\\par") + CrLf + QStringLiteral("} ") + CrLf;
     } catch (const vb::Error& e) {
         vb::MsgBox(LaterFailureMessage + QString::number(e.number()) + QStringLiteral(", 0"));

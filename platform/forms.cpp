@@ -475,6 +475,16 @@ void ListBox::setListIndex(int index) {
     setCurrentRow(index);
 }
 
+void ListBox::focusInEvent(QFocusEvent* e) {
+    const bool noChoice = currentRow() < 0;
+    {
+        const QSignalBlocker block(noChoice ? this : nullptr);
+        QListWidget::focusInEvent(e);
+        if (noChoice && currentRow() >= 0) setCurrentRow(-1);
+    }
+    if (GotFocus && countsAsFocusChange(e)) GotFocus();
+}
+
 QString ListBox::List(int index) const {
     const QListWidgetItem* it = item(index);
     return it ? it->text() : QString();

@@ -257,6 +257,11 @@ class ListBox : public ControlWidget<QListWidget> {
     void RemoveItem(int index);
     void Clear();
     bool Sorted = false;
+
+  protected:
+    // A list without a chosen row keeps none when it takes the focus: Qt would make the first row current
+    // (and so raise Click) without the user choosing it.
+    void focusInEvent(QFocusEvent* e) override;
 };
 
 class CheckBox : public ControlWidget<QCheckBox> {

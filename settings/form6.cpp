@@ -283,11 +283,6 @@ QStringList Form6::topics() {
     return texts;
 }
 
-int Form6::highlighted() const {
-    const QListWidgetItem* item = List1->currentItem();
-    return item && item->isSelected() ? List1->currentRow() : -1;
-}
-
 void Form6::Form_Activate() {
     try {
         Form1& main = forms.Form1();
@@ -314,7 +309,7 @@ void Form6::Form_Activate() {
 void Form6::Form_QueryUnload(bool& cancel) {
     const bool mainShown = forms.isVisible(1);
     if (!mainShown && !forms.isVisible(2)) forms.Form1().Show();
-    if (highlighted() < 0 && !forms.Form1().isVisible()) forms.Form1().Show();
+    if (List1->ListIndex() < 0 && !forms.Form1().isVisible()) forms.Form1().Show();
     // Closed, the list only hides: its highlighted topic and place stay for the next use.
     cancel = true;
     Hide();
@@ -360,7 +355,6 @@ void Form6::List1_KeyPress(int& keyAscii) {
         if (hit) break;
     }
     List1->setListIndex(found);
-    if (QListWidgetItem* item = List1->item(found)) item->setSelected(true);
 }
 
 void Form6::focusOutEvent(QFocusEvent* e) {
@@ -370,7 +364,7 @@ void Form6::focusOutEvent(QFocusEvent* e) {
 }
 
 void Form6::Command1_Click() {
-    const int row = highlighted();
+    const int row = List1->ListIndex();
     if (row < 0) {
         Command2->press();
         return;

@@ -27,10 +27,6 @@ class Form6 : public AppForm {
     // Every topic of the list, in the order the table gives them (the list sorts them).
     static QStringList topics();
 
-    // The highlighted row, or -1 when no topic is highlighted: a row the list only has its keyboard cursor on
-    // is not a choice.
-    int highlighted() const;
-
   protected:
     void focusOutEvent(QFocusEvent* e) override;
 

@@ -44,6 +44,26 @@ TEST(Controls, CodeSetValuesRunTheClickHandlingOnlyWhenTheyChange) {
     EXPECT_EQ(w.list->Text(), "b");
 }
 
+TEST(Controls, AListWithoutAChoiceKeepsNoneWhenItTakesTheFocus) {
+    Window w;
+    w.list->AddItem("a");
+    w.list->AddItem("b");
+    int clicks = 0;
+    w.list->Click = [&] { ++clicks; };
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.button->setFocus(Qt::TabFocusReason);
+    w.list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(w.list->hasFocus());
+    EXPECT_EQ(w.list->ListIndex(), -1);
+    EXPECT_EQ(clicks, 0);
+    // A key still moves to a row, which is then the choice.
+    QTest::keyClick(w.list, Qt::Key_Down);
+    EXPECT_EQ(w.list->ListIndex(), 0);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(Controls, ComboTextMayBeAnyTextAndOnlyAChoiceIsAClick) {
     Window w;
     int clicks = 0, changes = 0;

@@ -33,7 +33,7 @@ class ContentList : public WebAppTest {
         const QList<QListWidgetItem*> items = f6.List1->findItems(topic, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << topic.toStdString();
         f6.List1->setListIndex(f6.List1->row(items[0]));
-        ASSERT_EQ(f6.highlighted(), f6.List1->row(items[0]));
+        ASSERT_EQ(f6.List1->ListIndex(), f6.List1->row(items[0]));
     }
 
     // The windows other than the main window and the list that are on screen.
@@ -67,7 +67,7 @@ TEST_F(ContentList, ListsItsTopicsSortedWithNoneHighlighted) {
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(rows.first(), QStringLiteral("Additional Tax Credits"));
     EXPECT_EQ(rows.last(), QStringLiteral("Worksheet Information"));
-    EXPECT_EQ(f6.highlighted(), -1);
+    EXPECT_EQ(f6.List1->ListIndex(), -1);
 }
 
 TEST_F(ContentList, FirstLetterKeysHighlightTheFirstTopicAtOrBeforeTheLetter) {
@@ -84,15 +84,15 @@ TEST_F(ContentList, FirstLetterKeysHighlightTheFirstTopicAtOrBeforeTheLetter) {
     for (const auto& c : cases) {
         f6.List1->setListIndex(3);
         QTest::keyClick(f6.List1, c.key);
-        ASSERT_GE(f6.highlighted(), 0) << c.key;
-        EXPECT_EQ(f6.List1->List(f6.highlighted()), QString::fromLatin1(c.topic)) << c.key;
+        ASSERT_GE(f6.List1->ListIndex(), 0) << c.key;
+        EXPECT_EQ(f6.List1->List(f6.List1->ListIndex()), QString::fromLatin1(c.topic)) << c.key;
     }
     // The same letter again stays on its first topic: the list's own type-ahead does not move on.
     QTest::keyClick(f6.List1, 'A');
     QTest::keyClick(f6.List1, 'A');
-    EXPECT_EQ(f6.List1->List(f6.highlighted()), QStringLiteral("Additional Tax Credits"));
+    EXPECT_EQ(f6.List1->List(f6.List1->ListIndex()), QStringLiteral("Additional Tax Credits"));
     QTest::keyClick(f6.List1, Qt::Key_Backspace);
-    EXPECT_EQ(f6.List1->List(f6.highlighted()), QStringLiteral("Worksheet Information"));
+    EXPECT_EQ(f6.List1->List(f6.List1->ListIndex()), QStringLiteral("Worksheet Information"));
     EXPECT_TRUE(f6.isVisible());
     EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -183,7 +183,7 @@ TEST_F(ContentList, EnterGoesEscapeAndTheCloseBoxBringBackTheMainWindow) {
     EXPECT_TRUE(f1.isVisible());
     EXPECT_FALSE(f6.isVisible());
     EXPECT_TRUE(forms().isLoaded(6));
-    EXPECT_EQ(f6.List1->List(f6.highlighted()), QStringLiteral("Vehicles - Assets, Affidavit"));
+    EXPECT_EQ(f6.List1->List(f6.List1->ListIndex()), QStringLiteral("Vehicles - Assets, Affidavit"));
 }
 
 TEST_F(ContentList, ATargetThatFailsOrIsMissingBringsBackTheMainWindowSilently) {

@@ -9,7 +9,6 @@
 #include "platform/system.h"
 #include "settings/form18.h"
 
-#include <QFocusEvent>
 #include <QPointer>
 #include <functional>
 #include <vector>
@@ -357,12 +356,6 @@ void Form6::List1_KeyPress(int& keyAscii) {
     List1->setListIndex(found);
 }
 
-void Form6::focusOutEvent(QFocusEvent* e) {
-    AppForm::focusOutEvent(e);
-    // Only the window's own focus counts, never that of its list or buttons.
-    if (isVisible()) Hide();
-}
-
 void Form6::Command1_Click() {
     const int row = List1->ListIndex();
     if (row < 0) {
@@ -392,8 +385,7 @@ bool Form6::goTo(const QString& topic) {
     try {
         t->go(forms);
         return true;
-    } catch (const vb::Error&) {
-    } catch (const std::exception&) {
+    } catch (const std::exception&) { // vb::Error and any other failure alike
+        return false;
     }
-    return false;
 }

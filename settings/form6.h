@@ -8,8 +8,6 @@
 
 #include <QStringList>
 
-class QFocusEvent;
-
 class Form6 : public AppForm {
   public:
     explicit Form6(Forms& owner);
@@ -26,9 +24,6 @@ class Form6 : public AppForm {
 
     // Every topic of the list, in the order the table gives them (the list sorts them).
     static QStringList topics();
-
-  protected:
-    void focusOutEvent(QFocusEvent* e) override;
 
   private:
     void Command1_Click();

@@ -93,7 +93,10 @@ void Form1::binary2text() {
                 throw CheckFailure{vb::Error(vb::ErrPermissionDenied), userp};
             helpaccesserror();
         }
-        // 2. Line-end repair of the shipped text files.
+        // 2. Line-end repair of the shipped text files. Every repair is known before any is written: an
+        // installed program folder is not the user's to change, and a folder or file that refuses one file
+        // leaves them all as they were instead of half of them repaired.
+        QList<std::pair<QString, QByteArray>> repairs;
         for (const char* name :
              {"vdlhelp.txt", "vdlsrtx.txt", "vdlnoc_july.txt", "affhelp.txt", "index.htm"}) {
             const QString path = ap + QString::fromLatin1(name);
@@ -124,9 +127,17 @@ void Form1::binary2text() {
                 }
                 collected += line.replace("\n", "\r\n");
             }
-            if (!rewrite) continue;
+            if (rewrite) repairs.append({path, collected + "\r\n"});
+        }
+        if (!repairs.isEmpty()) {
+            bool writable = platform::folderWritable(ap);
+            for (const auto& [path, repaired] : repairs)
+                writable = writable && (QFileInfo(path).permissions() & QFileDevice::WriteOwner);
+            if (!writable) throw CheckFailure{vb::Error(vb::ErrPermissionDenied), ap};
+        }
+        for (const auto& [path, repaired] : repairs) {
             try {
-                textfile::writeBytes(path, collected + "\r\n");
+                textfile::writeBytes(path, repaired);
             } catch (const vb::Error& e) {
                 if (textfile::isAccessError(e.number())) throw CheckFailure{e, ap};
             }

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
+#include <QTemporaryFile>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -51,6 +52,13 @@ QString programFolder() {
 
 void setProgramFolder(const QString& folder) {
     programFolderOverride = folder;
+}
+
+bool folderWritable(const QString& folder) {
+    const QFileInfo info(folder);
+    if (!info.isDir() || !info.isWritable()) return false;
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".vendrel-write-test-XXXXXX")));
+    return probe.open();
 }
 
 QString profileFolder() {

@@ -11,6 +11,11 @@ namespace platform {
 QString programFolder();
 void setProgramFolder(const QString& folder);
 
+// Whether this process may create and replace files in `folder`: the system grants it and a file can in fact
+// be made there (a read-only file system refuses what the permissions allow). An installed program folder
+// belongs to the system, so code that writes into the program folder asks first and changes nothing when not.
+bool folderWritable(const QString& folder);
+
 // The user's profile folder (home), without a trailing separator.
 QString profileFolder();
 

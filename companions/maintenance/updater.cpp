@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
+#include <algorithm>
 
 namespace {
 
@@ -247,13 +248,18 @@ void Updater::run() {
             }
         }
 
-        for (const Entry& entry : entries(local)) {
+        // A program folder installed for all users is not theirs to write: say so before any file is replaced,
+        // rather than leave some files new and others old.
+        step_ = 555;
+        const QList<Entry> listed = entries(local);
+        if (std::any_of(listed.begin(), listed.end(), [this](const Entry& e) { return !current(e); }) &&
+            !platform::folderWritable(ap_)) {
+            refuseReadOnlyFolder();
+            return;
+        }
+        for (const Entry& entry : listed) {
             step_ = 555;
-            const QFileInfo file(ap_ + entry.name);
-            const std::optional<qint64> size = listedSize(entry.size);
-            const bool same = entry.wellFormed && plainFileName(entry.name) && file.isFile() && size &&
-                              file.size() == *size;
-            if (!same) updateFile(entry);
+            if (!current(entry)) updateFile(entry);
             step_ = 666;
         }
 
@@ -288,6 +294,26 @@ void Updater::run() {
     } catch (const vb::Error& e) {
         undetermined(e.number());
     }
+}
+
+bool Updater::current(const Entry& entry) const {
+    const QFileInfo file(ap_ + entry.name);
+    const std::optional<qint64> size = listedSize(entry.size);
+    return entry.wellFormed && plainFileName(entry.name) && file.isFile() && size && file.size() == *size;
+}
+
+void Updater::refuseReadOnlyFolder() {
+    QString folder = ap_;
+    if (folder.endsWith(u'/')) folder.chop(1);
+    message(QStringLiteral("The Vendrel's files are in the folder") + CrLf + CrLf + folder + CrLf + CrLf +
+                QStringLiteral("which your login cannot change, so no file was updated.  Please ask your "
+                               "administrator to update the Vendrel."),
+            vb::vbOKOnly, QStringLiteral("Vendrel Update"));
+    Label5->setCaption(QStringLiteral(" No files were updated: the program folder cannot be changed."));
+    Label5->setVisible(true);
+    Command1->setCaption(StartCaption);
+    Command1->setVisible(true);
+    Label7->setVisible(true);
 }
 
 void Updater::updateFile(const Entry& entry) {

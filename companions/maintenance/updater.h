@@ -59,6 +59,8 @@ class Updater : public vb::Form {
 
   private:
     void run();
+    bool current(const Entry& entry) const; // the program folder's file is as the list names it
+    void refuseReadOnlyFolder();
     void updateFile(const Entry& entry);
     bool fetchInto(const Entry& entry);
     void startMainProgram();

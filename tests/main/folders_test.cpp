@@ -82,6 +82,20 @@ TEST_F(Folders, ReadOnlyFileNeedingRepairReportsItsFolder) {
     EXPECT_EQ(form1().Check21->Value(), 0) << "the password option is not read after the failure";
 }
 
+TEST_F(Folders, RepairsWaitUntilEveryFileCanBeWritten) {
+    // A file of the program folder that refuses the repair leaves the others unrepaired too.
+    writeFile(programFolder() + "vdlhelp.txt", "first\nsecond\n");
+    writeFile(programFolder() + "vdlnoc_july.txt", "0,1,2,3,4,5\n50,1,2,3,4,5\n");
+    makeReadOnly(programFolder() + "vdlnoc_july.txt");
+    start();
+    EXPECT_TRUE(dialogs.texts().contains("Unable to access to a file in the folder location: \r\n\r\n" +
+                                         programFolder() +
+                                         "\r\n\r\nMake sure these files are not marked 'Read Only'.\r\n\r\n"
+                                         "Make sure you have read/write access to all the files in that folder."))
+        << dialogs.texts().join("\n---\n").toStdString();
+    EXPECT_EQ(readFile(programFolder() + "vdlhelp.txt"), QByteArray("first\nsecond\n"));
+}
+
 TEST_F(Folders, PasswordOptionIsRestored) {
     writeFile(configFolder() + "vdl-passcheck.txt", " 1 \r\n");
     start();

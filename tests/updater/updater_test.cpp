@@ -5,6 +5,7 @@
 #include "platform/webview.h"
 #include "tests/support/harness.h"
 #include "tests/support/httpserver.h"
+#include "tests/support/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,6 +164,45 @@ TEST_F(InternetUpdater, ACurrentFolderCountsDownAndStartsTheMainProgram) {
     ASSERT_EQ(launcher.started.size(), 1u);
     EXPECT_EQ(launcher.started[0].program, programFolder() + "2016Vendrel");
     EXPECT_TRUE(launcher.started[0].arguments.isEmpty());
+}
+
+TEST_F(InternetUpdater, AProgramFolderTheUserCannotWriteIsNamedAndLeftAsItWas) {
+    if (const auto rerun = rerunAsUnprivilegedUser()) {
+        EXPECT_TRUE(*rerun);
+        return;
+    }
+    programFile("same.txt", "abcd");
+    programFile("old.txt", "old-old");
+    serveFile("old.txt", "NEW");
+    serveFile("new.txt", "NEW");
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    const QStringList before = QDir(programFolder()).entryList(all, QDir::Name);
+    const UnwritableFolder readOnly(programFolder());
+
+    // Nothing to update: a folder the user cannot write is no matter, and the program starts as usual.
+    server.page(ListPath, "same.txt--4\r\n", "text/html");
+    EXPECT_TRUE(run().Timer2.isActive());
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    // Files to update: the folder is named before any download, and nothing in it changes.
+    server.page(ListPath, "same.txt--4\r\nold.txt--3\r\nnew.txt--3\r\n", "text/html");
+    server.requested.clear();
+    Updater& u = run();
+    EXPECT_EQ(server.requested, QStringList({ListPath}));
+    QString folder = programFolder();
+    folder.chop(1);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Vendrel Update"));
+    EXPECT_EQ(dialogs.messages[0].text,
+              "The Vendrel's files are in the folder\r\n\r\n" + folder +
+                  "\r\n\r\nwhich your login cannot change, so no file was updated.  Please ask your "
+                  "administrator to update the Vendrel.");
+    EXPECT_EQ(QDir(programFolder()).entryList(all, QDir::Name), before);
+    EXPECT_EQ(programBytes("old.txt"), QByteArray("old-old"));
+    EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" No files were updated: the program folder cannot be changed."));
+    EXPECT_EQ(u.Command1->Caption(), QStringLiteral("CLICK HERE TO START THE VENDREL"));
+    EXPECT_TRUE(u.Command1->isVisibleTo(&u));
+    EXPECT_FALSE(u.Timer2.isActive()) << "nothing was updated, so the program does not start by itself";
 }
 
 TEST_F(InternetUpdater, NoServerSaysSoChangesNothingAndNeverClaimsAnUpdate) {

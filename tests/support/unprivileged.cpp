@@ -1,0 +1,88 @@
+#include "tests/support/unprivileged.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <grp.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t Nobody = 65534;
+constexpr int ExecFailed = 126;
+
+struct ChildRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs `program` with `argument` as user nobody and collects what it prints.
+ChildRun runAsNobody(const std::string& program, const std::string& argument) {
+    ChildRun run;
+    int pipe[2];
+    if (::pipe(pipe) != 0) return run;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipe[1], STDOUT_FILENO);
+        ::dup2(pipe[1], STDERR_FILENO);
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) ::_exit(125);
+        const char* argv[] = {program.c_str(), argument.c_str(), nullptr};
+        ::execv(program.c_str(), const_cast<char* const*>(argv));
+        ::_exit(ExecFailed);
+    }
+    ::close(pipe[1]);
+    if (child < 0) {
+        ::close(pipe[0]);
+        return run;
+    }
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        run.output.append(buffer, size_t(n));
+    ::close(pipe[0]);
+    ::waitpid(child, &run.status, 0);
+    return run;
+}
+
+} // namespace
+
+std::optional<testing::AssertionResult> rerunAsUnprivilegedUser() {
+    if (::geteuid() != 0) return std::nullopt;
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter =
+        std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    std::string program = QCoreApplication::applicationFilePath().toStdString();
+    ChildRun run = runAsNobody(program, filter);
+    // A build folder closed to other users: the same program, copied where nobody may run it.
+    QTemporaryDir open;
+    if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == ExecFailed) {
+        const QString copy = open.filePath(QStringLiteral("test"));
+        QFile::setPermissions(open.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                               QFile::ReadOther | QFile::ExeOther);
+        if (!QFile::copy(QCoreApplication::applicationFilePath(), copy))
+            return testing::AssertionFailure() << "cannot copy the test program for user nobody";
+        program = copy.toStdString();
+        run = runAsNobody(program, filter);
+    }
+    if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0)
+        return testing::AssertionFailure() << "as user nobody the test failed (status " << run.status
+                                           << "):\n" << run.output;
+    // A filter that found no test passes too: the run must have passed this one test.
+    if (run.output.find("[  PASSED  ] 1 test.") == std::string::npos ||
+        run.output.find("[  SKIPPED ]") != std::string::npos)
+        return testing::AssertionFailure() << "as user nobody the test did not run:\n" << run.output;
+    return testing::AssertionSuccess();
+}
+
+UnwritableFolder::UnwritableFolder(const QString& folder) : folder_(folder) {
+    QFile::setPermissions(folder_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                       QFile::ReadOther | QFile::ExeOther);
+}
+
+UnwritableFolder::~UnwritableFolder() {
+    QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                       QFile::ExeGroup);
+}

@@ -55,10 +55,11 @@ package)
     [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
     deb=${debs[0]}
     # Regular files of the package, and the programs' modes and owners as dpkg will install them.
-    dpkg-deb -c "$deb" | awk '$1 ~ /^-/ {print $6}' | sed 's|^\./||' | sort >"$work/actual"
-    dpkg-deb -c "$deb" | awk '$1 ~ /^d/ {print $6}' | sed -e 's|^\./||' -e 's|/$||' | grep -v '^$' | sort >"$work/actual_dirs"
+    dpkg-deb -c "$deb" >"$work/contents"
+    awk '$1 ~ /^-/ {print $6}' "$work/contents" | sed 's|^\./||' | sort >"$work/actual"
+    awk '$1 ~ /^d/ {print $6}' "$work/contents" | sed -e 's|^\./||' -e 's|/$||' | grep -v '^$' | sort >"$work/actual_dirs"
     for p in "${programs[@]}"; do
-        dpkg-deb -c "$deb" | grep -Eq "^-rwxr-xr-x root/root .* \./$program_dir/$p\$" ||
+        grep -Eq "^-rwxr-xr-x root/root .* \./$program_dir/$p\$" "$work/contents" ||
             fail "$program_dir/$p is not an executable owned by root in the package"
     done
     [ "$(dpkg-deb -f "$deb" Package)" = vendrel-2016 ] || fail "package name"

@@ -343,14 +343,20 @@ TEST_F(ClientFile, NewCaseRestoresTheDefaultsAndStartOverAsks) {
 
 TEST_F(ClientFile, OldFilingStatusesOpenAsMarriedSeparatedWithTodaysSupport) {
     start();
-    fillCase();
-    f1().Combo12->setText(QStringLiteral("Married-Separated"));
+    // Both parents' taxes count: no override stands in for them.
+    f1().Text3->setText(QStringLiteral("52000.00"));
+    f1().Text4->setText(QStringLiteral("31000.50"));
+    f1().Combo13->setText(QStringLiteral("2"));
+    for (vb::ComboBox* status : {f1().Combo11, f1().Combo12})
+        status->setText(QStringLiteral("Married-Separated"));
     save(QStringLiteral("today.vdl"));
     open(QStringLiteral("today.vdl"));
     const double today = f5().msa;
     const QString shown = f1().Label95->Caption();
     // The engine knows neither old word: left as it stands, the NCP's tax and so the support would change.
+    // (On a fresh calculation record, as opening a file gives: a run keeps figures a step it skips would set.)
     vb::setQuietly(f1().Combo11, QStringLiteral("Joint"));
+    forms().discard(5);
     forms().Form5().recalculate();
     ASSERT_NE(f5().msa, today);
 
@@ -386,10 +392,10 @@ TEST_F(ClientFile, OpeningAFileOrANewCaseSetsReverseAndSplitForTheVisitationBand
         dialogs.answers = {vb::vbYes};
         f1().Command3->press();
         expectButtons(true, "after Start Over");
-        open(QStringLiteral(highFirst ? "high.vdl" : "low.vdl"));
-        EXPECT_EQ(f1().Combo14->Text(), QStringLiteral(highFirst ? "148 to 166" : "0 to 127"));
+        open(QString::fromLatin1(highFirst ? "high.vdl" : "low.vdl"));
+        EXPECT_EQ(f1().Combo14->Text(), QString::fromLatin1(highFirst ? "148 to 166" : "0 to 127"));
         expectButtons(!highFirst, "first file");
-        open(QStringLiteral(highFirst ? "low.vdl" : "high.vdl"));
+        open(QString::fromLatin1(highFirst ? "low.vdl" : "high.vdl"));
         expectButtons(highFirst, "second file");
         f1().clear();
         EXPECT_EQ(f1().Combo14->Text(), QStringLiteral("0 to 127"));
@@ -400,11 +406,11 @@ TEST_F(ClientFile, OpeningAFileOrANewCaseSetsReverseAndSplitForTheVisitationBand
 TEST_F(ClientFile, StartOverDropsTheFiguresOfTheNewCasesRecalculation) {
     start();
     f1().clear();
-    // A new case's recalculation fills the calculation record (the standard deduction of a single filer).
-    ASSERT_GT(forms().calculationRecord().sd1, 0);
+    // A new case's recalculation fills the calculation record (the personal exemption).
+    ASSERT_GT(forms().calculationRecord().pe1, 0);
     dialogs.answers = {vb::vbYes};
     f1().Command3->press();
-    EXPECT_EQ(forms().calculationRecord().sd1, 0);
+    EXPECT_EQ(forms().calculationRecord().pe1, 0);
     EXPECT_FALSE(forms().keepsVariables(5));
     EXPECT_FALSE(forms().keepsVariables(7));
     EXPECT_EQ(f1().Label95->Caption(), QStringLiteral("$10.00"));

@@ -532,8 +532,13 @@ void Form4::storetext1v5lawyerinfo() {
 }
 
 void Form4::storetext1v6firminfo() {
-    if (v != 6 || i < 2 || i > 7) return;
-    // Field 1 shows the installation's firm name read-only: leaving it keeps the case's own firm name.
+    if (v != 6 || i < 1 || i > 7) return;
+    // Field 1 shows the installation's firm name read-only: leaving it gives it to a case without a firm name
+    // and keeps the firm name a case holds.
+    if (i == 1) {
+        forms.Form1().takeInstallationFirmName();
+        return;
+    }
     Form5& f5 = forms.Form5();
     QString* const vars[] = {&f5.firmstreet, &f5.firmcity, &f5.firmstate, &f5.firmzip, &f5.firmphone,
                              &f5.firmfax};

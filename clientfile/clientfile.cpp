@@ -112,11 +112,22 @@ std::vector<Binding> bindings(Forms& forms) {
             break;
         case caseinputs::Kind::Combo:
             if (in.number == 14) {
+                // The band's click sets what depends on it (Reverse and Split), as choosing the band does.
                 auto* band = static_cast<vb::ComboBox*>(c);
                 b.add(
                     in.line, name("Form1", "Combo", 14), [band] { return band->Text(); },
                     [band](const QString& s) {
                         setQuietly(band, s.size() < 3 ? QStringLiteral("0 to 127") : s);
+                        if (band->Click) band->Click();
+                    });
+            } else if (in.number == 11 || in.number == 12) {
+                // Client files of earlier installations name filing statuses the tax rules no longer know.
+                auto* status = static_cast<vb::ComboBox*>(c);
+                b.add(
+                    in.line, name("Form1", "Combo", in.number), [status] { return status->Text(); },
+                    [status](const QString& s) {
+                        const bool old = s == QLatin1String("Separated") || s == QLatin1String("Joint");
+                        setQuietly(status, old ? QStringLiteral("Married-Separated") : s);
                     });
             } else {
                 b.combo(in.line, name("Form1", "Combo", in.number), static_cast<vb::ComboBox*>(c));

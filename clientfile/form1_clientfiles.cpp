@@ -174,7 +174,7 @@ void Form1::Command12_Click() {
         return;
     }
     const QString name = File1->FileName();
-    if (vb::MsgBox(QStringLiteral("Do you wish to delete the file... ") + Cr + name.toUpper() + u'?',
+    if (vb::MsgBox(QStringLiteral("Do you wish to delete the file... ") + Cr + name + u'?',
                    vb::vbYesNo | vb::vbDefaultButton2, QStringLiteral("DELETING FILE!")) != vb::vbYes)
         return;
     QString folder = File1->Path();
@@ -211,6 +211,8 @@ void Form1::clear() {
             break;
         case caseinputs::Kind::Combo:
             static_cast<vb::ComboBox*>(c)->setText(start);
+            // The visitation band's click sets Reverse and Split for the band, as choosing it does.
+            if (c == Combo14 && Combo14->Click) Combo14->Click();
             break;
         case caseinputs::Kind::Check:
             // Without their reactions: a pension tick would copy an amount that no longer exists.
@@ -265,8 +267,9 @@ void Form1::Command3_Click() {
                    QStringLiteral("CLEARING ALL INFORMATION!")) != vb::vbYes)
         return;
     clear();
-    forms.unload(7);
-    forms.unload(5);
+    // The figures the new case's recalculation left in these windows go with them.
+    forms.discard(7);
+    forms.discard(5);
     Label8->setCaption(QString());
     readDocumentDefaults(false);
     Label95->setCaption(QStringLiteral("$10.00"));
@@ -410,10 +413,10 @@ void Form1::Command11_Click() {
         else
             f2save += QStringLiteral(".vdl");
         vb::MsgBox(QStringLiteral("The file name will be saved with the extension VDL.") + Cr + Cr +
-                   QStringLiteral("Your data file has been renamed to ") + f2save.toUpper());
+                   QStringLiteral("Your data file has been renamed to ") + f2save);
     }
     if (QFileInfo::exists(f2save) &&
-        vb::MsgBox(QStringLiteral("The file ") + f2save.toUpper() + QStringLiteral(" aready exists.") + Cr +
+        vb::MsgBox(QStringLiteral("The file ") + f2save + QStringLiteral(" aready exists.") + Cr +
                        Cr + QStringLiteral("Are you absolutely sure you want to overwrite it?"),
                    vb::vbYesNo | vb::vbDefaultButton2, QStringLiteral("Overwrite file?")) != vb::vbYes)
         return;
@@ -451,7 +454,7 @@ void Form1::Command11_Click() {
     const bool listsOk = clientfile::caseLines(forms, lines, &sources);
     if (!listsOk) {
         vb::MsgBox(QStringLiteral("The file has not been saved: the affidavit lists could not be written.") +
-                   Cr + Cr + QStringLiteral("The file ") + f2save.toUpper() +
+                   Cr + Cr + QStringLiteral("The file ") + f2save +
                    QStringLiteral(" has not been changed."));
         return;
     }
@@ -460,7 +463,7 @@ void Form1::Command11_Click() {
     QString error;
     if (!clientfile::saveBytes(f2save, bytes, &error)) {
         vb::MsgBox(QStringLiteral("The file has not been saved: ") + error + Cr + Cr +
-                   QStringLiteral("The file ") + f2save.toUpper() + QStringLiteral(" has not been changed."));
+                   QStringLiteral("The file ") + f2save + QStringLiteral(" has not been changed."));
         return;
     }
     f7old = 0;
@@ -475,7 +478,7 @@ void Form1::Command11_Click() {
     }
     Label13->setCaption(QStringLiteral("Open file: ") + f2save);
     File1->Refresh();
-    vb::MsgBox(QStringLiteral("The file  ") + f2save.toUpper() + QStringLiteral("  has been saved"),
+    vb::MsgBox(QStringLiteral("The file  ") + f2save + QStringLiteral("  has been saved"),
                vb::vbOKOnly, QStringLiteral("File Saved Successfully"));
     File1->Refresh();
 }

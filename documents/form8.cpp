@@ -17,6 +17,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cmath>
@@ -346,41 +347,62 @@ bool openForUser(const QString& path) {
 } // namespace
 
 void Form8::printDocument() {
-    try {
-        QPrinter printer(QPrinter::HighResolution);
-        if (Form13::useCurrentPrinter(printer)) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (Form13::useCurrentPrinter(printer)) {
+        try {
             printPages(printer);
-            return;
+        } catch (const vb::Error& e) {
+            vb::MsgBox(QStringLiteral("Unable to print the document ") + captionFileName().trimmed() +
+                       QStringLiteral(" on the printer ") + printer.printerName() + QStringLiteral(".\r\r") +
+                       QStringLiteral("Error ") + QString::number(e.number()) + QStringLiteral(" 100"));
         }
-        // Without any printer the pages go to a PDF beside the document, which is then opened for the user.
-        if (TXTextControl1->pageCount() == 0) return;
-        const QString path = forms.Form1().userp + pdfName(captionFileName());
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        printPages(printer);
-        openForUser(path);
-    } catch (const vb::Error& e) {
-        vb::MsgBox(QString::number(e.number()) + QStringLiteral(" 100"));
+        return;
     }
+    // Without any printer the pages go to a PDF file that the user names.
+    if (TXTextControl1->pageCount() == 0) return;
+    QString path = vb::dialogBackend().saveFileName(QStringLiteral("No printer: print to a PDF file"),
+                                                    pdfFolder() + pdfName(captionFileName()),
+                                                    QStringLiteral("PDF files (*.pdf)"));
+    if (path.isEmpty()) return;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+    if (!writePdf(path)) return;
+    vb::MsgBox(QStringLiteral("No printer is installed.  The document has been printed to the file ") + path);
 }
 
 void Form8::saveAsPdf() {
-    const QString name = pdfName(captionFileName());
+    const QString path = vb::dialogBackend().saveFileName(QStringLiteral("Save the document as PDF"),
+                                                          pdfFolder() + pdfName(captionFileName()),
+                                                          QStringLiteral("PDF files (*.pdf)"));
+    if (path.isEmpty()) return;
+    if (writePdf(path)) openForUser(path);
+}
+
+QString Form8::pdfFolder() const {
     QString folder = forms.Form1().File1 ? forms.Form1().File1->Path() : QString();
     if (!folder.isEmpty() && !folder.endsWith(u'/')) folder += u'/';
-    const QString path = vb::dialogBackend().saveFileName(QStringLiteral("Save the document as PDF"),
-                                                          folder + name, QStringLiteral("PDF files (*.pdf)"));
-    if (path.isEmpty()) return;
+    return folder;
+}
+
+bool Form8::writePdf(const QString& path) {
+    // The pages are laid out in a work file first, so that a failed write leaves no cut file and keeps an
+    // older file of that name as it was.
     try {
+        QTemporaryDir work;
+        if (!work.isValid()) throw vb::Error(vb::ErrPathFileAccess);
+        const QString draft = work.filePath(QStringLiteral("document.pdf"));
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
+        printer.setOutputFileName(draft);
         printPages(printer);
-        if (!QFileInfo::exists(path)) throw vb::Error(vb::ErrPathFileAccess);
-        openForUser(path);
+        // The PDF writer does not report a write that failed on the way: a whole PDF ends with its marker.
+        const QByteArray pdf = textfile::readBytes(draft);
+        if (!pdf.trimmed().endsWith("%%EOF")) throw vb::Error(vb::ErrPathFileAccess);
+        textfile::writeBytes(path, pdf);
+        return true;
     } catch (const vb::Error&) {
         vb::MsgBox(QStringLiteral("Unable to save this document as PDF in ") + path +
                    QStringLiteral("\r\rPlease choose a folder where you can save files."));
+        return false;
     }
 }
 

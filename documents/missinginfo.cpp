@@ -4,6 +4,7 @@
 #include "documents/affidavit/form2.h"
 #include "documents/form5.h"
 #include "main/form1.h"
+#include "main/installation.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
 
@@ -39,6 +40,27 @@ void Form5::missinginfo() {
     line(!ticked(rincsource1check) && !ticked(rincsource2check), "Income source for the Custodial parent missing.");
     heading("COVER PAGE");
     line(firmname.isEmpty(), "The law firm name is missing");
+    line(lawyername.trimmed().isEmpty(), "The lawyer's name is missing");
+    {
+        // A fresh installation names neither the firm nor its lawyers: say where the office fills them in.
+        const Installation office = Installation::read(f1.ap);
+        const bool noFirm = firmname.isEmpty() && f1.firmname.trimmed().isEmpty();
+        const bool noLawyer = lawyername.trimmed().isEmpty() && office.lawyerName.trimmed().isEmpty() &&
+                              office.lawyers.isEmpty();
+        if (noFirm || noLawyer) {
+            const QString file = Installation::path(f1.ap);
+            const QString copy = Installation::configurationCopy();
+            if (file == copy)
+                text += QStringLiteral("Fill in the firm name and the lawyers in the file ") + copy +
+                        QStringLiteral(", then start the Vendrel again.") + cr;
+            else
+                text +=
+                    QStringLiteral("Copy the file ") + file + QStringLiteral(" to ") + copy +
+                    QStringLiteral(", fill in the firm name and the lawyers there, then start the Vendrel "
+                                   "again.") +
+                    cr;
+        }
+    }
     line(firmstreet.isEmpty(), "The law firm's street address is missing");
     line(firmcity.isEmpty(), "The law firm's city is missing");
     line(firmstate.isEmpty(), "The law firm's state is missing");

@@ -140,6 +140,8 @@ class Form1 : public AppForm {
     void oldfile();
     // Settings read at start-up: the document defaults of "vdlmem.txt" and the wallpaper of "vdl-pic.txt".
     void readDocumentDefaults(bool createWhenMissing);
+    // A case without a firm name of its own takes the installation's; one it holds is never replaced.
+    void takeInstallationFirmName();
     void readWallpaper();
     void hidewallpaper();
     // Shows a page of the maker's web site in the help browser window; false when that cannot be done.

@@ -305,6 +305,7 @@ void Form1::readDocumentDefaults(bool createWhenMissing) {
     try {
         lines = textfile::readSettingsLines(userp + QStringLiteral("vdlmem.txt"));
     } catch (const vb::Error& e) {
+        takeInstallationFirmName();
         if (createWhenMissing && e.number() == vb::ErrFileNotFound) {
             textfile::writeLines(userp + QStringLiteral("vdlmem.txt"), QStringList(15, QStringLiteral("  ")));
         }
@@ -313,6 +314,13 @@ void Form1::readDocumentDefaults(bool createWhenMissing) {
     // A short file (an older version's) fills the variables it has; the others keep their values.
     for (int i = 0; i < 14 && i < lines.size(); ++i)
         *documentDefault(f5, i) = lines[i];
+    takeInstallationFirmName();
+}
+
+void Form1::takeInstallationFirmName() {
+    // The defaults file of a first start holds blanks where nothing was entered yet.
+    QString& firm = forms.Form5().firmname;
+    if (firm.trimmed().isEmpty() && !firmname.trimmed().isEmpty()) firm = firmname;
 }
 
 void Form1::remember() {

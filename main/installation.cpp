@@ -1,12 +1,23 @@
 #include "main/installation.h"
 
+#include "platform/system.h"
 #include "platform/textfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringDecoder>
 #include <QTemporaryFile>
 #include <QUrl>
+
+QString Installation::configurationCopy() {
+    return platform::profileFolder() + QStringLiteral("/2016VDLConfig/") + fileName();
+}
+
+QString Installation::path(const QString& programFolder) {
+    const QString copy = configurationCopy();
+    return QFileInfo(copy).isFile() ? copy : programFolder + fileName();
+}
 
 Installation Installation::read(const QString& programFolder) {
     Installation in;
@@ -14,7 +25,7 @@ Installation Installation::read(const QString& programFolder) {
     const QString local = QUrl::fromLocalFile(programFolder + QStringLiteral("web")).toString();
     // The file is read as UTF-8 when it is valid UTF-8, else as Windows-1252 (as an editor of that system
     // saves it); the settings reader takes UTF-8 only, so a Windows-1252 file is handed to it converted.
-    QString path = programFolder + fileName();
+    QString path = Installation::path(programFolder);
     QTemporaryFile converted;
     QFile file(path);
     if (file.size() > textfile::kSettingsFileLimit) {
@@ -34,6 +45,7 @@ Installation Installation::read(const QString& programFolder) {
     in.firmName = ini.value(QStringLiteral("Firm/Name")).toString();
     in.lawyerName = ini.value(QStringLiteral("Firm/Lawyer")).toString();
     in.lawyers = ini.value(QStringLiteral("Firm/Lawyers")).toStringList();
+    in.hasWebAddress = !ini.value(QStringLiteral("Web/MainHost")).toString().trimmed().isEmpty();
     in.mainHost = ini.value(QStringLiteral("Web/MainHost"), local).toString();
     in.productHost = ini.value(QStringLiteral("Web/ProductHost"), local).toString();
     while (in.mainHost.endsWith(u'/'))

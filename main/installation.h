@@ -1,6 +1,8 @@
 #pragma once
 // Installation data: the office's firm and lawyer names and the base addresses of the maker's hosts, kept in
-// "vendrel.ini" in the program folder. A missing file or key gives the shipped defaults.
+// "vendrel.ini". An installed program folder is read-only to the office, so a copy in the configuration
+// folder, when there is one, is the one read; else the program folder's. A missing file or key gives the
+// shipped defaults.
 
 #include <QString>
 #include <QStringList>
@@ -11,8 +13,16 @@ struct Installation {
     QStringList lawyers; // the names the lawyer list offers
     QString mainHost;    // base address of the maker's web site
     QString productHost; // base address of the product pages (help, updates)
+    // Whether the file names the maker's web site; without it the help pages come from the program folder and
+    // there is no server to ask for updates.
+    bool hasWebAddress = false;
 
     static QString fileName() { return QStringLiteral("vendrel.ini"); }
-    // Reads the installation file of the program folder `programFolder` (with a trailing separator).
+    // The file that holds the installation data: the configuration folder's when it exists, else the program
+    // folder `programFolder`'s (with a trailing separator).
+    static QString path(const QString& programFolder);
+    // The configuration folder's copy, whether or not it exists.
+    static QString configurationCopy();
+    // Reads the installation file found by path().
     static Installation read(const QString& programFolder);
 };

@@ -179,24 +179,23 @@ void Form18::fileListLoaded() {
 
 void Form18::WebBrowser1_NavigateError(const QString& address) {
     if (isUnloaded()) return;
-    if (address.contains(QStringLiteral("filelist.htm"))) {
-        const QString text =
-            QStringLiteral("Unable to check if important program updates are available.") + CrLf + CrLf +
-            QStringLiteral("If you are not online for long periods of time, blocked by a firewall, or using "
-                           "Windows XP this can be a problem.") +
-            CrLf + CrLf +
-            QStringLiteral(
-                "Updates occur throughout the year and can be critical for accurate calculation.") +
-            CrLf + CrLf + QStringLiteral("Updates are always free. ") + CrLf + CrLf +
-            QStringLiteral("To manually update do the following:") + CrLf + CrLf +
-            QStringLiteral("      * Exit program") + CrLf +
-            QStringLiteral("      * Click START, All Programs or Apps, 2016 Vendrel, 2016 VDL Free Update") +
-            CrLf + CrLf +
-            QStringLiteral("If you continue to get this error, you may download and reinstall for free at ") +
-            siteAddress() + CrLf + CrLf + supportContact();
-        vb::MsgBox(text);
-    }
+    if (address.contains(QStringLiteral("filelist.htm"))) vb::MsgBox(updateWarning());
     if (address.contains(QStringLiteral("support/messages"))) Unload();
+}
+
+QString Form18::updateWarning() {
+    return QStringLiteral("Unable to check if important program updates are available.") + CrLf + CrLf +
+           QStringLiteral("If you are not online for long periods of time, blocked by a firewall, or using "
+                          "Windows XP this can be a problem.") +
+           CrLf + CrLf +
+           QStringLiteral("Updates occur throughout the year and can be critical for accurate calculation.") +
+           CrLf + CrLf + QStringLiteral("Updates are always free. ") + CrLf + CrLf +
+           QStringLiteral("To manually update do the following:") + CrLf + CrLf +
+           QStringLiteral("      * Exit program") + CrLf +
+           QStringLiteral("      * Click START, All Programs or Apps, 2016 Vendrel, 2016 VDL Free Update") +
+           CrLf + CrLf +
+           QStringLiteral("If you continue to get this error, you may download and reinstall for free at ") +
+           siteAddress() + CrLf + CrLf + supportContact();
 }
 
 void Form18::Label6_Click() {

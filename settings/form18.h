@@ -44,6 +44,8 @@ class Form18 : public AppForm {
     static QString fileListAddress();
     // The maker's support contact, as the update warning names it.
     static QString supportContact();
+    // The warning that the update check cannot be made.
+    static QString updateWarning();
 
     // ---- Showing a page
     // Shows `address` in a fresh help browser window: the window is unloaded (its page and history go), its

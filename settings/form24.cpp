@@ -1,8 +1,10 @@
 #include "settings/form24.h"
 
 #include "main/form1.h"
+#include "main/installation.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
+#include "platform/system.h"
 #include "platform/textfile.h"
 #include "platform/webview.h"
 #include "settings/form17.h"
@@ -141,6 +143,15 @@ QStringList Form24::fileLines(const QString& firstLine) {
 }
 
 void Form24::check4updates() {
+    // Without the maker's web address there is no list to compare with, only the program's own: a check the
+    // user asked for says it cannot be made, one at start-up stays silent.
+    if (!Installation::read(platform::programFolder()).hasWebAddress) {
+        if (Label1->Caption() == userCheckMark()) {
+            vb::MsgBox(Form18::updateWarning());
+            Unload();
+        }
+        return;
+    }
     // The page has not arrived (or the browser is gone): a later arrival runs the check.
     if (!forms.isLoaded(18)) return;
     const QString text = forms.Form18().WebBrowser1->DocumentText();

@@ -411,7 +411,7 @@ void Updater::help() {
 }
 
 void Updater::undetermined(int number) {
-    QSettings ini(platform::programFolder() + Installation::fileName(), QSettings::IniFormat);
+    QSettings ini(Installation::path(platform::programFolder()), QSettings::IniFormat);
     const QString contact =
         ini.value(QStringLiteral("Web/SupportContact"), server() + QStringLiteral("/supporttopics/contact.html"))
             .toString();

@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <algorithm>
 
 namespace wp {
 
@@ -34,9 +35,10 @@ QString StripTerminator(const QString& text) {
 void wordperfect(const Paths& paths, const QString& document) {
     try {
         const QString choice = textfile::readFirstLine(paths.userp + QStringLiteral("vdlwpcheck.txt"));
-        // The stored program is started by itself with the document as its one argument: no shell ever sees
-        // either of them.
-        if (!choice.isEmpty() && platform::startProgram(choice, {document})) return;
+        // The program is started by itself with its argument list: no shell ever sees the choice or the
+        // document.
+        const Start start = startFor(choice, document);
+        if (!start.program.isEmpty() && platform::startProgram(start.program, start.arguments)) return;
     } catch (const vb::Error&) {
     }
     const QString crlf = QStringLiteral("\r\n");
@@ -45,6 +47,72 @@ void wordperfect(const Paths& paths, const QString& document) {
                    crlf + crlf,
                vb::vbOKOnly, QStringLiteral("Select a word processor to continue"));
     platform::startProgram(paths.ap + QStringLiteral("vdlwpselect"));
+}
+
+// ---- The choice
+
+QStringList splitCommand(const QString& command) {
+    QStringList words;
+    QString word;
+    bool inWord = false, quoted = false;
+    for (qsizetype i = 0; i < command.size(); ++i) {
+        const QChar c = command[i];
+        if (quoted) {
+            if (c == u'\\' && i + 1 < command.size()) {
+                word += command[++i];
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                word += c;
+            }
+        } else if (c == u'"') {
+            quoted = inWord = true;
+        } else if (c == u' ' || c == u'\t') {
+            if (inWord) words << word;
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words << word;
+    return words;
+}
+
+QString quoteWord(const QString& word) {
+    static const QString special = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`=%");
+    bool plain = !word.isEmpty();
+    for (const QChar c : word)
+        plain = plain && !special.contains(c);
+    if (plain) return word;
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : word) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
+        quoted += c;
+    }
+    return quoted + u'"';
+}
+
+Start startFor(const QString& choice, const QString& document) {
+    // A choice of earlier installations is a bare program path, blanks and all.
+    if (QFileInfo(choice).isFile()) return {choice, {document}};
+    QStringList words = splitCommand(choice);
+    if (words.isEmpty()) return {};
+    Start start{words.takeFirst(), {}};
+    bool named = false;
+    for (const QString& w : words) {
+        if (w == u"%f" || w == u"%F" || w == u"%u" || w == u"%U") {
+            start.arguments << document;
+            named = true;
+        } else if (w.size() == 2 && w[0] == u'%' && w[1] != u'%') {
+            continue; // an icon, a name, a location: nothing the document needs
+        } else {
+            start.arguments << QString(w).replace(QStringLiteral("%%"), QStringLiteral("%"));
+        }
+    }
+    if (!named) start.arguments << document;
+    return start;
 }
 
 // ---- Scan
@@ -64,6 +132,13 @@ QString ScanResult::program(Product p) const {
     QString found;
     for (const Finding& f : findings)
         if (f.product == p) found = f.program;
+    return found;
+}
+
+QString ScanResult::command(Product p) const {
+    QString found;
+    for (const Finding& f : findings)
+        if (f.product == p) found = f.command;
     return found;
 }
 
@@ -131,17 +206,28 @@ std::optional<DesktopEntry> readEntry(const QString& path) {
     return e;
 }
 
-// The first word of an Exec line (quotes respected), resolved through the search path.
+// The first word of an Exec line, resolved through the search path.
 QString programOf(const QString& exec, const QStringList& path) {
-    QString first;
-    if (exec.startsWith(u'"')) {
-        first = exec.mid(1, exec.indexOf(u'"', 1) - 1);
-    } else {
-        first = exec.section(u' ', 0, 0);
-    }
+    const QStringList words = splitCommand(exec);
+    const QString first = words.isEmpty() ? QString() : words.first();
     if (first.isEmpty()) return {};
     if (QFileInfo(first).isAbsolute()) return QFileInfo(first).isExecutable() ? first : QString();
     return QStandardPaths::findExecutable(first, path);
+}
+
+// The Exec line with its program as found: the arguments stay as the entry wrote them.
+QString commandOf(const QString& exec, const QString& program) {
+    QString rest = exec.trimmed();
+    if (rest.startsWith(u'"')) {
+        qsizetype end = 1;
+        while (end < rest.size() && rest[end] != u'"')
+            end += rest[end] == u'\\' ? 2 : 1;
+        rest = rest.mid(end + 1);
+    } else {
+        const qsizetype blank = rest.indexOf(u' ');
+        rest = blank < 0 ? QString() : rest.mid(blank);
+    }
+    return quoteWord(program) + rest;
 }
 
 // The default desktop id of a MIME type from the first mimeapps.list that names one.
@@ -186,11 +272,24 @@ ScanResult scan(const ScanSources& sources) {
             // An entry whose program is not installed finds nothing, rather than something of the type before.
             const QString program = programOf(e.exec, sources.path);
             if (program.isEmpty()) continue;
-            Finding f{QString::fromLatin1(type.extension), description, e.id, program, e.id == defaultId,
-                      classify(e.id, program)};
-            if (f.isDefault && f.extension == u".rtf") result.dp = program;
-            if (f.isDefault && f.extension == u".doc") result.msword = program;
+            Finding f{QString::fromLatin1(type.extension), description, e.id, program, commandOf(e.exec, program),
+                      e.id == defaultId, classify(e.id, program)};
+            if (f.isDefault && f.extension == u".rtf") result.dp = f.command;
+            if (f.isDefault && f.extension == u".doc") result.msword = f.command;
             result.findings.push_back(f);
+        }
+    }
+    // Without a desktop menu LibreOffice leaves no entry, but its programs are on the search path.
+    const bool rtfFound = std::any_of(result.findings.begin(), result.findings.end(),
+                                      [](const Finding& f) { return f.extension == u".rtf"; });
+    if (!rtfFound) {
+        for (const char* name : {"lowriter", "libreoffice", "soffice"}) {
+            const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name), sources.path);
+            if (program.isEmpty()) continue;
+            result.findings.push_back({QStringLiteral(".rtf"),
+                                       mimes.mimeTypeForName(QStringLiteral("text/rtf")).comment(), QString(),
+                                       program, quoteWord(program), false, Product::LibreOffice});
+            break;
         }
     }
     return result;

@@ -22,6 +22,22 @@ QString StripTerminator(const QString& text);
 // starts the selector when no usable choice exists.
 void wordperfect(const Paths& paths, const QString& document);
 
+// ---- The choice: a program path, or a command line as a desktop entry's Exec key writes it
+
+// The words of a command line under the desktop entry rules: blanks separate words, a word in double quotes
+// keeps its blanks and takes a backslash before '"', '`', '$' and a backslash.
+QStringList splitCommand(const QString& command);
+// A program path as the first word of such a command line, quoted when it needs to be.
+QString quoteWord(const QString& word);
+struct Start {
+    QString program;
+    QStringList arguments;
+};
+// How the choice `choice` opens `document`: a choice that names an existing file is that program alone;
+// otherwise its command line, with the file and URL field codes (%f, %F, %u, %U) replaced by the document,
+// the other field codes dropped, and the document added at the end when no code names it.
+Start startFor(const QString& choice, const QString& document);
+
 // ---- The selector's scan
 
 // Where desktop entries and MIME defaults are looked for, and the program search path.
@@ -39,19 +55,23 @@ struct Finding {
     QString description; // the document type's description
     QString desktopId;   // "libreoffice-writer.desktop"
     QString program;     // absolute path of the entry's program
+    QString command;     // the entry's command line, with that path as its first word
     bool isDefault = false;
     Product product = Product::None;
 };
 
 struct ScanResult {
     std::vector<Finding> findings;
-    QString dp;     // the default program for RTF documents
-    QString msword; // the default program for Word documents
-    QString program(Product p) const; // the last finding of that product, or empty
+    QString dp;     // the default command for RTF documents
+    QString msword; // the default command for Word documents
+    QString program(Product p) const; // the program of the last finding of that product, or empty
+    QString command(Product p) const; // the command of the last finding of that product, or empty
 };
 
 // The product a desktop entry or program names.
 Product classify(const QString& desktopId, const QString& program);
+// The word processors for the document types; when no desktop entry opens RTF documents, LibreOffice Writer
+// found on the search path under one of its program names.
 ScanResult scan(const ScanSources& sources);
 
 } // namespace wp

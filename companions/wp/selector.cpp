@@ -1,5 +1,6 @@
 #include "companions/wp/selector.h"
 
+#include "main/installation.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
@@ -12,7 +13,11 @@ namespace vdlwpselect {
 
 namespace {
 const QString Title = QStringLiteral("vdlwpselect");
-const QString MakerSite = QStringLiteral("https://www.vendrel.com");
+
+// The maker's site as the installation names it, like every other link of the program.
+QString makerSite(const wp::Paths& paths) {
+    return Installation::read(paths.ap).mainHost;
+}
 }
 
 QString Form1::libreOfficeSite() {
@@ -114,16 +119,18 @@ Form1::Form1(const wp::ScanSources& sources) : sources_(sources) {
         if (!platform::WebView::externalHandler()(QUrl(libreOfficeSite())))
             vb::MsgBox(QStringLiteral("Unable to browse to the website ") + libreOfficeSite(), vb::vbOKOnly, Title);
     };
-    Label5->DblClick = [] {
-        if (!platform::WebView::externalHandler()(QUrl(MakerSite + QStringLiteral("/atlant10n_en.exe"))))
+    Label5->DblClick = [this] {
+        const QString site = makerSite(paths);
+        if (!platform::WebView::externalHandler()(QUrl(site + QStringLiteral("/atlant10n_en.exe"))))
             vb::MsgBox(QStringLiteral("Unable to load your internet browser.\r\rHowever, you can find us by visiting ") +
-                           MakerSite,
+                           site,
                        vb::vbOKOnly, QStringLiteral("Vendrel 2003 - Internet Support"));
     };
 }
 
 void Form1::Form_Load() {
-    for (vb::CommandButton* b : {Command3, Command4, Command11, Command5})
+    // WordPad exists on Windows only: its button could only write an empty choice over a working one.
+    for (vb::CommandButton* b : {Command3, Command4, Command11, Command5, Command13})
         b->setEnabled(false);
     paths = wp::getprogrampaths();
     Command1->setCaption(QStringLiteral("Get Associations"));
@@ -146,15 +153,15 @@ void Form1::Command1_Click() {
         QString* variable;
         vb::CommandButton* button;
         const char* text;
-    } buttons[] = {{wp::Product::WordPad, &wr1, Command13, "      Found Microsoft WordPad at "},
-                   {wp::Product::Word, &ww1, Command3, "     Found Microsoft Word at "},
+    } buttons[] = {{wp::Product::Word, &ww1, Command3, "     Found Microsoft Word at "},
                    {wp::Product::WordPerfect, &wp1, Command4, "     Found WordPerfect at "},
                    {wp::Product::OpenOffice, &oo1, Command5, "     Found OpenOffice at "},
                    {wp::Product::LibreOffice, &lo1, Command11, "     Found LibreOffice at "}};
     for (const Button& b : buttons) {
         const QString program = found.program(b.product);
         if (program.isEmpty()) continue;
-        *b.variable = program;
+        // The choice keeps the command's arguments: some word processors need them to open a document.
+        *b.variable = found.command(b.product);
         b.button->setEnabled(true);
         log += QStringLiteral("\r") + QString::fromLatin1(b.text) + program;
     }

@@ -122,12 +122,18 @@ TEST_F(Information, TheParentNameFieldIsTheMainWindowsNameBox) {
     EXPECT_EQ(main.Text1->Text(), QStringLiteral("An"));
 }
 
-TEST_F(Information, LeavingTheFirmNameKeepsTheCasesFirm) {
+TEST_F(Information, LeavingTheFirmNameKeepsTheCasesFirmAndFillsAnEmptyOne) {
     Form4& info = open(6);
     Form5& f5 = forms().Form5();
+    forms().Form1().firmname = QStringLiteral("Install Firm");
     f5.firmname = QStringLiteral("Smith & Jones");
     leave(info.Text1[1]);
     EXPECT_EQ(f5.firmname, QStringLiteral("Smith & Jones"));
+    for (const char* empty : {"", "  "}) {
+        f5.firmname = QLatin1String(empty);
+        leave(info.Text1[1]);
+        EXPECT_EQ(f5.firmname, QStringLiteral("Install Firm"));
+    }
     info.Text1[4]->setText(QStringLiteral("IA"));
     leave(info.Text1[4]);
     EXPECT_EQ(f5.firmstate, QStringLiteral("IA"));

@@ -170,7 +170,7 @@ TEST_F(ClientFile, ReadingsThatDifferFromWriting) {
     writeFile(path(QStringLiteral("edited.vdl")), clientfile::encode(lines));
     dialogs.messages.clear();
     open(QStringLiteral("edited.vdl"));
-    EXPECT_EQ(f1().Combo11->Text(), QStringLiteral("Joint")); // kept as text in the list's edit field
+    EXPECT_EQ(f1().Combo11->Text(), QStringLiteral("Married-Separated")); // an earlier installation's status
     EXPECT_EQ(f5().petitioner, QStringLiteral("C"));
     EXPECT_EQ(f1().Combo14->Text(), QStringLiteral("0 to 127"));
     EXPECT_EQ(forms().Form7().Combo1->Text(), QStringLiteral("0"));
@@ -313,7 +313,7 @@ TEST_F(ClientFile, ExtensionRulesAndCharactersOutsideTheCodePage) {
     EXPECT_EQ(dialogs.messages[0].text,
               QStringLiteral("The file name will be saved with the extension VDL.\r\rYour data file has been "
                              "renamed to ") +
-                  path(QStringLiteral("case.VDL.vdl")).toUpper());
+                  path(QStringLiteral("case.VDL.vdl")));
     const QByteArray bytes = readFile(path(QStringLiteral("case.VDL.vdl")));
     EXPECT_TRUE(bytes.contains("\r\nZo\xEB ?\r\n"));
     EXPECT_TRUE(dialogs.texts().join(u'|').contains(QStringLiteral("Form1.Text1")));
@@ -339,6 +339,104 @@ TEST_F(ClientFile, NewCaseRestoresTheDefaultsAndStartOverAsks) {
     EXPECT_EQ(forms().Form22().List1->ListCount(), 0);
     EXPECT_EQ(f1().Label95->Caption(), QStringLiteral("$10.00"));
     EXPECT_TRUE(f1().Label13->Caption().isEmpty());
+}
+
+TEST_F(ClientFile, OldFilingStatusesOpenAsMarriedSeparatedWithTodaysSupport) {
+    start();
+    // Both parents' taxes count: no override stands in for them.
+    f1().Text3->setText(QStringLiteral("52000.00"));
+    f1().Text4->setText(QStringLiteral("31000.50"));
+    f1().Combo13->setText(QStringLiteral("2"));
+    for (vb::ComboBox* status : {f1().Combo11, f1().Combo12})
+        status->setText(QStringLiteral("Married-Separated"));
+    save(QStringLiteral("today.vdl"));
+    open(QStringLiteral("today.vdl"));
+    const double today = f5().msa;
+    const QString shown = f1().Label95->Caption();
+    // The engine knows neither old word: left as it stands, the NCP's tax and so the support would change.
+    // (On a fresh calculation record, as opening a file gives: a run keeps figures a step it skips would set.)
+    vb::setQuietly(f1().Combo11, QStringLiteral("Joint"));
+    forms().discard(5);
+    forms().Form5().recalculate();
+    ASSERT_NE(f5().msa, today);
+
+    const QStringList lines = linesOf(readFile(path(QStringLiteral("today.vdl"))));
+    for (int line : {87, 88}) {
+        for (const char* word : {"Joint", "Separated"}) {
+            SCOPED_TRACE(QStringLiteral("line %1 %2").arg(line).arg(QLatin1String(word)).toStdString());
+            QStringList old = lines;
+            old[line - 1] = QLatin1String(word);
+            writeFile(path(QStringLiteral("old.vdl")), clientfile::encode(old));
+            open(QStringLiteral("old.vdl"));
+            EXPECT_EQ(f1().Combo11->Text(), QStringLiteral("Married-Separated"));
+            EXPECT_EQ(f1().Combo12->Text(), QStringLiteral("Married-Separated"));
+            EXPECT_DOUBLE_EQ(f5().msa, today);
+            EXPECT_EQ(f1().Label95->Caption(), shown);
+        }
+    }
+}
+
+TEST_F(ClientFile, OpeningAFileOrANewCaseSetsReverseAndSplitForTheVisitationBand) {
+    start();
+    save(QStringLiteral("low.vdl"));
+    QStringList lines = linesOf(readFile(path(QStringLiteral("low.vdl"))));
+    lines[285 - 1] = QStringLiteral("148 to 166");
+    writeFile(path(QStringLiteral("high.vdl")), clientfile::encode(lines));
+    auto expectButtons = [&](bool enabled, const char* when) {
+        EXPECT_EQ(f1().Command17->isEnabled(), enabled) << when;
+        EXPECT_EQ(f1().Command20->isEnabled(), enabled) << when;
+    };
+    // Each order from a fresh start, then each file after the other, then a new case.
+    for (bool highFirst : {false, true}) {
+        SCOPED_TRACE(highFirst ? "high band first" : "low band first");
+        dialogs.answers = {vb::vbYes};
+        f1().Command3->press();
+        expectButtons(true, "after Start Over");
+        open(QString::fromLatin1(highFirst ? "high.vdl" : "low.vdl"));
+        EXPECT_EQ(f1().Combo14->Text(), QString::fromLatin1(highFirst ? "148 to 166" : "0 to 127"));
+        expectButtons(!highFirst, "first file");
+        open(QString::fromLatin1(highFirst ? "low.vdl" : "high.vdl"));
+        expectButtons(highFirst, "second file");
+        f1().clear();
+        EXPECT_EQ(f1().Combo14->Text(), QStringLiteral("0 to 127"));
+        expectButtons(true, "new case");
+    }
+}
+
+TEST_F(ClientFile, StartOverDropsTheFiguresOfTheNewCasesRecalculation) {
+    start();
+    f1().clear();
+    // A new case's recalculation fills the calculation record (the personal exemption).
+    ASSERT_GT(forms().calculationRecord().pe1, 0);
+    dialogs.answers = {vb::vbYes};
+    f1().Command3->press();
+    EXPECT_EQ(forms().calculationRecord().pe1, 0);
+    EXPECT_FALSE(forms().keepsVariables(5));
+    EXPECT_FALSE(forms().keepsVariables(7));
+    EXPECT_EQ(f1().Label95->Caption(), QStringLiteral("$10.00"));
+}
+
+TEST_F(ClientFile, ANewCaseTakesTheInstallationsFirmNameAndAnOpenedFileKeepsItsOwn) {
+    writeFile(configFolder() + QStringLiteral("vendrel.ini"), "[Firm]\nName=Install Firm & Co\n");
+    start();
+    EXPECT_EQ(f5().firmname, QStringLiteral("Install Firm & Co"));
+    const QString worksheet = configFolder() + QStringLiteral("~form1.rtf");
+    auto signatureFirm = [&](const char* firm) {
+        forms().Form5().doform1_july();
+        return QString::fromLatin1(readFile(worksheet))
+            .contains(QStringLiteral("\\plain\\f0\\fs18 \\tab ") + QLatin1String(firm) + QStringLiteral("\\par"));
+    };
+    EXPECT_TRUE(signatureFirm("Install Firm & Co"));
+
+    f5().firmname = QStringLiteral("Own Firm LLP");
+    save(QStringLiteral("own.vdl"));
+    dialogs.answers = {vb::vbYes};
+    f1().Command3->press();
+    EXPECT_EQ(f5().firmname, QStringLiteral("Install Firm & Co")) << "Start Over is a new case";
+    open(QStringLiteral("own.vdl"));
+    EXPECT_EQ(f5().firmname, QStringLiteral("Own Firm LLP"));
+    EXPECT_TRUE(signatureFirm("Own Firm LLP"));
+    EXPECT_FALSE(signatureFirm("Install Firm & Co"));
 }
 
 TEST_F(ClientFile, CommandLineFileOpensAtStartUp) {
@@ -367,6 +465,7 @@ TEST_F(ClientFile, DeleteAsksAndDeletesFromTheListedFolder) {
     dialogs.answers = {vb::vbYes};
     f1().Command12->press();
     EXPECT_EQ(dialogs.messages.back().title, QStringLiteral("DELETING FILE!"));
+    EXPECT_EQ(dialogs.messages.back().text, QStringLiteral("Do you wish to delete the file... \ra.VDL?"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("a.VDL"))));
 }
 

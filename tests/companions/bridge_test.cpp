@@ -2,11 +2,13 @@
 
 #include "companions/wp/bridge.h"
 #include "companions/wp/selector.h"
+#include "platform/webview.h"
 #include "tests/support/harness.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 namespace {
 
@@ -113,13 +115,46 @@ TEST_F(Selector, ClassifiesEntriesByTheProductTheyName) {
 
 TEST_F(Selector, ScanFindsDefaultsAndInstalledPrograms) {
     const wp::ScanResult r = wp::scan(sources);
-    EXPECT_EQ(r.dp, bin("libreoffice"));
-    EXPECT_EQ(r.msword, bin("abiword"));
+    // The commands keep the entries' arguments.
+    EXPECT_EQ(r.dp, bin("libreoffice") + " --writer %U");
+    EXPECT_EQ(r.msword, bin("abiword") + " %U");
     EXPECT_EQ(r.program(wp::Product::LibreOffice), bin("libreoffice"));
+    EXPECT_EQ(r.command(wp::Product::LibreOffice), bin("libreoffice") + " --writer %U");
     for (const wp::Finding& f : r.findings) {
         EXPECT_NE(f.desktopId, "gone.desktop");
         EXPECT_NE(f.desktopId, "viewer.desktop");
+        EXPECT_FALSE(f.desktopId.isEmpty()) << "entries open RTF: nothing is taken from the search path";
     }
+}
+
+TEST_F(Selector, WithoutAnRtfEntryWriterIsFoundOnTheSearchPath) {
+    QTemporaryDir bare;
+    auto program = [&](const char* name) {
+        QFile f(bare.path() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    };
+    wp::ScanSources onlyPath;
+    onlyPath.path = {bare.path()};
+    // Each program name in turn, the first of them winning when several are there.
+    for (const char* name : {"soffice", "libreoffice", "lowriter"}) {
+        SCOPED_TRACE(name);
+        program(name);
+        const wp::ScanResult r = wp::scan(onlyPath);
+        EXPECT_EQ(r.program(wp::Product::LibreOffice), bare.path() + "/" + name);
+        EXPECT_TRUE(r.dp.isEmpty()) << "found, not associated";
+    }
+    start();
+    vdlwpselect::Form1 window(onlyPath);
+    window.Form_Load();
+    EXPECT_TRUE(window.Command11->isEnabled());
+    EXPECT_THROW(window.Command11->press(), ProgramEnded);
+    EXPECT_EQ(readFile(configFolder() + "vdlwpcheck.txt"), (bare.path() + "/lowriter\r\n").toUtf8());
+    // Without any of them nothing is offered.
+    QFile::remove(bare.path() + "/lowriter");
+    QFile::remove(bare.path() + "/libreoffice");
+    QFile::remove(bare.path() + "/soffice");
+    EXPECT_TRUE(wp::scan(onlyPath).program(wp::Product::LibreOffice).isEmpty());
 }
 
 TEST_F(Selector, WindowEnablesFoundProductsAndSavesTheChoice) {
@@ -129,18 +164,70 @@ TEST_F(Selector, WindowEnablesFoundProductsAndSavesTheChoice) {
     EXPECT_TRUE(window.Command11->isEnabled());
     EXPECT_FALSE(window.Command3->isEnabled());
     EXPECT_FALSE(window.Command4->isEnabled());
-    EXPECT_TRUE(window.Command13->isEnabled());
-    EXPECT_EQ(window.Command10->Caption(), bin("abiword"));
+    EXPECT_FALSE(window.Command13->isEnabled()) << "WordPad exists on Windows only";
+    EXPECT_EQ(window.Command10->Caption(), bin("abiword") + " %U");
     EXPECT_GE(window.List1->ListCount(), 3);
 
+    const QString writer = bin("libreoffice") + " --writer %U";
     window.Command9->press(); // Clear Preferences: the RTF default, the window stays
-    EXPECT_EQ(readFile(configFolder() + "vdlwpcheck.txt"), bin("libreoffice").toUtf8() + "\r\n");
+    EXPECT_EQ(readFile(configFolder() + "vdlwpcheck.txt"), writer.toUtf8() + "\r\n");
     EXPECT_EQ(dialogs.messages.back().text,
-              "The default Windows printer handling Rich Text Files (RTF) will now be used.\r\r" + bin("libreoffice"));
+              "The default Windows printer handling Rich Text Files (RTF) will now be used.\r\r" + writer);
 
     EXPECT_THROW(window.Command11->press(), ProgramEnded);
     EXPECT_EQ(dialogs.messages.back().text, "The Vendrel will now use LibreOffice for viewing and printing.");
-    EXPECT_EQ(readFile(configFolder() + "vdlwpcheck.txt"), bin("libreoffice").toUtf8() + "\r\n");
+    EXPECT_EQ(readFile(configFolder() + "vdlwpcheck.txt"), writer.toUtf8() + "\r\n");
+
+    // The launcher starts the choice with the entry's arguments and the document in place of its field code.
+    launcher.started.clear();
+    wp::wordperfect(wp::getprogrampaths(), "/tmp/a b.rtf");
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0].program, bin("libreoffice"));
+    EXPECT_EQ(launcher.started[0].arguments, (QStringList{"--writer", "/tmp/a b.rtf"}));
+}
+
+TEST_F(Selector, TheDownloadLinkTakesTheInstallationsWebAddress) {
+    writeFile(configFolder() + "vendrel.ini", "[Web]\nMainHost=https://maker.example/\n");
+    start();
+    QList<QUrl> opened;
+    const auto saved = platform::WebView::externalHandler();
+    platform::WebView::externalHandler() = [&](const QUrl& u) {
+        opened << u;
+        return true;
+    };
+    vdlwpselect::Form1 window(sources);
+    window.Form_Load();
+    window.Label5->DblClick();
+    platform::WebView::externalHandler() = saved;
+    EXPECT_EQ(opened, QList<QUrl>{QUrl("https://maker.example/atlant10n_en.exe")});
+}
+
+TEST(Choice, CommandLinesAndProgramPathsStartAsTheyShould) {
+    const QString doc = QStringLiteral("/home/u/2016VDLConfig/~Cover Page.rtf");
+    struct Case {
+        QString choice;
+        QString program;
+        QStringList arguments;
+    } cases[] = {
+        {"/usr/bin/lowriter", "/usr/bin/lowriter", {doc}},
+        {"/usr/bin/libreoffice --writer %U", "/usr/bin/libreoffice", {"--writer", doc}},
+        {"flatpak run --branch=stable org.libreoffice.LibreOffice --writer %f", "flatpak",
+         {"run", "--branch=stable", "org.libreoffice.LibreOffice", "--writer", doc}},
+        {"\"/opt/My Office/bin/writer\" --name %c -icon %i %F", "/opt/My Office/bin/writer", {"--name", "-icon", doc}},
+        {"\"/opt/a \\\"b\\\"/w\" 100%%", "/opt/a \"b\"/w", {"100%", doc}},
+        {"abiword", "abiword", {doc}},
+        {"   ", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice.toStdString());
+        const wp::Start s = wp::startFor(c.choice, doc);
+        EXPECT_EQ(s.program, c.program);
+        EXPECT_EQ(s.arguments, c.arguments);
+    }
+    // A program path with blanks is quoted as the first word and comes back whole.
+    const QString spaced = QStringLiteral("/opt/My Office/w$1");
+    EXPECT_EQ(wp::splitCommand(wp::quoteWord(spaced) + " %U"), (QStringList{spaced, "%U"}));
+    EXPECT_EQ(wp::quoteWord("/usr/bin/lowriter"), "/usr/bin/lowriter");
 }
 
 TEST_F(Selector, NothingFoundRefusesTheCommandLineChoice) {

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -166,17 +168,81 @@ int pdfPages(const QByteArray& pdf) {
     return int(QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
 }
 
-TEST_F(Preview, WithoutPrinterThreePagesGoToOnePdfThatIsOpened) {
-    auto savedPrinters = Form13::installedPrinters();
-    Form13::installedPrinters() = [] { return QStringList(); };
+// Files written by this process may not grow beyond `bytes` while it lives; a write past it fails.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, savedSignal_);
+    }
+
+  private:
+    rlimit saved_{};
+    void (*savedSignal_)(int) = nullptr;
+};
+
+class NoPrinter : public Preview {
+  protected:
+    std::function<QStringList()> savedPrinters;
+    void SetUp() override {
+        Preview::SetUp();
+        savedPrinters = Form13::installedPrinters();
+        Form13::installedPrinters() = [] { return QStringList(); };
+    }
+    void TearDown() override {
+        Form13::installedPrinters() = savedPrinters;
+        Preview::TearDown();
+    }
+};
+
+TEST_F(NoPrinter, PrintAsksForAPdfFileWritesAllPagesThereAndSaysSo) {
     Form8& f8 = show();
-    EXPECT_EQ(f8.TXTextControl1->pageCount(), 3);
+    ASSERT_EQ(f8.TXTextControl1->pageCount(), 3);
+    dialogs.fileNames.push_back(home() + "/printed"); // the extension is added
     f8.printDocument();
-    Form13::installedPrinters() = savedPrinters;
-    const QString pdf = configFolder() + "~test.pdf";
-    EXPECT_EQ(pdfPages(readFile(pdf)), 3);
-    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(pdf)});
+    const QString target = home() + "/printed.pdf";
+    EXPECT_EQ(pdfPages(readFile(target)), 3);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{"No printer is installed.  The document has been printed to the file " + target});
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(QDir(configFolder()).entryList({"*.pdf"}).isEmpty()) << "nothing hidden in the configuration folder";
+
+    // Cancelling the dialog prints nothing and says nothing.
+    dialogs.messages.clear();
+    f8.printDocument();
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(NoPrinter, AFailedWriteNamesTheFileAndKeepsAnOlderOne) {
+    Form8& f8 = show();
+    const QString older = home() + "/older.pdf";
+    writeFile(older, "older");
+    struct Case {
+        const char* what;
+        QString target;
+        rlim_t limit;
+    } cases[] = {{"a folder that does not exist", home() + "/no/such/folder/x.pdf", RLIM_INFINITY},
+                 {"a full disk", older, 600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.messages.clear();
+        dialogs.fileNames.push_back(c.target);
+        {
+            const FileSizeLimit limit(c.limit);
+            f8.printDocument();
+        }
+        EXPECT_EQ(dialogs.texts(), QStringList{"Unable to save this document as PDF in " + c.target +
+                                               "\r\rPlease choose a folder where you can save files."});
+    }
+    EXPECT_EQ(readFile(older), "older");
+    EXPECT_FALSE(QFile::exists(home() + "/no"));
 }
 
 TEST_F(Preview, PdfCommandSavesWhereTheUserChooses) {

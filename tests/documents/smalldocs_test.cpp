@@ -211,6 +211,33 @@ TEST_F(SmallDocuments, QuestionnaireOpensTheShippedFileInTheWordProcessor) {
               "The client questionnaire cannot be found:\r\n" + programFolder() + "questionaire.rtf");
 }
 
+TEST_F(SmallDocuments, MissingInformationOfAFreshInstallationSaysWhichFileToFillIn) {
+    form1().firmname.clear();
+    f5().firmname.clear();
+    f5().lawyername.clear();
+    const QString shipped = programFolder() + "vendrel.ini";
+    const QString copy = configFolder() + "vendrel.ini";
+    const QString cover = "\rCOVER PAGE\rThe law firm name is missing\rThe lawyer's name is missing\r";
+    f5().missinginfo();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(cover + "Copy the file " + shipped + " to " + copy +
+                                                  ", fill in the firm name and the lawyers there, then start the "
+                                                  "Vendrel again.\r"))
+        << dialogs.messages[0].text.toStdString();
+    writeFile(copy, "[Firm]\nName=\n");
+    f5().missinginfo();
+    EXPECT_TRUE(dialogs.messages[1].text.contains(
+        cover + "Fill in the firm name and the lawyers in the file " + copy + ", then start the Vendrel again.\r"))
+        << dialogs.messages[1].text.toStdString();
+    // An installation that names them leaves only the case's own gaps.
+    writeFile(copy, "[Firm]\nName=Smith & Jones\nLawyers=Ann Smith, Bob Jones\n");
+    form1().firmname = QStringLiteral("Smith & Jones");
+    f5().missinginfo();
+    EXPECT_TRUE(dialogs.messages[2].text.contains(cover + "The Cover Page is not"));
+    EXPECT_FALSE(dialogs.messages[2].text.contains("fill in")) << dialogs.messages[2].text.toStdString();
+    EXPECT_FALSE(dialogs.messages[2].text.contains("Fill in"));
+}
+
 TEST_F(SmallDocuments, MissingInformationOfAnEmptyAndOfACompleteCase) {
     Form5& r = f5();
     form1().Text1->setText(QString());

@@ -2,6 +2,7 @@
 #include "documents/form5.h"
 #include "engine/form7.h"
 #include "main/form1.h"
+#include "main/installation.h"
 #include "tests/support/harness.h"
 #include "tools/form22.h"
 
@@ -155,6 +156,19 @@ TEST_F(Startup, FirstRunCreatesTheConfigurationFolderAndStartsTheSelector) {
     const int districts = QString::fromLatin1(readFile(programFolder() + "vdlsrtx.txt")).count(u'\n');
     EXPECT_EQ(forms().Form7().Combo3->ListCount(), districts);
     EXPECT_EQ(forms().Form7().Combo4->ListCount(), districts);
+}
+
+TEST_F(Startup, TheConfigurationFoldersInstallationFileWinsOverTheProgramFolders) {
+    writeFile(programFolder() + "vendrel.ini", "[Firm]\nName=Program Firm\nLawyer=Pat Program\n");
+    writeFile(configFolder() + "vendrel.ini",
+              "[Firm]\nName=Config Firm\nLawyer=Cal Config\nLawyers=Cal Config, Dee Config\n");
+    start();
+    EXPECT_EQ(form1().firmname, QStringLiteral("Config Firm"));
+    EXPECT_EQ(forms().Form5().lawyername, QStringLiteral("Cal Config"));
+    EXPECT_EQ(Installation::read(programFolder()).lawyers, (QStringList{"Cal Config", "Dee Config"}));
+    QFile::remove(configFolder() + "vendrel.ini");
+    EXPECT_EQ(Installation::read(programFolder()).firmName, QStringLiteral("Program Firm"));
+    EXPECT_EQ(Installation::path(programFolder()), programFolder() + "vendrel.ini");
 }
 
 TEST_F(Startup, ProgramFolderOnTheDesktopIsRefused) {

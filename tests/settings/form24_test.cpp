@@ -256,3 +256,28 @@ TEST_F(UpdateChoices, HelpOnUpdatingThatCannotBeShownNamesTheWebSite) {
 }
 
 } // namespace
+
+namespace {
+
+// As shipped: the installation names no web address, so there is no list of current files to ask for.
+class UpdateCheckWithoutServer : public AppTest {};
+
+TEST_F(UpdateCheckWithoutServer, TheUsersCheckSaysItCannotBeMadeAndStartUpStaysSilent) {
+    start();
+    // Start-up's own check finds nothing to say, whenever the program's own list arrives.
+    QTest::qWait(200);
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join("|").toStdString();
+    Form1& f = form1();
+    f.List5->setListIndex(0);
+    f.List5->setListIndex(1);
+    QTest::qWait(200);
+    ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(dialogs.messages[0].text, Form18::updateWarning());
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(
+        "Unable to check if important program updates are available.\r\n\r\nIf you are not online for long "
+        "periods of time, blocked by a firewall, or using Windows XP this can be a problem.\r\n\r\n"));
+    EXPECT_FALSE(forms().isVisible(24));
+    EXPECT_TRUE(f.isVisible());
+}
+
+} // namespace

@@ -147,7 +147,8 @@ TEST_F(Affidavit, ABlankPaymentStaysBlankWhenItsRowIsReplacedByDescription) {
     EXPECT_EQ(f.Text16->Text(), QStringLiteral("300.00"));
     f.Text16->setText(QStringLiteral("250.00"));
     f.Command13->press();
-    const QString row = QStringLiteral("Storage unit") + QString(18, u' ') + QStringLiteral("  ") + QString(10, u' ') +
+    // The row takes the description as typed the second time.
+    const QString row = QStringLiteral("storage UNIT") + QString(18, u' ') + QStringLiteral("  ") + QString(10, u' ') +
                         QStringLiteral("  ") + QString(4, u' ') + QStringLiteral("250.00");
     EXPECT_EQ(rows(f.List4), QStringList{row});
     EXPECT_EQ(affidavitlists::list(affidavitlists::installments).row(1), row);

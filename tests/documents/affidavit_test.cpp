@@ -296,7 +296,7 @@ TEST_F(Affidavit, ABlankInstallmentPaymentPrintsBlank) {
     Form2& f2 = forms().Form2();
     f2.Show();
     f2.List1->setListIndex(31);
-    f2.Text14->setText(QStringLiteral("APPLIANCE"));
+    f2.Text14->setText(QStringLiteral("Appliance"));
     ASSERT_EQ(f2.Command13->Caption(), QStringLiteral("Replace"));
     f2.Text16->setText(QStringLiteral("275.00"));
     f2.Command13->press();

@@ -36,7 +36,7 @@ TEST(SaveDialog, TakesAnExistingFileWithoutAskingToOverwrite) {
             return;
         }
         dialog->selectFile(existing);
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept(); // the file dialog's own acceptance, as its Save button
     });
     poll.start(20);
     const QString chosen = vb::dialogBackend().saveFileName(QStringLiteral("Save Client File"), folder.path(),

@@ -172,6 +172,8 @@ class Form1 : public AppForm {
     void Form_Load() override;
     void Form_Activate() override;
     void Form_QueryUnload(bool& cancel) override;
+    // The exit question, then the exit steps and the end of the program; No sets `cancel`.
+    void exitProgram(bool& cancel);
     void Form_KeyDown(int keyCode, int shift) override;
 
   private:

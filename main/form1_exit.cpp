@@ -167,6 +167,10 @@ void Form1::Form_QueryUnload(bool& cancel) {
     clearClipboard();
     // With the document window open the program goes on with it.
     if (forms.isVisible(5)) return;
+    exitProgram(cancel);
+}
+
+void Form1::exitProgram(bool& cancel) {
     const int answer = vb::MsgBox(
         QStringLiteral(
             "You are about to exit the program\r\rAny new information that has not been saved will "

@@ -99,7 +99,10 @@ class RealDialogs : public DialogBackend {
     }
 
     QString saveFileName(const QString& caption, const QString& folder, const QString& filter) override {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, folder, filter);
+        // The program asks its own "Overwrite file?" where a file would be replaced; the dialog asking too
+        // would put the question twice.
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, folder, filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
     }
 };
 

@@ -11,6 +11,7 @@
 #include "settings/form18.h"
 
 #include <QFileInfo>
+#include <QHideEvent>
 #include <QUrl>
 
 namespace {
@@ -109,8 +110,16 @@ void Form24::Form_Load() {
 }
 
 void Form24::Form_Activate() {
-    Move(ScreenWidth() / 2 - Width() / 2, ScreenHeight() / 2 - Height() / 2);
+    // Centred when it comes up, then left where it is: a window that jumps after its first message puts the
+    // user's next click on another choice.
+    if (!placed_) Move(ScreenWidth() / 2 - Width() / 2, ScreenHeight() / 2 - Height() / 2);
+    placed_ = true;
     setBackColor(windowColour());
+}
+
+void Form24::hideEvent(QHideEvent* e) {
+    AppForm::hideEvent(e);
+    if (!e->spontaneous()) placed_ = false;
 }
 
 void Form24::Form_Unload() {
@@ -220,13 +229,23 @@ void Form24::Check1_Click(int index) {
     const QString twoLines = CrLf + CrLf;
     switch (index) {
     case 1: {
+        // The user's own browser fetches the installer; the program never runs it. The download is announced
+        // only once the browser has it: without a server of the maker (help pages from the program folder)
+        // or without a browser there is none, and the user is told so instead.
+        const QUrl setup(Form18::pageAddress(QStringLiteral("/2016setup.exe")));
+        const bool fetchable = platform::WebView::isAllowed(setup) &&
+                               (!setup.isLocalFile() || QFileInfo(setup.toLocalFile()).isFile());
+        if (!fetchable || !platform::WebView::externalHandler()(setup)) {
+            vb::MsgBox(QStringLiteral("The installation/update file cannot be downloaded here:") + twoLines +
+                       setup.toString() + twoLines +
+                       QStringLiteral("This session of the Vendrel goes on.  To update, use the Alternate "
+                                      "Method."));
+            return;
+        }
         vb::MsgBox(QStringLiteral("This session of the Vendrel will now end.") + twoLines +
                    QStringLiteral("The installation/update file will download. ") + twoLines +
                    QStringLiteral("Please save the file to your computer first and afterwards run it to update "
                                   "your software."));
-        // The user's own browser fetches the installer; the program never runs it.
-        const QUrl setup(Form18::pageAddress(QStringLiteral("/2016setup.exe")));
-        if (!platform::WebView::isAllowed(setup) || !platform::WebView::externalHandler()(setup)) return;
         endProgram();
         break;
     }
@@ -248,8 +267,9 @@ void Form24::Check1_Click(int index) {
 }
 
 // The program ends the way the main window ends it: with its question and the removal of the temporary
-// documents; an answer of No keeps it open.
+// documents; an answer of No keeps it open. An open document window does not keep it from ending, as closing
+// the main window would: the user has just been told that the program ends.
 void Form24::endProgram() {
     bool cancel = false;
-    forms.Form1().Form_QueryUnload(cancel);
+    forms.Form1().exitProgram(cancel);
 }

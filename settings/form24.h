@@ -39,7 +39,11 @@ class Form24 : public AppForm {
     // The choice of box `index` (a change of the box's value).
     void Check1_Click(int index);
 
+  protected:
+    void hideEvent(QHideEvent* e) override;
+
   private:
+    bool placed_ = false; // placed since it was last shown
     void helpPage();
     void report(bool differs);
     void endProgram();

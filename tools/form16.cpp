@@ -4,6 +4,7 @@
 #include "engine/form7.h"
 #include "main/form1.h"
 #include "platform/runtime.h"
+#include "settings/appearance.h"
 
 #include <algorithm>
 
@@ -26,6 +27,7 @@ Form16::Form16(Forms& owner) : AppForm(owner) {
 }
 
 void Form16::Form_Load() {
+    appearance::ccolors(forms.Form1().userp, {List2[0], List2[1], List2[2], List2[3], List2[4], List2[5], List2[6]});
     try {
         ResetAll();
     } catch (...) {

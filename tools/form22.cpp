@@ -130,8 +130,8 @@ void Form22::Form_Load() {
                         CrLf + QStringLiteral("Enter up to 10 sources of income for each parent") + CrLf + CrLf +
                         QStringLiteral("The income information provided is NOT used in calculation but does "
                                        "appear on the worksheets for 'informational' purposes only."));
-    Option2[0]->setValue(true);
-    chooseParent(0);
+    vb::setQuietly(Option2[0], true);
+    showParent(0);
     Option1[0]->setValue(true);
     ccolors();
     Image1->Move(0, 0, Width(), Height());
@@ -142,8 +142,10 @@ void Form22::ccolors() {
 }
 
 void Form22::Form_Activate() {
-    Option2[0]->setValue(true);
-    chooseParent(0);
+    // The window becomes active again after every message it shows (the income notice among them): the
+    // noncustodial list comes forward, but what the user is typing stays.
+    vb::setQuietly(Option2[0], true);
+    showParent(0);
     Command1->SetFocus();
 }
 
@@ -154,6 +156,10 @@ void Form22::clearBoxes() {
 
 void Form22::chooseParent(int parent) {
     clearBoxes();
+    showParent(parent);
+}
+
+void Form22::showParent(int parent) {
     const bool custodial = parent == 1;
     List2->setVisible(custodial);
     List1->setVisible(!custodial);

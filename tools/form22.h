@@ -39,7 +39,8 @@ class Form22 : public AppForm {
     QString record() const;
     bool recordAllowed();
     void clearBoxes();
-    void chooseParent(int parent);
+    void chooseParent(int parent); // the user's choice: the boxes empty
+    void showParent(int parent);   // that parent's list and heading
     void showRecord(const QString& record);
     void add();
     void edit();

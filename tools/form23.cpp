@@ -183,8 +183,8 @@ void Form23::Form_Activate() {
         Label16->setCaption(f1.Text2->Text().isEmpty() ? QStringLiteral("Custodial Parent") : f1.Text2->Text());
         setTop(1);
         setLeft((ScreenWidth() - Width()) / 2);
-        // An earlier run's results are gone once the user comes back to the window.
-        textfile::writeBytes(resultsPath(), QByteArray());
+        // The last results stay in "results.txt" until a new series is run: a user whose viewer could not be
+        // started opens the file by hand later.
     } catch (...) {
     }
     liecolor();
@@ -240,8 +240,8 @@ void Form23::keyFilter(int box, int& keyAscii) {
     if (keyAscii == 46 && Text[size_t(box)]->Text().contains(u'.')) keyAscii = 0;
 }
 
-void Form23::openResults() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(resultsPath()));
+bool Form23::openResults() {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(resultsPath()));
 }
 
 void Form23::run() {
@@ -346,7 +346,9 @@ void Form23::run() {
         } catch (const Stopped&) {
             return;
         }
-        openResults();
+        if (!openResults())
+            vb::MsgBox(QStringLiteral("No program could be started to show the results.") + CrLf + CrLf +
+                       QStringLiteral("They are saved in the file ") + path);
     } catch (const vb::Error& e) {
         if (textfile::isAccessError(e.number()))
             vb::MsgBox(QStringLiteral("Unable to access the file ") + CrLf + CrLf + path + CrLf + CrLf +

@@ -31,7 +31,7 @@ class Form23 : public AppForm {
 
   private:
     void run();
-    void openResults();
+    bool openResults(); // false when no program could be started to show them
     void keyFilter(int box, int& keyAscii);
     void exemption(bool off);
 };

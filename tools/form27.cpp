@@ -106,10 +106,12 @@ void Form27::Form_Load() {
     analysis::setQuietly(Combo2, QStringLiteral("Head of House"));
 }
 
-// A click makes that parent the one who claims the child: the other box of the pair is cleared.
+// A click makes that parent the one who claims the child, also on a box already ticked (which the toolkit
+// would untick): this box ends ticked and the other box of the pair clear.
 void Form27::claimClicked(int box) {
     const int other = box <= 5 ? box + 5 : box - 5;
-    if (Check[size_t(box)]->Value() == 1) Check[size_t(other)]->setValueQuietly(0);
+    Check[size_t(other)]->setValueQuietly(0);
+    Check[size_t(box)]->setValueQuietly(1);
     Command1->press();
 }
 

@@ -53,24 +53,24 @@ Updater::Updater() {
     Command4 = make<vb::CommandButton>(QStringLiteral("Command4"), this, 2475, 1980, 2535, 375);
     Command4->setCaption(QStringLiteral("Try Internet Update Again"));
     Command4->setFontBold(true);
-    Command1 = make<vb::CommandButton>(QStringLiteral("Command1"), this, 210, 2520, 6840, 375);
+    Command1 = make<vb::CommandButton>(QStringLiteral("Command1"), this, 210, 2880, 6840, 375);
     Command1->setCaption(QStringLiteral("CANCEL"));
-    Label6 = make<vb::Label>(QStringLiteral("Label6"), this, 405, 3240, 600, 255);
+    Label6 = make<vb::Label>(QStringLiteral("Label6"), this, 405, 3280, 600, 255);
     Label6->setCaption(QStringLiteral("Help"));
-    Label2 = make<vb::Label>(QStringLiteral("Label2"), this, 3870, 3285, 3400, 255);
+    Label2 = make<vb::Label>(QStringLiteral("Label2"), this, 3870, 3300, 3400, 255);
     Label2->setCaption(QStringLiteral("Click here to reinstall the Vendrel"));
     for (vb::Label* link : {Label6, Label2})
         link->setCursor(Qt::PointingHandCursor);
 
-    // Outside the visible area, as the window was drawn; the summary and "Check Again" come into view when a
-    // run ends.
-    Label5 = make<vb::Label>(QStringLiteral("Label5"), this, 420, 2000, 6700, 480);
+    // The summary and "Check Again" come into view when a run ends. The summary has a band of its own
+    // between "Try Internet Update Again" and the start button, so that it never covers either of them.
+    Label5 = make<vb::Label>(QStringLiteral("Label5"), this, 420, 2360, 6700, 510);
     QFont summary(QStringLiteral("Comic Sans MS"));
     summary.setPointSizeF(9.75);
     summary.setBold(true);
     Label5->setFont(summary);
     Label5->setForeColor(vb::RGB(255, 0, 0));
-    Label7 = make<vb::Label>(QStringLiteral("Label7"), this, 6200, 3240, 1100, 255);
+    Label7 = make<vb::Label>(QStringLiteral("Label7"), this, 6200, 3280, 1100, 255);
     Label7->setCaption(QStringLiteral("Check Again"));
     Label7->setCursor(Qt::PointingHandCursor);
     Command2 = make<vb::CommandButton>(QStringLiteral("Command2"), this, 8000, 4000, 1000, 375);

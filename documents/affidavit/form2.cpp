@@ -443,7 +443,8 @@ void Form2::sectionHelp() {
             ++n;
         return n == 0 ? -1 : t.left(n).toInt();
     };
-    while (i < lines.size() && keyOf(lines[i]) != entry)
+    // Only a line with a number is a key line: with no entry chosen nothing matches.
+    while (i < lines.size() && (keyOf(lines[i]) < 0 || keyOf(lines[i]) != entry))
         ++i;
     if (i >= lines.size()) {
         vb::MsgBox(QStringLiteral("No help is available for this subject"), vb::vbOKOnly, QStringLiteral("Sorry"));

@@ -274,10 +274,16 @@ void Form2::assetAdd() {
             List2->setList(selected, row);
         else
             List2->AddItem(row);
+        // The entry is empty again, so nothing is chosen: Clear and Delete go, and a Delete pressed now
+        // cannot take the row just added or replaced.
+        selectQuietly(List2, -1);
         Text3->setText(QString());
         Text4->setText(QString());
         Text5->setText(QString());
         Combo1->setText(QStringLiteral("Joint"));
+        old.clear();
+        Command17->setVisible(false);
+        Command2->setVisible(false);
         Command1->setCaption(QStringLiteral("Add"));
         affidavitlists::storeassets(*this);
         List2->SetFocus();
@@ -625,8 +631,13 @@ void Form2::installmentDescriptionChange() {
         return;
     }
     const QString found = List4->List(row);
-    Text15->setText(fixed(vb::val(columns(found, 33, 42).trimmed())));
-    Text16->setText(fixed(vb::val(columns(found, 45, 54).trimmed())));
+    // A blank amount of the row stays blank: it was never entered, and the affidavit leaves it blank.
+    auto amount = [&found](int first, int last) {
+        const QString field = columns(found, first, last).trimmed();
+        return field.isEmpty() ? QString() : fixed(vb::val(field));
+    };
+    Text15->setText(amount(33, 42));
+    Text16->setText(amount(45, 54));
     Command13->setCaption(QStringLiteral("Replace"));
     Command14->setVisible(true);
     selectQuietly(List4, row);

@@ -288,13 +288,15 @@ void Form5Affidavit::Build::divisionOne() {
 // ---- Division II, sections A and B
 
 void Form5Affidavit::Build::sourcesNormal(const Parent& p) {
-    // At most ten records; all names stand on one line.
-    at(44238);
+    // At most ten records; all names stand on one line. Section B's names and other incomes are one step of
+    // the failure message.
+    at(p.custodial ? 44238 : 55238);
     for (int i = 0; i < 10; ++i) {
-        at(44239);
+        if (p.custodial) at(44239);
         if (i >= p.employers->ListCount() || p.employers->List(i).isEmpty()) continue;
         add(QStringLiteral("\\plain\\f0\\fs18\\tab ") + road::rtfText(employerName(p.employers, i)));
     }
+    if (p.custodial) at(44240);
     at(p.custodial ? 55231 : 55238);
     // Section B's text has two blanks before the dollar sign.
     const QString of = p.custodial ? QStringLiteral(" of $") : QStringLiteral(" of  $");

@@ -99,6 +99,70 @@ TEST_F(Affidavit, ReplaceActsOnTheMatchingRow) {
     EXPECT_EQ(list[1].mid(35, 11).trimmed(), QStringLiteral("2.00"));
 }
 
+TEST_F(Affidavit, AddAndReplaceLeaveAnEmptyEntryWithoutClearOrDelete) {
+    // Descriptions of every length the add operation rewrites differently: short, blanks around it, and the
+    // full thirty characters.
+    Form2& f = open(5);
+    for (const QString& description :
+         {QStringLiteral("Cabin"), QStringLiteral("  Lake lot "), QStringLiteral("Farm ground north of Ames, 40a")}) {
+        SCOPED_TRACE(description.toStdString());
+        f.Text3->setText(description);
+        f.Text4->setText(QStringLiteral("1000.00"));
+        EXPECT_TRUE(f.Command17->isVisibleTo(f.Frame2));
+        f.Command1->press();
+        ASSERT_EQ(f.List2->ListCount(), 1);
+        EXPECT_EQ(f.Text3->Text(), QString());
+        EXPECT_EQ(f.Command1->Caption(), QStringLiteral("Add"));
+        EXPECT_FALSE(f.Command17->isVisibleTo(f.Frame2)) << "Clear after Add";
+        EXPECT_FALSE(f.Command2->isVisibleTo(f.Frame2)) << "Delete after Add";
+
+        // Chosen by a click, replaced: the entry is empty and nothing is left to delete.
+        f.List2->setListIndex(0);
+        EXPECT_EQ(f.Command1->Caption(), QStringLiteral("Replace"));
+        EXPECT_TRUE(f.Command2->isVisibleTo(f.Frame2));
+        f.Text4->setText(QStringLiteral("2000.00"));
+        f.Command1->press();
+        EXPECT_EQ(f.Text3->Text(), QString());
+        EXPECT_EQ(f.Command1->Caption(), QStringLiteral("Add"));
+        EXPECT_FALSE(f.Command17->isVisibleTo(f.Frame2)) << "Clear after Replace";
+        EXPECT_FALSE(f.Command2->isVisibleTo(f.Frame2)) << "Delete after Replace";
+        f.Command2->press();
+        ASSERT_EQ(rows(f.List2).size(), 1) << "the replaced row stays";
+        EXPECT_EQ(f.List2->List(0).mid(35, 11).trimmed(), QStringLiteral("2000.00"));
+        EXPECT_EQ(affidavitlists::list(affidavitlists::realestate).counted(), 1);
+        f.List2->Clear();
+        affidavitlists::storeassets(f);
+    }
+}
+
+TEST_F(Affidavit, ABlankPaymentStaysBlankWhenItsRowIsReplacedByDescription) {
+    Form2& f = open(31);
+    f.Text14->setText(QStringLiteral("Storage unit"));
+    f.Text16->setText(QStringLiteral("300.00"));
+    f.Command13->press();
+    // The description typed again names the row: its payment was never entered and stays so.
+    f.Text14->setText(QStringLiteral("storage UNIT"));
+    EXPECT_EQ(f.Command13->Caption(), QStringLiteral("Replace"));
+    EXPECT_EQ(f.Text15->Text(), QString());
+    EXPECT_EQ(f.Text16->Text(), QStringLiteral("300.00"));
+    f.Text16->setText(QStringLiteral("250.00"));
+    f.Command13->press();
+    // The row takes the description as typed the second time.
+    const QString row = QStringLiteral("storage UNIT") + QString(18, u' ') + QStringLiteral("  ") + QString(10, u' ') +
+                        QStringLiteral("  ") + QString(4, u' ') + QStringLiteral("250.00");
+    EXPECT_EQ(rows(f.List4), QStringList{row});
+    EXPECT_EQ(affidavitlists::list(affidavitlists::installments).row(1), row);
+}
+
+TEST_F(Affidavit, HelpWithNoEntryChosenHasNoSubject) {
+    Form2& f = open(5);
+    f.List1->setListIndex(-1);
+    f.Command6->press();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("No help is available for this subject"));
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Sorry"));
+}
+
 TEST_F(Affidavit, ExpenseRowSuggestionsAndFlag) {
     Form2& f = open(19);
     EXPECT_EQ(f.Label15->Caption(), QStringLiteral("Household Expenses"));

@@ -103,6 +103,51 @@ TEST_F(Employers, SwitchingOntoAFullListIsRefused) {
     EXPECT_EQ(f.List2->ListCount(), 10);
 }
 
+TEST_F(Employers, TypedEntriesSurviveTheIncomeNoticeAndReactivationButNotTheOtherParent) {
+    Form22& f = window();
+    forms().Form1().Text1->setText(QStringLiteral("Pat"));
+    f.Show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.Option2[1]->setValue(true); // the custodial list was chosen last time
+    const QStringList typed = {"Acme", "52,000", "1 Elm", "Ames", "IA", "50010", "555-0100"};
+    fill(f, typed);
+    auto boxes = [&f] {
+        QStringList out;
+        for (vb::TextBox* b : {f.Text1, f.Text2, f.Text3, f.Text4, f.Text5, f.Text6, f.Text7})
+            out << b->Text();
+        return out;
+    };
+    // Leaving "Gross Yearly Income" shows the notice; the window is active again when it closes.
+    f.Text2->SetFocus();
+    f.Text3->SetFocus();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("You can enter alphebetic, descriptive")));
+    f.Form_Activate();
+    EXPECT_EQ(boxes(), typed);
+    EXPECT_TRUE(f.Option2[0]->Value()) << "activation shows the noncustodial parent's list";
+    EXPECT_TRUE(f.List1->isVisibleTo(&f));
+    EXPECT_FALSE(f.List2->isVisibleTo(&f));
+    EXPECT_EQ(f.Label3->Caption(), QStringLiteral("Noncustodial Parent - Pat"));
+
+    // Moving to another of the program's windows and back keeps them too.
+    forms().Form1().Show();
+    forms().Form1().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&forms().Form1()));
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_EQ(boxes(), typed);
+
+    // The user's choice of a parent starts a new entry.
+    QTest::mouseClick(f.Option2[1], Qt::LeftButton);
+    EXPECT_TRUE(f.Option2[1]->Value());
+    EXPECT_EQ(boxes(), QStringList(7, QString()));
+    EXPECT_TRUE(f.List2->isVisibleTo(&f));
+    fill(f, typed);
+    QTest::mouseClick(f.Option2[0], Qt::LeftButton);
+    EXPECT_EQ(boxes(), QStringList(7, QString()));
+}
+
 TEST_F(Employers, ThePetitionersEmployerGoesToThePetitionersSlotsAddressIncluded) {
     Form22& f = window();
     Form5& f5 = forms().Form5();

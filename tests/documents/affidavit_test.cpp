@@ -9,6 +9,7 @@
 #include "tools/form22.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 
@@ -261,6 +262,50 @@ TEST_F(Affidavit, AFolderThatRefusesEveryNameEndsWithTheMessage) {
     ASSERT_EQ(dialogs.texts().size(), 1);
     EXPECT_EQ(dialogs.texts()[0], "An error occured generating the Financial Affidavit.  Error code: 70, 555");
     EXPECT_TRUE(launcher.started.empty());
+}
+
+TEST_F(Affidavit, AFailureInSectionBReportsItsOwnStep) {
+    f5().petitioner = QStringLiteral("NC");
+    std::vector<int> steps;
+    f5().affidavitProbe = [&steps](int step) { steps.push_back(step); };
+    f5().dofinancialaffidavit_july();
+    ASSERT_TRUE(dialogs.messages.empty());
+    // Section A's employer names, then section B's under the one number of its names and other incomes.
+    const auto at = [&steps](int step) { return std::find(steps.begin(), steps.end(), step) - steps.begin(); };
+    EXPECT_LT(at(44238), at(44239));
+    EXPECT_LT(at(44239), at(44240));
+    EXPECT_LT(at(44240), at(55231));
+    EXPECT_LT(at(55237), at(55238));
+    EXPECT_LT(at(55238), at(55239));
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), 44239), 10) << "section A's ten rows only";
+    for (size_t i = size_t(at(55237)); i < steps.size(); ++i)
+        EXPECT_TRUE(steps[i] != 44238 && steps[i] != 44239 && steps[i] != 44240) << steps[i];
+
+    f5().affidavitProbe = [](int step) {
+        if (step == 55238) throw vb::Error(vb::ErrTypeMismatch);
+    };
+    f5().dofinancialaffidavit_july();
+    f5().affidavitProbe = nullptr;
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_EQ(dialogs.texts()[0], "An error occured generating the Financial Affidavit.  Error code: 13, 55238");
+}
+
+TEST_F(Affidavit, ABlankInstallmentPaymentPrintsBlank) {
+    setList(al::installments, {installmentRow("Appliance", "", "300.00"), installmentRow("Car loan", "250.00", "1234.50")});
+    // Chosen again by its description in the panel and replaced with a new balance.
+    Form2& f2 = forms().Form2();
+    f2.Show();
+    f2.List1->setListIndex(31);
+    f2.Text14->setText(QStringLiteral("Appliance"));
+    ASSERT_EQ(f2.Command13->Caption(), QStringLiteral("Replace"));
+    f2.Text16->setText(QStringLiteral("275.00"));
+    f2.Command13->press();
+    f2.Hide();
+    f5().dofinancialaffidavit_july();
+    const QString text = affidavitText();
+    EXPECT_TRUE(text.contains("\\tab Appliance                     \\tab " + QString(10, u' ') + "\\tab $275.00\\par\r\n"))
+        << qPrintable(text.mid(text.indexOf("Appliance") - 20, 120));
+    EXPECT_FALSE(text.contains("$0.00\\tab $275.00"));
 }
 
 TEST_F(Affidavit, AFailureWhileWritingExpensesShowsNoDocument) {

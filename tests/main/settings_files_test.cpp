@@ -7,6 +7,7 @@
 #include "documents/form5.h"
 #include "engine/form7.h"
 #include "main/form1.h"
+#include "tools/form16.h"
 #include "settings/form12.h"
 #include "settings/form17.h"
 #include "tests/support/harness.h"
@@ -155,6 +156,16 @@ TEST_F(SettingsFiles, CustodialColourPaintsTheCustodialBoxesOnly) {
     f.ccolors();
     EXPECT_EQ(f.Text2->BackColor(), vb::RGB(1, 2, 3));
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(SettingsFiles, TheStepDownTablesCustodialColumnsTakeTheCustodialColour) {
+    writeFile(file("vdl-ccolor.txt"), "&H00EEFFF5" + CrLf);
+    start();
+    Form16& table = forms().Form16();
+    for (int c = 0; c < 7; ++c) {
+        EXPECT_EQ(table.List2[size_t(c)]->BackColor(), vb::RGB(0xF5, 0xFF, 0xEE)) << c;
+        EXPECT_NE(table.List1[size_t(c)]->BackColor(), vb::RGB(0xF5, 0xFF, 0xEE)) << c;
+    }
 }
 
 // ---- vdl-pic.txt

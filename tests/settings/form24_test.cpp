@@ -1,6 +1,7 @@
 // The update check against the file list that the help browser fetches from a server on 127.0.0.1, the work
 // file "files.txt", its report and the update window's three choices.
 
+#include "documents/form5.h"
 #include "main/form1.h"
 #include "platform/webview.h"
 #include "settings/form18.h"
@@ -235,6 +236,64 @@ TEST_F(UpdateChoices, ThePreferredMethodHandsTheInstallerToTheBrowser) {
     dialogs.messages.clear();
     u.Check1_Click(1);
     EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+TEST_F(UpdateChoices, ThePreferredMethodSaysWhenNoDownloadCanHappen) {
+    started();
+    Form24& u = forms().Form24();
+    u.Show();
+    auto cannot = [](const QString& address) {
+        return "The installation/update file cannot be downloaded here:\r\n\r\n" + address +
+               "\r\n\r\nThis session of the Vendrel goes on.  To update, use the Alternate Method.";
+    };
+    // A browser that cannot take the address: no download is announced and nothing ends.
+    platform::WebView::externalHandler() = [](const QUrl&) { return false; };
+    u.Check1_Click(1);
+    EXPECT_EQ(dialogs.texts(), QStringList{cannot(server.base() + "/2016setup.exe")});
+    EXPECT_TRUE(u.isVisible());
+
+    // An installation without a server of the maker has no installer to hand over at all.
+    platform::WebView::externalHandler() = [this](const QUrl& address) {
+        opened.push_back(address);
+        return true;
+    };
+    writeFile(programFolder() + "vendrel.ini", "[Firm]\nName=\n");
+    dialogs.messages.clear();
+    u.Check1_Click(1);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{cannot(QUrl::fromLocalFile(programFolder() + "web/2016setup.exe").toString())});
+    EXPECT_TRUE(u.isVisible());
+}
+
+TEST_F(UpdateChoices, TheAlternateMethodEndsTheProgramAlsoBesideTheDocumentWindow) {
+    started();
+    forms().Form5().Show();
+    Form24& u = forms().Form24();
+    dialogs.answers = {vb::vbOK, vb::vbYes};
+    EXPECT_THROW(u.Check1_Click(0), ProgramEnded);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_TRUE(dialogs.messages[1].text.startsWith(QStringLiteral("You are about to exit the program")));
+}
+
+TEST_F(UpdateChoices, TheWindowKeepsItsPlaceWhileShown) {
+    started();
+    Form24& u = forms().Form24();
+    u.Show();
+    u.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&u));
+    const int centreLeft = vb::Form::ScreenWidth() / 2 - u.Width() / 2;
+    EXPECT_EQ(u.Left(), centreLeft);
+    // The user moves it; its next activation (after a message, say) leaves it there.
+    u.Move(300, 450);
+    u.Form_Activate();
+    EXPECT_EQ(u.Left(), 300);
+    EXPECT_EQ(u.Top(), 450);
+    // Shown anew, it comes up centred again.
+    u.Hide();
+    u.Show();
+    u.Form_Activate();
+    EXPECT_EQ(u.Left(), centreLeft);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "tools/form27.h"
 
 #include <QDesktopServices>
+#include <QTest>
 #include <QUrl>
 #include <cmath>
 
@@ -183,6 +184,31 @@ TEST_F(CustodyAnalyses, TaxEffectsValueEachChildAndLeaveTheCase) {
     expectSame(settled, snapshot(forms()));
 }
 
+TEST_F(CustodyAnalyses, AClickOnATickedClaimBoxKeepsThatParentTheClaimant) {
+    fullCase();
+    put(f1().Combo13, "2");
+    f5().recalculate();
+    Form27& f27 = forms().Form27();
+    f27.Show();
+    QTest::mouseClick(f27.Check[2], Qt::LeftButton);
+    ASSERT_EQ(f27.Check[2]->Value(), 1);
+    const QString claimed = f27.Label[16]->Caption();
+    f27.Label[16]->setCaption(QString());
+    // The second click on the same box: still the noncustodial parent's child, and the table is recomputed.
+    QTest::mouseClick(f27.Check[2], Qt::LeftButton);
+    EXPECT_EQ(f27.Check[2]->Value(), 1);
+    EXPECT_EQ(f27.Check[7]->Value(), 0);
+    EXPECT_EQ(f27.Label[16]->Caption(), claimed);
+    // A click on the pair's other box moves the child to the custodial parent.
+    QTest::mouseClick(f27.Check[7], Qt::LeftButton);
+    EXPECT_EQ(f27.Check[7]->Value(), 1);
+    EXPECT_EQ(f27.Check[2]->Value(), 0);
+    QTest::mouseClick(f27.Check[7], Qt::LeftButton);
+    EXPECT_EQ(f27.Check[7]->Value(), 1);
+    EXPECT_EQ(f27.Check[2]->Value(), 0);
+    f27.Command2->press();
+}
+
 // ---- Claiming the children every other year ------------------------------------------------------------
 
 TEST_F(CustodyAnalyses, AlternateYearsComputeBothYearsAndLeaveTheCase) {
@@ -262,6 +288,35 @@ TEST_F(IncomeSeries, WritesTheResultsFileAndPutsTheCaseBack) {
     EXPECT_EQ(f23().Caption(), QStringLiteral("Low Income Exemption Override"));
     ASSERT_EQ(editor.urls.size(), 1);
     EXPECT_EQ(editor.urls[0].toLocalFile(), configFolder() + "results.txt");
+}
+
+TEST_F(IncomeSeries, AViewerThatCannotStartIsReportedAndTheResultsStay) {
+    fullCase();
+    range(1, "20000", "", "");
+    range(4, "15000", "", "");
+    // No program on this system shows the file.
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    f23().Command4->press();
+    ASSERT_EQ(dialogs.texts(), QStringList{"No program could be started to show the results.\r\n\r\nThey are saved "
+                                           "in the file " + configFolder() + "results.txt"});
+    const QByteArray written = results();
+    ASSERT_EQ(gridLines(), 1);
+
+    // Coming back to the window, opened again or reloaded, keeps the last results for the user.
+    f23().Show();
+    f23().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f23()));
+    f23().Form_Activate();
+    EXPECT_EQ(results(), written);
+    f23().Label10->Click(); // EXIT
+    forms().Form23().Show();
+    EXPECT_EQ(results(), written);
+    // A new series replaces them.
+    range(1, "30000", "", "");
+    range(4, "15000", "", "");
+    f23().Command4->press();
+    EXPECT_NE(results(), written);
+    EXPECT_TRUE(results().contains("30,000\t\t15,000\t\t"));
 }
 
 TEST_F(IncomeSeries, HeldConstantIncomeAndMixedKinds) {

@@ -233,6 +233,25 @@ TEST_F(InternetUpdater, AFailedListDownloadGoesOnWithTheCopyOfAnEarlierRun) {
     EXPECT_FALSE(u.Timer2.isActive());
 }
 
+TEST_F(InternetUpdater, TheWholeTryAgainButtonReactsBesideTheSummary) {
+    programFile("a.txt", "12");
+    QDir().mkpath(configFolder());
+    writeFile(configFolder() + "filelist.htm", "a.txt--3\n");
+    serveFile("a.txt", "123");
+    Updater& u = run(); // the list fails, the earlier copy updates one file: summary, list and button all show
+    ASSERT_TRUE(u.Command4->isVisibleTo(&u));
+    ASSERT_TRUE(u.Label5->isVisibleTo(&u));
+    ASSERT_EQ(u.Label5->Caption(), QStringLiteral(" 1 file updated "));
+    const QRect button = u.Command4->geometry();
+    for (const QPoint& p : {button.topLeft(), button.center(), button.bottomLeft() + QPoint(2, 0),
+                            button.bottomRight() - QPoint(2, 0)})
+        EXPECT_EQ(u.childAt(p), u.Command4) << p.x() << "," << p.y();
+    for (QWidget* w : std::initializer_list<QWidget*>{u.Command4, u.Command1, u.Label6, u.Label2, u.Label7})
+        EXPECT_FALSE(u.Label5->geometry().intersects(w->geometry())) << w->objectName().toStdString();
+    EXPECT_TRUE(u.rect().contains(u.Label7->geometry()));
+    EXPECT_TRUE(u.rect().contains(u.Label2->geometry()));
+}
+
 class ReleasingDialogs : public ScriptedDialogs {
   public:
     QLockFile* lock = nullptr;

@@ -502,7 +502,12 @@ TEST_F(WorksheetTest, SplitWorksheetFromTheFormsPopup) {
     baseCase();
     splitFlow("1", "2");
     const QByteArray byButtons = file("~form1.rtf");
-    ASSERT_TRUE(byButtons.contains("owes (offset)"));
+    const std::vector<qint64> passes = amountsAfter(
+        QString::fromLatin1(byButtons), QStringLiteral(" J.\\tab Guideline Amount of Child Support for NCP \\tab\\tab\\tab "));
+    ASSERT_EQ(passes.size(), 2u);
+    ASSERT_GT(passes[1], passes[0]); // the noncustodial parent's amount (second worksheet) is the larger
+    ASSERT_TRUE(byButtons.contains(" Pat Noncustodial  owes (offset): \\tab\\tab\\tab " +
+                                   dollars(passes[1] - passes[0]).toLatin1() + "\\par\\par"));
     const QString window = forms().Form19().Label7->Caption() + forms().Form19().Label6->Caption();
     QFile::remove(configFolder() + "~form1.rtf");
     f1().List4->setListIndex(0);

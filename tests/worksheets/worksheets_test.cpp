@@ -471,6 +471,12 @@ TEST_F(WorksheetTest, SplitSummaryOffsetsTheAmountsOfItsWorksheets) {
         EXPECT_EQ(f19.Label6->Caption(), supportOffset);
         EXPECT_EQ(f19.Label12->Caption(), dollars(std::abs(ncpMedical - cpMedical)));
         EXPECT_EQ(f1().splitowe, ncpAmount > cpAmount ? "NC" : "C");
+        // The main window's own offset, as its activation in split custody shows it, agrees.
+        f19.Form_Activate();
+        f1().Form_Activate();
+        EXPECT_EQ(f1().Label95->Caption(), supportOffset);
+        EXPECT_EQ(f1().Label8->Caption(), "Owed by " + supportPayer);
+        f1().split = 0;
         supportPayers.insert(supportPayer);
         if ((ncpMedical > cpMedical) != (ncpAmount > cpAmount)) ++medicalPayerDiffers;
 

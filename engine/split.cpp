@@ -89,9 +89,9 @@ Passes run(Forms& forms, int runs, QString& saved13, QString& saved4, QString& s
 } // namespace splitcustody
 
 void Form5Calc::split() {
-    // While a what-if pass holds the inputs (a worksheet of the split custody window's own passes, a step-down
-    // row) they are not the case's: passes over them would be figures of nobody's case, and they would replace
-    // the offset that the split custody window and its worksheet summary print.
+    // While a what-if pass holds the inputs (the worksheets of the split custody window's own passes) they are
+    // not the case's: passes over them would be figures of nobody's case, and they would replace the offset
+    // that the split custody window and its worksheet summary print.
     if (analysis::PassMarker::passRunning()) return;
     Form1& f1 = forms.Form1();
     f1.Label8->setCaption(QString());

@@ -89,13 +89,19 @@ Passes run(Forms& forms, int runs, QString& saved13, QString& saved4, QString& s
 } // namespace splitcustody
 
 void Form5Calc::split() {
+    // While a what-if pass holds the inputs (the worksheets of the split custody window's own passes) they are
+    // not the case's: passes over them would be figures of nobody's case, and they would replace the offset
+    // that the split custody window and its worksheet summary print.
+    if (analysis::PassMarker::passRunning()) return;
     Form1& f1 = forms.Form1();
     f1.Label8->setCaption(QString());
     f1.Label8->setVisible(false);
     if (f1.split != 1 && f1.split != 2) return;
 
     try {
-        const splitcustody::Passes p = splitcustody::run(forms, 1, sp1, sp2, sp3);
+        // Each pass is a full recalculation: a single run would take the credits' figures from the pass before,
+        // which belongs to the other parent.
+        const splitcustody::Passes p = splitcustody::run(forms, 2, sp1, sp2, sp3);
         sp4 = f1.sp4 = p.first;
         sp5 = f1.sp5 = p.second;
     } catch (const std::exception&) {

@@ -142,10 +142,12 @@ void Form19::showPasses() {
     Label11->setCaption(vb::money(ccmo));
 }
 
-// The offset of the two passes and who owes it; View Worksheet says "Cancels Out" for equal amounts.
+// The offset of this window's own two passes and who owes it; View Worksheet says "Cancels Out" for equal
+// amounts. It never reads the main window's copies of the pass amounts, which the main window's own split
+// offset writes as well.
 void Form19::showOffset(bool worksheet) {
     Form1& f1 = forms.Form1();
-    const splitcustody::Offset o = splitcustody::offset(f1.sp4, f1.sp5, f1.Text1->Text(), f1.Text2->Text());
+    const splitcustody::Offset o = splitcustody::offset(nccs, ccs, f1.Text1->Text(), f1.Text2->Text());
     f1.sp6 = csowed = o.amount;
     f1.splitowe = o.owe;
     f1.splitowe1 = o.amountText;

@@ -97,7 +97,8 @@ void Form5Analysis::analysiscashmedical_july() {
             line(ncp ? QStringLiteral("Gross Income:\\tab ") : QStringLiteral("Gross income:\\tab "),
                  money(grossYearly / 12));
             line(QStringLiteral("Percent x Monthly Gross Income:\\tab "), money(cost));
-            if (insurance >= 12 * cost)
+            // Said only of a parent who entered a cost: a cost of 0 at a rate of 0% overrides nothing.
+            if (insurance > 0 && insurance >= 12 * cost)
                 a += QStringLiteral("\\plain\\fs18\\f0\\tab Health insurance entered overrides cash medical support. \\par") +
                      CrLf;
             if (insurance > 12 * cost)

@@ -145,10 +145,11 @@ void Form5Analysis::appendFederal(QString& doc) {
                     f5.temp2f + f5.ctc2);
     // This prefix begins whichever line follows: a phase-out note or the final liability row.
     doc += RowPrefix;
-    if (f5.ctco1 == 1)
+    // A phase-out note only for a parent who claims a child: without one there is no credit to phase out.
+    if (f5.ctco1 == 1 && vb::val(f1.Combo4->Text()) > 0)
         doc += QStringLiteral("   ** NCP Child Tax Credit Income Phase Out - ") + road::rtfText(f1.Text1->Text()) +
                QStringLiteral("\\par") + CrLf;
-    if (f5.ctco2 == 1)
+    if (f5.ctco2 == 1 && vb::val(f1.Combo5->Text()) > 0)
         doc += QStringLiteral("   ** CP Child Tax Credit Income Phase Out - ") + road::rtfText(f1.Text2->Text()) +
                QStringLiteral("\\par") + CrLf;
     doc += valueRow(QStringLiteral("\\plain\\fs18\\f0 Final Federal Tax Liability\\tab "), f5.ftl1, f5.ftl2);

@@ -74,10 +74,11 @@ void Form5Analysis::analysis_july_warnings() {
                     CrLf);
         const bool ncpDependents = number(f1.Combo4) > 0 && number(f7.Text2) == 0;
         const bool cpDependents = number(f1.Combo5) > 0 && number(f7.Text6) == 0;
-        if (f5.ctco1 == 0 && ncpDependents)
+        // "No additional child tax credit" only where the report's federal section shows none for that parent.
+        if (f5.ctco1 == 0 && ncpDependents && vb::roundCents(f5.actc1) == 0)
             finding(QStringLiteral("\\plain\\fs18\\f0 - Noncustodial tax dependent but no additional child tax credit\\par") +
                     CrLf);
-        if (f5.ctco2 == 0 && cpDependents)
+        if (f5.ctco2 == 0 && cpDependents && vb::roundCents(f5.actc2) == 0)
             finding(QStringLiteral("\\plain\\fs18\\f0 - Custodial tax dependent but no additional child tax credit\\par") +
                     CrLf);
         if (f5.ctco1 > 0 && ncpDependents)

@@ -6,6 +6,7 @@
 #include "documents/form8.h"
 #include "documents/worksheets/pieces.h"
 #include "engine/form7.h"
+#include "engine/split.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"
 #include "tools/form15.h"
@@ -267,22 +268,21 @@ void Form5Worksheets::doform1page345_july() {
         out += QStringLiteral("\\tab Guideline amount of Child Support for:\\par") + CrLf;
         out += QStringLiteral("\\tab ") + ncLabel + QStringLiteral("\\tab\\tab\\tab ") + money(f19->nccs) + QStringLiteral("\\par") + CrLf;
         out += QStringLiteral("\\tab ") + cLabel + QStringLiteral("\\tab ") + money(f19->ccs) + QStringLiteral("\\par") + CrLf;
-        if (f1.splitowe == QStringLiteral("NC"))
-            out += QStringLiteral("\\tab ") + ncLabel + QStringLiteral(" owes (offset): \\tab\\tab\\tab ") + money(f19->csowed) +
-                   QStringLiteral("\\par\\par");
-        else if (f1.splitowe == QStringLiteral("C"))
-            out += QStringLiteral("\\tab ") + cLabel + QStringLiteral(" owes (offset): \\tab ") + money(f19->csowed) +
-                   QStringLiteral("\\par\\par");
+        // Each offset line names the parent whose own amount is the larger, taken from the split custody
+        // window's passes alone, so the court reads the same payer here as in that window.
+        const auto owes = [&](double ncp, double cp, double offset, const QString& end) {
+            const QString owe = splitcustody::offset(ncp, cp, ncpName, cpName).owe;
+            if (owe == QStringLiteral("NC"))
+                out += QStringLiteral("\\tab ") + ncLabel + QStringLiteral(" owes (offset): \\tab\\tab\\tab ") + money(offset) + end;
+            else if (owe == QStringLiteral("C"))
+                out += QStringLiteral("\\tab ") + cLabel + QStringLiteral(" owes (offset): \\tab ") + money(offset) + end;
+        };
+        owes(f19->nccs, f19->ccs, f19->csowed, QStringLiteral("\\par\\par"));
         if (f19->nccs == f19->ccs) out += QStringLiteral("\\tab Child Support offsets. \\par\\par") + CrLf;
         out += QStringLiteral("\\tab Guideline amount of Cash Medical Support for: \\par") + CrLf;
         out += QStringLiteral("\\tab ") + ncLabel + QStringLiteral("\\tab\\tab\\tab ") + money(f19->nccmo) + QStringLiteral("\\par") + CrLf;
         out += QStringLiteral("\\tab ") + cLabel + QStringLiteral("\\tab ") + money(f19->ccmo) + QStringLiteral("\\par") + CrLf;
-        if (f1.splitowe == QStringLiteral("NC"))
-            out += QStringLiteral("\\tab ") + ncLabel + QStringLiteral(" owes (offset): \\tab\\tab\\tab ") + money(f19->cmo) +
-                   QStringLiteral("\\par\\par ");
-        else if (f1.splitowe == QStringLiteral("C"))
-            out += QStringLiteral("\\tab ") + cLabel + QStringLiteral(" owes (offset): \\tab ") + money(f19->cmo) +
-                   QStringLiteral("\\par\\par ");
+        owes(f19->nccmo, f19->ccmo, f19->cmo, QStringLiteral("\\par\\par "));
         if (f19->nccmo == f19->ccmo) out += QStringLiteral("\\tab Cash Medical Support offsets. \\par\\par") + CrLf;
     }
 

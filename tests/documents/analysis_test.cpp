@@ -348,7 +348,6 @@ TEST_F(Analysis, CashMedicalOverview) {
               "\\plain\\fs18\\f0\\tab Percentage Rate:\\tab 0%\\par\r\n"
               "\\plain\\fs18\\f0\\tab Gross Income:\\tab $2,000.00\\par\r\n"
               "\\plain\\fs18\\f0\\tab Percent x Monthly Gross Income:\\tab $0.00\\par\r\n"
-              "\\plain\\fs18\\f0\\tab Health insurance entered overrides cash medical support. \\par\r\n"
               "\\plain\\fs18\\f0\\tab Monthly reasonable cost (cash medical support):\\tab $0.00\\par\r\n"
               "\\plain\\fs18\\f0\\tab Yearly reasonable cost (cash medical support):\\tab $0.00\\par\r\n"
               "\r\n\r\n\\par \\plain\\fs18\\f0    CUSTODIAL PARENT \\par\\par\r\n\r\n"
@@ -364,6 +363,121 @@ TEST_F(Analysis, CashMedicalOverview) {
         f5().analysiscashmedical_july();
         EXPECT_TRUE(f5().tfhh.contains(QStringLiteral("Percentage Rate:\\tab %1\\par").arg(r.rate)))
             << r.children << " " << r.income;
+    }
+}
+
+// "Health insurance entered overrides cash medical support." only for a parent who entered a cost, and only
+// when that cost covers the reasonable cost; the note of a cost beyond it follows its own rule.
+TEST_F(Analysis, InsuranceOverridesCashMedicalOnlyWithACost) {
+    const QString overrides = QStringLiteral("\\tab Health insurance entered overrides cash medical support. \\par");
+    const QString beyond = QStringLiteral("\\tab ** Health insurance is beyond reasonable cost **");
+    put(f1().Combo13, "1");
+    f5().grossincomeyr1 = f5().grossincomeyr2 = 24000; // 5% of $2,000.00 a month: $1,200.00 a year
+    f5().pnmi2 = 800;                                    // the custodial block is the low-income line
+    const struct {
+        double income;
+        const char* cost;
+        bool overridden, beyondCost;
+    } cases[] = {
+        {1000, "", false, false},       // 0%, no cost entered
+        {1000, "0.00", false, false},   // 0%, a cost of nothing
+        {1000, "600.00", true, true},   // 0%, any cost is beyond it
+        {2000, "", false, false},       // 5%, no cost
+        {2000, "1199.99", false, false},
+        {2000, "1200.00", true, false}, // exactly the reasonable cost
+        {2000, "1500.00", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.income) + " " + c.cost);
+        put(f1().Text13, c.cost);
+        f5().pnmi1 = c.income;
+        f5().analysiscashmedical_july();
+        EXPECT_EQ(f5().tfhh.count(overrides), c.overridden ? 1 : 0);
+        EXPECT_EQ(f5().tfhh.count(beyond), c.beyondCost ? 1 : 0);
+    }
+    // The custodial parent's block by the custodial parent's own cost.
+    put(f1().Text13, "");
+    f5().pnmi1 = 800;
+    f5().pnmi2 = 1000;
+    put(f1().Text21, "");
+    f5().analysiscashmedical_july();
+    EXPECT_EQ(f5().tfhh.count(overrides), 0);
+    put(f1().Text21, "300.00");
+    f5().analysiscashmedical_july();
+    EXPECT_EQ(f5().tfhh.count(overrides), 1);
+    EXPECT_TRUE(f5().tfhh.contains("\\tab ** Health insurance is beyond reasonable cost ** \\par"));
+}
+
+// "... tax dependent but no additional child tax credit" only where the report's federal section shows no
+// refundable credit for that parent: a custodial parent without income has none, one with a modest wage and
+// two children has one.
+TEST_F(Analysis, NoAdditionalChildTaxCreditOnlyWhenThereIsNone) {
+    const QString custodial =
+        QStringLiteral("\\plain\\fs18\\f0 - Custodial tax dependent but no additional child tax credit\\par");
+    const QString noncustodial =
+        QStringLiteral("\\plain\\fs18\\f0 - Noncustodial tax dependent but no additional child tax credit\\par");
+    fullCase();
+    put(f1().Text26, "");
+    put(f1().Combo17, "0");
+    put(f1().Combo12, "Head of House");
+    put(f1().Combo5, "2");
+    const struct {
+        const char* cpWage;
+        bool line;
+    } cases[] = {{"", true}, {"18000.00", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cpWage);
+        put(f1().Text4, c.cpWage);
+        f5().recalculate();
+        f5().analysis_july();
+        ASSERT_TRUE(dialogs.messages.empty()) << dialogs.texts().join("\n").toStdString();
+        ASSERT_EQ(f7().Text6->Text(), "0.00"); // no credit used against the custodial parent's tax
+        ASSERT_EQ(f5().ctco2, 0);
+        EXPECT_EQ(f5().actc2 > 0, !c.line);
+        const QString text = documentText();
+        const QString refundable = QStringLiteral("Additional Child Tax Credits (refundable)\\tab ");
+        ASSERT_TRUE(text.contains(refundable));
+        EXPECT_EQ(text.contains(custodial), c.line);
+        // The noncustodial parent's credit is used against the tax: no line either way.
+        EXPECT_FALSE(text.contains(noncustodial));
+    }
+    // The noncustodial twin: no income and a child claimed.
+    put(f1().Text3, "");
+    f5().recalculate();
+    f5().analysis_july();
+    ASSERT_EQ(f5().actc1, 0);
+    EXPECT_TRUE(documentText().contains(noncustodial));
+}
+
+// The phase-out note only for a parent who claims a child: above the threshold a parent who claims none has
+// no credit to phase out.
+TEST_F(Analysis, PhaseOutNoteOnlyForAParentWhoClaimsAChild) {
+    fullCase();
+    put(f1().Text1, "Pat");
+    put(f1().Text2, "Chris");
+    put(f1().Text3, "120000.00");
+    put(f1().Text4, "110000.00");
+    put(f1().Combo11, "Single");
+    put(f1().Combo12, "Single");
+    const struct {
+        const char *ncpClaims, *cpClaims;
+        bool ncpNote, cpNote;
+    } cases[] = {{"0", "1", false, true}, {"1", "0", true, false}, {"2", "2", true, true}, {"0", "0", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ncpClaims) + " " + c.cpClaims);
+        put(f1().Combo4, c.ncpClaims);
+        put(f1().Combo5, c.cpClaims);
+        f5().recalculate();
+        ASSERT_EQ(f5().ctco1, 1);
+        ASSERT_EQ(f5().ctco2, 1);
+        f5().analysis_july();
+        const QString text = documentText();
+        EXPECT_EQ(text.contains("   ** NCP Child Tax Credit Income Phase Out - Pat\\par\r\n"), c.ncpNote);
+        EXPECT_EQ(text.contains("   ** CP Child Tax Credit Income Phase Out - Chris\\par\r\n"), c.cpNote);
+        // With no note the final liability row follows the row prefix at once.
+        EXPECT_EQ(text.contains("\\pard \\tqr\\tx5000\\tqr\\tx7500\\pard \\tqr\\tx5000\\tqr\\tx7500\\plain\\fs18\\f0 "
+                                "Final Federal Tax Liability"),
+                  !c.ncpNote && !c.cpNote);
     }
 }
 

@@ -1,6 +1,7 @@
 // Split custody offset: the owed amount and owing parent, and both passes leaving the case as it was.
 
 #include "engine/split.h"
+#include "documents/analysis/whatif.h"
 #include "tests/main/custody_pairs.h"
 #include "tests/support/harness.h"
 #include "tools/form19.h"
@@ -145,6 +146,28 @@ TEST_F(Split, EqualPassesOweNothing) {
     EXPECT_EQ(f1.Label95->Caption(), QStringLiteral("$0.00"));
     EXPECT_FALSE(f1.Label8->Visible());
     EXPECT_EQ(f1.Label8->Caption(), QString());
+}
+
+// Inside a what-if pass the inputs are not the case's: the offset of the case stays as it was.
+TEST_F(Split, NothingWhileAPassHoldsTheInputs) {
+    Form1& f1 = form1();
+    f1.split = 1;
+    forms().Form5().split();
+    const double first = f1.sp4, second = f1.sp5;
+    const QString owe = f1.splitowe, shown = f1.Label95->Caption();
+    ASSERT_EQ(owe, QStringLiteral("NC"));
+    {
+        analysis::PassMarker pass;
+        f1.Command17->press(); // the parents reversed, as in the first split worksheet
+        forms().Form5().split();
+        EXPECT_EQ(f1.sp4, first);
+        EXPECT_EQ(f1.sp5, second);
+        EXPECT_EQ(f1.splitowe, owe);
+        f1.Command17->press();
+    }
+    forms().Form5().split();
+    EXPECT_EQ(f1.sp4, first);
+    EXPECT_EQ(f1.Label95->Caption(), shown);
 }
 
 // Without the guideline schedule every recalculation of the passes fails and reports it; the case still

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -90,6 +91,19 @@ class WorksheetTest : public AnalysisTest {
         f15.pryear1 = "nc";
         f15.pryear2 = "c";
     }
+    // Split custody as the user makes it: the main window's Split switch (its notes answered), the children
+    // in each parent's care, Refresh, then View Worksheet.
+    void splitFlow(const char* ncpCare, const char* cpCare) {
+        f1().Command20->press();
+        dialogs.messages.clear();
+        Form19& f19 = forms().Form19();
+        f19.Form_Activate();
+        analysis::setQuietly(f19.Combo1, ncpCare);
+        analysis::setQuietly(f19.Combo2, cpCare);
+        f19.Command1->press();
+        f19.Form_Activate();
+        f19.Command2->press();
+    }
     void splitRun(int pass) {
         Form19& f19 = forms().Form19();
         f19.splitform1 = pass;
@@ -120,20 +134,7 @@ class WorksheetGolden : public WorksheetTest, public ::testing::WithParamInterfa
     void shared() { sharedCare(true); }
     void table() { stepDownTable(); }
     void years() { alternateYears(); }
-    void runSplit() {
-        forms().Form19().Show();
-        f1().split = 2;
-        Form19& f19 = forms().Form19();
-        f19.nccs = 410.25;
-        f19.ccs = 410.25;
-        f19.csowed = 0;
-        f19.nccmo = 20;
-        f19.ccmo = 35.5;
-        f19.cmo = 15.5;
-        f1().splitowe = "C";
-        splitRun(1);
-        splitRun(2);
-    }
+    void runSplit() { splitFlow("1", "2"); }
 };
 
 TEST_P(WorksheetGolden, MatchesGoldenAndLeavesTheCase) {
@@ -355,6 +356,170 @@ TEST_F(WorksheetTest, SplitRunsEachHandOverCompleteDocuments) {
     EXPECT_EQ(again.count("{\\rtf1"), 1);
     EXPECT_EQ(again.count("CHILD SUPPORT GUIDELINES WORKSHEET"), 1);
     EXPECT_EQ(again.count("} \r\n"), 1);
+}
+
+// ---- Split custody summary ---------------------------------------------------------------------------
+
+// The amounts after each occurrence of `label` in the document, up to the next "\par", in cents.
+std::vector<qint64> amountsAfter(const QString& text, const QString& label) {
+    std::vector<qint64> cents;
+    for (qsizetype at = text.indexOf(label); at >= 0; at = text.indexOf(label, at + 1)) {
+        const qsizetype from = at + label.size();
+        QString amount = text.mid(from, text.indexOf(QStringLiteral("\\par"), from) - from).trimmed();
+        EXPECT_TRUE(amount.startsWith(u'$')) << amount.toStdString();
+        amount.remove(u'$').remove(u',');
+        cents.push_back(qRound64(amount.toDouble() * 100));
+    }
+    return cents;
+}
+
+QString dollars(qint64 cents) {
+    return vb::money(double(cents) / 100);
+}
+
+struct SplitCase {
+    const char *ncpCare, *cpCare; // children in each parent's care
+    const char *ncpWage, *cpWage;
+};
+
+// The summary a court reads against the two worksheets printed with it: each pass amount is the guideline
+// amount of its worksheet (the first worksheet is the custodial parent's obligation), each offset is the
+// difference of the amounts printed above it and is owed by the parent whose amount is the larger; the split
+// custody window names the same parent and the same figures. Both pass amounts are checked against the case
+// recalculated by hand: the first as entered with the custodial parent's children, the second with the
+// parents' incomes, dependents and filing statuses in each other's place.
+TEST_F(WorksheetTest, SplitSummaryOffsetsTheAmountsOfItsWorksheets) {
+    const SplitCase cases[] = {
+        {"1", "2", "60000.00", "45000.00"},
+        {"1", "2", "30000.00", "90000.00"},
+        {"2", "1", "60000.00", "45000.00"}, // the custodial parent owes support, the other cash medical
+        {"2", "1", "45000.00", "60000.00"},
+    };
+    const QString ncp = QStringLiteral("Pat Payne"), cp = QStringLiteral("Chris Cole");
+    const QString guideline = QStringLiteral(" J.\\tab Guideline Amount of Child Support for NCP \\tab\\tab\\tab ");
+    const QString medical =
+        QStringLiteral("7. Monthly Cash Medical Support ordered in this pending action\\b0\\tab ");
+    std::set<QString> supportPayers;
+    int medicalPayerDiffers = 0;
+    baseCase();
+    put(f1().Text1, ncp);
+    put(f1().Text2, cp);
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(std::string(c.ncpCare) + "/" + c.cpCare + " " + c.ncpWage + "/" + c.cpWage);
+        if (forms().isVisible(19)) f1().Command20->press(); // the previous case leaves split custody
+        put(f1().Text3, c.ncpWage);
+        put(f1().Text4, c.cpWage);
+        put(f1().Text13, "");
+        put(f1().Text26, "");
+        put(f1().Text31, "");
+        put(f1().Combo11, "Single");
+        put(f1().Combo12, "Head of House");
+        put(f1().Combo4, "1");
+        put(f1().Combo5, "2");
+        f5().recalculate();
+
+        splitFlow(c.ncpCare, c.cpCare);
+        ASSERT_TRUE(dialogs.messages.empty()) << dialogs.texts().join("\n").toStdString();
+        const QString text = QString::fromLatin1(file("~form1.rtf"));
+        ASSERT_EQ(text.count("SPLIT CUSTODY SUMMARY AND OFFSET"), 1);
+        const std::vector<qint64> passes = amountsAfter(text, guideline);
+        ASSERT_EQ(passes.size(), 2u);
+        const qint64 ncpAmount = passes[1], cpAmount = passes[0];
+        ASSERT_NE(ncpAmount, cpAmount);
+
+        const QString summary = text.mid(text.indexOf("\\tab Guideline amount of Child Support for:"));
+        const QString supportPayer = ncpAmount > cpAmount ? ncp : cp;
+        const QString supportOwes = ncpAmount > cpAmount ? QStringLiteral(" owes (offset): \\tab\\tab\\tab ")
+                                                         : QStringLiteral(" owes (offset): \\tab ");
+        const QString supportOffset = dollars(std::abs(ncpAmount - cpAmount));
+        EXPECT_TRUE(summary.startsWith("\\tab Guideline amount of Child Support for:\\par\r\n"
+                                       "\\tab " + ncp + "\\tab\\tab\\tab " + dollars(ncpAmount) + "\\par\r\n"
+                                       "\\tab " + cp + "\\tab " + dollars(cpAmount) + "\\par\r\n"
+                                       "\\tab " + supportPayer + supportOwes + supportOffset + "\\par\\par"
+                                       "\\tab Guideline amount of Cash Medical Support for: \\par\r\n"))
+            << summary.left(700).toStdString();
+
+        // Cash medical support: the amounts of the summary are those of each pass's paying parent in its
+        // worksheet, and the offset goes with the larger of the two.
+        // Each parent's row: child support first, then cash medical support.
+        const std::vector<qint64> ncpRows = amountsAfter(summary, "\\tab " + ncp + "\\tab\\tab\\tab ");
+        const std::vector<qint64> cpRows = amountsAfter(summary, "\\tab " + cp + "\\tab ");
+        ASSERT_EQ(ncpRows.size(), 2u);
+        ASSERT_EQ(cpRows.size(), 2u);
+        const qint64 ncpMedical = ncpRows[1], cpMedical = cpRows[1];
+        const qsizetype secondSheet = text.indexOf("CHILD SUPPORT GUIDELINES WORKSHEET", text.indexOf("\\page"));
+        const std::vector<qint64> firstMedical = amountsAfter(text.left(secondSheet), medical);
+        const std::vector<qint64> secondMedical = amountsAfter(text.mid(secondSheet), medical);
+        EXPECT_NE(std::find(firstMedical.begin(), firstMedical.end(), cpMedical), firstMedical.end());
+        EXPECT_NE(std::find(secondMedical.begin(), secondMedical.end(), ncpMedical), secondMedical.end());
+        const QString medicalLines = summary.mid(summary.indexOf("\\tab Guideline amount of Cash Medical Support"));
+        const QString medicalExpected =
+            "\\tab Guideline amount of Cash Medical Support for: \\par\r\n"
+            "\\tab " + ncp + "\\tab\\tab\\tab " + dollars(ncpMedical) + "\\par\r\n"
+            "\\tab " + cp + "\\tab " + dollars(cpMedical) + "\\par\r\n" +
+            (ncpMedical == cpMedical ? QString()
+             : "\\tab " + (ncpMedical > cpMedical ? ncp + " owes (offset): \\tab\\tab\\tab "
+                                                  : cp + " owes (offset): \\tab ") +
+                   dollars(std::abs(ncpMedical - cpMedical)) + "\\par\\par ");
+        EXPECT_TRUE(medicalLines.startsWith(medicalExpected)) << medicalLines.left(400).toStdString();
+
+        // The window: the same amounts, the same payer, the same offsets.
+        Form19& f19 = forms().Form19();
+        EXPECT_EQ(f19.Label4->Caption(), dollars(ncpAmount));
+        EXPECT_EQ(f19.Label5->Caption(), dollars(cpAmount));
+        EXPECT_EQ(f19.Label7->Caption(), supportPayer + " owes:");
+        EXPECT_EQ(f19.Label6->Caption(), supportOffset);
+        EXPECT_EQ(f19.Label12->Caption(), dollars(std::abs(ncpMedical - cpMedical)));
+        EXPECT_EQ(f1().splitowe, ncpAmount > cpAmount ? "NC" : "C");
+        // The main window's own offset, as its activation in split custody shows it, agrees.
+        f19.Form_Activate();
+        f1().Form_Activate();
+        EXPECT_EQ(f1().Label95->Caption(), supportOffset);
+        EXPECT_EQ(f1().Label8->Caption(), "Owed by " + supportPayer);
+        f1().split = 0;
+        supportPayers.insert(supportPayer);
+        if ((ncpMedical > cpMedical) != (ncpAmount > cpAmount)) ++medicalPayerDiffers;
+
+        // The pass amounts are the guideline amounts of each side's case.
+        const int ncpChildren = QString(c.ncpCare).toInt(), cpChildren = QString(c.cpCare).toInt();
+        auto amount = [&](const char* ncpWage, const char* cpWage, const char* ncpClaims, const char* cpClaims,
+                          const char* ncpStatus, const char* cpStatus, int children) {
+            put(f1().Text3, ncpWage);
+            put(f1().Text4, cpWage);
+            put(f1().Combo4, ncpClaims);
+            put(f1().Combo5, cpClaims);
+            put(f1().Combo11, ncpStatus);
+            put(f1().Combo12, cpStatus);
+            put(f1().Combo13, QString::number(children));
+            f5().recalculate();
+            return qRound64(f5().msa * 100);
+        };
+        EXPECT_EQ(amount(c.ncpWage, c.cpWage, "1", "2", "Single", "Head of House", cpChildren), ncpAmount);
+        EXPECT_EQ(amount(c.cpWage, c.ncpWage, "2", "1", "Head of House", "Single", ncpChildren), cpAmount);
+    }
+    // The cases name either parent, and a cash medical payer who is not the child support payer.
+    EXPECT_EQ(supportPayers.size(), 2u);
+    EXPECT_GT(medicalPayerDiffers, 0);
+}
+
+// The main window's forms popup row "Worksheet Form #1" while the split custody window is open takes the
+// window's own road: the same document as Refresh and View Worksheet.
+TEST_F(WorksheetTest, SplitWorksheetFromTheFormsPopup) {
+    baseCase();
+    splitFlow("1", "2");
+    const QByteArray byButtons = file("~form1.rtf");
+    const std::vector<qint64> passes = amountsAfter(
+        QString::fromLatin1(byButtons), QStringLiteral(" J.\\tab Guideline Amount of Child Support for NCP \\tab\\tab\\tab "));
+    ASSERT_EQ(passes.size(), 2u);
+    ASSERT_GT(passes[1], passes[0]); // the noncustodial parent's amount (second worksheet) is the larger
+    ASSERT_TRUE(byButtons.contains(" Pat Noncustodial  owes (offset): \\tab\\tab\\tab " +
+                                   dollars(passes[1] - passes[0]).toLatin1() + "\\par\\par"));
+    const QString window = forms().Form19().Label7->Caption() + forms().Form19().Label6->Caption();
+    QFile::remove(configFolder() + "~form1.rtf");
+    f1().List4->setListIndex(0);
+    EXPECT_EQ(file("~form1.rtf"), byButtons);
+    EXPECT_EQ(forms().Form19().Label7->Caption() + forms().Form19().Label6->Caption(), window);
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join("\n").toStdString();
 }
 
 // A file that cannot be written: each worksheet reports it, and no older file is handed on as this case's.

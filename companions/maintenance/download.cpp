@@ -81,13 +81,13 @@ Download::Result Download::receive(const QUrl& address, qint64 limit, std::chron
     };
     auto take = [&] {
         if (result != Result::Done || cancelled_) return;
-        // An error page is no file.
-        if (badStatus(reply)) return stop(Result::Failed);
+        // An error page is no file: it is read past, within the same bound, and the reply fails at its end.
+        const bool errorPage = badStatus(reply);
         while (reply->bytesAvailable() > 0) {
             const QByteArray piece = reply->read(PieceBytes);
             *received += piece.size();
             if (*received > limit) return stop(Result::TooLong);
-            if (!sink(piece)) return stop(Result::WriteFailed);
+            if (!errorPage && !sink(piece)) return stop(Result::WriteFailed);
         }
     };
     QEventLoop wait;

@@ -130,7 +130,8 @@ void removeLeftoversOf(const QString& path) {
     const QDir folder = file.dir();
     const QString own = file.fileName();
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+    for (const QFileInfo& entry :
+         folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
         if (savedFileOfLeftover(entry.fileName()) != own) continue;
         if (entry.lastModified().toUTC().secsTo(now) < LeftoverAgeSecs) continue;
         QFile::remove(entry.absoluteFilePath());
@@ -188,7 +189,8 @@ bool WholeFile::failWriting() {
     // Qt reports a write the disk took only in part without the system's reason ("Unknown error"); the
     // system's own words ("No space left on device", "File too large") tell the user what to do.
     const int code = errno;
-    return fail(vb::ErrPathFileAccess, code ? QString::fromLocal8Bit(std::strerror(code)) : file_->errorString());
+    return fail(vb::ErrPathFileAccess,
+                code ? QString::fromLocal8Bit(std::strerror(code)) : file_->errorString());
 }
 
 void WholeFile::cancel() {

@@ -33,7 +33,8 @@ void Download::cancel() {
     if (current_) current_->abort();
 }
 
-std::optional<QByteArray> Download::get(const QUrl& address, qint64 limit, std::chrono::milliseconds deadline) {
+std::optional<QByteArray> Download::get(const QUrl& address, qint64 limit,
+                                        std::chrono::milliseconds deadline) {
     QByteArray body;
     qint64 received = 0;
     const Result result = receive(
@@ -50,8 +51,8 @@ std::optional<QByteArray> Download::get(const QUrl& address, qint64 limit, std::
 Download::Result Download::fetch(const QUrl& address, textfile::WholeFile& file, qint64 length,
                                  std::chrono::milliseconds deadline) {
     qint64 received = 0;
-    const Result result =
-        receive(address, length, deadline, [&file](QByteArrayView piece) { return file.write(piece); }, &received);
+    const Result result = receive(
+        address, length, deadline, [&file](QByteArrayView piece) { return file.write(piece); }, &received);
     if (result == Result::Done && received != length) return Result::Failed;
     return result;
 }
@@ -108,8 +109,8 @@ Download::Result Download::receive(const QUrl& address, qint64 limit, std::chron
     take();
     current_ = nullptr;
     if (cancelled_) result = Result::Cancelled;
-    if (result == Result::Done &&
-        (reply->error() != QNetworkReply::NoError || !platform::WebView::isAllowed(reply->url()) || badStatus(reply)))
+    if (result == Result::Done && (reply->error() != QNetworkReply::NoError ||
+                                   !platform::WebView::isAllowed(reply->url()) || badStatus(reply)))
         result = Result::Failed;
     reply->disconnect();
     reply->deleteLater();

@@ -34,7 +34,8 @@ class Download {
     // Writes the body of `address` into `file` (opened, not committed) when it is exactly `length` bytes
     // (a shorter one fails at its end, a longer one as soon as it passes `length`) and complete within
     // `deadline`.
-    Result fetch(const QUrl& address, textfile::WholeFile& file, qint64 length, std::chrono::milliseconds deadline);
+    Result fetch(const QUrl& address, textfile::WholeFile& file, qint64 length,
+                 std::chrono::milliseconds deadline);
     // Ends the download in progress (if any) as Cancelled.
     void cancel();
 

@@ -192,6 +192,7 @@ void Updater::run() {
     // A run shows message boxes and waits for downloads: a second click meanwhile starts nothing.
     if (running_) return;
     running_ = true;
+    closeRequested_ = false;
     struct Running {
         bool& flag;
         ~Running() { flag = false; }
@@ -202,6 +203,7 @@ void Updater::run() {
         while (mainProgramRunning())
             message(QStringLiteral("You must close the Vendrel and internet browser before continuing to "
                                    "update..."));
+        if (closeRequested_) throw RunClosed{};
 
         step_ = 5;
         Label5->setCaption(QString());
@@ -213,7 +215,6 @@ void Updater::run() {
         attempted_ = 0;
         failed_ = 0;
         listFailed_ = false;
-        closeRequested_ = false;
         setStatus(QStringLiteral("Connecting to the Brisko && Tamber server..."));
 
         const std::optional<QByteArray> list =
@@ -348,9 +349,9 @@ bool Updater::fetchInto(const Entry& entry) {
     if (!file.open()) return false;
     // The window keeps answering (it can be closed) but starts nothing else while a file comes in.
     auto enableControls = [this](bool on) {
-        for (QWidget* control : {static_cast<QWidget*>(Command4), static_cast<QWidget*>(Label6),
-                                 static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label7),
-                                 static_cast<QWidget*>(Dir1)})
+        for (QWidget* control :
+             {static_cast<QWidget*>(Command4), static_cast<QWidget*>(Label6), static_cast<QWidget*>(Label2),
+              static_cast<QWidget*>(Label7), static_cast<QWidget*>(Dir1)})
             control->setEnabled(on);
     };
     enableControls(false);

@@ -229,9 +229,10 @@ TEST_F(InstallationTest, ATemplateFarTooLargeIsRefusedAtOnceAtStartUpAndForItsDo
         f.write("{\\rtf1 CONFIDENTIAL INFORMATION FORM\\par ");
         ASSERT_TRUE(f.resize(100LL * 1024 * 1024)); // sparse: quick to make, slow to read
     }
-    const QString message = "The file \r\n\r\n" + path +
-                            "\r\n\r\nis larger than 16 MB, far larger than the Vendrel's own file, and was not read.  "
-                            "Reinstalling the program restores it.";
+    const QString message =
+        "The file \r\n\r\n" + path +
+        "\r\n\r\nis larger than 16 MB, far larger than the Vendrel's own file, and was not read.  "
+        "Reinstalling the program restores it.";
     QElapsedTimer clock;
     clock.start();
     start();

@@ -111,12 +111,14 @@ TEST_F(SmallDocuments, ACoverPageTheDiskRefusesKeepsTheLastDocumentAndGivesTheMe
         const FileSizeLimit disk(64);
         f5().docoverpage();
     }
-    EXPECT_EQ(dialogs.texts(), QStringList{"An error occured generating the Cover Page.  Error code: 75, 555"});
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{"An error occured generating the Cover Page.  Error code: 75, 555"});
     EXPECT_EQ(document("~Cover_Page.rtf"), first);
     EXPECT_EQ(forms().Form8().TXTextControl1->text(), shown) << "the preview was given no cut document";
     EXPECT_TRUE(launcher.started.empty());
-    EXPECT_EQ(QDir(configFolder()).entryList({QStringLiteral("~Cover_Page.rtf*")}, QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("~Cover_Page.rtf")});
+    EXPECT_EQ(
+        QDir(configFolder()).entryList({QStringLiteral("~Cover_Page.rtf*")}, QDir::Files | QDir::Hidden),
+        QStringList{QStringLiteral("~Cover_Page.rtf")});
 }
 
 TEST_F(SmallDocuments, ControlCharactersTypedIntoNamesNeverReachTheDocument) {
@@ -125,7 +127,8 @@ TEST_F(SmallDocuments, ControlCharactersTypedIntoNamesNeverReachTheDocument) {
     f5().docoverpage();
     const QByteArray bytes = document("~Cover_Page.rtf");
     for (const char c : bytes)
-        EXPECT_TRUE(uchar(c) >= 0x20 && uchar(c) != 0x7f || c == '\r' || c == '\n' || c == '\t') << int(uchar(c));
+        EXPECT_TRUE(uchar(c) >= 0x20 && uchar(c) != 0x7f || c == '\r' || c == '\n' || c == '\t')
+            << int(uchar(c));
     const QString text = forms().Form8().TXTextControl1->text();
     EXPECT_TRUE(text.contains(QStringLiteral("JOHN Q. PUBLIC[1M"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("MARY ANN PUBLIC"))) << text.toStdString();

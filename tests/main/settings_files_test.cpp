@@ -323,14 +323,16 @@ TEST_F(SettingsFiles, ASettingsFileTheDiskRefusesKeepsItsTextAndIsReported) {
     }
     EXPECT_EQ(readFile(file("vdl-passcheck.txt")), passcheck);
     EXPECT_EQ(readFile(file("vdlmem.txt")), mem);
-    EXPECT_EQ(dialogs.texts(),
-              QStringList({"Unable to access to a file in the folder location: \r\n\r\n" + configFolder() +
-                               "\r\n\r\nMake sure these files are not marked 'Read Only'.\r\n\r\nMake sure you "
-                               "have read/write access to all the files in that folder.",
-                           "Unable to access to the file: \r\n\r\n" + configFolder() +
-                               "vdlmem.txt\r\n\r\nMake sure this file is not marked 'Read Only'.\r\n\r\nMake sure "
-                               "you have read/write access to all the files in that folder."}));
-    EXPECT_EQ(QDir(configFolder()).entryList({QStringLiteral("vdl*.txt.*")}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(
+        dialogs.texts(),
+        QStringList({"Unable to access to a file in the folder location: \r\n\r\n" + configFolder() +
+                         "\r\n\r\nMake sure these files are not marked 'Read Only'.\r\n\r\nMake sure you "
+                         "have read/write access to all the files in that folder.",
+                     "Unable to access to the file: \r\n\r\n" + configFolder() +
+                         "vdlmem.txt\r\n\r\nMake sure this file is not marked 'Read Only'.\r\n\r\nMake sure "
+                         "you have read/write access to all the files in that folder."}));
+    EXPECT_EQ(QDir(configFolder()).entryList({QStringLiteral("vdl*.txt.*")}, QDir::Files | QDir::Hidden),
+              QStringList());
 }
 
 TEST_F(SettingsFiles, PasswordOptionTickedAtStartWhenTheFileSaysOne) {

@@ -106,7 +106,10 @@ TEST_F(TextFile, AWriteTheDiskRefusesKeepsTheOldFileAndRemovesItsCopy) {
     } writers[] = {
         {"bytes, buffered", [&](const QString& p) { textfile::writeBytes(p, small); }},
         {"bytes, beyond the buffer", [&](const QString& p) { textfile::writeBytes(p, large); }},
-        {"settings lines", [&](const QString& p) { textfile::writeLines(p, {QString(40, u'x'), QString(40, u'y')}); }},
+        {"settings lines",
+         [&](const QString& p) {
+             textfile::writeLines(p, {QString(40, u'x'), QString(40, u'y')});
+         }},
         {"a copy", [&](const QString& p) { textfile::copyFile(path("source.bin"), p); }},
     };
     for (const auto& w : writers) {
@@ -149,17 +152,19 @@ TEST_F(TextFile, ASaveRemovesTheCopiesAnEarlierCutOffSaveOfTheSameFileLeft) {
         write(path(name), "a whole copy");
         QFile f(path(name));
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSecs), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSecs),
+                                  QFileDevice::FileModificationTime));
     };
     leftover("case.vdl.Ab3xQz", 3600);
-    leftover("case.vdl.Zz9yWw", 5);    // a save of another program may still be writing it
+    leftover("case.vdl.Zz9yWw", 5);     // a save of another program may still be writing it
     leftover("other.vdl.Ab3xQz", 3600); // another file's
     leftover("case.vdl.old", 3600);     // no name a save leaves
     ASSERT_TRUE(QFile::link(path("case.vdl.Ab3xQz"), path("case.vdl.LnK123")));
     textfile::writeBytes(path("case.vdl"), "new");
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
-              (QStringList{QStringLiteral("case.vdl"), QStringLiteral("case.vdl.LnK123"), QStringLiteral("case.vdl.Zz9yWw"),
-                           QStringLiteral("case.vdl.old"), QStringLiteral("other.vdl.Ab3xQz")}));
+              (QStringList{QStringLiteral("case.vdl"), QStringLiteral("case.vdl.LnK123"),
+                           QStringLiteral("case.vdl.Zz9yWw"), QStringLiteral("case.vdl.old"),
+                           QStringLiteral("other.vdl.Ab3xQz")}));
     EXPECT_EQ(read(path("case.vdl")), QByteArray("new"));
 }
 

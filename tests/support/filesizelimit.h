@@ -1,7 +1,7 @@
 #pragma once
-// Makes the disk refuse a write the way a full disk or a quota does: while one of these lives, no file of this
-// process grows past `bytes`. SIGXFSZ is ignored meanwhile, so the refused write fails with EFBIG instead of
-// ending the test. Works alike for the superuser and for a user.
+// Makes the disk refuse a write the way a full disk or a quota does: while one of these lives, no file of
+// this process grows past `bytes`. SIGXFSZ is ignored meanwhile, so the refused write fails with EFBIG
+// instead of ending the test. Works alike for the superuser and for a user.
 
 #include <csignal>
 #include <gtest/gtest.h>

@@ -31,7 +31,8 @@ void TestHttpServer::redirect(const QString& path, const QString& target) {
     pages_.insert(path, Reply{302, "text/html", {}, target.toUtf8()});
 }
 
-void TestHttpServer::stream(const QString& path, const QByteArray& piece, int intervalMs, qint64 declaredLength) {
+void TestHttpServer::stream(const QString& path, const QByteArray& piece, int intervalMs,
+                            qint64 declaredLength) {
     Reply reply{200, "application/octet-stream", piece, {}};
     reply.endless = true;
     reply.intervalMs = intervalMs;
@@ -41,7 +42,8 @@ void TestHttpServer::stream(const QString& path, const QByteArray& piece, int in
 
 void TestHttpServer::keepSending(QTcpSocket* socket, const QString& path, const Reply& reply) {
     QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: " + reply.contentType + "\r\n";
-    if (reply.declaredLength >= 0) head += "Content-Length: " + QByteArray::number(reply.declaredLength) + "\r\n";
+    if (reply.declaredLength >= 0)
+        head += "Content-Length: " + QByteArray::number(reply.declaredLength) + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head);
     const QByteArray piece = reply.body;

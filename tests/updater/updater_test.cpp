@@ -250,7 +250,8 @@ TEST_F(InternetUpdater, AnEndlessListIsRefusedAfterItsLimitAndTheEarlierCopyServ
     writeFile(configFolder() + "filelist.htm", "a.txt--2\r\n");
     server.stream(ListPath, QByteArray(64 * 1024, '-'), 0);
     Updater& u = run();
-    EXPECT_TRUE(u.Label1->Caption().startsWith(QStringLiteral("Failed to connect to the Brisko && Tamber server!")));
+    EXPECT_TRUE(
+        u.Label1->Caption().startsWith(QStringLiteral("Failed to connect to the Brisko && Tamber server!")));
     EXPECT_GE(server.sent(ListPath), 1 * MiB);
     EXPECT_LE(server.sent(ListPath), 8 * MiB);
     EXPECT_EQ(readFile(configFolder() + "filelist.htm"), QByteArray("a.txt--2\r\n"));

@@ -7,10 +7,8 @@
 
 namespace clientfile {
 
-// False, with the reason in `error`, when the file cannot be written; the old file is then unchanged.
+// False, with the system's reason in `error`, when the file cannot be written whole; the old file is then
+// unchanged.
 bool saveBytes(const QString& path, const QByteArray& bytes, QString* error);
-
-// Tests: the device takes at most this many bytes, as a full disk would (negative: no limit).
-void setWriteLimitForTests(qint64 limit);
 
 } // namespace clientfile

@@ -69,8 +69,16 @@ void Form5::doconfidence() {
     QString doc;
     try {
         forms.Form22().employervariables();
-        const QStringList lines = templateLines(
-            textfile::decode(textfile::readBytes(f1.ap + QStringLiteral("confidentialform.rtf"))));
+        const QString templatePath = f1.ap + QStringLiteral("confidentialform.rtf");
+        QByteArray templateBytes;
+        try {
+            templateBytes = textfile::readBytes(templatePath, textfile::kDataFileLimit);
+        } catch (const vb::Error& e) {
+            if (e.number() != vb::ErrOutOfMemory) throw;
+            f1.tooLarge(templatePath);
+            return;
+        }
+        const QStringList lines = templateLines(textfile::decode(templateBytes));
         const bool custodialPetitions = petitioner == QLatin1String("C");
         const QString ncp = f1.Text1->Text(), cp = f1.Text2->Text();
         auto rtf = [](const QString& typed) { return road::rtfText(typed); };

@@ -23,6 +23,12 @@ uchar cp1252Byte(QChar c) {
     return uchar(b[0]);
 }
 
+// A control character other than tab, CR and LF means nothing in a document and some readers stop at it
+// (pasted text brings them: 0x01, 0x07, ESC): it is dropped. The other three are RTF's own white space.
+bool strayControl(QChar c) {
+    return c.category() == QChar::Other_Control && c != u'\t' && c != u'\r' && c != u'\n';
+}
+
 QString unicodeEscape(char16_t unit) {
     // \uN takes a signed 16-bit number; "?" is what a reader without Unicode shows.
     return QStringLiteral("\\u%1?").arg(int(qint16(unit)));
@@ -44,6 +50,7 @@ QString rtfText(const QString& text) {
     out.reserve(text.size() + 8);
     for (QChar c : text) {
         const char16_t u = c.unicode();
+        if (strayControl(c)) continue;
         if (u == u'\\' || u == u'{' || u == u'}') {
             out += u'\\';
             out += c;
@@ -63,6 +70,7 @@ QByteArray fileBytes(const QString& rtf) {
     out.reserve(rtf.size() + 2);
     for (QChar c : rtf) {
         const char16_t u = c.unicode();
+        if (strayControl(c)) continue;
         if (u < 128) {
             out += char(u);
         } else if (const uchar b = cp1252Byte(c)) {

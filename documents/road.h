@@ -11,11 +11,13 @@ class Forms;
 namespace road {
 
 // A text typed by the user, made safe inside RTF: "\", "{" and "}" escaped, characters above 127 as \'hh
-// when Windows-1252 holds them and as \uN? otherwise, so that no name can break or change a document.
+// when Windows-1252 holds them and as \uN? otherwise, control characters other than tab, CR and LF dropped,
+// so that no name can break or change a document.
 QString rtfText(const QString& text);
 
 // The bytes of a document file: the RTF text and one CR LF, in Windows-1252. The text must already be
-// escaped; a character Windows-1252 cannot hold is written as \uN? rather than as a control byte.
+// escaped; a character Windows-1252 cannot hold is written as \uN? rather than as a control byte, and a
+// control character other than tab, CR and LF is dropped as rtfText() drops it.
 QByteArray fileBytes(const QString& rtf);
 
 // The full path of a document file in the configuration folder.

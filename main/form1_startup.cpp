@@ -115,8 +115,12 @@ void Form1::startup() {
         preview.clearDocument();
         preview.loadDocument(ap + QStringLiteral("confidentialform.rtf"));
         preview.setCaption(QStringLiteral("PREVIEW - ") + ap + QStringLiteral("confidentialform.rtf"));
-    } catch (const vb::Error&) {
-        forms.Form3().helpviewing();
+    } catch (const vb::Error& e) {
+        // One far too large is refused at once, as the other shipped files are, and start-up goes on.
+        if (e.number() == vb::ErrOutOfMemory)
+            tooLarge(ap + QStringLiteral("confidentialform.rtf"));
+        else
+            forms.Form3().helpviewing();
     }
     // 8. Firm name.
     const Installation installation = Installation::read(ap);

@@ -56,7 +56,8 @@ bool RichTextControl::loadBytes(const QByteArray& rtf) {
 }
 
 void RichTextControl::load(const QString& path) {
-    const QByteArray bytes = textfile::readBytes(path);
+    clear();
+    const QByteArray bytes = textfile::readBytes(path, textfile::kDataFileLimit);
     if (!loadBytes(bytes)) throw vb::Error(vb::ErrInvalidPropertyValue);
 }
 

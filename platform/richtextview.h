@@ -20,8 +20,9 @@ class RichTextControl : public QAbstractScrollArea {
 
     // Empties the text.
     void clear();
-    // Loads an RTF file. Raises vb::Error (53, 76, 75 when it cannot be read, 380 when it is no RTF); the
-    // control is then empty.
+    // Loads an RTF file. Raises vb::Error (53, 76, 75 when it cannot be read, 7 when it is larger than any
+    // document or template of ours, textfile::kDataFileLimit, 380 when it is no RTF); the control is then
+    // empty.
     void load(const QString& path);
     // Loads RTF bytes; false when they are no RTF (the control is then empty).
     bool loadBytes(const QByteArray& rtf);

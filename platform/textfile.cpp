@@ -1,5 +1,6 @@
 #include "platform/textfile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +8,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <cerrno>
+#include <cstring>
 
 namespace textfile {
 
@@ -115,18 +118,106 @@ QString readFirstLine(const QString& path) {
     return decode(bytes);
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
+namespace {
+
+// A leftover this young may be the copy of a save still going on in another program (a client-file folder
+// can be shared); an older one is a save that was cut off.
+constexpr qint64 LeftoverAgeSecs = 10 * 60;
+
+void removeLeftoversOf(const QString& path) {
     const QFileInfo info(path);
-    if (!info.dir().exists()) throw vb::Error(vb::ErrPathNotFound);
+    const QFileInfo file = info.isSymLink() ? QFileInfo(info.symLinkTarget()) : info;
+    const QDir folder = file.dir();
+    const QString own = file.fileName();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QFileInfo& entry :
+         folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        if (savedFileOfLeftover(entry.fileName()) != own) continue;
+        if (entry.lastModified().toUTC().secsTo(now) < LeftoverAgeSecs) continue;
+        QFile::remove(entry.absoluteFilePath());
+    }
+}
+
+} // namespace
+
+WholeFile::WholeFile(const QString& path) : path_(path) {}
+
+WholeFile::~WholeFile() {
+    cancel();
+}
+
+bool WholeFile::fail(int number, const QString& reason) {
+    errorNumber_ = number;
+    errorString_ = reason;
+    cancel();
+    return false;
+}
+
+bool WholeFile::open() {
+    errorNumber_ = 0;
+    errorString_.clear();
+    const QFileInfo info(path_);
+    if (!info.dir().exists()) return fail(vb::ErrPathNotFound, QStringLiteral("No such file or directory"));
     // A file or folder marked read-only refuses writing, whoever runs the program.
-    if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner))
-        throw vb::Error(vb::ErrPermissionDenied);
-    if (!(QFileInfo(info.absolutePath()).permissions() & QFileDevice::WriteOwner))
-        throw vb::Error(vb::ErrPermissionDenied);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) throw vb::Error(vb::ErrPathFileAccess);
-    f.write(bytes);
-    if (!f.commit()) throw vb::Error(vb::ErrPathFileAccess);
+    if ((info.exists() && !(info.permissions() & QFileDevice::WriteOwner)) ||
+        !(QFileInfo(info.absolutePath()).permissions() & QFileDevice::WriteOwner))
+        return fail(vb::ErrPermissionDenied, QStringLiteral("Permission denied"));
+    removeLeftoversOf(path_);
+    file_ = std::make_unique<QSaveFile>(path_);
+    if (!file_->open(QIODevice::WriteOnly)) return fail(vb::ErrPathFileAccess, file_->errorString());
+    return true;
+}
+
+bool WholeFile::write(QByteArrayView bytes) {
+    if (!file_ || !file_->isOpen()) return false;
+    errno = 0;
+    if (file_->write(bytes.data(), bytes.size()) != bytes.size()) return failWriting();
+    return true;
+}
+
+bool WholeFile::commit() {
+    if (!file_ || !file_->isOpen()) return false;
+    errno = 0;
+    // write() only filled Qt's buffer: the disk's answer for the last bytes comes with the flush.
+    if (!file_->flush() || file_->error() != QFileDevice::NoError) return failWriting();
+    if (!file_->commit()) return failWriting();
+    file_.reset();
+    return true;
+}
+
+bool WholeFile::failWriting() {
+    // Qt reports a write the disk took only in part without the system's reason ("Unknown error"); the
+    // system's own words ("No space left on device", "File too large") tell the user what to do.
+    const int code = errno;
+    return fail(vb::ErrPathFileAccess,
+                code ? QString::fromLocal8Bit(std::strerror(code)) : file_->errorString());
+}
+
+void WholeFile::cancel() {
+    if (!file_) return;
+    if (file_->isOpen()) file_->cancelWriting();
+    // Dropping an uncommitted QSaveFile removes its temporary copy.
+    file_.reset();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    WholeFile file(path);
+    if (!file.open() || !file.write(bytes) || !file.commit()) throw vb::Error(file.errorNumber());
+}
+
+void copyFile(const QString& source, const QString& target) {
+    QFile in(source);
+    openForReading(in, source, 0);
+    WholeFile out(target);
+    if (!out.open()) throw vb::Error(out.errorNumber());
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(piece.data(), piece.size());
+        if (n < 0) throw vb::Error(vb::ErrPathFileAccess);
+        if (n == 0) break;
+        if (!out.write(QByteArrayView(piece.constData(), n))) throw vb::Error(out.errorNumber());
+    }
+    if (!out.commit()) throw vb::Error(out.errorNumber());
 }
 
 void writeLines(const QString& path, const QStringList& lines, Charset charset) {

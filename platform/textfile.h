@@ -10,6 +10,9 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <memory>
+
+class QSaveFile;
 
 namespace textfile {
 
@@ -50,9 +53,48 @@ QStringList readSettingsLines(const QString& path);
 // The first line of a settings file, or nothing (62) for an empty file. Reads no further than that line.
 QString readFirstLine(const QString& path);
 
-// Writes the bytes whole, replacing the file. Raises 76 (folder missing), 70 (read-only file or a folder that
-// refuses writing) or 75 (other failures).
+// One file written whole or not at all, the one way every file of the program and its companions is written.
+// The bytes go into a temporary copy beside the file, named as savedFileOfLeftover() recognises; only when
+// every byte is written, flushed and checked does the copy take the file's place. After any failure, and when
+// the writer is dropped before commit(), the old file is as it was and the copy is gone. (QSaveFile::commit()
+// alone renames a copy whose buffered bytes did not fit on the disk over the good file.) Opening also removes
+// the copies an earlier save of the same file left behind when it was cut off.
+class WholeFile {
+  public:
+    explicit WholeFile(const QString& path);
+    ~WholeFile();
+    WholeFile(const WholeFile&) = delete;
+    WholeFile& operator=(const WholeFile&) = delete;
+
+    // Starts the temporary copy. False when the folder is missing or the file or folder refuses writing.
+    bool open();
+    // False once any write has failed; the copy is then dropped and later writes do nothing.
+    bool write(QByteArrayView bytes);
+    // Flushes and checks the copy, then puts it in place. False, with the old file untouched, on any failure.
+    bool commit();
+    // Drops the copy; the old file stays.
+    void cancel();
+
+    // Why the last step failed: 76 (folder missing), 70 (read-only file or a folder that refuses writing) or
+    // 75 (anything else, a full disk included), and the system's words for it.
+    int errorNumber() const { return errorNumber_; }
+    QString errorString() const { return errorString_; }
+
+  private:
+    bool fail(int number, const QString& reason);
+    bool failWriting();
+    QString path_;
+    std::unique_ptr<QSaveFile> file_;
+    int errorNumber_ = 0;
+    QString errorString_;
+};
+
+// Writes the bytes whole, replacing the file (WholeFile). Raises 76 (folder missing), 70 (read-only file or a
+// folder that refuses writing) or 75 (other failures, a full disk included); the old file is then unchanged.
 void writeBytes(const QString& path, const QByteArray& bytes);
+// Copies a file whole over `target` (WholeFile), a piece at a time. Raises as readBytes() for the source and
+// as writeBytes() for the target, which is then unchanged.
+void copyFile(const QString& source, const QString& target);
 // Each line followed by CR LF, in the given charset.
 void writeLines(const QString& path, const QStringList& lines, Charset charset);
 // A settings file of the configuration folder (Charset::Settings).
@@ -65,6 +107,7 @@ inline bool isAccessError(int number) {
 
 // The file name a save leaves behind when it is cut off before it completes: the file's own name, a dot
 // and six letters or digits ("vdlmem.txt.XuKLTo"). Gives the file's own name, or nothing for other names.
+// A leftover holds a whole copy of some save: the file itself was never touched by it.
 QString savedFileOfLeftover(const QString& fileName);
 
 } // namespace textfile

@@ -1,5 +1,7 @@
 #include "platform/webview.h"
 
+#include "platform/textfile.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -301,12 +303,13 @@ void WebView::handOver(const QUrl& url, const QByteArray& bytes, int generation)
     if (!url.isLocalFile()) {
         const QString name = QFileInfo(url.path()).fileName();
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-        QFile file(QDir(folder).filePath(name.isEmpty() ? QStringLiteral("download") : name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        const QString path = QDir(folder).filePath(name.isEmpty() ? QStringLiteral("download") : name);
+        textfile::WholeFile file(path);
+        if (!file.open() || !file.write(bytes) || !file.commit()) {
             fail(url, file.errorString(), generation);
             return;
         }
-        target = QUrl::fromLocalFile(file.fileName());
+        target = QUrl::fromLocalFile(path);
     }
     source_.clear();
     // The page says what happened: only a hand-over that succeeded opened the document.

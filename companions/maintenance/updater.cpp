@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSettings>
 #include <algorithm>
 
@@ -34,6 +33,12 @@ int message(const QString& text, int style = vb::vbOKOnly, const QString& title 
 struct RunFailure {
     int number;
 };
+
+// The user closed the window during a run.
+struct RunClosed {};
+
+// The list of current files is a line per program file: far below this.
+constexpr qint64 ListLimit = 1024 * 1024;
 
 } // namespace
 
@@ -188,6 +193,7 @@ void Updater::run() {
     // A run shows message boxes and waits for downloads: a second click meanwhile starts nothing.
     if (running_) return;
     running_ = true;
+    closeRequested_ = false;
     struct Running {
         bool& flag;
         ~Running() { flag = false; }
@@ -198,6 +204,7 @@ void Updater::run() {
         while (mainProgramRunning())
             message(QStringLiteral("You must close the Vendrel and internet browser before continuing to "
                                    "update..."));
+        if (closeRequested_) throw RunClosed{};
 
         step_ = 5;
         Label5->setCaption(QString());
@@ -212,7 +219,9 @@ void Updater::run() {
         setStatus(QStringLiteral("Connecting to the Brisko && Tamber server..."));
 
         const std::optional<QByteArray> list =
-            download_.get(QUrl(server() + QStringLiteral("/2016autoupdate/filelist.htm")));
+            download_.get(QUrl(server() + QStringLiteral("/2016autoupdate/filelist.htm")), ListLimit,
+                          Download::deadlineFor(ListLimit));
+        if (closeRequested_) throw RunClosed{};
         if (list) {
             QDir().mkpath(configFolder());
             try {
@@ -238,7 +247,7 @@ void Updater::run() {
         if (haveList) {
             step_ = 11000;
             try {
-                local = textfile::readBytes(listCopy());
+                local = textfile::readBytes(listCopy(), ListLimit);
                 if (const std::optional<QByteArray> repaired = repairedLineEnds(local)) {
                     textfile::writeBytes(listCopy(), *repaired);
                     local = *repaired;
@@ -260,6 +269,7 @@ void Updater::run() {
         for (const Entry& entry : listed) {
             step_ = 555;
             if (!current(entry)) updateFile(entry);
+            if (closeRequested_) throw RunClosed{};
             step_ = 666;
         }
 
@@ -293,6 +303,9 @@ void Updater::run() {
         undetermined(f.number);
     } catch (const vb::Error& e) {
         undetermined(e.number());
+    } catch (const RunClosed&) {
+        // The file being fetched was dropped; every file not yet replaced is as it was.
+        platform::endProgram();
     }
 }
 
@@ -314,6 +327,14 @@ void Updater::refuseReadOnlyFolder() {
     Command1->setCaption(StartCaption);
     Command1->setVisible(true);
     Label7->setVisible(true);
+}
+
+void Updater::Form_QueryUnload(bool& cancel) {
+    if (!running_) return;
+    // Closing during a run ends the download in progress; the run itself then ends the updater.
+    closeRequested_ = true;
+    download_.cancel();
+    cancel = true;
 }
 
 void Updater::updateFile(const Entry& entry) {
@@ -340,11 +361,6 @@ bool Updater::fetchInto(const Entry& entry) {
     if (!entry.wellFormed || !plainFileName(entry.name)) return false;
     const std::optional<qint64> size = listedSize(entry.size);
     if (!size) return false;
-    setEnabled(false);
-    const std::optional<QByteArray> body =
-        download_.get(QUrl(server() + QStringLiteral("/2016autoupdate/") + entry.name));
-    setEnabled(true);
-    if (!body || body->size() != *size) return false;
     const QString target = ap_ + entry.name;
     const QFileInfo old(target);
     // A program keeps the permissions of the file it replaces; a new program without a suffix can run.
@@ -355,13 +371,21 @@ bool Updater::fetchInto(const Entry& entry) {
                            (old.suffix().isEmpty() ? QFileDevice::ExeOwner | QFileDevice::ExeGroup |
                                                          QFileDevice::ExeOther
                                                    : QFileDevice::Permissions());
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(*body) != body->size()) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) return false;
+    textfile::WholeFile file(target);
+    if (!file.open()) return false;
+    // The window keeps answering (it can be closed) but starts nothing else while a file comes in.
+    auto enableControls = [this](bool on) {
+        for (QWidget* control :
+             {static_cast<QWidget*>(Command4), static_cast<QWidget*>(Label6), static_cast<QWidget*>(Label2),
+              static_cast<QWidget*>(Label7), static_cast<QWidget*>(Dir1)})
+            control->setEnabled(on);
+    };
+    enableControls(false);
+    const Download::Result result =
+        download_.fetch(QUrl(server() + QStringLiteral("/2016autoupdate/") + entry.name), file, *size,
+                        Download::deadlineFor(*size));
+    enableControls(true);
+    if (result != Download::Result::Done || !file.commit()) return false;
     QFile::setPermissions(target, permissions);
     return true;
 }

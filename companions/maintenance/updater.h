@@ -33,6 +33,7 @@ class Updater : public vb::Form {
     QString Text1; // the downloaded list's text
 
     void Form_Load() override;
+    void Form_QueryUnload(bool& cancel) override;
 
     // ---- Rules of the list, kept apart from the window
     struct Entry {
@@ -77,4 +78,5 @@ class Updater : public vb::Form {
     int step_ = 0;
     bool listFailed_ = false;
     bool running_ = false;
+    bool closeRequested_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
+#include "platform/textfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,9 +154,13 @@ void VdlCopy::Command1_Click() {
                                QStringLiteral("\r\n\r\nDo you want to replace it with last year's file?"),
                            vb::vbYesNo | vb::vbDefaultButton2, QStringLiteral("Replace file?")) != vb::vbYes)
                 continue;
-            ok = QFile::remove(target);
         }
-        if (ok) ok = QFile::copy(source, target);
+        // The copy takes the place of this year's file only when it is complete.
+        try {
+            if (ok) textfile::copyFile(source, target);
+        } catch (const vb::Error&) {
+            ok = false;
+        }
         if (!ok) {
             vb::MsgBox(QStringLiteral("Unable to copy files"), vb::vbOKOnly,
                        QStringLiteral("Unable to copy files"));

@@ -4,7 +4,6 @@
 #include "caseinfo/form21.h"
 #include "clientfile/clientfile.h"
 #include "clientfile/format.h"
-#include "clientfile/savefile.h"
 #include "documents/affidavit/affidavitlists.h"
 #include "documents/affidavit/form2.h"
 #include "documents/form5.h"
@@ -12,12 +11,15 @@
 #include "engine/form7.h"
 #include "main/form1.h"
 #include "tests/clientfile/roundtrip.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/harness.h"
 #include "tools/form16.h"
 #include "tools/form22.h"
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -285,13 +287,22 @@ TEST_F(ClientFile, FailedSaveLeavesTheOldFileIntact) {
     const QByteArray old = save(QStringLiteral("case.vdl"));
     f1().Text1->setText(QStringLiteral("Second"));
 
-    clientfile::setWriteLimitForTests(1000); // the disk fills up part-way
+    const QString before = f1().Label13->Caption();
     dialogs.answers = {vb::vbYes};
     dialogs.messages.clear();
-    save(QStringLiteral("case.vdl"));
-    clientfile::setWriteLimitForTests(-1);
+    {
+        const FileSizeLimit disk(64); // the disk fills up part-way
+        save(QStringLiteral("case.vdl"));
+    }
     EXPECT_EQ(readFile(path(QStringLiteral("case.vdl"))), old);
-    EXPECT_TRUE(dialogs.texts().last().startsWith(QStringLiteral("The file has not been saved")));
+    EXPECT_EQ(dialogs.texts().last(),
+              QStringLiteral("The file has not been saved: ") + QString::fromLocal8Bit(std::strerror(EFBIG)) +
+                  QStringLiteral("\r\rThe file ") + path(QStringLiteral("case.vdl")).toUpper() +
+                  QStringLiteral(" has not been changed."));
+    EXPECT_FALSE(dialogs.texts().join(u'|').contains(QStringLiteral("has been saved")));
+    EXPECT_EQ(f1().Label13->Caption(), before);
+    EXPECT_EQ(QDir(home()).entryList({QStringLiteral("case.vdl*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("case.vdl")});
 
     // A folder that refuses writing (the superuser writes anywhere).
     if (::geteuid() == 0) return;

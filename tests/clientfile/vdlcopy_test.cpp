@@ -2,6 +2,7 @@
 // folder never copied onto itself.
 
 #include "companions/maintenance/vdlcopy.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/harness.h"
 
 #include <QDir>
@@ -44,6 +45,27 @@ TEST_F(Copier, CopiesTheClientFilesAndAsksBeforeReplacingOne) {
     window.Command1->press();
     EXPECT_EQ(dialogs.texts().last(), QStringLiteral("2 files successfully transferred"));
     EXPECT_EQ(readFile(to + QStringLiteral("/b.vdl")), QByteArray("last year b"));
+}
+
+TEST_F(Copier, AReplaceTheDiskRefusesKeepsThisYearsFileAndSaysSo) {
+    const QString from = folder(QStringLiteral("2015 Vendrel")), to = folder(QStringLiteral("cases"));
+    const QByteArray thisYear = "this year b";
+    writeFile(from + QStringLiteral("/b.vdl"), QByteArray(4000, 'L'));
+    writeFile(to + QStringLiteral("/b.vdl"), thisYear);
+    VdlCopy window(programFolder(), from, to);
+    bool ended = false;
+    window.quit = [&] { ended = true; };
+    dialogs.answers = {vb::vbYes};
+    {
+        const FileSizeLimit disk(64);
+        window.Command1->press();
+    }
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("Unable to copy files"));
+    EXPECT_EQ(dialogs.messages[1].title, QStringLiteral("Unable to copy files"));
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(readFile(to + QStringLiteral("/b.vdl")), thisYear);
+    EXPECT_EQ(QDir(to).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("b.vdl")});
 }
 
 TEST_F(Copier, TheSameFolderOnBothSidesCopiesNothing) {

@@ -10,6 +10,7 @@
 #include "tests/support/harness.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
@@ -284,6 +285,31 @@ TEST_F(InstallationTest, DamagedTemplateShowsTheNoticeOnce) {
     EXPECT_EQ(notices(), 1);
     forms().Form3().helpviewing();
     EXPECT_EQ(notices(), 1);
+}
+
+TEST_F(InstallationTest, ATemplateFarTooLargeIsRefusedAtOnceAtStartUpAndForItsDocument) {
+    const QString path = programFolder() + "confidentialform.rtf";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\\rtf1 CONFIDENTIAL INFORMATION FORM\\par ");
+        ASSERT_TRUE(f.resize(100LL * 1024 * 1024)); // sparse: quick to make, slow to read
+    }
+    const QString message =
+        "The file \r\n\r\n" + path +
+        "\r\n\r\nis larger than 16 MB, far larger than the Vendrel's own file, and was not read.  "
+        "Reinstalling the program restores it.";
+    QElapsedTimer clock;
+    clock.start();
+    start();
+    EXPECT_EQ(dialogs.texts().filter(QStringLiteral("larger than 16 MB")), QStringList{message});
+    EXPECT_TRUE(dialogs.texts().filter(QStringLiteral("Tx4ole")).isEmpty()) << "the preview itself is fine";
+    EXPECT_EQ(form1().List1->List(0), "CHILD SUPPORT INFORMATION") << "start-up went on";
+    dialogs.messages.clear();
+    forms().Form5().doconfidence();
+    EXPECT_EQ(dialogs.texts(), QStringList{message});
+    EXPECT_FALSE(QFile::exists(configFolder() + "~conf.rtf"));
+    EXPECT_LT(clock.elapsed(), 5000);
 }
 
 TEST_F(InstallationTest, TemplateLoadsAtStartUp) {

@@ -4,9 +4,11 @@
 #include "documents/affidavit/form2.h"
 #include "documents/form5.h"
 #include "documents/form8.h"
+#include "documents/road.h"
 #include "main/form1.h"
 #include "platform/clock.h"
 #include "tests/documents/golden.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/harness.h"
 
 #include <QDir>
@@ -97,6 +99,41 @@ TEST_F(SmallDocuments, CoverPageThatCannotBeWrittenGivesTheMessageAndNoOlderFile
     EXPECT_TRUE(dialogs.messages[0].text.endsWith(", 555"));
     EXPECT_TRUE(launcher.started.empty());
     EXPECT_FALSE(forms().isVisible(8));
+}
+
+TEST_F(SmallDocuments, ACoverPageTheDiskRefusesKeepsTheLastDocumentAndGivesTheMessage) {
+    f5().docoverpage();
+    const QByteArray first = document("~Cover_Page.rtf");
+    const QString shown = forms().Form8().TXTextControl1->text();
+    dialogs.messages.clear();
+    form1().Text1->setText(QStringLiteral("Someone Else Entirely"));
+    {
+        const FileSizeLimit disk(64);
+        f5().docoverpage();
+    }
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{"An error occured generating the Cover Page.  Error code: 75, 555"});
+    EXPECT_EQ(document("~Cover_Page.rtf"), first);
+    EXPECT_EQ(forms().Form8().TXTextControl1->text(), shown) << "the preview was given no cut document";
+    EXPECT_TRUE(launcher.started.empty());
+    EXPECT_EQ(
+        QDir(configFolder()).entryList({QStringLiteral("~Cover_Page.rtf*")}, QDir::Files | QDir::Hidden),
+        QStringList{QStringLiteral("~Cover_Page.rtf")});
+}
+
+TEST_F(SmallDocuments, ControlCharactersTypedIntoNamesNeverReachTheDocument) {
+    form1().Text1->setText(QStringLiteral("John\x01 Q.\x07 Public\x1b[1m"));
+    form1().Text2->setText(QStringLiteral("Mary\x7f Ann\u0085 Public"));
+    f5().docoverpage();
+    const QByteArray bytes = document("~Cover_Page.rtf");
+    for (const char c : bytes)
+        EXPECT_TRUE(uchar(c) >= 0x20 && uchar(c) != 0x7f || c == '\r' || c == '\n' || c == '\t')
+            << int(uchar(c));
+    const QString text = forms().Form8().TXTextControl1->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("JOHN Q. PUBLIC[1M"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("MARY ANN PUBLIC"))) << text.toStdString();
+    // Tab, CR and LF are RTF's own white space and stay.
+    EXPECT_EQ(road::rtfText(QStringLiteral("a\tb\r\nc\x02\x1f")), QStringLiteral("a\tb\r\nc"));
 }
 
 class ConfidentialForm : public SmallDocuments {

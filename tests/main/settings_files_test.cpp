@@ -10,6 +10,7 @@
 #include "tools/form16.h"
 #include "settings/form12.h"
 #include "settings/form17.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/harness.h"
 #include "tools/form20.h"
 #include "tools/form22.h"
@@ -314,6 +315,35 @@ TEST_F(SettingsFiles, PasswordOptionIsWrittenAndAReadOnlyFileIsReported) {
                   "read/write access to all the files in that folder.");
     EXPECT_EQ(f.Check21->Value(), 0);
     EXPECT_EQ(readFile(file("vdl-passcheck.txt")), " 1 " + CrLf);
+}
+
+TEST_F(SettingsFiles, ASettingsFileTheDiskRefusesKeepsItsTextAndIsReported) {
+    start();
+    Form1& f = form1();
+    Form5& f5 = forms().Form5();
+    f.Check21->setValue(1);
+    f5.county = QStringLiteral("Linn");
+    f.remember();
+    const QByteArray passcheck = readFile(file("vdl-passcheck.txt")), mem = readFile(file("vdlmem.txt"));
+    dialogs.messages.clear();
+    {
+        const FileSizeLimit disk(2);
+        f.Check21->setValue(0);
+        f5.county = QStringLiteral("Scott");
+        f.remember();
+    }
+    EXPECT_EQ(readFile(file("vdl-passcheck.txt")), passcheck);
+    EXPECT_EQ(readFile(file("vdlmem.txt")), mem);
+    EXPECT_EQ(
+        dialogs.texts(),
+        QStringList({"Unable to access to a file in the folder location: \r\n\r\n" + configFolder() +
+                         "\r\n\r\nMake sure these files are not marked 'Read Only'.\r\n\r\nMake sure you "
+                         "have read/write access to all the files in that folder.",
+                     "Unable to access to the file: \r\n\r\n" + configFolder() +
+                         "vdlmem.txt\r\n\r\nMake sure this file is not marked 'Read Only'.\r\n\r\nMake sure "
+                         "you have read/write access to all the files in that folder."}));
+    EXPECT_EQ(QDir(configFolder()).entryList({QStringLiteral("vdl*.txt.*")}, QDir::Files | QDir::Hidden),
+              QStringList());
 }
 
 TEST_F(SettingsFiles, PasswordOptionTickedAtStartWhenTheFileSaysOne) {

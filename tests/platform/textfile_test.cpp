@@ -1,10 +1,17 @@
-// Text files: the charset rules of the writers, byte-order marks, and the size limits of the readers.
+// Text files: the charset rules of the writers, byte-order marks, the size limits of the readers, and files
+// written whole or not at all when the disk refuses the bytes.
 
 #include "platform/textfile.h"
+#include "tests/support/filesizelimit.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,6 +93,79 @@ TEST_F(TextFile, LeftoverCopiesOfASaveAreKnownByTheirName) {
               QStringLiteral("vdlnoc_july.txt"));
     EXPECT_EQ(textfile::savedFileOfLeftover(QStringLiteral("vdlmem.txt")), QString());
     EXPECT_EQ(textfile::savedFileOfLeftover(QStringLiteral("vdlmem.txt.Xu-LTo")), QString());
+}
+
+TEST_F(TextFile, AWriteTheDiskRefusesKeepsTheOldFileAndRemovesItsCopy) {
+    const QByteArray old = "old content\r\n";
+    // Small enough to stay in Qt's buffer until the flush, and large enough to fail at the write itself.
+    const QByteArray small(2666, 'a'), large(200 * 1024, 'b');
+    write(path("source.bin"), large);
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> writer;
+    } writers[] = {
+        {"bytes, buffered", [&](const QString& p) { textfile::writeBytes(p, small); }},
+        {"bytes, beyond the buffer", [&](const QString& p) { textfile::writeBytes(p, large); }},
+        {"settings lines",
+         [&](const QString& p) {
+             textfile::writeLines(p, {QString(40, u'x'), QString(40, u'y')});
+         }},
+        {"a copy", [&](const QString& p) { textfile::copyFile(path("source.bin"), p); }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.what);
+        write(path("target.txt"), old);
+        int number = 0;
+        {
+            const FileSizeLimit disk(64);
+            try {
+                w.writer(path("target.txt"));
+            } catch (const vb::Error& e) {
+                number = e.number();
+            }
+        }
+        EXPECT_EQ(number, vb::ErrPathFileAccess);
+        EXPECT_EQ(read(path("target.txt")), old);
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("source.bin"), QStringLiteral("target.txt")}));
+        // Once the disk takes the bytes again the same write goes through.
+        w.writer(path("target.txt"));
+        EXPECT_NE(read(path("target.txt")), old);
+    }
+
+    // The writer itself tells why, in the system's words.
+    write(path("target.txt"), old);
+    textfile::WholeFile file(path("target.txt"));
+    {
+        const FileSizeLimit disk(64);
+        ASSERT_TRUE(file.open());
+        EXPECT_TRUE(file.write(small)) << "the bytes only reached Qt's buffer";
+        EXPECT_FALSE(file.commit());
+    }
+    EXPECT_EQ(file.errorNumber(), vb::ErrPathFileAccess);
+    EXPECT_EQ(file.errorString(), QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(read(path("target.txt")), old);
+}
+
+TEST_F(TextFile, ASaveRemovesTheCopiesAnEarlierCutOffSaveOfTheSameFileLeft) {
+    auto leftover = [&](const char* name, qint64 ageSecs) {
+        write(path(name), "a whole copy");
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSecs),
+                                  QFileDevice::FileModificationTime));
+    };
+    leftover("case.vdl.Ab3xQz", 3600);
+    leftover("case.vdl.Zz9yWw", 5);     // a save of another program may still be writing it
+    leftover("other.vdl.Ab3xQz", 3600); // another file's
+    leftover("case.vdl.old", 3600);     // no name a save leaves
+    ASSERT_TRUE(QFile::link(path("case.vdl.Ab3xQz"), path("case.vdl.LnK123")));
+    textfile::writeBytes(path("case.vdl"), "new");
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              (QStringList{QStringLiteral("case.vdl"), QStringLiteral("case.vdl.LnK123"),
+                           QStringLiteral("case.vdl.Zz9yWw"), QStringLiteral("case.vdl.old"),
+                           QStringLiteral("other.vdl.Ab3xQz")}));
+    EXPECT_EQ(read(path("case.vdl")), QByteArray("new"));
 }
 
 } // namespace

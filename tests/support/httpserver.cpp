@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 
 TestHttpServer::TestHttpServer() {
     server_.listen(QHostAddress::LocalHost, 0);
@@ -30,6 +31,39 @@ void TestHttpServer::redirect(const QString& path, const QString& target) {
     pages_.insert(path, Reply{302, "text/html", {}, target.toUtf8()});
 }
 
+void TestHttpServer::stream(const QString& path, const QByteArray& piece, int intervalMs,
+                            qint64 declaredLength) {
+    Reply reply{200, "application/octet-stream", piece, {}};
+    reply.endless = true;
+    reply.intervalMs = intervalMs;
+    reply.declaredLength = declaredLength;
+    pages_.insert(path, reply);
+}
+
+void TestHttpServer::keepSending(QTcpSocket* socket, const QString& path, const Reply& reply) {
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: " + reply.contentType + "\r\n";
+    if (reply.declaredLength >= 0)
+        head += "Content-Length: " + QByteArray::number(reply.declaredLength) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head);
+    const QByteArray piece = reply.body;
+    auto send = [this, socket, path, piece] {
+        if (socket->state() != QAbstractSocket::ConnectedState) return;
+        socket->write(piece);
+        sent_[path] += piece.size();
+    };
+    if (reply.intervalMs > 0) {
+        auto* timer = new QTimer(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, send);
+        timer->start(reply.intervalMs);
+        return;
+    }
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket, piece, send] {
+        if (socket->bytesToWrite() < 4 * piece.size()) send();
+    });
+    send();
+}
+
 void TestHttpServer::answer(QTcpSocket* socket) {
     QByteArray request = socket->property("request").toByteArray() + socket->readAll();
     socket->setProperty("request", request);
@@ -40,6 +74,7 @@ void TestHttpServer::answer(QTcpSocket* socket) {
     requested << path;
     Reply reply{404, "text/html", "<html><body>Not found</body></html>", {}};
     if (auto it = pages_.constFind(path); it != pages_.constEnd()) reply = *it;
+    if (reply.endless) return keepSending(socket, path, reply);
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) +
                       (reply.status == 200   ? " OK"
                        : reply.status == 302 ? " Found"

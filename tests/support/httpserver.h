@@ -19,6 +19,12 @@ class TestHttpServer {
               int status = 200);
     // Answers `path` with a redirect to `target`.
     void redirect(const QString& path, const QString& target);
+    // Answers `path` with a body that never ends: `piece` sent again and again, one every `intervalMs` (0: as
+    // fast as the connection takes them, never piling up more than a few pieces). The head declares
+    // `declaredLength` when it is 0 or more, else no length at all.
+    void stream(const QString& path, const QByteArray& piece, int intervalMs, qint64 declaredLength = -1);
+    // The body bytes sent so far for `path`.
+    qint64 sent(const QString& path) const { return sent_.value(path); }
 
     // The paths asked for, in order.
     QStringList requested;
@@ -29,8 +35,13 @@ class TestHttpServer {
         QByteArray contentType;
         QByteArray body;
         QByteArray location;
+        bool endless = false;
+        int intervalMs = 0;
+        qint64 declaredLength = -1;
     };
+    void keepSending(class QTcpSocket* socket, const QString& path, const Reply& reply);
     void answer(class QTcpSocket* socket);
     QTcpServer server_;
     QHash<QString, Reply> pages_;
+    QHash<QString, qint64> sent_;
 };

@@ -7,11 +7,28 @@
 #include "tests/support/httpserver.h"
 #include "tests/support/unprivileged.h"
 
+#include "platform/textfile.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
+#include <QTimer>
+#include <functional>
+#include <sys/resource.h>
 
 namespace {
+
+using namespace std::chrono_literals;
+
+constexpr qint64 MiB = 1024 * 1024;
+
+// The most memory this process has held so far, in bytes.
+qint64 peakMemory() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
 
 const QString ListPath = QStringLiteral("/2016autoupdate/filelist.htm");
 
@@ -250,6 +267,97 @@ TEST_F(InternetUpdater, TheWholeTryAgainButtonReactsBesideTheSummary) {
         EXPECT_FALSE(u.Label5->geometry().intersects(w->geometry())) << w->objectName().toStdString();
     EXPECT_TRUE(u.rect().contains(u.Label7->geometry()));
     EXPECT_TRUE(u.rect().contains(u.Label2->geometry()));
+}
+
+TEST_F(InternetUpdater, BodiesLongerThanListedStopThereWithoutPilingUpAndKeepTheOldFile) {
+    const QString path = QStringLiteral("/2016autoupdate/big.bin");
+    const QByteArray piece(64 * 1024, 'z');
+    const struct {
+        const char* what;
+        std::function<void()> serve;
+        qint64 listed;
+        qint64 leastSent, mostSent;
+    } cases[] = {
+        // Held in memory, this body alone would add 48 MiB and more.
+        {"an endless body", [&] { server.stream(path, piece, 0); }, 48 * MiB, 48 * MiB, 56 * MiB},
+        {"a body declared at 10 GB", [&] { server.stream(path, piece, 0, 10240 * MiB); }, 1000, 0, 8 * MiB},
+        {"a whole body longer than listed", [&] { serveFile("big.bin", QByteArray(5000, 'L')); }, 1000, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        programFile("big.bin", "old");
+        server.page(ListPath, "big.bin--" + QByteArray::number(c.listed) + "\r\n");
+        c.serve();
+        const qint64 sentBefore = server.sent(path), memoryBefore = peakMemory();
+        dialogs.messages.clear();
+        Updater& u = run();
+        const qint64 sent = server.sent(path) - sentBefore;
+        EXPECT_GE(sent, c.leastSent);
+        EXPECT_LE(sent, c.mostSent);
+        EXPECT_LT(peakMemory() - memoryBefore, 16 * MiB);
+        EXPECT_EQ(programBytes("big.bin"), QByteArray("old"));
+        EXPECT_EQ(rows(), QStringList({QString(), QStringLiteral("big.bin...unable to update file")}));
+        EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 1 file updated \r\n1 file(s) failed to update"));
+        EXPECT_EQ(QDir(programFolder()).entryList({QStringLiteral("big.bin*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("big.bin")});
+    }
+}
+
+TEST_F(InternetUpdater, AnEndlessListIsRefusedAfterItsLimitAndTheEarlierCopyServes) {
+    programFile("a.txt", "12");
+    QDir().mkpath(configFolder());
+    writeFile(configFolder() + "filelist.htm", "a.txt--2\r\n");
+    server.stream(ListPath, QByteArray(64 * 1024, '-'), 0);
+    Updater& u = run();
+    EXPECT_TRUE(
+        u.Label1->Caption().startsWith(QStringLiteral("Failed to connect to the Brisko && Tamber server!")));
+    EXPECT_GE(server.sent(ListPath), 1 * MiB);
+    EXPECT_LE(server.sent(ListPath), 8 * MiB);
+    EXPECT_EQ(readFile(configFolder() + "filelist.htm"), QByteArray("a.txt--2\r\n"));
+    EXPECT_EQ(rows(), QStringList{QString()}) << "the earlier list found every file current";
+}
+
+TEST_F(InternetUpdater, ClosingTheWindowDuringADownloadEndsTheUpdateAndKeepsTheOldFile) {
+    const QString path = QStringLiteral("/2016autoupdate/slow.bin");
+    programFile("slow.bin", "old");
+    server.page(ListPath, "slow.bin--1000\r\n");
+    server.stream(path, "x", 100); // a byte every tenth of a second: never silent long enough to time out
+    updater = std::make_unique<Updater>();
+    updater->Form_Load();
+    updater->Timer1.stop();
+    bool closeRefused = false;
+    QTimer::singleShot(800, updater.get(), [&] { closeRefused = !updater->close(); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(updater->Command2->press(), ProgramEnded);
+    EXPECT_LT(clock.elapsed(), 5000) << "the close was taken at once";
+    EXPECT_TRUE(closeRefused) << "the run ends the updater itself once the download has stopped";
+    EXPECT_GE(server.sent(path), 3) << "the download was under way";
+    EXPECT_EQ(programBytes("slow.bin"), QByteArray("old"));
+    EXPECT_EQ(QDir(programFolder()).entryList({QStringLiteral("slow.bin*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("slow.bin")});
+    EXPECT_TRUE(launcher.started.empty());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(InternetUpdater, ADownloadThatTricklesEndsAtItsDeadlineThoughBytesKeepComing) {
+    const QString path = QStringLiteral("/2016autoupdate/slow.bin");
+    programFile("slow.bin", "old");
+    server.stream(path, "x", 50);
+    Download download;
+    textfile::WholeFile file(programFolder() + "slow.bin");
+    ASSERT_TRUE(file.open());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(download.fetch(QUrl(server.base() + path), file, 1000, 1500ms), Download::Result::TimedOut);
+    EXPECT_GE(clock.elapsed(), 1400);
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_GE(server.sent(path), 10);
+    file.cancel();
+    EXPECT_EQ(programBytes("slow.bin"), QByteArray("old"));
+    // The deadline a file gets: a minute, and a second for every 32 KiB it is listed at.
+    EXPECT_EQ(Download::deadlineFor(0), 60s);
+    EXPECT_EQ(Download::deadlineFor(32 * MiB), 1084s);
 }
 
 class ReleasingDialogs : public ScriptedDialogs {

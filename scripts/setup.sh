@@ -2,7 +2,8 @@
 # Installs what a fresh Debian machine lacks to build and test the program; does nothing when all is there.
 set -euo pipefail
 packages=(cmake g++ ninja-build qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev pkg-config
-          clang libclang-rt-14-dev libreoffice-writer-nogui poppler-utils fonts-liberation2)
+          clang libclang-rt-14-dev libreoffice-writer-nogui poppler-utils fonts-liberation2
+          fonts-crosextra-carlito)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -48,7 +48,9 @@ Form12::Form12(Forms& owner) : AppForm(owner) {
     Label5 = link("Label5", 4005, 3165, Form18::siteAddress());
     Label8 = link("Label8", 4230, 540, QStringLiteral("View License and Warranty"));
     Image1 = make<vb::Image>(QStringLiteral("Image1"), this, 4725, 1485, 1005, 840);
+    Image1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Image3 = make<vb::Image>(QStringLiteral("Image3"), this, 6720, 60, 2550, 3435);
+    Image3->setFrameStyle(QFrame::Box | QFrame::Plain);
     Label11 = make<vb::Label>(QStringLiteral("Label11"), this, 6720, 60, 2535, 315);
     Label11->setCaption(QStringLiteral("VENDREL"));
     Label11->setBorder(true);
@@ -112,6 +114,8 @@ void Form12::Form_Load() {
     const Form1& main = forms.Form1();
     Image2->Move(0, 0, Width(), Height());
     appearance::applyWallpaper(main.userp, main.ap, Image2);
+    Image1->loadPicture(main.ap + QStringLiteral("vdlemblem.png"));
+    Image3->loadPicture(main.ap + QStringLiteral("vdlabout.jpg"));
     Move(main.Left(), main.Top(), main.Width(), main.Height());
     firmname = main.firmname;
     // The label would take a single "&" for a mnemonic: the first one is doubled so that it shows.

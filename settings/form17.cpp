@@ -195,6 +195,7 @@ void Form17::Form_Load() {
     mirror("vdl-weekly.txt", Check1, f5.Check2);
     mirror("vdl-medpercent.txt", Check2, f5.Check1);
     // Without a stored picture (or with none) the window keeps its own.
+    Image1->loadPicture(main.ap + QStringLiteral("vdlconfig.jpg"));
     const std::optional<QString> n = appearance::wallpaperNumber(main.userp);
     if (n && vb::val(*n) != 0) Image1->loadPicture(appearance::wallpaperFile(main.ap, *n));
 }

@@ -1,0 +1,214 @@
+// Every caption of every window can be read whole in the font it is drawn with: a single-line caption fits its
+// control's width, a wrapping one its height, and no two captions of one panel run into each other.
+
+#include "companions/maintenance/updater.h"
+#include "companions/maintenance/vdlcopy.h"
+#include "companions/wp/selector.h"
+#include "main/form1.h"
+#include "settings/form12.h"
+#include "settings/form17.h"
+#include "tests/support/harness.h"
+
+#include <QAbstractButton>
+#include <QStyleOptionButton>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <climits>
+#include <map>
+#include <set>
+
+namespace {
+
+// A caption as drawn: its text and font, the room the control gives it (in the control's coordinates), and how
+// it lies in that room.
+struct Caption {
+    const QWidget* control;
+    QString name;
+    QString text;
+    QFont font;
+    QRect room;
+    Qt::Alignment alignment;
+    bool wraps;
+};
+
+QString controlName(const QWidget* w) {
+    if (const auto* c = dynamic_cast<const vb::Control*>(w)) {
+        if (!c->Name.isEmpty()) return c->Index >= 0 ? c->Name + u'(' + QString::number(c->Index) + u')' : c->Name;
+    }
+    return w->objectName();
+}
+
+// The room of a check box's or option button's caption: beside the box, the control's whole height.
+QRect besideTheBox(const QAbstractButton* b, QStyle::SubElement contents) {
+    QStyleOptionButton o;
+    o.initFrom(b);
+    const QRect r = b->style()->subElementRect(contents, &o, b);
+    return QRect(r.left(), 0, r.width(), b->height());
+}
+
+// The captions of a window: its labels, check boxes, option buttons and command buttons.
+std::vector<Caption> captionsOf(const QWidget* window) {
+    std::vector<Caption> out;
+    const Qt::Alignment besideBox = Qt::AlignLeft | Qt::AlignVCenter;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (const auto* l = dynamic_cast<const vb::Label*>(w)) {
+            const int m = l->margin();
+            out.push_back({w, controlName(w), l->text(), l->font(), l->contentsRect().adjusted(m, m, -m, -m),
+                           QStyle::visualAlignment(l->layoutDirection(), l->alignment()), l->wordWrap()});
+        } else if (const auto* c = dynamic_cast<const vb::CheckBox*>(w)) {
+            out.push_back({w, controlName(w), c->text(), c->font(), besideTheBox(c, QStyle::SE_CheckBoxContents),
+                           besideBox, true});
+        } else if (const auto* o = dynamic_cast<const vb::OptionButton*>(w)) {
+            out.push_back({w, controlName(w), o->text(), o->font(),
+                           besideTheBox(o, QStyle::SE_RadioButtonContents), besideBox, true});
+        } else if (dynamic_cast<const vb::CommandButton*>(w)) {
+            // The caption's label inside the button, two pixels in from its sides and one from top and bottom.
+            if (const auto* inner = w->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+                out.push_back({w, controlName(w), inner->text(), inner->font(), w->rect().adjusted(2, 1, -2, -1),
+                               Qt::AlignCenter, true});
+        }
+    }
+    return out;
+}
+
+// Where the caption's text lies, in its control's coordinates; wider or taller than its room when it is cut.
+QRect textRect(const Caption& c) {
+    const int flags = int(c.alignment) | (c.wraps ? Qt::TextWordWrap : 0);
+    const QFontMetrics fm(c.font);
+    // Laid out in the room's width with unlimited height, then placed as the alignment places it.
+    QRect r = fm.boundingRect(QRect(c.room.left(), c.room.top(), c.room.width(), INT_MAX / 4), flags, c.text);
+    if (c.alignment & Qt::AlignVCenter)
+        r.moveTop(c.room.top() + (c.room.height() - r.height()) / 2);
+    else if (c.alignment & Qt::AlignBottom)
+        r.moveBottom(c.room.bottom());
+    return r;
+}
+
+// What is wrong with a caption, or nothing.
+QString cutOf(const Caption& c) {
+    const QRect text = textRect(c);
+    // A glyph's side bearing may touch the edge.
+    if (text.width() > c.room.width() + 1)
+        return QStringLiteral("needs %1 px of %2 wide").arg(text.width()).arg(c.room.width());
+    if (text.height() > c.room.height())
+        return QStringLiteral("needs %1 px of %2 high").arg(text.height()).arg(c.room.height());
+    // A control that reaches out of the panel or window around it is cut at that edge; one wholly outside is a
+    // working control kept out of sight.
+    const QRect parent = c.control->parentWidget()->rect();
+    const QRect shown = text.translated(c.control->pos());
+    if (parent.intersects(c.control->geometry()) && !parent.contains(shown))
+        return QStringLiteral("reaches out of its panel (%1,%2 %3x%4 in %5x%6)")
+            .arg(shown.x())
+            .arg(shown.y())
+            .arg(shown.width())
+            .arg(shown.height())
+            .arg(parent.width())
+            .arg(parent.height());
+    return {};
+}
+
+// Read-only texts of several lines that the program writes: every line fits the width, and a box without a
+// scroll bar holds them all.
+QString cutOf(const QPlainTextEdit* box) {
+    const QFontMetrics fm(box->font());
+    const int margin = int(box->document()->documentMargin());
+    const int width = box->viewport()->width() - 2 * margin;
+    for (const QString& line : box->toPlainText().split(u'\n'))
+        if (fm.horizontalAdvance(line) > width)
+            return QStringLiteral("line \"%1\" needs %2 px of %3 wide").arg(line).arg(fm.horizontalAdvance(line)).arg(width);
+    if (box->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn) return {};
+    const int lines = box->document()->blockCount();
+    const int height = box->contentsRect().height() - 2 * margin;
+    if (fm.lineSpacing() * lines > height)
+        return QStringLiteral("%1 lines need %2 px of %3 high").arg(lines).arg(fm.lineSpacing() * lines).arg(height);
+    return {};
+}
+
+// Captions of one panel whose texts run into each other.
+QStringList collisions(const std::vector<Caption>& captions) {
+    QStringList out;
+    for (size_t i = 0; i < captions.size(); ++i) {
+        for (size_t j = i + 1; j < captions.size(); ++j) {
+            const Caption &a = captions[i], &b = captions[j];
+            if (a.control->parentWidget() != b.control->parentWidget()) continue;
+            if (a.control->isHidden() || b.control->isHidden()) continue;
+            if (a.text.trimmed().isEmpty() || b.text.trimmed().isEmpty()) continue;
+            if (textRect(a).translated(a.control->pos()).intersects(textRect(b).translated(b.control->pos())))
+                out << a.name + u'/' + b.name + QStringLiteral(": \"") + a.text + QStringLiteral("\" and \"") + b.text +
+                           u'"';
+        }
+    }
+    return out;
+}
+
+// Every finding of a window, as "window.control "caption": what is wrong".
+QStringList findings(const QString& window, const QWidget* w, const std::set<QString>& exceptions) {
+    QStringList out;
+    const std::vector<Caption> captions = captionsOf(w);
+    for (const Caption& c : captions) {
+        if (c.text.isEmpty() || exceptions.count(window + u'.' + c.name)) continue;
+        const QString cut = cutOf(c);
+        if (!cut.isEmpty()) out << window + u'.' + c.name + QStringLiteral(" \"") + c.text + QStringLiteral("\": ") + cut;
+    }
+    for (const QPlainTextEdit* box : w->findChildren<QPlainTextEdit*>()) {
+        if (!box->isReadOnly() || box->toPlainText().isEmpty() || exceptions.count(window + u'.' + controlName(box)))
+            continue;
+        const QString cut = cutOf(box);
+        if (!cut.isEmpty()) out << window + u'.' + controlName(box) + QStringLiteral(": ") + cut;
+    }
+    for (const QString& c : collisions(captions))
+        if (!exceptions.count(window + u'.' + c.section(u':', 0, 0))) out << window + u'.' + c;
+    return out;
+}
+
+class Captions : public AppTest {};
+
+TEST_F(Captions, EveryCaptionOfEveryWindowCanBeReadWhole) {
+    const std::set<QString> exceptions = {};
+    start();
+    QStringList found;
+    for (int n = 1; n < Forms::Count; ++n) {
+        vb::Form& w = forms().window(n);
+        found << findings(QStringLiteral("Form%1").arg(n), &w, exceptions);
+    }
+    {
+        vdlwpselect::Form1 selector{wp::ScanSources{}};
+        found << findings(QStringLiteral("vdlwpselect"), &selector, exceptions);
+    }
+    {
+        Updater updater;
+        updater.Form_Load();
+        updater.Timer1.stop();
+        found << findings(QStringLiteral("Updater"), &updater, exceptions);
+    }
+    {
+        VdlCopy copier(programFolder(), home(), home());
+        found << findings(QStringLiteral("vdlcopy"), &copier, exceptions);
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The fixed pictures of the configuration window, the about box and the word-processor selector are there.
+TEST_F(Captions, TheWindowsShowTheirOwnPictures) {
+    start();
+    EXPECT_TRUE(forms().Form17().Image1->hasPicture()); // no wallpaper chosen: its own
+    Form12& about = forms().Form12();
+    EXPECT_TRUE(about.Image1->hasPicture());
+    EXPECT_TRUE(about.Image3->hasPicture());
+    // The product's name and slogan lie over the tall picture.
+    const QWidget* parent = about.Image3->parentWidget();
+    const QList<QObject*> order = parent->children();
+    EXPECT_GT(order.indexOf(about.Label11), order.indexOf(about.Image3));
+    EXPECT_GT(order.indexOf(about.Label12), order.indexOf(about.Image3));
+
+    vdlwpselect::Form1 selector{wp::ScanSources{}};
+    selector.Form_Load();
+    EXPECT_TRUE(selector.Image1->hasPicture());
+    EXPECT_EQ(selector.Image1->geometry(), selector.rect());
+}
+
+} // namespace

@@ -151,7 +151,7 @@ void Form2::buildAssetPanel() {
                                          "Encumbrance"));
     Text3 = make<vb::TextBox>(QStringLiteral("Text3"), Frame2, 200, 800, 3000, 315);
     Text3->setMaxLength(30);
-    Combo1 = make<vb::ComboBox>(QStringLiteral("Combo1"), Frame2, 3300, 800, 1400, 315);
+    Combo1 = make<vb::ComboBox>(QStringLiteral("Combo1"), Frame2, 3300, 800, 1470, 315);
     for (const auto& [owner, letter] : Owners)
         Combo1->AddItem(QString::fromLatin1(owner));
     Text4 = make<vb::TextBox>(QStringLiteral("Text4"), Frame2, 4800, 800, 1150, 315);

@@ -527,8 +527,8 @@ namespace {
 
 // The caption of a check box or option button, shown by a label beside the box: it wraps over the lines the
 // control's height holds and stands centred beside the box, as the windows' layout expects of a caption that
-// is longer than one line; Qt's buttons draw theirs on one line. The style draws the box alone, and a click on
-// the caption is a click on the box.
+// is longer than one line; Qt's buttons draw theirs on one line. The style draws the box alone, and a click
+// on the caption is a click on the box.
 class WrappedCaption : public QObject {
   public:
     WrappedCaption(QAbstractButton* button, bool checkBox)

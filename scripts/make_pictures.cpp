@@ -38,8 +38,8 @@ QImage fields() {
     sun.setColorAt(0.45, QColor(255, 214, 120));
     sun.setColorAt(1, QColor(255, 214, 120, 0));
     p.fillRect(QRect(180, 150, 140, 130), sun);
-    const QColor bands[] = {QColor(96, 138, 62), QColor(186, 160, 78), QColor(70, 116, 52), QColor(160, 138, 64),
-                            QColor(58, 98, 46)};
+    const QColor bands[] = {QColor(96, 138, 62), QColor(186, 160, 78), QColor(70, 116, 52),
+                            QColor(160, 138, 64), QColor(58, 98, 46)};
     for (int i = 0; i < 5; ++i) {
         const double base = 250 + i * 45;
         QPainterPath hill;
@@ -55,7 +55,8 @@ QImage fields() {
         for (int k = 1; k < 4; ++k) {
             QPainterPath furrow;
             for (int x = 0; x <= 340; x += 10) {
-                const double y = base + k * 9 - 18 * std::sin((x + i * 70) / 60.0) - 8 * std::sin((x + i * 30) / 23.0);
+                const double y =
+                    base + k * 9 - 18 * std::sin((x + i * 70) / 60.0) - 8 * std::sin((x + i * 30) / 23.0);
                 x == 0 ? furrow.moveTo(x, y) : furrow.lineTo(x, y);
             }
             p.drawPath(furrow);
@@ -84,7 +85,8 @@ QImage emblem() {
         p.setPen(Qt::NoPen);
         p.setBrush(colour);
         p.drawEllipse(QPointF(x, headY), 7 * scale, 7 * scale);
-        p.drawRoundedRect(QRectF(x - 9 * scale, headY + 9 * scale, 18 * scale, 30 * scale), 6 * scale, 6 * scale);
+        p.drawRoundedRect(QRectF(x - 9 * scale, headY + 9 * scale, 18 * scale, 30 * scale), 6 * scale,
+                          6 * scale);
     };
     person(44, 50, 1.0, QColor(40, 70, 130));
     person(90, 50, 1.0, QColor(40, 110, 90));

@@ -142,7 +142,8 @@ void Form12::Form_Load() {
     const QStringList lines = Label1->text().split(u'\n');
     const int lineSpacing = QFontMetrics(Label1->font()).lineSpacing();
     const auto lineTop = [&](const QString& heading) {
-        const int i = int(lines.indexOf(QRegularExpression(QStringLiteral("^\\s*") + heading + QStringLiteral(".*"))));
+        const int i =
+            int(lines.indexOf(QRegularExpression(QStringLiteral("^\\s*") + heading + QStringLiteral(".*"))));
         return vb::toTwips(Label1->y() + Label1->contentsRect().top() + std::max(i, 0) * lineSpacing);
     };
     const int mail = lineTop(QStringLiteral("Email the authors:"));

@@ -1,10 +1,10 @@
-// Every caption of every window can be read whole in the font it is drawn with: a single-line caption fits its
-// control's width, a wrapping one its height, and no two captions of one panel run into each other.
+// Every caption of every window can be read whole in the font it is drawn with: a single-line caption fits
+// its control's width, a wrapping one its height, and no two captions of one panel run into each other.
 
+#include "caseinfo/form4.h"
 #include "companions/maintenance/updater.h"
 #include "companions/maintenance/vdlcopy.h"
 #include "companions/wp/selector.h"
-#include "caseinfo/form4.h"
 #include "main/form1.h"
 #include "settings/form12.h"
 #include "settings/form17.h"
@@ -12,10 +12,10 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QStyleOptionButton>
-#include <QStyleOptionComboBox>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTextBlock>
 #include <climits>
 #include <map>
@@ -23,8 +23,8 @@
 
 namespace {
 
-// A caption as drawn: its text and font, the room the control gives it (in the control's coordinates), and how
-// it lies in that room.
+// A caption as drawn: its text and font, the room the control gives it (in the control's coordinates), and
+// how it lies in that room.
 struct Caption {
     const QWidget* control;
     QString name;
@@ -37,7 +37,8 @@ struct Caption {
 
 QString controlName(const QWidget* w) {
     if (const auto* c = dynamic_cast<const vb::Control*>(w)) {
-        if (!c->Name.isEmpty()) return c->Index >= 0 ? c->Name + u'(' + QString::number(c->Index) + u')' : c->Name;
+        if (!c->Name.isEmpty())
+            return c->Index >= 0 ? c->Name + u'(' + QString::number(c->Index) + u')' : c->Name;
     }
     return w->objectName();
 }
@@ -60,16 +61,17 @@ std::vector<Caption> captionsOf(const QWidget* window) {
             out.push_back({w, controlName(w), l->text(), l->font(), l->contentsRect().adjusted(m, m, -m, -m),
                            QStyle::visualAlignment(l->layoutDirection(), l->alignment()), l->wordWrap()});
         } else if (const auto* c = dynamic_cast<const vb::CheckBox*>(w)) {
-            out.push_back({w, controlName(w), c->text(), c->font(), besideTheBox(c, QStyle::SE_CheckBoxContents),
-                           besideBox, true});
+            out.push_back({w, controlName(w), c->text(), c->font(),
+                           besideTheBox(c, QStyle::SE_CheckBoxContents), besideBox, true});
         } else if (const auto* o = dynamic_cast<const vb::OptionButton*>(w)) {
             out.push_back({w, controlName(w), o->text(), o->font(),
                            besideTheBox(o, QStyle::SE_RadioButtonContents), besideBox, true});
         } else if (dynamic_cast<const vb::CommandButton*>(w)) {
-            // The caption's label inside the button, two pixels in from its sides and one from top and bottom.
+            // The caption's label inside the button, two pixels in from its sides and one from top and
+            // bottom.
             if (const auto* inner = w->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
-                out.push_back({w, controlName(w), inner->text(), inner->font(), w->rect().adjusted(2, 1, -2, -1),
-                               Qt::AlignCenter, true});
+                out.push_back({w, controlName(w), inner->text(), inner->font(),
+                               w->rect().adjusted(2, 1, -2, -1), Qt::AlignCenter, true});
         }
     }
     return out;
@@ -98,8 +100,8 @@ QString cutOf(const Caption& c) {
         return QStringLiteral("needs %1 px of %2 wide").arg(text.width()).arg(c.room.width());
     if (text.height() > c.room.height())
         return QStringLiteral("needs %1 px of %2 high").arg(text.height()).arg(c.room.height());
-    // A control that reaches out of the panel or window around it is cut at that edge; one wholly outside is a
-    // working control kept out of sight.
+    // A control that reaches out of the panel or window around it is cut at that edge; one wholly outside is
+    // a working control kept out of sight.
     const QRect parent = c.control->parentWidget()->rect();
     const QRect shown = text.translated(c.control->pos());
     if (parent.intersects(c.control->geometry()) && !parent.contains(shown))
@@ -126,12 +128,18 @@ QString cutOf(const QPlainTextEdit* box) {
     const int width = box->contentsRect().width() - bar - 2 * margin;
     for (const QString& line : box->toPlainText().split(u'\n'))
         if (fm.horizontalAdvance(line) > width)
-            return QStringLiteral("line \"%1\" needs %2 px of %3 wide").arg(line).arg(fm.horizontalAdvance(line)).arg(width);
+            return QStringLiteral("line \"%1\" needs %2 px of %3 wide")
+                .arg(line)
+                .arg(fm.horizontalAdvance(line))
+                .arg(width);
     if (box->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn) return {};
     const int lines = box->document()->blockCount();
     const int height = box->contentsRect().height() - 2 * margin;
     if (fm.lineSpacing() * lines > height)
-        return QStringLiteral("%1 lines need %2 px of %3 high").arg(lines).arg(fm.lineSpacing() * lines).arg(height);
+        return QStringLiteral("%1 lines need %2 px of %3 high")
+            .arg(lines)
+            .arg(fm.lineSpacing() * lines)
+            .arg(height);
     return {};
 }
 
@@ -142,18 +150,20 @@ QString cutOf(const vb::ComboBox* list) {
     o.initFrom(list);
     o.editable = true;
     o.frame = true;
-    const int room = list->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, list).width();
+    const int room =
+        list->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, list).width();
     const QFontMetrics fm(list->font());
     for (int i = 0; i < list->ListCount(); ++i) {
         // The text portion keeps two pixels clear at either side.
         const int needs = fm.horizontalAdvance(list->List(i)) + 4;
-        if (needs > room) return QStringLiteral("item \"%1\" needs %2 px of %3").arg(list->List(i)).arg(needs).arg(room);
+        if (needs > room)
+            return QStringLiteral("item \"%1\" needs %2 px of %3").arg(list->List(i)).arg(needs).arg(room);
     }
     return {};
 }
 
-// Where a caption's words stand, in its panel's coordinates: a caption of explicit lines by line, and within a
-// line by the runs of text that wide gaps of blanks keep apart; a wrapping caption as one block.
+// Where a caption's words stand, in its panel's coordinates: a caption of explicit lines by line, and within
+// a line by the runs of text that wide gaps of blanks keep apart; a wrapping caption as one block.
 std::vector<QRect> inks(const Caption& c) {
     const QRect block = textRect(c);
     if (c.wraps) return {block.translated(c.control->pos())};
@@ -163,14 +173,17 @@ std::vector<QRect> inks(const Caption& c) {
     for (int i = 0; i < lines.size(); ++i) {
         const int lineWidth = fm.horizontalAdvance(lines[i]);
         int left = block.left();
-        if (c.alignment & Qt::AlignRight) left = c.room.right() + 1 - lineWidth;
-        else if (c.alignment & Qt::AlignHCenter) left = c.room.left() + (c.room.width() - lineWidth) / 2;
+        if (c.alignment & Qt::AlignRight)
+            left = c.room.right() + 1 - lineWidth;
+        else if (c.alignment & Qt::AlignHCenter)
+            left = c.room.left() + (c.room.width() - lineWidth) / 2;
         static const QRegularExpression run(QStringLiteral("\\S+(?: \\S+)*"));
         for (auto m = run.globalMatch(lines[i]); m.hasNext();) {
             const auto r = m.next();
             const int x = left + fm.horizontalAdvance(lines[i].left(r.capturedStart()));
-            out.push_back(QRect(x, block.top() + i * fm.lineSpacing(), fm.horizontalAdvance(r.captured()), fm.height())
-                              .translated(c.control->pos()));
+            out.push_back(
+                QRect(x, block.top() + i * fm.lineSpacing(), fm.horizontalAdvance(r.captured()), fm.height())
+                    .translated(c.control->pos()));
         }
     }
     return out;
@@ -193,8 +206,8 @@ QStringList collisions(const std::vector<Caption>& captions) {
             if (a.control->isHidden() || b.control->isHidden()) continue;
             if (a.text.trimmed().isEmpty() || b.text.trimmed().isEmpty()) continue;
             if (overlaps(inks(a), inks(b)))
-                out << a.name + u'/' + b.name + QStringLiteral(": \"") + a.text + QStringLiteral("\" and \"") + b.text +
-                           u'"';
+                out << a.name + u'/' + b.name + QStringLiteral(": \"") + a.text +
+                           QStringLiteral("\" and \"") + b.text + u'"';
         }
     }
     return out;
@@ -207,10 +220,12 @@ QStringList findings(const QString& window, const QWidget* w, const std::set<QSt
     for (const Caption& c : captions) {
         if (c.text.isEmpty() || exceptions.count(window + u'.' + c.name)) continue;
         const QString cut = cutOf(c);
-        if (!cut.isEmpty()) out << window + u'.' + c.name + QStringLiteral(" \"") + c.text + QStringLiteral("\": ") + cut;
+        if (!cut.isEmpty())
+            out << window + u'.' + c.name + QStringLiteral(" \"") + c.text + QStringLiteral("\": ") + cut;
     }
     for (const QPlainTextEdit* box : w->findChildren<QPlainTextEdit*>()) {
-        if (!box->isReadOnly() || box->toPlainText().isEmpty() || exceptions.count(window + u'.' + controlName(box)))
+        if (!box->isReadOnly() || box->toPlainText().isEmpty() ||
+            exceptions.count(window + u'.' + controlName(box)))
             continue;
         const QString cut = cutOf(box);
         if (!cut.isEmpty()) out << window + u'.' + controlName(box) + QStringLiteral(": ") + cut;
@@ -231,12 +246,17 @@ TEST_F(Captions, EveryCaptionOfEveryWindowCanBeReadWhole) {
     // Deliberate exceptions, each with its reason.
     const std::set<QString> exceptions = {
         // The web links show the installation's server address, here the test's temporary program folder.
-        "Form12.Label4", "Form12.Label5", "Form12.Label4/Label5",
+        "Form12.Label4",
+        "Form12.Label5",
+        "Form12.Label4/Label5",
         // The drive lists name this machine's mount points.
-        "vdlcopy.Drive1", "vdlcopy.Drive2",
+        "vdlcopy.Drive1",
+        "vdlcopy.Drive2",
         // The withholding order window's layout is longer than the window and its lists wider than their
         // boxes; it is laid out anew on its own.
-        "Form21.LabelContact28", "Form21.Combo1", "Form21.Combo12",
+        "Form21.LabelContact28",
+        "Form21.Combo1",
+        "Form21.Combo12",
     };
     start();
     QStringList found;

@@ -1,7 +1,7 @@
 #include "platform/forms.h"
 
-#include <QCoreApplication>
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -113,14 +113,14 @@ TEST(Controls, CaptionsBreakTheLineAtACarriageReturn) {
     EXPECT_GT(w.label->sizeHint().height(), oneLine.sizeHint().height()) << "shown on two lines";
 }
 
-// A check box's or option button's caption longer than its width wraps over the lines its height holds, beside
-// the box, and a click on any of its lines is a click on the box.
+// A check box's or option button's caption longer than its width wraps over the lines its height holds,
+// beside the box, and a click on any of its lines is a click on the box.
 TEST(Controls, ALongCheckOrOptionCaptionWrapsBesideTheBoxAndTakesClicks) {
     vb::Form w;
     w.resize(400, 300);
     auto* check = new vb::CheckBox(&w);
     auto* option = new vb::OptionButton(&w);
-    check->Move(0, 0, 2400, 825);        // 160 x 55 pixels
+    check->Move(0, 0, 2400, 825); // 160 x 55 pixels
     option->Move(0, 1200, 2400, 825);
     const QString text = "When not checked, the program ignores warnings. WE RECOMMEND THIS BE CHECKED.";
     check->setCaption(text);

@@ -212,8 +212,8 @@ TEST(NamedPagesList, HoldsEveryPageTheSourcesName) {
         listed << QString::fromLatin1(path);
     const QDir root(QStringLiteral(VENDREL_TESTS_DIR "/.."));
     // Addresses of the help folders, and any address of a page or document.
-    const QRegularExpression address(
-        QStringLiteral("\"(/(?:supporttopics|guidelines)/[A-Za-z0-9_./-]*|/[A-Za-z0-9_./-]*\\.(?:html?|doc))\""));
+    const QRegularExpression address(QStringLiteral(
+        "\"(/(?:supporttopics|guidelines)/[A-Za-z0-9_./-]*|/[A-Za-z0-9_./-]*\\.(?:html?|doc))\""));
     int files = 0;
     for (const char* folder : {"main", "engine", "clientfile", "documents", "caseinfo", "tools", "settings",
                                "companions", "platform"}) {
@@ -227,7 +227,8 @@ TEST(NamedPagesList, HoldsEveryPageTheSourcesName) {
             for (auto m = address.globalMatch(text); m.hasNext();) {
                 const QString page = m.next().captured(1);
                 if (notPages.contains(page)) continue;
-                EXPECT_TRUE(listed.contains(page)) << page.toStdString() << " named in " << source.fileName().toStdString();
+                EXPECT_TRUE(listed.contains(page))
+                    << page.toStdString() << " named in " << source.fileName().toStdString();
             }
         }
     }

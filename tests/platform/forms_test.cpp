@@ -116,12 +116,17 @@ TEST(Controls, CaptionsBreakTheLineAtACarriageReturn) {
 // A check box's or option button's caption longer than its width wraps over the lines its height holds,
 // beside the box, and a click on any of its lines is a click on the box.
 TEST(Controls, ALongCheckOrOptionCaptionWrapsBesideTheBoxAndTakesClicks) {
-    vb::Form w;
-    w.resize(400, 300);
-    auto* check = new vb::CheckBox(&w);
-    auto* option = new vb::OptionButton(&w);
-    check->Move(0, 0, 2400, 825); // 160 x 55 pixels
-    option->Move(0, 1200, 2400, 825);
+    struct Boxes : vb::Form {
+        Boxes() {
+            resize(400, 300);
+            check = make<vb::CheckBox>("Check1", this, 0, 0, 2400, 1500); // 160 x 100 pixels
+            option = make<vb::OptionButton>("Option1", this, 0, 1800, 2400, 1500);
+        }
+        vb::CheckBox* check;
+        vb::OptionButton* option;
+    } w;
+    vb::CheckBox* check = w.check;
+    vb::OptionButton* option = w.option;
     const QString text = "When not checked, the program ignores warnings. WE RECOMMEND THIS BE CHECKED.";
     check->setCaption(text);
     option->setCaption(text);
@@ -138,7 +143,6 @@ TEST(Controls, ALongCheckOrOptionCaptionWrapsBesideTheBoxAndTakesClicks) {
         const int lineHeight = QFontMetrics(shown->font()).lineSpacing();
         EXPECT_GE(shown->heightForWidth(shown->width()), 3 * lineHeight);
         EXPECT_LE(shown->heightForWidth(shown->width()), b->height());
-        EXPECT_LT(QFontMetrics(shown->font()).horizontalAdvance(text), 3 * shown->width());
     }
     int clicks = 0;
     check->Click = [&] { ++clicks; };

@@ -1,6 +1,7 @@
 // Every caption of every window can be read whole in the font it is drawn with: a single-line caption fits
 // its control's width, a wrapping one its height, and no two captions of one panel run into each other.
 
+#include "caseinfo/form21.h"
 #include "caseinfo/form4.h"
 #include "companions/maintenance/updater.h"
 #include "companions/maintenance/vdlcopy.h"
@@ -252,11 +253,6 @@ TEST_F(Captions, EveryCaptionOfEveryWindowCanBeReadWhole) {
         // The drive lists name this machine's mount points.
         "vdlcopy.Drive1",
         "vdlcopy.Drive2",
-        // The withholding order window's layout is longer than the window and its lists wider than their
-        // boxes; it is laid out anew on its own.
-        "Form21.LabelContact28",
-        "Form21.Combo1",
-        "Form21.Combo12",
     };
     start();
     QStringList found;
@@ -311,6 +307,29 @@ TEST_F(Captions, TheWindowsShowTheirOwnPictures) {
     selector.Form_Load();
     EXPECT_TRUE(selector.Image1->hasPicture());
     EXPECT_EQ(selector.Image1->geometry(), selector.rect());
+}
+
+} // namespace
+
+namespace {
+
+// The withholding order window packs many rows into its height: every control it shows lies inside the
+// window and clear of every other, the wallpaper behind them aside.
+TEST_F(Captions, TheWithholdingOrderWindowsControlsLieApartInsideIt) {
+    start();
+    Form21& w = forms().Form21();
+    std::vector<const QWidget*> shown;
+    for (const QWidget* c : w.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (c != w.Image2 && dynamic_cast<const vb::Control*>(c) && c->isVisibleTo(&w)) shown.push_back(c);
+    ASSERT_GT(shown.size(), 60u);
+    QStringList found;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (!w.rect().contains(shown[i]->geometry())) found << controlName(shown[i]) + QStringLiteral(" outside");
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            if (shown[i]->geometry().intersects(shown[j]->geometry()))
+                found << controlName(shown[i]) + u'/' + controlName(shown[j]);
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
 }
 
 } // namespace

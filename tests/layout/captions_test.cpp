@@ -324,7 +324,8 @@ TEST_F(Captions, TheWithholdingOrderWindowsControlsLieApartInsideIt) {
     ASSERT_GT(shown.size(), 60u);
     QStringList found;
     for (size_t i = 0; i < shown.size(); ++i) {
-        if (!w.rect().contains(shown[i]->geometry())) found << controlName(shown[i]) + QStringLiteral(" outside");
+        if (!w.rect().contains(shown[i]->geometry()))
+            found << controlName(shown[i]) + QStringLiteral(" outside");
         for (size_t j = i + 1; j < shown.size(); ++j)
             if (shown[i]->geometry().intersects(shown[j]->geometry()))
                 found << controlName(shown[i]) + u'/' + controlName(shown[j]);

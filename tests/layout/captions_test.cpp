@@ -6,6 +6,7 @@
 #include "companions/maintenance/updater.h"
 #include "companions/maintenance/vdlcopy.h"
 #include "companions/wp/selector.h"
+#include "documents/affidavit/form2.h"
 #include "main/form1.h"
 #include "settings/form12.h"
 #include "settings/form17.h"
@@ -331,6 +332,67 @@ TEST_F(Captions, TheWithholdingOrderWindowsControlsLieApartInsideIt) {
                 found << controlName(shown[i]) + u'/' + controlName(shown[j]);
     }
     EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The affidavit panels' column headings stand over their columns: over the entry boxes each word begins over
+// its box, and over a list each word lies over the character columns its field fills in the list's
+// fixed-pitch rows.
+TEST_F(Captions, TheAffidavitColumnHeadingsStandOverTheirColumns) {
+    start();
+    Form2& f = forms().Form2();
+    // A box's columns, or columns first..last (one-based) of a list's rows, in the panel's pixels.
+    auto box = [](const QWidget* b) { return std::pair{b->x(), b->x() + b->width()}; };
+    auto columns = [](const vb::ListBox* list, int first, int last) {
+        const int column = QFontMetrics(list->font()).horizontalAdvance(u'0');
+        const int text = list->x() + list->frameWidth();
+        return std::pair{text + (first - 1) * column, text + last * column};
+    };
+    struct Heading {
+        const vb::Label* label;
+        const char* word;
+        std::pair<int, int> column;
+        bool begins; // the word begins over its column, not only reaches over it
+    };
+    const Heading headings[] = {
+        {f.Label4, "Description", box(f.Text3), true},
+        {f.Label4, "Ownership", box(f.Combo1), true},
+        {f.Label4, "Market Value", box(f.Text4), true},
+        {f.Label4, "Encumbrance", box(f.Text5), true},
+        {f.Label5, "Description", columns(f.List2, 1, 30), true},
+        {f.Label5, "Ownership", columns(f.List2, 33, 33), false},
+        {f.Label5, "Market Value", columns(f.List2, 36, 46), false},
+        {f.Label5, "Encumbrance", columns(f.List2, 48, 58), false},
+        {f.Label14, "Description", box(f.Text12), true},
+        {f.Label14, "Monthly Amount", box(f.Text13), true},
+        {f.Label17, "Description", box(f.Text14), true},
+        {f.Label17, "Monthly Payment", box(f.Text15), true},
+        {f.Label17, "Balance Due", box(f.Text16), true},
+        {f.Label24, "Description", columns(f.List4, 1, 30), true},
+        {f.Label24, "Monthly Payment", columns(f.List4, 33, 42), false},
+        {f.Label24, "Balance Due", columns(f.List4, 45, 54), false},
+    };
+    for (const Heading& h : headings) {
+        SCOPED_TRACE(controlName(h.label).toStdString() + " " + h.word);
+        const QString caption = h.label->Caption();
+        const QString word = QString::fromLatin1(h.word);
+        ASSERT_EQ(caption.count(word), 1) << caption.toStdString();
+        const QFontMetrics fm(h.label->font());
+        const int left = h.label->x() + h.label->contentsRect().left() +
+                         fm.horizontalAdvance(caption.left(caption.indexOf(word)));
+        const int right = left + fm.horizontalAdvance(word);
+        const auto [from, to] = h.column;
+        if (h.begins) {
+            EXPECT_GE(left, from);
+            EXPECT_LT(left, to);
+        } else {
+            EXPECT_LT(left, to);
+            EXPECT_GT(right, from);
+        }
+    }
 }
 
 } // namespace

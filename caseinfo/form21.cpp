@@ -73,9 +73,9 @@ Form21::Form21(Forms& owner) : AppForm(owner) {
     };
 
     caption(QStringLiteral("Label1"), QStringLiteral("TYPE OF ORDER"), 240, 240, 1500);
-    combo(Combo1, 1, 1800, 240, 5200);
-    caption(QStringLiteral("Label2"), QStringLiteral("Date"), 7200, 240, 500);
-    text(1, 7800, 240, 2400);
+    combo(Combo1, 1, 1800, 240, 5800);
+    caption(QStringLiteral("Label2"), QStringLiteral("Date"), 7700, 240, 500);
+    text(1, 8250, 240, 2200);
     caption(QStringLiteral("Label3"), QStringLiteral("This is from a "), 240, 620, 1500);
     combo(Combo2, 2, 1800, 620, 3000);
     caption(QStringLiteral("Label4"), QStringLiteral("City/County/Dist./Tribe/Private Individual/Entity"),
@@ -96,23 +96,30 @@ Form21::Form21(Forms& owner) : AppForm(owner) {
 
     // The amount area: one row per amount with its period.
     caption(QStringLiteral("Label11"), QStringLiteral("ORDER INFORMATION"), 240, 2950, 3000);
-    const std::tuple<int, vb::ComboBox**, int, const char*> rows[] = {
-        {8, &Combo4, 4, "current child support"},         {9, &Combo5, 5, "past-due child support"},
-        {10, &Combo7, 7, "current cash medical support"}, {11, &Combo8, 8, "past-due cash medical support"},
-        {12, &Combo9, 9, "current spousal support"},      {13, &Combo10, 10, "past-due spousal support"},
-        {14, &Combo11, 11, "other (must specify)"}};
-    int top = 3300;
-    for (const auto& [n, period, comboNumber, what] : rows) {
+    // The description of the other amount follows its caption and stops short of the children's column.
+    const std::tuple<int, vb::ComboBox**, int, const char*, int> rows[] = {
+        {8, &Combo4, 4, "current child support", 2600},
+        {9, &Combo5, 5, "past-due child support", 2600},
+        {10, &Combo7, 7, "current cash medical support", 2600},
+        {11, &Combo8, 8, "past-due cash medical support", 2600},
+        {12, &Combo9, 9, "current spousal support", 2600},
+        {13, &Combo10, 10, "past-due spousal support", 2600},
+        {14, &Combo11, 11, "other (must specify)", 1500}};
+    // The rows are packed so that the contacts below still fit the window's height.
+    const int firstRow = 3300, pitch = 360;
+    int top = firstRow;
+    for (const auto& [n, period, comboNumber, what, whatWidth] : rows) {
         caption(QStringLiteral("LabelDeduct%1").arg(n), QStringLiteral("Deduct $"), 240, top, 800);
         text(n, 1100, top, 1300);
         caption(QStringLiteral("LabelPer%1").arg(n), QStringLiteral("per"), 2500, top, 400);
         combo(*period, comboNumber, 2950, top, 1300);
-        caption(QStringLiteral("LabelWhat%1").arg(n), QString::fromLatin1(what), 4350, top, 2600);
-        top += 380;
+        caption(QStringLiteral("LabelWhat%1").arg(n), QString::fromLatin1(what), 4350, top, whatWidth);
+        top += pitch;
     }
-    caption(QStringLiteral("Label12"), QStringLiteral("Arrears 12 weeks or greater?"), 7000, 3680, 2300);
-    combo(Combo6, 6, 9350, 3680, 800);
-    text(15, 7000, top - 380, 3200);
+    caption(QStringLiteral("Label12"), QStringLiteral("Arrears 12 weeks or greater?"), 7000, firstRow + pitch,
+            2300);
+    combo(Combo6, 6, 9350, firstRow + pitch, 800);
+    text(15, 5900, top - pitch, 2400);
     caption(QStringLiteral("Label13"), QStringLiteral("For a total of $"), 240, top, 1300);
     text(19, 1600, top, 1300);
     Text19->setLocked(true);
@@ -120,12 +127,13 @@ Form21::Form21(Forms& owner) : AppForm(owner) {
     caption(QStringLiteral("Label14"), QStringLiteral("per"), 3000, top, 400);
     combo(Combo14, 14, 3450, top, 1300);
     caption(QStringLiteral("Label15"), QStringLiteral("to be forwarded to Payee."), 4850, top, 2600);
-    top += 380;
+    top += pitch;
     caption(QStringLiteral("Label16"), QStringLiteral("Lump Sum Amount To Withhold"), 240, top, 2300);
     text(4, 2600, top, 1300);
-    combo(Combo12, 12, 4000, top, 3000);
+    // Kept with the case only and never shown; wide enough for the longest item should that change.
+    combo(Combo12, 12, 4000, top, 8200);
     Combo12->setVisible(false);
-    top += 440;
+    top += 380;
 
     caption(QStringLiteral("Label17"), QStringLiteral("FIPS code"), 240, top, 1500);
     text(16, 1800, top, 1500);
@@ -137,10 +145,10 @@ Form21::Form21(Forms& owner) : AppForm(owner) {
     top += 380;
     caption(QStringLiteral("Label20"), QStringLiteral("Title of issuing official"), 240, top, 2000);
     text(18, 2300, top, 3000);
-    top += 440;
+    top += 380;
 
     caption(QStringLiteral("Label21"), QStringLiteral("CONTACT INFORMATION"), 240, top, 3000);
-    top += 340;
+    top += 300;
     const std::pair<int, const char*> contacts[] = {{20, "Contact name"},
                                                     {21, "Phone"},
                                                     {22, "Fax"},

@@ -412,7 +412,7 @@ void Form4::loadform2() {
     const Form5& f5 = forms.Form5();
     label(1, 3100, 450, 1800, QStringLiteral("Deviations"));
     text(1, 5000, 400, 2000, f5.deviations);
-    label(2, 3100, 800, 1800, QStringLiteral("Requested Child Support"));
+    label(2, 2900, 800, 2000, QStringLiteral("Requested Child Support"));
     text(2, 5000, 750, 2000, f5.requestedsupportamt);
     label(3, 3100, 1150, 1800, QStringLiteral("Date On Worksheet"));
     text(3, 5000, 1100, 2000, f5.form2date);
@@ -463,7 +463,7 @@ void Form4::loadqadcinfo() {
     label(7, 3100, 2950, 3000, QStringLiteral("Was this child born during the marriage?"));
     combo(4, 6250, 2900, 800, YesNo, QStringLiteral("Yes"));
     label(9, 6400, 2950, 1800, QStringLiteral("Whose Child?"));
-    combo(5, 8300, 2900, 1200, Roles, QStringLiteral("Petitioner"));
+    combo(5, 8300, 2900, 1300, Roles, QStringLiteral("Petitioner"));
     label(8, 3100, 3300, 3000, QStringLiteral("SSN"));
     text(3, 6250, 3250, 2000, QString())->setMaxLength(11);
     button(2, 6250, 3650, 1200, QStringLiteral("Add Child"));

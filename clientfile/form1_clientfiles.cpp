@@ -58,12 +58,13 @@ QString dialogStart(const vb::FileListBox* files) {
 } // namespace
 
 void Form1::wireClientFiles() {
-    Command11 = make<vb::CommandButton>(QStringLiteral("Command11"), Frame13, 1230, 4440, 1050, 400);
+    // Tall enough for a caption of two lines.
+    Command11 = make<vb::CommandButton>(QStringLiteral("Command11"), Frame13, 1230, 4440, 1050, 435);
     Command11->setCaption(QStringLiteral("SAVE A FILE"));
-    Command12 = make<vb::CommandButton>(QStringLiteral("Command12"), Frame13, 2340, 4440, 1050, 400);
+    Command12 = make<vb::CommandButton>(QStringLiteral("Command12"), Frame13, 2340, 4440, 1050, 435);
     Command12->setCaption(QStringLiteral("DELETE A FILE"));
-    Command10->Move(120, 4440, 1050, 400);
-    Command13->Move(3450, 4440, 1050, 400);
+    Command10->Move(120, 4440, 1050, 435);
+    Command13->Move(3450, 4440, 1050, 435);
     Label2 = make<vb::Label>(QStringLiteral("Label2"), Frame13, 120, 840, 4400, 255);
     Label2->setCaption(QStringLiteral("Click here to copy previous year files"));
     Label2->setUnderline(true);

@@ -151,7 +151,7 @@ void Form1::buildControls() {
     Label33->setFontBold(true);
     Label57 = label(QStringLiteral("Label57"), Frame7, 3250, 160, 460, 400, QStringLiteral("Federal Tax"));
     Label56 = label(QStringLiteral("Label56"), Frame7, 3690, 160, 420, 400, QStringLiteral("State Tax"));
-    Label55 = label(QStringLiteral("Label55"), Frame7, 4110, 160, 420, 255, QStringLiteral("FICA"));
+    Label55 = label(QStringLiteral("Label55"), Frame7, 4110, 160, 330, 255, QStringLiteral("FICA"));
     Label63 = label(QStringLiteral("Label63"), Frame7, 4440, 160, 540, 200, QStringLiteral("Pension"));
     Label64 = label(QStringLiteral("Label64"), Frame7, 4440, 360, 540, 200, QStringLiteral("(Help)"));
     // The column headings are narrower than their words at the window's size.
@@ -250,7 +250,7 @@ void Form1::buildControls() {
         {&Combo9, &Combo10, &Label17, "Combo9", "Combo10", "Label17",
          "<-------------------------  Blind?  -------------------------->", noYes, 1000},
         {&Combo11, &Combo12, &Label18, "Combo11", "Combo12", "Label18", "<---- Tax Filing Status ---->",
-         statuses, 1650},
+         statuses, 1800}, // "Married-Separated" whole
     };
     int y = 560;
     for (const TaxRow& r : taxRows) {
@@ -283,7 +283,7 @@ void Form1::buildControls() {
     const DeductionRow rows[] = {
         {&Label19, "Label19", "Union Dues", &Text11, &Text19, "Text11", "Text19", 380},
         {&Label62, "Label62", "Mandatory Occupational License Fees   ", &Text31, &Text32, "Text31", "Text32",
-         380},
+         400}, // its caption takes two lines
         {&Label20, "Label20", "Mandatory Pension", &Text12, &Text20, "Text12", "Text20", 580},
         {&Label21, "Label21", "Cost of Child's Health Insurance   ", &Text13, &Text21, "Text13", "Text21",
          600},

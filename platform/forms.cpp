@@ -17,6 +17,8 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QValidator>
 
 namespace vb {
@@ -99,12 +101,13 @@ QColor colorFromVb(quint32 value) {
 
 void applyProgramStyle() {
     QApplication::setStyle(QStringLiteral("Fusion"));
-    // The windows' fonts drawn with their metric-compatible Liberation faces, so captions fit the twips
-    // layout made for them. fontconfig alone leaves MS Sans Serif on another face.
+    // The windows' fonts drawn with their metric-compatible Liberation and Carlito faces, so captions fit the
+    // twips layout made for them. fontconfig alone leaves MS Sans Serif on another face.
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+    QFont::insertSubstitution(QStringLiteral("Calibri"), QStringLiteral("Carlito"));
     QApplication::setFont(font(QStringLiteral("MS Sans Serif"), 8.25));
     // Closing a window never ends the program: it ends only through its own exit path.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -520,7 +523,101 @@ void ListBox::Clear() {
     clear();
 }
 
+namespace {
+
+// The caption of a check box or option button, shown by a label beside the box: it wraps over the lines the
+// control's height holds and stands centred beside the box, as the windows' layout expects of a caption that
+// is longer than one line; Qt's buttons draw theirs on one line. The style draws the box alone, and a click
+// on the caption is a click on the box.
+class WrappedCaption : public QObject {
+  public:
+    WrappedCaption(QAbstractButton* button, bool checkBox)
+        : QObject(button), button_(button), label_(new QLabel(button)), checkBox_(checkBox) {
+        label_->setObjectName(QStringLiteral("caption"));
+        label_->setTextFormat(Qt::PlainText);
+        label_->setWordWrap(true);
+        label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label_->setMouseTracking(true);
+        button->installEventFilter(this);
+        label_->installEventFilter(this);
+        place();
+    }
+
+    // Takes the button's text and puts the label where the style puts a caption.
+    void place() {
+        if (label_->text() != button_->text()) label_->setText(button_->text());
+        const QStyleOptionButton o = option();
+        const QRect contents = button_->style()->subElementRect(
+            checkBox_ ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &o, button_);
+        label_->setGeometry(contents.left(), 0, contents.width(), button_->height());
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == button_) {
+            switch (e->type()) {
+            case QEvent::Paint:
+                paint();
+                return true;
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Polish:
+            case QEvent::LayoutDirectionChange:
+            case QEvent::StyleChange:
+                place();
+                break;
+            default:
+                break;
+            }
+            return false;
+        }
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            // Sent on to the box, as if at its middle, so that the box takes the press, the click and its
+            // handlers exactly as its own.
+            const auto* m = static_cast<const QMouseEvent*>(e);
+            const QStyleOptionButton o = option();
+            const QPointF at = button_->style()
+                                   ->subElementRect(checkBox_ ? QStyle::SE_CheckBoxIndicator
+                                                              : QStyle::SE_RadioButtonIndicator,
+                                                    &o, button_)
+                                   .center();
+            QMouseEvent forwarded(e->type(), at, button_->mapToGlobal(at), m->button(), m->buttons(),
+                                  m->modifiers());
+            QCoreApplication::sendEvent(button_, &forwarded);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+  private:
+    QStyleOptionButton option() const {
+        QStyleOptionButton o;
+        o.initFrom(button_);
+        o.state |= button_->isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
+        o.state |= button_->isChecked() ? QStyle::State_On : QStyle::State_Off;
+        return o;
+    }
+    void paint() {
+        if (label_->text() != button_->text()) label_->setText(button_->text());
+        QStylePainter painter(button_);
+        painter.drawControl(checkBox_ ? QStyle::CE_CheckBox : QStyle::CE_RadioButton, option());
+    }
+
+    QAbstractButton* button_;
+    QLabel* label_;
+    bool checkBox_;
+};
+
+} // namespace
+
 CheckBox::CheckBox(QWidget* parent) : ControlWidget<QCheckBox>(parent) {
+    new WrappedCaption(this, true);
     QObject::connect(this, &QCheckBox::toggled, [this](bool) {
         if (Click) Click();
     });
@@ -537,9 +634,11 @@ void CheckBox::setValueQuietly(int value) {
 void CheckBox::setCaption(const QString& caption) {
     caption_ = caption;
     setText(displayCaption(caption));
+    if (auto* shown = findChild<WrappedCaption*>(QString(), Qt::FindDirectChildrenOnly)) shown->place();
 }
 
 OptionButton::OptionButton(QWidget* parent) : ControlWidget<QRadioButton>(parent) {
+    new WrappedCaption(this, false);
     QObject::connect(this, &QRadioButton::toggled, [this](bool on) {
         if (on && Click) Click();
     });

@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
+#include <QRegularExpression>
+#include <QTextDocument>
 
 namespace {
 
@@ -31,6 +34,7 @@ Form12::Form12(Forms& owner) : AppForm(owner) {
     Label1->setBorder(true);
     Label1->setBackColor(vb::colorFromVb(0x00B1D0FE));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setWordWrap(false); // its lines are its own, so that the links find their headings' lines
     Shape1 = make<vb::Label>(QStringLiteral("Shape1"), this, 1530, 3105, 4740, 375);
     Shape1->setStyleSheet(QStringLiteral("background-color: #F3CBC0; border-radius: 8px;"));
     auto link = [this](const char* name, int left, int top, const QString& text) {
@@ -48,7 +52,9 @@ Form12::Form12(Forms& owner) : AppForm(owner) {
     Label5 = link("Label5", 4005, 3165, Form18::siteAddress());
     Label8 = link("Label8", 4230, 540, QStringLiteral("View License and Warranty"));
     Image1 = make<vb::Image>(QStringLiteral("Image1"), this, 4725, 1485, 1005, 840);
+    Image1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Image3 = make<vb::Image>(QStringLiteral("Image3"), this, 6720, 60, 2550, 3435);
+    Image3->setFrameStyle(QFrame::Box | QFrame::Plain);
     Label11 = make<vb::Label>(QStringLiteral("Label11"), this, 6720, 60, 2535, 315);
     Label11->setCaption(QStringLiteral("VENDREL"));
     Label11->setBorder(true);
@@ -60,6 +66,7 @@ Form12::Form12(Forms& owner) : AppForm(owner) {
     Text2 = make<vb::TextArea>(QStringLiteral("Text2"), this, 45, 3600, 9510, 735);
     Text2->setLocked(true);
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Text2->document()->setDocumentMargin(2); // its three folder lines whole in its height
     Text1 = make<vb::TextArea>(QStringLiteral("Text1"), this, 45, 4365, 9525, 1905);
     Text1->setLocked(true);
     QFont mono(QStringLiteral("Courier New"));
@@ -112,6 +119,8 @@ void Form12::Form_Load() {
     const Form1& main = forms.Form1();
     Image2->Move(0, 0, Width(), Height());
     appearance::applyWallpaper(main.userp, main.ap, Image2);
+    Image1->loadPicture(main.ap + QStringLiteral("vdlemblem.png"));
+    Image3->loadPicture(main.ap + QStringLiteral("vdlabout.jpg"));
     Move(main.Left(), main.Top(), main.Width(), main.Height());
     firmname = main.firmname;
     // The label would take a single "&" for a mnemonic: the first one is doubled so that it shows.
@@ -128,6 +137,22 @@ void Form12::Form_Load() {
                        QStringLiteral("                                                                        "
                                       "                Technical and Math") +
                        CrLf + CrLf + QStringLiteral("   Web sites: ") + Cr + Cr + Cr + Cr);
+    // The e-mail and web links lie on the lines of their headings in the information text, wherever the
+    // label's font puts those lines.
+    const QStringList lines = Label1->text().split(u'\n');
+    const int lineSpacing = QFontMetrics(Label1->font()).lineSpacing();
+    const auto lineTop = [&](const QString& heading) {
+        const int i =
+            int(lines.indexOf(QRegularExpression(QStringLiteral("^\\s*") + heading + QStringLiteral(".*"))));
+        return vb::toTwips(Label1->y() + Label1->contentsRect().top() + std::max(i, 0) * lineSpacing);
+    };
+    const int mail = lineTop(QStringLiteral("Email the authors:"));
+    Label9->setTop(mail);
+    Label10->setTop(mail + vb::toTwips(lineSpacing));
+    const int web = lineTop(QStringLiteral("Web sites:"));
+    Label4->setTop(web);
+    Label5->setTop(web);
+    Shape1->setTop(web - 60);
 }
 
 void Form12::Form_Activate() {

@@ -83,7 +83,7 @@ Form17::Form17(Forms& owner) : AppForm(owner) {
     // Colour area.
     panel(make<vb::Frame>(QStringLiteral("Shape1"), this, 90, 45, 5640, 2610),
                              vb::colorFromVb(0x00C0C0C0));
-    Label1 = make<vb::Label>(QStringLiteral("Label1"), this, 315, 90, 2800, 255);
+    Label1 = make<vb::Label>(QStringLiteral("Label1"), this, 315, 90, 2970, 255);
     Label1->setCaption(QStringLiteral("Change color of Custodial Parent areas:"));
     colourPanel = panel(make<vb::Frame>(QStringLiteral("Shape2"), this, 780, 390, 1750, 1620),
                         vb::colorFromVb(0x00A0C4E2));
@@ -115,8 +115,9 @@ Form17::Form17(Forms& owner) : AppForm(owner) {
         const bool none = w.n == 0;
         const int left = none ? 6120 : 6075;
         const int top = none ? 3240 : 630 + 270 * (w.n - 1);
+        // As wide as the panel allows, for "Cloudy With Some Blue".
         auto* o = make<vb::OptionButton>(QString::fromLatin1(w.name), wallpaperPanel, left - 5895, top - 45,
-                                         2000, 240);
+                                         2265 - 30 - (left - 5895), 240);
         o->setCaption(QString::fromLatin1(w.caption));
         this->*w.option = o;
         const int n = w.n;
@@ -195,6 +196,7 @@ void Form17::Form_Load() {
     mirror("vdl-weekly.txt", Check1, f5.Check2);
     mirror("vdl-medpercent.txt", Check2, f5.Check1);
     // Without a stored picture (or with none) the window keeps its own.
+    Image1->loadPicture(main.ap + QStringLiteral("vdlconfig.jpg"));
     const std::optional<QString> n = appearance::wallpaperNumber(main.userp);
     if (n && vb::val(*n) != 0) Image1->loadPicture(appearance::wallpaperFile(main.ap, *n));
 }

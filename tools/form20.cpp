@@ -81,10 +81,10 @@ Form20::Form20(Forms& owner) : AppForm(owner) {
         note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
 
-    Frame2 = make<Frame>(QStringLiteral("Frame2"), this, 120, 4620, 9600, 2600);
+    Frame2 = make<Frame>(QStringLiteral("Frame2"), this, 120, 4560, 9600, 2730);
     Frame2->setBackColor(RGB(255, 255, 255));
-    Text3 = make<Label>(QStringLiteral("Text3"), Frame2, 120, 200, 4600, 2300);
-    Text4 = make<Label>(QStringLiteral("Text4"), Frame2, 4860, 200, 4600, 2300);
+    Text3 = make<Label>(QStringLiteral("Text3"), Frame2, 120, 120, 4600, 2580);
+    Text4 = make<Label>(QStringLiteral("Text4"), Frame2, 4860, 120, 4600, 2580);
     for (Label* t : {Text3, Text4}) {
         t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         t->setTextInteractionFlags(Qt::TextSelectableByMouse);

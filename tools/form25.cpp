@@ -47,15 +47,15 @@ Form25::Form25(Forms& owner) : AppForm(owner) {
         lb->setCaption(caption);
         return lb;
     };
-    Label2 = label(QStringLiteral("Label2"), 120, 120, 5400, 3300);
+    Label2 = label(QStringLiteral("Label2"), 120, 120, 5400, 3510);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label(QStringLiteral("Label3"), 120, 3540, 5400, 255, QStringLiteral("IPERS Contribution Percentages"))
+    label(QStringLiteral("Label3"), 120, 3660, 5400, 255, QStringLiteral("IPERS Contribution Percentages"))
         ->setFontBold(true);
-    label(QStringLiteral("Label5"), 2880, 3840, 1300, 420, QStringLiteral("July 1, 2014 to June 30, 2015"));
-    label(QStringLiteral("Label6"), 4200, 3840, 1300, 420, QStringLiteral("July 1, 2015 to June 30, 2016"));
-    Label4 = label(QStringLiteral("Label4"), 120, 4320, 2700, 1700);
-    Label7 = label(QStringLiteral("Label7"), 2880, 4320, 1300, 1700);
-    Label8 = label(QStringLiteral("Label8"), 4200, 4320, 1300, 1700);
+    label(QStringLiteral("Label5"), 2880, 3960, 1300, 420, QStringLiteral("July 1, 2014 to June 30, 2015"));
+    label(QStringLiteral("Label6"), 4200, 3960, 1300, 420, QStringLiteral("July 1, 2015 to June 30, 2016"));
+    Label4 = label(QStringLiteral("Label4"), 120, 4440, 2700, 1700);
+    Label7 = label(QStringLiteral("Label7"), 2880, 4440, 1300, 1700);
+    Label8 = label(QStringLiteral("Label8"), 4200, 4440, 1300, 1700);
     for (Label* l : {Label4, Label7, Label8})
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 

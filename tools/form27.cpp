@@ -33,8 +33,8 @@ Form27::Form27(Forms& owner) : AppForm(owner) {
     };
     Label1 = label(QStringLiteral("Label1"), 240, 120, 6000, 360, QStringLiteral("Tax Effects on Child Support "));
     Label1->setFontBold(true);
-    Label2 = label(QStringLiteral("Label2"), 240, 500, 12000, 600);
-    Label3 = label(QStringLiteral("Label3"), 240, 1140, 6000, 360);
+    Label2 = label(QStringLiteral("Label2"), 240, 500, 12000, 660);
+    Label3 = label(QStringLiteral("Label3"), 240, 1170, 6000, 330);
     const int columns[] = {240, 1300, 3600, 6000, 7700, 9200, 10900};
     const QString headings[] = {QString(),
                                 QStringLiteral("Noncustodial Parent Claims As Dependent"),
@@ -44,9 +44,9 @@ Form27::Form27(Forms& owner) : AppForm(owner) {
                                 QStringLiteral("Shared Custody"),
                                 QStringLiteral("Value")};
     for (int c = 1; c < 7; ++c)
-        label(QStringLiteral("Heading%1").arg(c), columns[c], 1560, c < 3 ? 2200 : 1500, 600, headings[c])
+        label(QStringLiteral("Heading%1").arg(c), columns[c], 1500, c < 3 ? 2200 : 1500, 690, headings[c])
             ->setFontBold(true);
-    label(QStringLiteral("Oldest"), columns[0], 2200, 1000, 300, QStringLiteral("Oldest Child"));
+    label(QStringLiteral("Oldest"), columns[0], 2200, 1500, 345, QStringLiteral("Oldest Child"));
     for (int k = 0; k < 5; ++k) {
         const int top = 2550 + k * 520;
         Label[size_t(7 + k)] = label(QStringLiteral("Label%1").arg(7 + k), columns[0], top, 400, 360,
@@ -66,11 +66,12 @@ Form27::Form27(Forms& owner) : AppForm(owner) {
             value(SharedValue[k], 6);
         }
     }
-    label(QStringLiteral("Youngest"), columns[0], 5150, 1400, 300, QStringLiteral("Youngest Child"));
+    label(QStringLiteral("Youngest"), columns[0], 5150, 1500, 345, QStringLiteral("Youngest Child"));
     label(QStringLiteral("FilingStatus"), columns[1], 5550, 4000, 300, QStringLiteral("Filing Status"))
         ->setFontBold(true);
-    Combo1 = make<ComboBox>(QStringLiteral("Combo1"), this, columns[1], 5900, 2000, 360);
-    Combo2 = make<ComboBox>(QStringLiteral("Combo2"), this, columns[2], 5900, 2000, 360);
+    // Wide enough for "Married-Separated".
+    Combo1 = make<ComboBox>(QStringLiteral("Combo1"), this, columns[1], 5900, 2300, 360);
+    Combo2 = make<ComboBox>(QStringLiteral("Combo2"), this, columns[2], 5900, 2300, 360);
     Command2 = make<CommandButton>(QStringLiteral("Command2"), this, 10500, 6200, 1500, 450);
     Command2->setCaption(QStringLiteral("Return"));
     // Below the visible area: pressed by the window's own events; the box only takes the focus.

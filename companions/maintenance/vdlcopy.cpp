@@ -61,7 +61,7 @@ VdlCopy::VdlCopy(const QString& programFolder, const QString& source, const QStr
     Command2->setCaption(QStringLiteral("EXIT"));
     Command2->setFontBold(true);
     Label4 = label("Label4", QString(), 360, 4620, 5850, 1470);
-    Label5 = make<vb::Label>(QStringLiteral("Label5"), this, 540, 4740, 5490, 1275);
+    Label5 = make<vb::Label>(QStringLiteral("Label5"), this, 540, 4140, 5490, 1770);
     Label5->setForeColor(vb::colorFromVb(0x00004000));
     Label5->setWordWrap(true);
     Image1 = make<vb::Image>(QStringLiteral("Image1"), this, 6180, 0, 480, 480);

@@ -38,6 +38,7 @@ Form1::Form1(const wp::ScanSources& sources) : sources_(sources) {
         b->setCaption(QString::fromLatin1(caption));
         return b;
     };
+    Image1 = make<vb::Image>(QStringLiteral("Image1"), this, 0, 0, 8565, 4365);
     Label2 = label("Label2", "", 1005, 495, 4290, 2640);
     Label2->setBackColor(QColor(0xE2, 0xC4, 0xA0));
     Label4 = label("Label4", "Pick a word processor below...", 1005, 225, 4290, 285);
@@ -133,6 +134,7 @@ void Form1::Form_Load() {
     for (vb::CommandButton* b : {Command3, Command4, Command11, Command5, Command13})
         b->setEnabled(false);
     paths = wp::getprogrampaths();
+    Image1->loadPicture(paths.ap + QStringLiteral("vdlwpselect.jpg"));
     Command1->setCaption(QStringLiteral("Get Associations"));
     Command1_Click();
 }

@@ -15,6 +15,7 @@ class Form1 : public vb::Form {
     vb::CommandButton *Command3, *Command4, *Command11, *Command12, *Command5, *Command13, *Command9, *Command8,
         *Command7, *Command10, *Command1;
     vb::ListBox* List1;
+    vb::Image* Image1; // the background picture, stretched over the window
 
     wp::Paths paths;
     QString dp, ww1, wp1, oo1, lo1, wr1;

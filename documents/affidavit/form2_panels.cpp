@@ -80,6 +80,49 @@ vb::Label* headingLabel(vb::Label* label, const QString& caption) {
     return label;
 }
 
+// A column heading: its word, the span of its column (pixels in the panel, from left to right) and how the
+// word sits in that span.
+struct ColumnHeading {
+    const char* word;
+    std::pair<int, int> span;
+    Qt::Alignment align = Qt::AlignLeft;
+};
+
+// A row of column headings as the one caption of its label, each word moved by blanks over its column: the
+// words stand over boxes and list columns, which fixed blanks cannot reach in a proportional font.
+void columnHeadings(vb::Label* label, std::initializer_list<ColumnHeading> headings) {
+    const QFontMetrics fm(label->font());
+    const int origin = label->x() + label->contentsRect().left();
+    QString caption;
+    for (const ColumnHeading& h : headings) {
+        const QString word = QString::fromLatin1(h.word);
+        const int width = fm.horizontalAdvance(word);
+        int start = h.span.first;
+        if (h.align & Qt::AlignRight)
+            start = h.span.second - width;
+        else if (h.align & Qt::AlignHCenter)
+            start = (h.span.first + h.span.second - width) / 2;
+        if (!caption.isEmpty()) caption += u' ';
+        while (origin + fm.horizontalAdvance(caption) < start)
+            caption += u' ';
+        caption += word;
+    }
+    headingLabel(label, caption);
+}
+
+// The span of a box's text, a few pixels in from its frame.
+std::pair<int, int> boxSpan(const QWidget* box) {
+    return {box->x() + 3, box->x() + box->width()};
+}
+
+// The span of columns first..last (one-based) of a list's fixed-pitch rows.
+std::pair<int, int> listColumns(const vb::ListBox* list, int first, int last) {
+    const int column = QFontMetrics(list->font()).horizontalAdvance(u'0');
+    const int text = list->x() + list->frameWidth() +
+                     list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    return {text + (first - 1) * column, text + last * column};
+}
+
 QFont fixedPitch(const char* family) {
     QFont font(QString::fromLatin1(family));
     font.setStyleHint(QFont::Monospace);
@@ -146,12 +189,10 @@ void Form2::buildAssetPanel() {
     Label3 = make<vb::Label>(QStringLiteral("Label3"), Frame2, 200, 200, 7000, 285);
     Label3->setAlignment(Qt::AlignCenter);
     Label3->setForeColor(Qt::blue);
-    Label4 = headingLabel(make<vb::Label>(QStringLiteral("Label4"), Frame2, 200, 520, 7000, 255),
-                          QStringLiteral("Description                         Ownership     Market Value   "
-                                         "Encumbrance"));
+    Label4 = make<vb::Label>(QStringLiteral("Label4"), Frame2, 200, 520, 7000, 255);
     Text3 = make<vb::TextBox>(QStringLiteral("Text3"), Frame2, 200, 800, 3000, 315);
     Text3->setMaxLength(30);
-    Combo1 = make<vb::ComboBox>(QStringLiteral("Combo1"), Frame2, 3300, 800, 1400, 315);
+    Combo1 = make<vb::ComboBox>(QStringLiteral("Combo1"), Frame2, 3300, 800, 1470, 315);
     for (const auto& [owner, letter] : Owners)
         Combo1->AddItem(QString::fromLatin1(owner));
     Text4 = make<vb::TextBox>(QStringLiteral("Text4"), Frame2, 4800, 800, 1150, 315);
@@ -165,11 +206,20 @@ void Form2::buildAssetPanel() {
     Command1->setCaption(QStringLiteral("Add"));
     Command2 = make<vb::CommandButton>(QStringLiteral("Command2"), Frame2, 6050, 1450, 1100, 330);
     Command2->setCaption(QStringLiteral("Delete"));
-    Label5 = headingLabel(make<vb::Label>(QStringLiteral("Label5"), Frame2, 200, 1900, 7000, 255),
-                          Label4->Caption());
+    Label5 = make<vb::Label>(QStringLiteral("Label5"), Frame2, 200, 1900, 7000, 255);
     List2 = make<vb::ListBox>(QStringLiteral("List2"), Frame2, 200, 2180, 7000, 2700);
     List2->Sorted = true;
     List2->setFont(fixedPitch("Fixedsys"));
+    columnHeadings(Label4, {{"Description", boxSpan(Text3)},
+                            {"Ownership", boxSpan(Combo1)},
+                            {"Market Value", boxSpan(Text4)},
+                            {"Encumbrance", boxSpan(Text5)}});
+    // Over the list the amounts stand right-aligned in their columns; the ownership, one letter, ends its
+    // heading so that the heading keeps clear of the market value's.
+    columnHeadings(Label5, {{"Description", listColumns(List2, 1, 30)},
+                            {"Ownership", listColumns(List2, 33, 33), Qt::AlignRight},
+                            {"Market Value", listColumns(List2, 36, 46), Qt::AlignRight},
+                            {"Encumbrance", listColumns(List2, 48, 58), Qt::AlignRight}});
     Label23 = make<vb::Label>(QStringLiteral("Label23"), Frame2, 200, 4950, 7000, 500);
 
     for (vb::TextBox* box : {Text4, Text5}) {
@@ -435,13 +485,13 @@ void Form2::buildExpensePanel() {
     Label15 = make<vb::Label>(QStringLiteral("Label15"), Frame6, 200, 200, 7000, 285);
     Label15->setAlignment(Qt::AlignCenter);
     Label15->setForeColor(Qt::blue);
-    Label14 = headingLabel(make<vb::Label>(QStringLiteral("Label14"), Frame6, 200, 520, 7000, 255),
-                           QStringLiteral("Description                                  Monthly Amount"));
+    Label14 = make<vb::Label>(QStringLiteral("Label14"), Frame6, 200, 520, 7000, 255);
     Text12 = make<vb::TextBox>(QStringLiteral("Text12"), Frame6, 200, 800, 3600, 315);
     Text12->setMaxLength(29);
     Text13 = make<vb::TextBox>(QStringLiteral("Text13"), Frame6, 3900, 800, 1300, 315);
     Text13->setMaxLength(10);
     Text13->setAlignmentRight();
+    columnHeadings(Label14, {{"Description", boxSpan(Text12)}, {"Monthly Amount", boxSpan(Text13)}});
     Command11 = make<vb::CommandButton>(QStringLiteral("Command11"), Frame6, 200, 1250, 1300, 330);
     Command11->setCaption(QStringLiteral("Add Item"));
     Command16 = make<vb::CommandButton>(QStringLiteral("Command16"), Frame6, 1600, 1250, 1300, 330);
@@ -564,9 +614,7 @@ void Form2::buildInstallmentsPanel() {
     Frame7 = make<vb::Frame>(QStringLiteral("Frame7"), this, 3300, 200, 7400, 5850);
     Label16 = make<vb::Label>(QStringLiteral("Label16"), Frame7, 200, 200, 7000, 285);
     Label16->setAlignment(Qt::AlignCenter);
-    const QString headings =
-        QStringLiteral("Description                          Monthly Payment      Balance Due");
-    Label17 = headingLabel(make<vb::Label>(QStringLiteral("Label17"), Frame7, 200, 520, 7000, 255), headings);
+    Label17 = make<vb::Label>(QStringLiteral("Label17"), Frame7, 200, 520, 7000, 255);
     Text14 = make<vb::TextBox>(QStringLiteral("Text14"), Frame7, 200, 800, 3600, 315);
     Text14->setMaxLength(30);
     Text15 = make<vb::TextBox>(QStringLiteral("Text15"), Frame7, 3900, 800, 1400, 315);
@@ -579,10 +627,16 @@ void Form2::buildInstallmentsPanel() {
     Command14->setCaption(QStringLiteral("Delete"));
     Command15 = make<vb::CommandButton>(QStringLiteral("Command15"), Frame7, 5400, 1250, 1600, 330);
     Command15->setCaption(QStringLiteral("Return To Menu"));
-    Label24 = headingLabel(make<vb::Label>(QStringLiteral("Label24"), Frame7, 200, 1700, 7000, 255), headings);
+    Label24 = make<vb::Label>(QStringLiteral("Label24"), Frame7, 200, 1700, 7000, 255);
     List4 = make<vb::ListBox>(QStringLiteral("List4"), Frame7, 200, 1980, 7000, 3700);
     List4->Sorted = true;
     List4->setFont(fixedPitch("Courier New"));
+    columnHeadings(Label17, {{"Description", boxSpan(Text14)},
+                             {"Monthly Payment", boxSpan(Text15)},
+                             {"Balance Due", boxSpan(Text16)}});
+    columnHeadings(Label24, {{"Description", listColumns(List4, 1, 30)},
+                             {"Monthly Payment", listColumns(List4, 33, 42), Qt::AlignRight},
+                             {"Balance Due", listColumns(List4, 45, 54), Qt::AlignRight}});
     Command12->setVisible(false);
     Command14->setVisible(false);
 

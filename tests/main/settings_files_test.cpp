@@ -188,17 +188,19 @@ TEST_F(SettingsFiles, WallpaperZeroHidesEveryWallpaperAndKeepsZero) {
     for (vb::Image* image : images) {
         image->form()->show();
         EXPECT_FALSE(image->Visible()) << image->form()->metaObject()->className();
-        EXPECT_FALSE(image->hasPicture());
+        // The configuration window keeps a picture of its own.
+        EXPECT_EQ(image->hasPicture(), image == forms().Form17().Image1);
     }
     EXPECT_EQ(readFile(file("vdl-pic.txt")), "0" + CrLf);
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(SettingsFiles, MissingWallpaperFileTriesPictureZero) {
-    // Without a picture 0 every window keeps the picture it was built with: none.
+    // Without a picture 0 every window keeps the picture it was built with: none, but the configuration
+    // window's own.
     start();
     for (vb::Image* image : wallpapers())
-        EXPECT_FALSE(image->hasPicture());
+        EXPECT_EQ(image->hasPicture(), image == forms().Form17().Image1);
     EXPECT_FALSE(QFile::exists(file("vdl-pic.txt")));
 }
 

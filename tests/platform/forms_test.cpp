@@ -1,5 +1,6 @@
 #include "platform/forms.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
@@ -110,6 +111,53 @@ TEST(Controls, CaptionsBreakTheLineAtACarriageReturn) {
     w.label->setWordWrap(false);
     w.label->setCaption("Cash Medical Support\r(In this pending matter)");
     EXPECT_GT(w.label->sizeHint().height(), oneLine.sizeHint().height()) << "shown on two lines";
+}
+
+// A check box's or option button's caption longer than its width wraps over the lines its height holds,
+// beside the box, and a click on any of its lines is a click on the box.
+TEST(Controls, ALongCheckOrOptionCaptionWrapsBesideTheBoxAndTakesClicks) {
+    struct Boxes : vb::Form {
+        Boxes() {
+            resize(400, 300);
+            check = make<vb::CheckBox>("Check1", this, 0, 0, 2400, 1500); // 160 x 100 pixels
+            option = make<vb::OptionButton>("Option1", this, 0, 1800, 2400, 1500);
+        }
+        vb::CheckBox* check;
+        vb::OptionButton* option;
+    } w;
+    vb::CheckBox* check = w.check;
+    vb::OptionButton* option = w.option;
+    const QString text = "When not checked, the program ignores warnings. WE RECOMMEND THIS BE CHECKED.";
+    check->setCaption(text);
+    option->setCaption(text);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{check, option}) {
+        const auto* shown = b->findChild<QLabel*>("caption", Qt::FindDirectChildrenOnly);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(), text);
+        EXPECT_TRUE(shown->wordWrap());
+        // Beside the box, within the control, on several lines that its height holds.
+        EXPECT_GT(shown->x(), 10);
+        EXPECT_LE(shown->geometry().right(), b->width() - 1);
+        const int lineHeight = QFontMetrics(shown->font()).lineSpacing();
+        EXPECT_GE(shown->heightForWidth(shown->width()), 3 * lineHeight);
+        EXPECT_LE(shown->heightForWidth(shown->width()), b->height());
+    }
+    int clicks = 0;
+    check->Click = [&] { ++clicks; };
+    const auto* checkCaption = check->findChild<QLabel*>("caption", Qt::FindDirectChildrenOnly);
+    // The last line of the caption, far from the box.
+    QTest::mouseClick(const_cast<QLabel*>(checkCaption), Qt::LeftButton, {},
+                      QPoint(checkCaption->width() - 5, checkCaption->height() - 5));
+    EXPECT_EQ(check->Value(), 1);
+    EXPECT_EQ(clicks, 1);
+    QTest::mouseClick(option->findChild<QLabel*>("caption", Qt::FindDirectChildrenOnly), Qt::LeftButton, {},
+                      QPoint(5, 5));
+    EXPECT_TRUE(option->Value());
+    // A caption changed later is shown too.
+    check->setCaption("Short");
+    EXPECT_EQ(checkCaption->text(), "Short");
 }
 
 TEST(Controls, GeometryIsKeptInTwips) {

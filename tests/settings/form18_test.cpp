@@ -5,6 +5,7 @@
 #include "tests/support/webapptest.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
@@ -175,27 +176,68 @@ class ShippedPages : public AppTest {
     }
 };
 
+// The pages the windows name: help topics, the guidelines, the legal forms, the about box's pages.
+const char* const NamedPages[] = {"/",
+                                  "/supporttopics/",
+                                  "/supporttopics/incomedefined.html",
+                                  "/supporttopics/pension.html",
+                                  "/supporttopics/dependentsdefined.html",
+                                  "/supporttopics/otherdeductionsdefined.html",
+                                  "/supporttopics/2013otherdeductionsdefined.html",
+                                  "/supporttopics/healthcashmed.html",
+                                  "/supporttopics/numberofsupportchildren.html",
+                                  "/supporttopics/qad.html",
+                                  "/supporttopics/programoverrides.html",
+                                  "/supporttopics/splitcustody.html",
+                                  "/supporttopics/contact.html",
+                                  "/supporttopics/howtoupdate.html",
+                                  "/supporttopics/ficapercentage.html",
+                                  "/supporttopics/collegeexpenses.html",
+                                  "/supporttopics/notcheffectwageseries.html",
+                                  "/guidelines/",
+                                  "/help/permissions.htm",
+                                  "/discretionary/discretionary.htm",
+                                  "/2016freeforms/freeform.htm",
+                                  "/documents/sharedexpense.doc",
+                                  "/license.html",
+                                  "/slots/index.htm"};
+
+// Every page address written in the program's sources is one of the pages above: a window that names a new
+// page fails here until the page is shipped and listed.
+TEST(NamedPagesList, HoldsEveryPageTheSourcesName) {
+    // The update list is no page to read: the build writes it beside the programs.
+    const QStringList notPages = {"/2016autoupdate/filelist.htm"};
+    QStringList listed;
+    for (const char* path : NamedPages)
+        listed << QString::fromLatin1(path);
+    const QDir root(QStringLiteral(VENDREL_TESTS_DIR "/.."));
+    // Addresses of the help folders, and any address of a page or document.
+    const QRegularExpression address(QStringLiteral(
+        "\"(/(?:supporttopics|guidelines)/[A-Za-z0-9_./-]*|/[A-Za-z0-9_./-]*\\.(?:html?|doc))\""));
+    int files = 0;
+    for (const char* folder : {"main", "engine", "clientfile", "documents", "caseinfo", "tools", "settings",
+                               "companions", "platform"}) {
+        QDirIterator it(root.filePath(QString::fromLatin1(folder)), {"*.cpp", "*.h"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile source(it.next());
+            ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << source.fileName().toStdString();
+            ++files;
+            const QString text = QString::fromUtf8(source.readAll());
+            for (auto m = address.globalMatch(text); m.hasNext();) {
+                const QString page = m.next().captured(1);
+                if (notPages.contains(page)) continue;
+                EXPECT_TRUE(listed.contains(page))
+                    << page.toStdString() << " named in " << source.fileName().toStdString();
+            }
+        }
+    }
+    EXPECT_GT(files, 100); // the sources were found
+}
+
 TEST_F(ShippedPages, EveryPageTheProgramNamesIsThere) {
-    const char* paths[] = {"/",
-                           "/supporttopics/",
-                           "/supporttopics/incomedefined.html",
-                           "/supporttopics/pension.html",
-                           "/supporttopics/dependentsdefined.html",
-                           "/supporttopics/otherdeductionsdefined.html",
-                           "/supporttopics/healthcashmed.html",
-                           "/supporttopics/numberofsupportchildren.html",
-                           "/supporttopics/qad.html",
-                           "/supporttopics/programoverrides.html",
-                           "/supporttopics/splitcustody.html",
-                           "/supporttopics/contact.html",
-                           "/supporttopics/howtoupdate.html",
-                           "/guidelines/",
-                           "/help/permissions.htm",
-                           "/discretionary/discretionary.htm",
-                           "/2016freeforms/freeform.htm",
-                           "/documents/sharedexpense.doc"};
     const QRegularExpression link(QStringLiteral("href=\"([^\"#:]+)\""));
-    for (const char* path : paths) {
+    for (const char* path : NamedPages) {
         QString file = programFolder() + "web" + QString::fromLatin1(path);
         if (file.endsWith(u'/')) file += "index.html";
         ASSERT_TRUE(QFileInfo::exists(file)) << path;

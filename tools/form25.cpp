@@ -165,7 +165,9 @@ void Form25::Form_Deactivate() {
     cancelAndExit();
 }
 
-void Form25::Form_QueryUnload(bool&) {
+void Form25::Form_QueryUnload(bool& cancel) {
+    // The close box leaves the calculator loaded, as "CANCEL and EXIT" does.
+    cancel = true;
     cancelAndExit();
 }
 

@@ -421,7 +421,9 @@ class Form : public QWidget, public TwipsPlace {
     static int ScreenWidth();
     static int ScreenHeight();
 
-    // Events of the window; a derived window overrides those it handles.
+    // Events of the window; a derived window overrides those it handles. Activate and Deactivate belong to
+    // moves between the program's windows: a message, input or file box of the program shown over the window
+    // and closed again runs neither.
     virtual void Form_Load() {}
     virtual void Form_Activate() {}
     virtual void Form_Deactivate() {}

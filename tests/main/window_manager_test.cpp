@@ -24,8 +24,6 @@
 #include "tools/form27.h"
 #include "tools/form9.h"
 
-#include <QDialog>
-#include <QTimer>
 #include <functional>
 #include <map>
 
@@ -64,19 +62,6 @@ class WindowManager : public Form1Test {
         forms().Form5().recalculate();
     }
 
-    // Closes the next real dialog as the user would, once it is up and has the activation.
-    static void closeDialogWhenUp() {
-        auto* timer = new QTimer;
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [timer] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || QApplication::activeWindow() != dialog) return;
-            timer->stop();
-            timer->deleteLater();
-            dialog->reject();
-        });
-        timer->start();
-    }
 };
 
 void escape(Forms& forms, int n) {

@@ -1,13 +1,13 @@
 #include "platform/forms.h"
 
 #include "platform/dialogs.h"
+#include "tests/support/harness.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QScreen>
-#include <QTimer>
 #include <QLabel>
 #include <QTest>
 #include <functional>
@@ -169,20 +169,6 @@ class Counting : public vb::Form {
 void showActive(vb::Form& w) {
     w.Show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-}
-
-// Closes the next dialog of the program as the user would, once it is up and has the activation.
-void closeDialogWhenUp() {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || QApplication::activeWindow() != dialog) return;
-        timer->stop();
-        timer->deleteLater();
-        dialog->reject();
-    });
-    timer->start();
 }
 
 TEST(Windows, TheProgramsDialogsAreNoMoveToAnotherWindow) {

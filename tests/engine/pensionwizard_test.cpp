@@ -1,6 +1,6 @@
 // The mandatory pension wizard and the links that open the pension calculator.
 
-#include "engine/form5calc.h"
+#include "documents/form5.h"
 #include "main/form1.h"
 #include "tests/engine/case_record.h"
 #include "tests/support/harness.h"

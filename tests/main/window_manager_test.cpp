@@ -112,7 +112,10 @@ const Row Rows[] = {
     {20, nullptr, [](Forms& f) { f.Form20().Command4->press(); }},
     {21, [](Forms& f) { f.Form21().Text1->setText(QStringLiteral("CVCV012345")); },
      [](Forms& f) { f.Form21().Command4->press(); }},
-    {22, [](Forms& f) { f.Form22().List1->AddItem(QStringLiteral("Acme")); },
+    {22,
+     [](Forms& f) {
+         if (f.Form22().List1->ListCount() == 0) f.Form22().List1->AddItem(QStringLiteral("Acme"));
+     },
      [](Forms& f) { f.Form22().Command2->press(); }},
     {23, nullptr, nullptr},
     {24, nullptr, [](Forms& f) { f.Form24().Command2->press(); }},

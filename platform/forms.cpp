@@ -803,12 +803,10 @@ QRect Form::placedRect() const {
     if (!screen) screen = this->screen();
     if (!screen) return r;
     const QRect available = screen->availableGeometry();
-    // The frame adds the window manager's borders and title bar, once it has given them.
-    const QSize outer = r.size() + (frameGeometry().size() - geometry().size());
-    r.moveLeft(std::clamp(r.left(), available.left(),
-                          std::max(available.left(), available.right() + 1 - outer.width())));
-    r.moveTop(std::clamp(r.top(), available.top(),
-                         std::max(available.top(), available.bottom() + 1 - outer.height())));
+    // The window's own size, not its frame's: the borders the window manager adds come and go with its
+    // decoration, and a place that moved with them would read as the user's move.
+    r.moveLeft(std::clamp(r.left(), available.left(), std::max(available.left(), available.right() + 1 - r.width())));
+    r.moveTop(std::clamp(r.top(), available.top(), std::max(available.top(), available.bottom() + 1 - r.height())));
     return r;
 }
 

@@ -222,21 +222,22 @@ TEST(Windows, AWindowShownRightAfterADialogEndsTheWindowBelowIt) {
 TEST(Windows, NoTitleBarOpensOffTheScreen) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     Counting w;
+    const QSize size(200, 100); // 3000 x 1500 twips
     const struct {
         int left, top;
-        QPoint frame; // where the frame's top left corner goes
+        QPoint frame; // where the frame's top left corner, the title bar's, goes
     } places[] = {
-        {1500, 3000, {100, 200}},                          // on the screen: as set
-        {-3000, -1500, screen.topLeft()},                   // above and left of it
-        {vb::toTwips(screen.right()), vb::toTwips(screen.bottom()), {-1, -1}}, // below and right of it
+        {1500, 3000, {100, 200}}, // on the screen: as set
+        {-3000, -1500, screen.topLeft()},
+        {vb::toTwips(screen.right()), vb::toTwips(screen.bottom()),
+         screen.bottomRight() + QPoint(1, 1) - QPoint(size.width(), size.height())},
     };
     for (const auto& p : places) {
         w.Move(p.left, p.top, 3000, 1500);
         w.show();
         QCoreApplication::processEvents();
-        const QRect frame = w.frameGeometry();
-        EXPECT_TRUE(screen.contains(frame)) << p.left << ", " << p.top;
-        if (p.frame.x() >= 0) EXPECT_EQ(frame.topLeft(), p.frame) << p.left << ", " << p.top;
+        EXPECT_EQ(w.frameGeometry().topLeft(), p.frame) << p.left << ", " << p.top;
+        EXPECT_EQ(w.size(), size);
         EXPECT_EQ(w.Left(), p.left) << "the twips stay as code set them";
         EXPECT_EQ(w.Top(), p.top);
         w.hide();

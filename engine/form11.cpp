@@ -262,6 +262,13 @@ void Form11::Form_Deactivate() {
     leave();
 }
 
+void Form11::Form_QueryUnload(bool& cancel) {
+    // The window has no close box; a close request that still comes (from the window manager) is "Done":
+    // the overrides are the case's and stay.
+    cancel = true;
+    leave();
+}
+
 void Form11::Form_KeyPress(int& keyAscii) {
     if (keyAscii != 27) return;
     keyAscii = 0;

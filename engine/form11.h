@@ -43,6 +43,7 @@ class Form11 : public AppForm {
     void Form_Activate() override;
     void Form_Deactivate() override;
     void Form_KeyPress(int& keyAscii) override;
+    void Form_QueryUnload(bool& cancel) override;
 
   private:
     void wireEvents();

@@ -115,7 +115,7 @@ void Form1::ipers() {
         // 7, 8. The contribution, and the case recalculated with it.
         pensionBox->setText(vb::format(wage * percentage / 100, QStringLiteral("###0.00")));
         Form5& f5 = forms.Form5();
-        f5.calc_july();
+        f5.recalculate();
         f5.calcshared_july();
     } catch (const vb::Error&) {
     }

@@ -94,6 +94,7 @@ template <class T, class Vars> T& Forms::get(int n) {
         f->hiddenHook = [this](vb::Form*) { windowHidden(); };
         if (std::shared_ptr<void> kept = std::move(kept_[size_t(n)]))
             restore(*f, kept, static_cast<Kept*>(nullptr));
+        if (painted_[size_t(n)].isValid()) f->setBackColor(painted_[size_t(n)]);
         f->Form_Load();
     }
     return static_cast<T&>(*slot);
@@ -150,6 +151,11 @@ void Forms::windowHidden() {
             if (f && f->isVisible()) return;
         main->Show();
     });
+}
+
+void Forms::paint(int n, const QColor& color) {
+    window(n).setBackColor(color);
+    painted_[size_t(n)] = color;
 }
 
 bool Forms::isVisible(int n) const {

@@ -19,6 +19,7 @@
 
 #include "platform/forms.h"
 
+#include <QColor>
 #include <QPointer>
 #include <array>
 #include <memory>
@@ -123,6 +124,10 @@ class Forms {
     // the window's own while it is loaded, else those kept for its next load (until it is built again).
     Form5CalcVars& calculationRecord();
     Form5Record& documentRecord();
+    // Paints window number n with the program's background colour for it, which the window keeps for the rest
+    // of the run: built again after an unload or a new case, it takes the colour again rather than the one
+    // it was designed with.
+    void paint(int n, const QColor& color);
     // Whether window number n keeps variables from an earlier load for its next one.
     bool keepsVariables(int n) const { return n > 0 && n < Count && kept_[size_t(n)] != nullptr; }
 
@@ -137,5 +142,6 @@ class Forms {
     void windowHidden();
     std::array<vb::Form*, Count> slots_{};
     std::array<std::shared_ptr<void>, Count> kept_{}; // variables of unloaded windows
+    std::array<QColor, Count> painted_{};             // background colours given for the run
     std::vector<QPointer<vb::Form>> released_; // unloaded windows waiting for their deletion
 };

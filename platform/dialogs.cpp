@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace vb {
@@ -50,10 +51,32 @@ QMessageBox::StandardButton standardButton(int answer) {
     }
 }
 
+// While it lives, a dialog is up over the window that was active: when the dialog has gone and no other
+// window took over, the activation goes back to that window, as a window manager gives it back to the
+// window a dialog belonged to. Without a window manager nothing else would.
+class OverWindow {
+  public:
+    OverWindow() {
+        QWidget* active = QApplication::activeWindow();
+        if (active && active->isVisible()) window_ = active;
+    }
+    ~OverWindow() {
+        const QWidget* active = QApplication::activeWindow();
+        if (window_ && window_->isVisible() && (!active || !active->isVisible())) window_->activateWindow();
+    }
+    OverWindow(const OverWindow&) = delete;
+    OverWindow& operator=(const OverWindow&) = delete;
+    QWidget* window() const { return window_; }
+
+  private:
+    QPointer<QWidget> window_;
+};
+
 class RealDialogs : public DialogBackend {
   public:
     int messageBox(const QString& text, int style, const QString& title) override {
-        QMessageBox box(QApplication::activeWindow());
+        const OverWindow over;
+        QMessageBox box(over.window());
         box.setWindowTitle(title);
         box.setText(
             QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n'));
@@ -87,21 +110,24 @@ class RealDialogs : public DialogBackend {
 
     std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                     const QString& initial) override {
+        const OverWindow over;
         bool ok = false;
-        const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt,
+        const QString text = QInputDialog::getText(over.window(), title, prompt,
                                                    QLineEdit::Normal, initial, &ok);
         if (!ok) return std::nullopt;
         return text;
     }
 
     QString openFileName(const QString& caption, const QString& folder, const QString& filter) override {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
+        const OverWindow over;
+        return QFileDialog::getOpenFileName(over.window(), caption, folder, filter);
     }
 
     QString saveFileName(const QString& caption, const QString& folder, const QString& filter) override {
         // The program asks its own "Overwrite file?" where a file would be replaced; the dialog asking too
         // would put the question twice.
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, folder, filter, nullptr,
+        const OverWindow over;
+        return QFileDialog::getSaveFileName(over.window(), caption, folder, filter, nullptr,
                                             QFileDialog::DontConfirmOverwrite);
     }
 };

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -16,10 +17,13 @@
 #include <QKeySequence>
 #include <QPalette>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QValidator>
+
+#include <algorithm>
 
 namespace vb {
 
@@ -166,7 +170,7 @@ QRect TwipsPlace::pixelRect() const {
 }
 
 void TwipsPlace::followWidget(const QRect& pixels) {
-    const QRect placed = pixelRect();
+    const QRect placed = placedRect();
     if (pixels.x() != placed.x()) left_ = toTwips(pixels.x());
     if (pixels.y() != placed.y()) top_ = toTwips(pixels.y());
     if (pixels.width() != placed.width()) width_ = toTwips(pixels.width());
@@ -892,18 +896,35 @@ Form::Form(QWidget* parent) : QWidget(parent, Qt::Window), TwipsPlace(4800, 3600
 
 Form::~Form() = default;
 
-void Form::placeWidget() {
-    setGeometry(pixelRect());
+QRect Form::placedRect() const {
+    QRect r = pixelRect();
+    const QScreen* screen = QGuiApplication::screenAt(r.topLeft());
+    if (!screen) screen = this->screen();
+    if (!screen) return r;
+    const QRect available = screen->availableGeometry();
+    // The window's own size, not its frame's: the borders the window manager adds come and go with its
+    // decoration, and a place that moved with them would read as the user's move.
+    r.moveLeft(std::clamp(r.left(), available.left(), std::max(available.left(), available.right() + 1 - r.width())));
+    r.moveTop(std::clamp(r.top(), available.top(), std::max(available.top(), available.bottom() + 1 - r.height())));
+    return r;
 }
 
+void Form::placeWidget() {
+    const QRect r = placedRect();
+    resize(r.size());
+    move(r.topLeft()); // of the frame: the window manager puts the title bar there
+}
+
+// Each event follows only what it reports, so that the two halves of one placement, reported apart, never
+// take each other's old half for the user's.
 void Form::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
-    followWidget(geometry());
+    followWidget(QRect(pos(), placedRect().size()));
 }
 
 void Form::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    followWidget(geometry());
+    followWidget(QRect(placedRect().topLeft(), size()));
 }
 
 QColor Form::BackColor() const {
@@ -952,11 +973,43 @@ bool Form::previewKey(QKeyEvent* e) {
     return false;
 }
 
+namespace {
+
+// A message, input, file or printer box of the program: a window that is no Form and blocks the windows
+// under it while it is up.
+bool isProgramDialog(const QWidget* w) {
+    return w && !dynamic_cast<const Form*>(w) && (qobject_cast<const QDialog*>(w) || w->isModal());
+}
+
+// The window a dialog of the program was opened over: its Deactivate is held back, because the program's
+// own boxes are no move to another window. Its coming back runs no Activate; another window of the program
+// becoming active, or the window being hidden, runs the Deactivate held back.
+QPointer<Form> heldForDialog;
+
+void releaseHeldDeactivation() {
+    const QPointer<Form> held = heldForDialog;
+    heldForDialog = nullptr;
+    if (held && !held->isUnloaded()) held->Form_Deactivate();
+}
+
+} // namespace
+
 bool Form::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate)
-        Form_Activate();
-    else if (e->type() == QEvent::WindowDeactivate)
-        Form_Deactivate();
+    if (e->type() == QEvent::WindowActivate) {
+        if (heldForDialog == this)
+            heldForDialog = nullptr;
+        else {
+            releaseHeldDeactivation();
+            Form_Activate();
+        }
+    } else if (e->type() == QEvent::WindowDeactivate) {
+        if (isProgramDialog(QApplication::activeWindow()) || isProgramDialog(QApplication::activeModalWidget())) {
+            if (heldForDialog != this) releaseHeldDeactivation();
+            heldForDialog = this;
+        } else {
+            Form_Deactivate();
+        }
+    }
     const bool result = QWidget::event(e);
     if (e->type() == QEvent::WindowActivate && !afterActivate_.empty()) {
         const std::vector<std::function<void()>> actions = std::move(afterActivate_);
@@ -965,6 +1018,7 @@ bool Form::event(QEvent* e) {
             action();
     }
     if (e->type() == QEvent::Hide && !e->spontaneous()) {
+        if (heldForDialog == this) releaseHeldDeactivation();
         afterActivate_.clear();
         if (hiddenHook) hiddenHook(this);
     }

@@ -94,6 +94,8 @@ class TwipsPlace {
   protected:
     TwipsPlace(int width, int height) : width_(width), height_(height) {}
     QRect pixelRect() const;
+    // Where the widget is put for the place: the place itself, unless the widget keeps it on the screen.
+    virtual QRect placedRect() const { return pixelRect(); }
     // Puts the place on the widget.
     virtual void placeWidget() = 0;
     // The user moved or sized the widget: the figures that no longer match its pixels follow it.
@@ -419,7 +421,9 @@ class Form : public QWidget, public TwipsPlace {
     static int ScreenWidth();
     static int ScreenHeight();
 
-    // Events of the window; a derived window overrides those it handles.
+    // Events of the window; a derived window overrides those it handles. Activate and Deactivate belong to
+    // moves between the program's windows: a message, input or file box of the program shown over the window
+    // and closed again runs neither.
     virtual void Form_Load() {}
     virtual void Form_Activate() {}
     virtual void Form_Deactivate() {}
@@ -457,6 +461,9 @@ class Form : public QWidget, public TwipsPlace {
     void mouseReleaseEvent(QMouseEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    // A window's place is that of its outer frame, title bar included, as the twips figures of the windows
+    // mean it; it is kept on the available part of the screen, so that no title bar opens out of reach.
+    QRect placedRect() const override;
     void placeWidget() override;
 
   private:

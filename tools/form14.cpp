@@ -166,7 +166,6 @@ QString Form14::configFile(const char* name) const {
 }
 
 void Form14::Form_Activate() {
-    if (dialogFocus_.backFromDialog()) return;
     try {
         for (vb::Label* l : {Label5, Label6, Label7, Label8, Label11})
             l->setCaption(QString());
@@ -204,7 +203,7 @@ void Form14::Form_Activate() {
 }
 
 void Form14::Form_Deactivate() {
-    if (dialogFocus_.lostToDialog() || !isVisible() || isUnloaded()) return;
+    if (!isVisible() || isUnloaded()) return;
     forms.Form1().Show();
     Hide();
 }

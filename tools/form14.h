@@ -4,7 +4,6 @@
 // ZIP code, county, people and income and opens it in the user's browser.
 
 #include "main/forms.h"
-#include "tools/dialogfocus.h"
 
 // What the window keeps while it is closed.
 struct Form14Vars {
@@ -58,5 +57,4 @@ class Form14 : public AppForm, public Form14Vars {
     void Label29_Click();
     QString configFile(const char* name) const;
     QString countyLine_; // the county file's line of the county looked up last
-    DialogFocus dialogFocus_;
 };

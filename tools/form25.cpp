@@ -146,7 +146,6 @@ void Form25::Form_Load() {
 }
 
 void Form25::Form_Activate() {
-    if (dialogFocus_.backFromDialog()) return;
     const Form1& main = forms.Form1();
     QString prefix;
     if (Parent == 1)
@@ -161,11 +160,13 @@ void Form25::Form_Activate() {
 }
 
 void Form25::Form_Deactivate() {
-    if (dialogFocus_.lostToDialog() || !isVisible() || isUnloaded()) return;
+    if (!isVisible() || isUnloaded()) return;
     cancelAndExit();
 }
 
-void Form25::Form_QueryUnload(bool&) {
+void Form25::Form_QueryUnload(bool& cancel) {
+    // The close box leaves the calculator loaded, as "CANCEL and EXIT" does.
+    cancel = true;
     cancelAndExit();
 }
 

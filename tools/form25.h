@@ -4,7 +4,6 @@
 // into that parent's boxes of the main window.
 
 #include "main/forms.h"
-#include "tools/dialogfocus.h"
 
 // What the calculator keeps while it is closed.
 struct Form25Vars {
@@ -37,5 +36,4 @@ class Form25 : public AppForm, public Form25Vars {
     void Command1_Click();
     void Command3_Click();
     void cancelAndExit();
-    DialogFocus dialogFocus_;
 };

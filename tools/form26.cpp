@@ -168,12 +168,8 @@ QString Form26::address(const QString& query) {
     return host + QStringLiteral("/cgi-bin/cs/qusk2016cgi.exe?") + query;
 }
 
-void Form26::Form_Activate() {
-    dialogFocus_.backFromDialog();
-}
-
 void Form26::Form_Deactivate() {
-    if (dialogFocus_.lostToDialog() || !isVisible() || isUnloaded()) return;
+    if (!isVisible() || isUnloaded()) return;
     Command2_Click();
 }
 

@@ -3,7 +3,6 @@
 // query of an address on the maker's product server; its answer shows in the help browser.
 
 #include "main/forms.h"
-#include "tools/dialogfocus.h"
 
 class QShowEvent;
 
@@ -27,7 +26,6 @@ class Form26 : public AppForm, public Form26Vars {
     // The predictor's address on the product server for `query`; empty when no server is set up for it.
     static QString address(const QString& query);
 
-    void Form_Activate() override;
     void Form_Deactivate() override;
     void Form_KeyPress(int& keyAscii) override;
 
@@ -40,5 +38,4 @@ class Form26 : public AppForm, public Form26Vars {
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();
-    DialogFocus dialogFocus_;
 };

@@ -125,6 +125,13 @@ void Form9::Form_KeyPress(int& keyAscii) {
     Hide();
 }
 
+void Form9::Form_QueryUnload(bool& cancel) {
+    // The window has no close box; a close request that still comes (from the window manager) is "Return",
+    // which keeps the entries.
+    cancel = true;
+    Command3->press();
+}
+
 void Form9::ccolors() {
     appearance::ccolors(forms.Form1().userp, {Text5, Text9, Text7, Text8});
 }

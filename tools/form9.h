@@ -23,6 +23,7 @@ class Form9 : public AppForm {
     void Form_Load() override;
     void Form_Activate() override;
     void Form_KeyPress(int& keyAscii) override;
+    void Form_QueryUnload(bool& cancel) override;
 
   private:
     struct Column {

@@ -108,6 +108,8 @@ bool settled(const vb::Var& flag) {
 } // namespace
 
 Form2::Form2(Forms& owner) : AppForm(owner) {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
     setCaption(QStringLiteral("VENDREL 2016 - AFFIDAVIT PROGRAM - BRISKO & TAMBER PUBLISHING"));
     Move(0, 0, 10890, 6705);
     setFixedSize(size());

@@ -1,6 +1,8 @@
 // The mandatory pension wizard and the links that open the pension calculator.
 
+#include "documents/form5.h"
 #include "main/form1.h"
+#include "tests/engine/case_record.h"
 #include "tests/support/harness.h"
 #include "tools/form25.h"
 
@@ -139,6 +141,34 @@ TEST_F(PensionWizard, EndingEarlyChangesNothing) {
         EXPECT_EQ(f.ip, c.ip) << c.what;
         EXPECT_TRUE(boxes.inputs.empty()) << c.what;
     }
+}
+
+TEST_F(PensionWizard, TheFiguresAreSettledWhenTheWizardEnds) {
+    // The custodial parent's child care credit is capped by the federal tax of the run before: after the
+    // wages rise from 12,000 to 60,000, one run alone leaves the cap of the low wages.
+    Form1& f = form1();
+    f.Text3->setText(QStringLiteral("30000"));
+    f.Text4->setText(QStringLiteral("12000"));
+    f.Text26->setText(QStringLiteral("6000"));
+    f.Combo17->setText(QStringLiteral("1"));
+    Form5& f5 = forms().Form5();
+    f5.recalculate();
+    const auto record = [this] {
+        CaseRecord names(forms());
+        std::map<QString, QString> out;
+        for (const QString& name : names.recordNames())
+            out[name] = names.value(name)->text() + u'|' + vb::plainNumber(names.value(name)->num());
+        return out;
+    };
+    f.ip = 2;
+    boxes.answers = {vb::vbYes};
+    boxes.inputs = {QStringLiteral("60000"), QStringLiteral("5.78")};
+    f.ipers();
+    ASSERT_EQ(f.Text4->Text(), QStringLiteral("60000.00"));
+    ASSERT_EQ(f.Text20->Text(), QStringLiteral("3468.00"));
+    const auto ended = record();
+    f5.calc_july();
+    EXPECT_EQ(record(), ended);
 }
 
 // ---- Links to the pension calculator

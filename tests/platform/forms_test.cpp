@@ -1,9 +1,17 @@
 #include "platform/forms.h"
 
+#include "platform/dialogs.h"
+#include "tests/support/harness.h"
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QScreen>
 #include <QLabel>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -185,10 +193,103 @@ TEST(Windows, PlaceFollowsTheUserButKeepsTheTwipsCodeSet) {
     EXPECT_EQ(w.Width(), 9780) << "9780 twips is not a whole number of pixels, yet it reads back as set";
     w.move(300, 40); // the user drags the window
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.Left(), vb::toTwips(w.geometry().x()));
-    EXPECT_EQ(w.Top(), vb::toTwips(w.geometry().y()));
+    // A window's place is its frame's, title bar included.
+    EXPECT_EQ(w.Left(), vb::toTwips(w.x()));
+    EXPECT_EQ(w.Top(), vb::toTwips(w.y()));
     EXPECT_NE(w.Left(), 1500);
     EXPECT_EQ(w.Width(), 9780);
+}
+
+} // namespace
+
+namespace {
+
+// A window that counts its activations and deactivations.
+class Counting : public vb::Form {
+  public:
+    Counting() { box = make<vb::TextBox>("Text1", this, 0, 0, 1500, 300); }
+    void Form_Activate() override { ++activated; }
+    void Form_Deactivate() override { ++deactivated; }
+    vb::TextBox* box;
+    int activated = 0, deactivated = 0;
+};
+
+void showActive(vb::Form& w) {
+    w.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+TEST(Windows, TheProgramsDialogsAreNoMoveToAnotherWindow) {
+    vb::setDialogBackend(nullptr); // the real dialogs, shown over the window
+    const std::pair<const char*, std::function<void()>> dialogs[] = {
+        {"message box", [] { vb::MsgBox(QStringLiteral("Saved.")); }},
+        {"input box", [] { vb::InputBox(QStringLiteral("Name?")); }},
+        {"file dialog",
+         [] { vb::dialogBackend().openFileName(QStringLiteral("Open"), QDir::tempPath(), QStringLiteral("*.vdl")); }},
+    };
+    for (const auto& [what, show] : dialogs) {
+        Counting a, b;
+        showActive(a);
+        a.box->setFocus();
+        a.activated = a.deactivated = 0;
+        closeDialogWhenUp();
+        show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&a)) << what << ": the window it was over has the activation back";
+        EXPECT_EQ(QApplication::focusWidget(), a.box) << what;
+        EXPECT_EQ(a.activated, 0) << what;
+        EXPECT_EQ(a.deactivated, 0) << what;
+        // Moving to another window of the program runs both, as before.
+        showActive(b);
+        EXPECT_EQ(a.deactivated, 1) << what;
+        EXPECT_EQ(b.activated, 1) << what;
+        showActive(a);
+        EXPECT_EQ(a.activated, 1) << what;
+        EXPECT_EQ(b.deactivated, 1) << what;
+    }
+}
+
+TEST(Windows, AWindowShownRightAfterADialogEndsTheWindowBelowIt) {
+    Counting a, b;
+    showActive(a);
+    a.activated = a.deactivated = 0;
+    // The dialog goes, and before the window below is active again another window takes over: the window
+    // below was left for it, so its Deactivate runs, once, before the other's Activate.
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(a.deactivated, 0);
+    dialog.hide();
+    b.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&b));
+    EXPECT_EQ(a.deactivated, 1);
+    EXPECT_EQ(a.activated, 0);
+    EXPECT_EQ(b.activated, 1);
+}
+
+TEST(Windows, NoTitleBarOpensOffTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    Counting w;
+    const QSize size(200, 100); // 3000 x 1500 twips
+    const struct {
+        int left, top;
+        QPoint frame; // where the frame's top left corner, the title bar's, goes
+    } places[] = {
+        {1500, 3000, {100, 200}}, // on the screen: as set
+        {-3000, -1500, screen.topLeft()},
+        {vb::toTwips(screen.right()), vb::toTwips(screen.bottom()),
+         screen.bottomRight() + QPoint(1, 1) - QPoint(size.width(), size.height())},
+    };
+    for (const auto& p : places) {
+        w.Move(p.left, p.top, 3000, 1500);
+        w.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.frameGeometry().topLeft(), p.frame) << p.left << ", " << p.top;
+        EXPECT_EQ(w.size(), size);
+        EXPECT_EQ(w.Left(), p.left) << "the twips stay as code set them";
+        EXPECT_EQ(w.Top(), p.top);
+        w.hide();
+    }
 }
 
 } // namespace

@@ -89,5 +89,9 @@ class AppTest : public ::testing::Test {
 // A Ctrl+letter key as the keyboard sends it: with its control character as the text.
 void sendControlKey(QWidget* widget, Qt::Key key);
 
+// Closes the next real dialog (message, input or file box) as the user would, once it is up and has the
+// activation; for tests that show the program's real dialogs over a window.
+void closeDialogWhenUp();
+
 // Copies the shipped data files into `folder`.
 void copyDataFiles(const QString& folder);

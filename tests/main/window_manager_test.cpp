@@ -1,0 +1,252 @@
+// The windows under a window manager: a close request through the window manager keeps what the case holds,
+// title-bar buttons are the ones each window is meant to have, and the program's own dialogs over a window
+// are no move to another window.
+
+#include "tests/main/form1_fixture.h"
+
+#include "caseinfo/form10.h"
+#include "caseinfo/form21.h"
+#include "clientfile/clientfile.h"
+#include "documents/form5.h"
+#include "documents/form8.h"
+#include "engine/form11.h"
+#include "engine/form7.h"
+#include "settings/form12.h"
+#include "settings/form17.h"
+#include "settings/form24.h"
+#include "tests/engine/case_record.h"
+#include "tools/form15.h"
+#include "tools/form19.h"
+#include "tools/form20.h"
+#include "tools/form22.h"
+#include "tools/form25.h"
+#include "tools/form26.h"
+#include "tools/form27.h"
+#include "tools/form9.h"
+
+#include <functional>
+#include <map>
+
+namespace {
+
+using Snapshot = std::map<QString, QString>;
+
+class WindowManager : public Form1Test {
+  protected:
+    // The case as its client file writes it, every figure of the calculation record and the support shown.
+    Snapshot caseNow() {
+        Snapshot s;
+        QStringList lines, sources;
+        EXPECT_TRUE(clientfile::caseLines(forms(), lines, &sources));
+        for (int i = 0; i < lines.size(); ++i)
+            s[QStringLiteral("line %1 (%2)").arg(i + 1).arg(sources.value(i))] = lines[i];
+        CaseRecord record(forms());
+        for (const QString& name : record.recordNames())
+            s[name] = record.value(name)->text() + u'|' + vb::plainNumber(record.value(name)->num());
+        s[QStringLiteral("Form1.Label95")] = form1().Label95->Caption();
+        return s;
+    }
+
+    vb::Form& showWindow(int n) {
+        vb::Form& w = forms().window(n);
+        w.Show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w)) << "window " << n;
+        settle();
+        return w;
+    }
+
+    // A case with figures: both parents earn wages.
+    void computeCase() {
+        vb::setQuietly(form1().Text3, QStringLiteral("60000.00"));
+        vb::setQuietly(form1().Text4, QStringLiteral("20000.00"));
+        forms().Form5().recalculate();
+    }
+
+};
+
+void escape(Forms& forms, int n) {
+    vb::Form& w = forms.window(n);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Escape);
+}
+
+// What each window holds for the case, and the window's own way out (none: its close box is its way out).
+struct Row {
+    int n;
+    std::function<void(Forms&)> fill;
+    std::function<void(Forms&)> wayOut;
+};
+
+const Row Rows[] = {
+    {2, nullptr, nullptr},
+    {4, nullptr, [](Forms& f) { escape(f, 4); }},
+    {6, nullptr, [](Forms& f) { escape(f, 6); }},
+    {7,
+     [](Forms& f) {
+         Form7& w = f.Form7();
+         w.Check1->setValue(1);
+         w.Text1->setText(QStringLiteral("Energy credit"));
+         w.Text2->setText(QStringLiteral("250.00"));
+         w.Combo3->setText(QStringLiteral("Ames  3%"));
+         f.Form5().recalculate();
+     },
+     [](Forms& f) { f.Form7().Command2->press(); }},
+    {8, nullptr, [](Forms& f) { escape(f, 8); }},
+    {9, [](Forms& f) { f.Form9().Text1->setText(QStringLiteral("20")); }, [](Forms& f) { f.Form9().Command3->press(); }},
+    {10, nullptr, [](Forms& f) { f.Form10().Command3->press(); }},
+    {11,
+     [](Forms& f) {
+         Form11& w = f.Form11();
+         w.Text31->setText(QStringLiteral("1234.00"));
+         w.Text40->setText(QStringLiteral("321.00"));
+         w.Check1->setValue(1);
+         f.Form5().recalculate();
+     },
+     [](Forms& f) { f.Form11().Command3->press(); }},
+    {12, nullptr, [](Forms& f) { f.Form12().Command1->press(); }},
+    {13, nullptr, nullptr},
+    {14, nullptr, nullptr},
+    {15, nullptr, [](Forms& f) { f.Form15().Command2->press(); }},
+    {17, nullptr, [](Forms& f) { f.Form17().Command1->press(); }},
+    {18, nullptr, nullptr},
+    {19, [](Forms& f) { f.Form19().Combo1->setListIndex(1); }, [](Forms& f) { f.Form19().Command4->press(); }},
+    {20, nullptr, [](Forms& f) { f.Form20().Command4->press(); }},
+    {21, [](Forms& f) { f.Form21().Text1->setText(QStringLiteral("CVCV012345")); },
+     [](Forms& f) { f.Form21().Command4->press(); }},
+    {22,
+     [](Forms& f) {
+         if (f.Form22().List1->ListCount() == 0) f.Form22().List1->AddItem(QStringLiteral("Acme"));
+     },
+     [](Forms& f) { f.Form22().Command2->press(); }},
+    {23, nullptr, nullptr},
+    {24, nullptr, [](Forms& f) { f.Form24().Command2->press(); }},
+    {25, [](Forms& f) { f.Form25().Text1->setText(QStringLiteral("800")); },
+     [](Forms& f) { f.Form25().Command2->press(); }},
+    {26, nullptr, [](Forms& f) { f.Form26().Command2->press(); }},
+    {27, nullptr, [](Forms& f) { f.Form27().Command2->press(); }},
+};
+
+TEST_F(WindowManager, ACloseRequestLeavesTheCaseAsTheWindowsOwnWayOut) {
+    open();
+    computeCase();
+    for (const Row& row : Rows) {
+        SCOPED_TRACE("window " + std::to_string(row.n));
+        showWindow(row.n);
+        if (row.fill) row.fill(forms());
+        settle();
+        if (row.wayOut) {
+            row.wayOut(forms());
+            settle();
+        }
+        const Snapshot wayOut = caseNow();
+        if (row.wayOut) {
+            showWindow(row.n);
+            if (row.fill) row.fill(forms());
+            settle();
+        }
+        // The window manager's close request reaches the window as a close event.
+        forms().window(row.n).close();
+        settle();
+        const Snapshot closed = caseNow();
+        ASSERT_EQ(closed.size(), wayOut.size());
+        for (const auto& [name, value] : wayOut)
+            EXPECT_EQ(closed.at(name), value) << name.toStdString();
+        EXPECT_FALSE(forms().isVisible(row.n));
+    }
+}
+
+TEST_F(WindowManager, TheOverridesSurviveAClose) {
+    open();
+    computeCase();
+    Form11& f = static_cast<Form11&>(showWindow(11));
+    const double msa = forms().Form5().msa;
+    f.Text31->setText(QStringLiteral("1234.00"));
+    forms().Form5().recalculate();
+    const double overridden = forms().Form5().msa;
+    ASSERT_NE(overridden, msa);
+    f.close();
+    settle();
+    EXPECT_TRUE(forms().isLoaded(11));
+    EXPECT_EQ(&forms().Form11(), &f);
+    EXPECT_EQ(f.Text31->Text(), QStringLiteral("1234.00"));
+    EXPECT_TRUE(form1().isVisible());
+    forms().Form5().recalculate();
+    EXPECT_EQ(forms().Form5().msa, overridden);
+}
+
+TEST_F(WindowManager, ThePensionCalculatorStaysLoadedAfterItsCloseBox) {
+    open();
+    Form25& f = static_cast<Form25&>(showWindow(25));
+    f.Text1->setText(QStringLiteral("800"));
+    f.Combo1->setText(QStringLiteral("9.63"));
+    f.close();
+    settle();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(form1().isVisible());
+    ASSERT_TRUE(forms().isLoaded(25));
+    EXPECT_EQ(&forms().Form25(), &f);
+    // As "CANCEL and EXIT" leaves it.
+    EXPECT_EQ(f.Text1->Text(), QString());
+    EXPECT_EQ(f.Text2->Text(), QString());
+    EXPECT_EQ(f.Combo1->Text(), QStringLiteral("5.78"));
+}
+
+TEST_F(WindowManager, TitleBarButtonsAreTheOnesEachWindowHas) {
+    start();
+    const struct {
+        int n;
+        bool controlBox, minimise;
+    } windows[] = {
+        {2, true, true},   {4, true, true},   {6, true, false},  {7, true, false},  {9, false, false},
+        {10, true, false}, {11, false, false}, {12, true, false}, {13, true, false}, {14, true, false},
+        {15, true, false}, {17, true, false}, {19, true, false}, {20, true, false}, {23, true, false},
+        {24, true, false}, {26, true, false}, {27, true, false},
+    };
+    for (const auto& w : windows) {
+        const Qt::WindowFlags flags = forms().window(w.n).windowFlags();
+        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint) << w.n;
+        EXPECT_EQ(bool(flags & Qt::WindowMinimizeButtonHint), w.minimise) << w.n;
+        EXPECT_EQ(bool(flags & Qt::WindowCloseButtonHint), w.controlBox) << w.n;
+    }
+}
+
+TEST_F(WindowManager, TheSplitCustodyWindowKeepsTheProgramsColourWhenOpenedAgain) {
+    open();
+    const QColor programs = forms().Form19().BackColor();
+    ASSERT_EQ(programs, vb::RGB(249, 247, 255));
+    showWindow(19);
+    forms().Form19().Command4->press();
+    settle();
+    forms().unload(19);
+    EXPECT_EQ(static_cast<Form19&>(showWindow(19)).BackColor(), programs);
+}
+
+TEST_F(WindowManager, TheClientFilePanelStaysUpWithItsOwnMessage) {
+    Form1& f = open();
+    f.Command4->press();
+    ASSERT_TRUE(f.Frame13->Visible());
+    vb::setDialogBackend(nullptr);
+    closeDialogWhenUp();
+    f.Command12->press(); // no file highlighted: the message over the panel
+    vb::setDialogBackend(&dialogs);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_TRUE(f.Frame13->Visible());
+    EXPECT_TRUE(f.File1->Visible());
+}
+
+TEST_F(WindowManager, AfterASideWindowsMessageTheSideWindowHasTheFocus) {
+    Form1& main = open();
+    Form8& preview = forms().Form8();
+    preview.Show();
+    main.Hide();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    vb::setDialogBackend(nullptr);
+    closeDialogWhenUp();
+    vb::MsgBox(QStringLiteral("The document was copied."));
+    vb::setDialogBackend(&dialogs);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&preview));
+    settle();
+    EXPECT_FALSE(main.isVisible()) << "the main window stays where it was";
+    EXPECT_EQ(QApplication::activeWindow(), &preview);
+}
+
+} // namespace

@@ -231,7 +231,7 @@ void Form1::startup() {
     setBackColor(back);
     for (int n = 2; n <= 26; ++n) {
         if (n == 3 || n == 11) continue;
-        forms.window(n).setBackColor(back);
+        forms.setBackColor(n, back);
     }
     // 33. First calculation, on both wages 0.
     Text3->setText(QStringLiteral("0"));

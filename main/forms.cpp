@@ -3,8 +3,10 @@
 #include <QTimer>
 #include <algorithm>
 #include <stdexcept>
+#include <iterator>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "caseinfo/form10.h"
 #include "caseinfo/form21.h"
@@ -95,8 +97,34 @@ template <class T, class Vars> T& Forms::get(int n) {
         if (std::shared_ptr<void> kept = std::move(kept_[size_t(n)]))
             restore(*f, kept, static_cast<Kept*>(nullptr));
         f->Form_Load();
+        if (const std::optional<QColor> colour = std::exchange(firstBuildColour_[size_t(n)], std::nullopt))
+            f->setBackColor(*colour);
     }
     return static_cast<T&>(*slot);
+}
+
+namespace {
+
+// The windows that are built when first used rather than when coloured at start-up. Building a window takes
+// time the user waits for at every start (the medical support window alone fills a list of every Iowa ZIP
+// code), and for these nothing differs when it happens later: their load reads nothing that changes before
+// they are opened (their own settings files, which only they write; the shipped county list; the printers),
+// it touches no other window, and no other window unloads them (unload() and discard() below drop the colour
+// as they would drop a built window's). Windows whose load copies the case or whose closing changes it are
+// not among them.
+constexpr int BuiltOnFirstUse[] = {6, 9, 13, 14, 15, 23, 24, 26};
+
+bool builtOnFirstUse(int n) {
+    return std::find(std::begin(BuiltOnFirstUse), std::end(BuiltOnFirstUse), n) != std::end(BuiltOnFirstUse);
+}
+
+} // namespace
+
+void Forms::setBackColor(int n, const QColor& colour) {
+    if (!isLoaded(n) && builtOnFirstUse(n))
+        firstBuildColour_[size_t(n)] = colour;
+    else
+        window(n).setBackColor(colour);
 }
 
 void Forms::release(int n, vb::Form* form) {
@@ -135,7 +163,10 @@ void Forms::discard(int n, bool closeHandling) {
         }
         f->Unload();
     }
-    if (n > 0 && n < Count) kept_[size_t(n)].reset();
+    if (n > 0 && n < Count) {
+        kept_[size_t(n)].reset();
+        firstBuildColour_[size_t(n)].reset();
+    }
 }
 
 void Forms::windowHidden() {
@@ -157,7 +188,10 @@ bool Forms::isVisible(int n) const {
 }
 
 void Forms::unload(int n) {
-    if (isLoaded(n)) slots_[size_t(n)]->Unload();
+    if (isLoaded(n))
+        slots_[size_t(n)]->Unload();
+    else if (n > 0 && n < Count)
+        firstBuildColour_[size_t(n)].reset();
 }
 
 // Every window number once; each use below expands it.

@@ -19,9 +19,11 @@
 
 #include "platform/forms.h"
 
+#include <QColor>
 #include <QPointer>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Forms;
@@ -123,6 +125,11 @@ class Forms {
     // the window's own while it is loaded, else those kept for its next load (until it is built again).
     Form5CalcVars& calculationRecord();
     Form5Record& documentRecord();
+    // Gives window number n the back colour `colour`. A window that nothing needs before the user opens it
+    // (see forms.cpp) is not built for this: it takes the colour when it is first built, after its load, just
+    // as if it had been built now. Unloading or discarding it before then drops the colour, as it would drop
+    // the colour of a built window.
+    void setBackColor(int n, const QColor& colour);
     // Whether window number n keeps variables from an earlier load for its next one.
     bool keepsVariables(int n) const { return n > 0 && n < Count && kept_[size_t(n)] != nullptr; }
 
@@ -137,5 +144,6 @@ class Forms {
     void windowHidden();
     std::array<vb::Form*, Count> slots_{};
     std::array<std::shared_ptr<void>, Count> kept_{}; // variables of unloaded windows
+    std::array<std::optional<QColor>, Count> firstBuildColour_{}; // colours of windows not built yet
     std::vector<QPointer<vb::Form>> released_; // unloaded windows waiting for their deletion
 };

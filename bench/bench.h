@@ -12,9 +12,9 @@
 class Form1;
 class ScriptedDialogs;
 
-// Ends the windows of the benchmark before and runs start-up again, so that a benchmark begins from a new case
-// of a program started as the user starts it (the configuration folder of the runs before is kept). Null, and
-// the benchmark stopped, when start-up ended the program.
+// Ends the windows of the benchmark before and runs start-up again, so that a benchmark begins from a new
+// case of a program started as the user starts it (the configuration folder of the runs before is kept).
+// Null, and the benchmark stopped, when start-up ended the program.
 Forms* startProgram(benchmark::State& state);
 
 // Ends the started program's windows and releases its single-instance lock.

@@ -1,5 +1,6 @@
 // The benchmarks' main: one application in a home and program folder of its own, the program's dialogs
-// answered and recorded, companion programs recorded instead of started, and a failed benchmark failing the run.
+// answered and recorded, companion programs recorded instead of started, and a failed benchmark failing the
+// run.
 
 #include "bench/bench.h"
 #include "main/form1.h"

@@ -1,9 +1,9 @@
-// Start-up to a shown main window, measured as the user meets it: from starting the program to its main window
-// on screen, against a bare Qt window started the same way on the same display. Both run as a child of this
-// program (the same binary, so the same libraries to load) that reports the moment its window is exposed; the
-// main-window child starts the program as its main() does, with dialogs answered and companion programs
-// recorded. The children share one home, so every start after the first finds its settings files as a used
-// installation does.
+// Start-up to a shown main window, measured as the user meets it: from starting the program to its main
+// window on screen, against a bare Qt window started the same way on the same display. Both run as a child of
+// this program (the same binary, so the same libraries to load) that reports the moment its window is
+// exposed; the main-window child starts the program as its main() does, with dialogs answered and companion
+// programs recorded. The children share one home, so every start after the first finds its settings files as
+// a used installation does.
 
 #include "bench/bench.h"
 #include "main/form1.h"

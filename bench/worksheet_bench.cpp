@@ -8,9 +8,9 @@
 #include "documents/road.h"
 #include "main/form1.h"
 
-#include <QFile>
 #include "platform/dialogs.h"
 #include "tools/form16.h"
+#include <QFile>
 
 namespace {
 

@@ -4,16 +4,17 @@
 #include "bench/bench.h"
 #include "documents/analysis/whatif.h"
 #include "documents/form5.h"
-#include "engine/form7.h"
+#include "documents/road.h"
 #include "main/form1.h"
 
-#include <benchmark/benchmark.h>
+#include <QFile>
 
 namespace {
 
 void BM_AnalysisReportSharedCare(benchmark::State& state) {
-    Form1& f1 = theForms->Form1();
-    Form5& f5 = theForms->Form5();
+    Forms* forms = startProgram(state);
+    if (!forms) return;
+    Form1& f1 = forms->Form1();
     const auto put = [](auto* control, const char* text) {
         analysis::setQuietly(control, QString::fromLatin1(text));
     };
@@ -24,13 +25,16 @@ void BM_AnalysisReportSharedCare(benchmark::State& state) {
     put(f1.Combo4, "2");
     put(f1.Combo5, "2");
     f1.Check17->setValueQuietly(1);
-    f5.Check3->setValueQuietly(1);
+    forms->Form5().Check3->setValueQuietly(1);
+    const QString report = road::documentPath(*forms, QStringLiteral("~analysis.rtf"));
+    QFile::remove(report);
     for (auto _ : state) {
         f1.Command15->press();
+        if (!takeFile(report).contains("Pat Noncustodial")) {
+            stop(state, QStringLiteral("no analysis report was written"));
+            break;
+        }
     }
-    benchmark::DoNotOptimize(f5.msa);
-    f1.Check17->setValueQuietly(0);
-    f5.Check3->setValueQuietly(0);
 }
 BENCHMARK(BM_AnalysisReportSharedCare)
     ->Unit(benchmark::kMillisecond)

@@ -11,7 +11,6 @@
 #include "tools/form22.h"
 
 #include <QCoreApplication>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -36,24 +35,39 @@ void fillFullCase(Forms& forms) {
 }
 
 void BM_SaveFullCase(benchmark::State& state) {
-    Forms& forms = *theForms;
+    Forms* program = startProgram(state);
+    if (!program) return;
+    Forms& forms = *program;
     fillFullCase(forms);
     for (auto _ : state) {
         QStringList lines;
-        clientfile::caseLines(forms, lines);
-        benchmark::DoNotOptimize(clientfile::encode(lines));
+        const bool whole = clientfile::caseLines(forms, lines);
+        const QByteArray bytes = clientfile::encode(lines);
+        if (!whole || !bytes.contains("Adam Smith")) {
+            stop(state, QStringLiteral("the case gave no whole client file"));
+            break;
+        }
     }
 }
 BENCHMARK(BM_SaveFullCase)->Unit(benchmark::kMillisecond);
 
 void BM_OpenFullCase(benchmark::State& state) {
-    Forms& forms = *theForms;
+    Forms* program = startProgram(state);
+    if (!program) return;
+    Forms& forms = *program;
     fillFullCase(forms);
     QStringList lines;
-    clientfile::caseLines(forms, lines);
+    if (!clientfile::caseLines(forms, lines)) {
+        stop(state, QStringLiteral("the case gave no whole client file"));
+        return;
+    }
     const QByteArray bytes = clientfile::encode(lines);
     for (auto _ : state) {
         const std::optional<clientfile::Content> content = clientfile::parse(bytes);
+        if (!content) {
+            stop(state, QStringLiteral("the client file was refused"));
+            break;
+        }
         Form1& f1 = forms.Form1();
         f1.clear();
         f1.silentload = 1;
@@ -64,9 +78,11 @@ void BM_OpenFullCase(benchmark::State& state) {
         // every open; without it they would pile up from one open to the next.
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (f1.Text1->Text() != QStringLiteral("Adam Smith") || f1.Label95->Caption().isEmpty()) {
+            stop(state, QStringLiteral("the case did not come back"));
+            break;
+        }
     }
-    if (forms.Form1().Text1->Text() != QStringLiteral("Adam Smith"))
-        state.SkipWithError("the case did not come back");
 }
 BENCHMARK(BM_OpenFullCase)->Unit(benchmark::kMillisecond);
 

@@ -1,13 +1,13 @@
 // What showing a document costs: reading the longest shipped document and laying out all its pages, as the
 // preview does for every document the road hands it.
 
+#include "bench/bench.h"
 #include "platform/richtext.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextDocument>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -29,9 +29,11 @@ void BM_LoadAndLayOutLongestDocument(benchmark::State& state) {
     int pages = 0;
     for (auto _ : state) {
         QTextDocument doc;
-        richtext::read(rtf, doc);
-        pages = doc.pageCount();
-        benchmark::DoNotOptimize(pages);
+        pages = richtext::read(rtf, doc) ? doc.pageCount() : 0;
+        if (pages < 1) {
+            stop(state, QStringLiteral("the longest shipped document was not read"));
+            break;
+        }
     }
     state.counters["pages"] = pages;
     state.counters["bytes"] = double(rtf.size());

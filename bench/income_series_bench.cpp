@@ -10,7 +10,6 @@
 #include <QDesktopServices>
 #include <QObject>
 #include <QUrl>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -24,22 +23,29 @@ class OpenedFiles : public QObject {
 };
 
 void BM_IncomeSeries10000Points(benchmark::State& state) {
-    Form1& f1 = theForms->Form1();
-    Form5& f5 = theForms->Form5();
+    Forms* forms = startProgram(state);
+    if (!forms) return;
+    Form1& f1 = forms->Form1();
     OpenedFiles opened;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
     analysis::setQuietly(f1.Combo13, QStringLiteral("2"));
     analysis::setQuietly(f1.Combo4, QStringLiteral("1"));
     analysis::setQuietly(f1.Combo5, QStringLiteral("1"));
-    f5.recalculate();
-    Form23& f23 = theForms->Form23();
+    forms->Form5().recalculate();
+    Form23& f23 = forms->Form23();
     const char* boxes[] = {"20000", "119000", "1000", "10000", "109000", "1000"};
     for (int i = 0; i < 6; ++i)
         analysis::setQuietly(f23.Text[size_t(i + 1)], QString::fromLatin1(boxes[i]));
+    const QString results = f23.resultsPath();
     for (auto _ : state) {
+        opened.last.clear();
         f23.Command4->press(); // the question above 1,000 points takes its default answer, Yes
+        // A line for each point, and the file handed over.
+        if (takeFile(results).count('\n') < 10000 || opened.last != QUrl::fromLocalFile(results)) {
+            stop(state, QStringLiteral("the income series wrote no results"));
+            break;
+        }
     }
-    benchmark::DoNotOptimize(opened.last);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 BENCHMARK(BM_IncomeSeries10000Points)

@@ -5,18 +5,20 @@
 #include "bench/bench.h"
 #include "documents/analysis/whatif.h"
 #include "documents/form5.h"
+#include "documents/road.h"
 #include "main/form1.h"
+
 #include "platform/dialogs.h"
 #include "tools/form16.h"
-
-#include <benchmark/benchmark.h>
+#include <QFile>
 
 namespace {
 
 void BM_WorksheetForm1TwelveChildren(benchmark::State& state) {
-    Form1& f1 = theForms->Form1();
-    Form5& f5 = theForms->Form5();
-    Form16& f16 = theForms->Form16();
+    Forms* forms = startProgram(state);
+    if (!forms) return;
+    Form1& f1 = forms->Form1();
+    Form16& f16 = forms->Form16();
     const auto put = [](auto* control, const char* text) {
         analysis::setQuietly(control, QString::fromLatin1(text));
     };
@@ -40,14 +42,15 @@ void BM_WorksheetForm1TwelveChildren(benchmark::State& state) {
             f16.List2[size_t(c)]->AddItem(cp[c]);
         }
     }
-    f5.petitioner = QStringLiteral("NC");
+    forms->Form5().petitioner = QStringLiteral("NC");
+    const QString worksheet = road::documentPath(*forms, QStringLiteral("~form1.rtf"));
+    QFile::remove(worksheet);
     for (auto _ : state) {
         f1.Form_KeyDown(vb::vbKeyF9, 0);
-    }
-    benchmark::DoNotOptimize(f5.fhh);
-    for (int c = 0; c < 7; ++c) {
-        f16.List1[size_t(c)]->Clear();
-        f16.List2[size_t(c)]->Clear();
+        if (!takeFile(worksheet).contains("Pat Noncustodial")) {
+            stop(state, QStringLiteral("no worksheet was written"));
+            break;
+        }
     }
 }
 BENCHMARK(BM_WorksheetForm1TwelveChildren)

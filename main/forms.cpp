@@ -3,8 +3,10 @@
 #include <QTimer>
 #include <algorithm>
 #include <stdexcept>
+#include <iterator>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "caseinfo/form10.h"
 #include "caseinfo/form21.h"
@@ -100,6 +102,28 @@ template <class T, class Vars> T& Forms::get(int n) {
     return static_cast<T&>(*slot);
 }
 
+namespace {
+
+// The windows that are built when first used rather than when coloured at start-up. Building a window takes
+// time the user waits for at every start (the medical support window alone fills a list of every Iowa ZIP
+// code), and for these nothing differs when it happens later: their load reads nothing that changes before
+// they are opened (their own settings files, which only they write; the shipped county list; the printers),
+// and it touches no other window. Windows whose load copies the case or whose closing changes it are not
+// among them.
+constexpr int BuiltOnFirstUse[] = {6, 9, 13, 14, 15, 23, 24, 26};
+
+bool builtOnFirstUse(int n) {
+    return std::find(std::begin(BuiltOnFirstUse), std::end(BuiltOnFirstUse), n) != std::end(BuiltOnFirstUse);
+}
+
+} // namespace
+
+void Forms::paint(int n, const QColor& color) {
+    painted_[size_t(n)] = color;
+    // A window built on first use takes the colour then (get() above).
+    if (isLoaded(n) || !builtOnFirstUse(n)) window(n).setBackColor(color);
+}
+
 void Forms::release(int n, vb::Form* form) {
     if (slots_[size_t(n)] == form) slots_[size_t(n)] = nullptr;
     released_.erase(
@@ -151,11 +175,6 @@ void Forms::windowHidden() {
             if (f && f->isVisible()) return;
         main->Show();
     });
-}
-
-void Forms::paint(int n, const QColor& color) {
-    window(n).setBackColor(color);
-    painted_[size_t(n)] = color;
 }
 
 bool Forms::isVisible(int n) const {

@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Forms;
@@ -126,7 +127,8 @@ class Forms {
     Form5Record& documentRecord();
     // Paints window number n with the program's background colour for it, which the window keeps for the rest
     // of the run: built again after an unload or a new case, it takes the colour again rather than the one
-    // it was designed with.
+    // it was designed with. A window that nothing needs before the user opens it (see forms.cpp) is not built
+    // for this: it takes the colour when it is first built.
     void paint(int n, const QColor& color);
     // Whether window number n keeps variables from an earlier load for its next one.
     bool keepsVariables(int n) const { return n > 0 && n < Count && kept_[size_t(n)] != nullptr; }

@@ -313,7 +313,12 @@ TEST_F(Affidavit, LoadSetsTheDatesAndTheLegend) {
     Form2& f = open(3);
     EXPECT_EQ(f.Combo4->Text(), QStringLiteral("March"));
     EXPECT_EQ(f.Combo5->Text(), QStringLiteral("12th"));
+    EXPECT_EQ(f.Combo6->Text(), QStringLiteral("2016"));
+    EXPECT_EQ(f.Combo7->Text(), QStringLiteral("March"));
+    EXPECT_EQ(f.Combo8->Text(), QStringLiteral("12th"));
     EXPECT_EQ(f.Combo9->Text(), QStringLiteral("2016"));
+    EXPECT_EQ(f.Label23->Caption(), QStringLiteral("J = Joint   H = Husband   W = Wife   C = With Child\r\n"
+                                                   "T = With 3rd Party   P = Petitioner   R = Respondent"));
     EXPECT_EQ(Form2::dayName(21), QStringLiteral("21st"));
     EXPECT_EQ(Form2::dayName(13), QStringLiteral("13th"));
     EXPECT_EQ(Form2::dayName(23), QStringLiteral("23rd"));
@@ -321,11 +326,20 @@ TEST_F(Affidavit, LoadSetsTheDatesAndTheLegend) {
     EXPECT_EQ(f.Combo7->Text(), QString(9, u' '));
 }
 
+// A list counting more rows than it holds cannot be written: the save of the client file logs the store's
+// failure (site "M1-sv", subscript out of range 9) in the configuration folder, not in the current folder.
 TEST_F(Affidavit, StoreFailureLogGoesToTheConfigurationFolder) {
     start();
-    forms().Form2();
-    affidavitlists::logFailure("L1", 5);
-    EXPECT_EQ(readFile(configFolder() + QStringLiteral("vdl-fa.txt")), QByteArray("L15\r\n"));
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(home());
+    affidavitlists::List& vehicles = affidavitlists::list(affidavitlists::vehicles);
+    vehicles.rows = {QString(), QStringLiteral("Car")};
+    vehicles.count = 2;
+    dialogs.fileNames.push_back(home() + QStringLiteral("/case.vdl"));
+    form1().Command11->press();
+    QDir::setCurrent(current);
+    EXPECT_EQ(readFile(configFolder() + QStringLiteral("vdl-fa.txt")), QByteArray("M1-sv9\r\n"));
+    EXPECT_FALSE(QFile::exists(home() + QStringLiteral("/vdl-fa.txt")));
 }
 
 } // namespace

@@ -297,7 +297,7 @@ TEST_F(ClientFile, FailedSaveLeavesTheOldFileIntact) {
     EXPECT_EQ(readFile(path(QStringLiteral("case.vdl"))), old);
     EXPECT_EQ(dialogs.texts().last(),
               QStringLiteral("The file has not been saved: ") + QString::fromLocal8Bit(std::strerror(EFBIG)) +
-                  QStringLiteral("\r\rThe file ") + path(QStringLiteral("case.vdl")).toUpper() +
+                  QStringLiteral("\r\rThe file ") + path(QStringLiteral("case.vdl")) +
                   QStringLiteral(" has not been changed."));
     EXPECT_FALSE(dialogs.texts().join(u'|').contains(QStringLiteral("has been saved")));
     EXPECT_EQ(f1().Label13->Caption(), before);

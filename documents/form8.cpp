@@ -344,6 +344,20 @@ QString pdfName(const QString& documentName) {
 bool openForUser(const QString& path) {
     return platform::WebView::externalHandler()(QUrl::fromLocalFile(path));
 }
+
+// The PDF file the user names, or nothing. The file dialog leaves the question of replacing a file to the
+// program, so an existing file is replaced only when the user says so here.
+QString choosePdf(const QString& caption, const QString& suggested) {
+    QString path = vb::dialogBackend().saveFileName(caption, suggested, QStringLiteral("PDF files (*.pdf)"));
+    if (path.isEmpty()) return {};
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+    if (QFileInfo::exists(path) &&
+        vb::MsgBox(QStringLiteral("The file ") + path + QStringLiteral(" already exists.\r\r") +
+                       QStringLiteral("Do you want to replace it?"),
+                   vb::vbYesNo | vb::vbDefaultButton2, QStringLiteral("Replace file?")) != vb::vbYes)
+        return {};
+    return path;
+}
 } // namespace
 
 void Form8::printDocument() {
@@ -360,21 +374,16 @@ void Form8::printDocument() {
     }
     // Without any printer the pages go to a PDF file that the user names.
     if (TXTextControl1->pageCount() == 0) return;
-    QString path = vb::dialogBackend().saveFileName(QStringLiteral("No printer: print to a PDF file"),
-                                                    pdfFolder() + pdfName(captionFileName()),
-                                                    QStringLiteral("PDF files (*.pdf)"));
-    if (path.isEmpty()) return;
-    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
-    if (!writePdf(path)) return;
+    const QString path = choosePdf(QStringLiteral("No printer: print to a PDF file"),
+                                   pdfFolder() + pdfName(captionFileName()));
+    if (path.isEmpty() || !writePdf(path)) return;
     vb::MsgBox(QStringLiteral("No printer is installed.  The document has been printed to the file ") + path);
 }
 
 void Form8::saveAsPdf() {
-    const QString path = vb::dialogBackend().saveFileName(QStringLiteral("Save the document as PDF"),
-                                                          pdfFolder() + pdfName(captionFileName()),
-                                                          QStringLiteral("PDF files (*.pdf)"));
-    if (path.isEmpty()) return;
-    if (writePdf(path)) openForUser(path);
+    const QString path =
+        choosePdf(QStringLiteral("Save the document as PDF"), pdfFolder() + pdfName(captionFileName()));
+    if (!path.isEmpty() && writePdf(path)) openForUser(path);
 }
 
 QString Form8::pdfFolder() const {

@@ -189,7 +189,6 @@ void Form1::helpaccesserror() {
         problem = QStringLiteral("That path is not a folder.");
     else
         problem = QStringLiteral("That folder cannot be written.");
-    path = path.toUpper();
     const QString text =
         QStringLiteral("An error occured managing important internal files.  The program cannot continue.") +
         CrLf + CrLf +
@@ -276,7 +275,7 @@ void Form1::removeoldforms() {
                 QStringLiteral("Some temporary files cannot be removed from within the program and may "
                                "interfere with current calculations.") +
                     CrLf + CrLf + QStringLiteral("Please delete any files in the folder ") + CrLf +
-                    userp.toUpper() + CrLf +
+                    userp + CrLf +
                     QStringLiteral("that begin with a tilde mark ~ and restart the Vendrel"),
                 vb::vbOKOnly, QString());
             platform::endProgram();

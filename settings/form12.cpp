@@ -160,9 +160,9 @@ void Form12::Form_Activate() {
     Move(main.Left(), main.Top(), main.Width(), main.Height());
     QString clientFolder;
     if (main.File1) clientFolder = main.File1->Path();
-    Text2->setText(QStringLiteral("  Current file directory:   ") + clientFolder.toUpper() + CrLf +
-                   QStringLiteral("  Installation Directory:   ") + main.ap.toUpper() + CrLf +
-                   QStringLiteral("  User Configuration Files: ") + main.userp.toUpper());
+    Text2->setText(QStringLiteral("  Current file directory:   ") + clientFolder + CrLf +
+                   QStringLiteral("  Installation Directory:   ") + main.ap + CrLf +
+                   QStringLiteral("  User Configuration Files: ") + main.userp);
     Text1->setText(updateHistory());
 }
 

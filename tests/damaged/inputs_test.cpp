@@ -140,12 +140,11 @@ TEST_F(Damaged, AnUnusableConfigurationFolderIsNamedInTheCriticalMessage) {
             if (dialogs.messages[size_t(i)].title == QStringLiteral("Unable to manage critical internal files"))
                 critical = i;
         ASSERT_GE(critical, 0);
-        const QString upper = folder.toUpper();
-        EXPECT_TRUE(shown[critical].contains("within the application folder located at " + upper + "\r\n\r\n" +
+        EXPECT_TRUE(shown[critical].contains("within the application folder located at " + folder + "\r\n\r\n" +
                                              QString::fromLatin1(h.problem) + "\r\n\r\n"))
             << shown[critical].toStdString();
-        EXPECT_TRUE(shown[critical].contains("enough permission to access " + upper + ".  Please"));
-        EXPECT_FALSE(shown[critical].contains(programFolder().chopped(1).toUpper()));
+        EXPECT_TRUE(shown[critical].contains("enough permission to access " + folder + ".  Please"));
+        EXPECT_FALSE(shown[critical].contains(programFolder().chopped(1)));
         EXPECT_EQ(shown.back(), QStringLiteral("The Vendrel will now shut down"));
     }
 }

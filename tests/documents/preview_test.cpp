@@ -235,12 +235,13 @@ TEST_F(NoPrinter, AFailedWriteNamesTheFileAndKeepsAnOlderOne) {
         SCOPED_TRACE(c.what);
         dialogs.messages.clear();
         dialogs.fileNames.push_back(c.target);
+        if (QFile::exists(c.target)) dialogs.answers.push_back(vb::vbYes); // replace it
         {
             const FileSizeLimit limit(c.limit);
             f8.printDocument();
         }
-        EXPECT_EQ(dialogs.texts(), QStringList{"Unable to save this document as PDF in " + c.target +
-                                               "\r\rPlease choose a folder where you can save files."});
+        EXPECT_EQ(dialogs.texts().last(), "Unable to save this document as PDF in " + c.target +
+                                              "\r\rPlease choose a folder where you can save files.");
     }
     EXPECT_EQ(readFile(older), "older");
     EXPECT_FALSE(QFile::exists(home() + "/no"));
@@ -251,6 +252,28 @@ TEST_F(Preview, PdfCommandSavesWhereTheUserChooses) {
     const QString target = home() + "/chosen.pdf";
     dialogs.fileNames.push_back(target);
     f8.saveAsPdf();
+    EXPECT_EQ(pdfPages(readFile(target)), 3);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(target)});
+}
+
+TEST_F(Preview, AnExistingPdfIsReplacedOnlyWhenTheUserSaysSo) {
+    Form8& f8 = show();
+    const QString target = home() + "/chosen.pdf";
+    writeFile(target, "older");
+    const QString question =
+        "The file " + target + " already exists.\r\rDo you want to replace it?";
+    dialogs.fileNames.push_back(target);
+    f8.saveAsPdf(); // the question's default keeps the file
+    EXPECT_EQ(dialogs.texts(), QStringList{question});
+    EXPECT_EQ(dialogs.messages.back().title, "Replace file?");
+    EXPECT_EQ(readFile(target), "older");
+    EXPECT_TRUE(opened.isEmpty());
+
+    dialogs.messages.clear();
+    dialogs.fileNames.push_back(target);
+    dialogs.answers.push_back(vb::vbYes);
+    f8.saveAsPdf();
+    EXPECT_EQ(dialogs.texts(), QStringList{question});
     EXPECT_EQ(pdfPages(readFile(target)), 3);
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(target)});
 }

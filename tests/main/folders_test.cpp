@@ -124,7 +124,7 @@ TEST_F(Folders, UndeletableOldDocumentEndsTheProgram) {
     EXPECT_EQ(m.title, QString());
     EXPECT_EQ(m.text, "Some temporary files cannot be removed from within the program and may interfere with "
                       "current calculations.\r\n\r\nPlease delete any files in the folder \r\n" +
-                          configFolder().toUpper() +
+                          configFolder() +
                           "\r\nthat begin with a tilde mark ~ and restart the Vendrel");
 }
 

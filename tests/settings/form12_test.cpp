@@ -22,8 +22,8 @@ TEST_F(AboutBox, ShowsTheFirmTheFoldersAndTheHistory) {
     // Only the first "&" is doubled, so that the label shows it.
     EXPECT_TRUE(about.Label1->Caption().contains("Smith && Jones & Co\r\r"));
     const QString folders = about.Text2->Text();
-    EXPECT_TRUE(folders.contains("  Installation Directory:   " + f1.ap.toUpper() + "\r\n"));
-    EXPECT_TRUE(folders.endsWith("  User Configuration Files: " + f1.userp.toUpper()));
+    EXPECT_TRUE(folders.contains("  Installation Directory:   " + f1.ap + "\r\n"));
+    EXPECT_TRUE(folders.endsWith("  User Configuration Files: " + f1.userp));
     const QString history = about.Text1->Text();
     EXPECT_TRUE(history.startsWith(" UPDATE HISTORY  - \r\n This software provides free online updates"));
     EXPECT_TRUE(history.endsWith("\r\n\r\n Nov 16   2:00pm  2016 Vendrel released.\r\n"));

@@ -622,7 +622,8 @@ QString Form21::wiorderText() {
         "agency and/or the person listed below by returning this form to the correspondence address "
         "if:\\par\\par");
     t += QStringLiteral(" Check one:\\par\\par");
-    // The tick box: a ballot box for readers that know Unicode, the original's byte for those that do not.
+    // The tick box: a ballot box for readers that know Unicode, and the one byte that readers without Unicode
+    // show in its place.
     const QString box = QStringLiteral("  \\u9744\\'9d");
     t += box + QStringLiteral("     This person has never worked for this employer.\\par\\par");
     t += box + QStringLiteral("     This person no longer works for this employer.\\par\\par");

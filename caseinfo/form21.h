@@ -42,8 +42,6 @@ class Form21 : public AppForm, public Form21Vars {
     vb::CommandButton *Command1 = nullptr, *Command2 = nullptr, *Command4 = nullptr, *Command5 = nullptr,
                       *Command6 = nullptr, *Command7 = nullptr;
 
-    // Today's date for the order's default date; tests fix it.
-
     // Recomputes `total` and the total box from the seven amounts and their periods.
     void totaldeduct();
     // The document's RTF text from the window's entries as they stand (the employer fields taken apart first).

@@ -9,7 +9,7 @@
 #include "documents/affidavit/form2.h"
 #include "documents/form5.h"
 #include "documents/form8.h"
-#include "engine/form11.h"
+#include "adjustments/form11.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"

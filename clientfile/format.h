@@ -43,8 +43,8 @@ struct Problem {
 // and a missing "begin stream" or "end stream".
 std::optional<Content> parse(const QByteArray& bytes, Problem* problem = nullptr);
 
-// The number read at the start of a line, rounded to a whole number the way the original stored it into a
-// 16-bit integer; nullopt when it does not fit.
+// The number read at the start of a line, rounded to a whole number as a 16-bit integer holds it (client
+// files of earlier installations were read that way); nullopt when it does not fit.
 std::optional<int> wholeNumber(const QString& line);
 
 // A value made fit for one line: each line break becomes the mark, and a value that reads exactly

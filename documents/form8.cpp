@@ -1,7 +1,7 @@
 #include "documents/form8.h"
 
 #include "documents/form5.h"
-#include "engine/form11.h"
+#include "adjustments/form11.h"
 #include "engine/rules/taxrules.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"

@@ -10,8 +10,9 @@ class QMenu;
 class QMenuBar;
 class QPrinter;
 
-// The twenty-percent-of-gross option: on, and for which parents. Closing the preview keeps it; a new case
-// leaves it alone too, as the preview is not among the windows a new case discards.
+// The twenty-percent-of-gross option: on, and for which parents. Closing the preview keeps it. A new case (and
+// so opening a client file) switches it off, though the preview is not among the windows a new case discards:
+// left on, it would replace the next case's own overrides with twenty percent of this case's gross.
 struct Form8Vars {
     vb::Var twentypercent, twentypercentnc, twentypercentc;
 };

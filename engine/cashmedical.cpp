@@ -4,7 +4,7 @@
 
 #include "documents/form5.h"
 #include "engine/calcinputs.h"
-#include "engine/form11.h"
+#include "adjustments/form11.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"
 #include "settings/form18.h"

@@ -2,7 +2,7 @@
 // (cash medical support) comes about, shown in the medical support information window.
 
 #include "documents/form5.h"
-#include "engine/form11.h"
+#include "adjustments/form11.h"
 #include "engine/rules/taxrules.h"
 #include "main/form1.h"
 #include "tools/form14.h"

@@ -3,8 +3,8 @@
 
 #include "documents/form5.h"
 #include "engine/calcinputs.h"
-#include "engine/form11.h"
-#include "engine/form7.h"
+#include "adjustments/form11.h"
+#include "adjustments/form7.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"
 

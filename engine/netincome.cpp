@@ -3,7 +3,7 @@
 
 #include "documents/form5.h"
 #include "engine/calcinputs.h"
-#include "engine/form11.h"
+#include "adjustments/form11.h"
 #include "main/form1.h"
 
 using calcio::amount;

@@ -2,7 +2,7 @@
 
 #include "caseinfo/form21.h"
 #include "documents/form5.h"
-#include "engine/form11.h"
+#include "adjustments/form11.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"

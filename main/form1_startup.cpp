@@ -5,7 +5,7 @@
 #include "documents/affidavit/form2.h"
 #include "documents/form5.h"
 #include "documents/form8.h"
-#include "engine/form7.h"
+#include "adjustments/form7.h"
 #include "main/form1.h"
 #include "main/installation.h"
 #include "platform/dialogs.h"

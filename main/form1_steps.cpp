@@ -3,7 +3,7 @@
 
 #include "caseinfo/form4.h"
 #include "documents/affidavit/form2.h"
-#include "engine/form11.h"
+#include "adjustments/form11.h"
 #include "main/form1.h"
 #include "platform/textfile.h"
 #include "tools/form23.h"

@@ -82,33 +82,34 @@ class Forms {
     Forms(const Forms&) = delete;
     Forms& operator=(const Forms&) = delete;
 
-    class Form1& Form1();
-    class Form2& Form2();
-    class Form3& Form3();
-    class Form4& Form4();
-    class Form5& Form5();
-    class Form6& Form6();
-    class Form7& Form7();
-    class Form8& Form8();
-    class Form9& Form9();
-    class Form10& Form10();
-    class Form11& Form11();
-    class Form12& Form12();
-    class Form13& Form13();
-    class Form14& Form14();
-    class Form15& Form15();
-    class Form16& Form16();
-    class Form17& Form17();
-    class Form18& Form18();
-    class Form19& Form19();
-    class Form20& Form20();
-    class Form21& Form21();
-    class Form22& Form22();
-    class Form23& Form23();
-    class Form24& Form24();
-    class Form25& Form25();
-    class Form26& Form26();
-    class Form27& Form27();
+    // Each window, built on first touch; the comment names its role, so the list reads as a map of the program.
+    class Form1& Form1();           // main window: the case's inputs, the step list and the guideline amount
+    class Form2& Form2();           // financial affidavit entry window
+    class Form3& Form3();           // incomplete-installation notice
+    class Form4& Form4();           // case information window (court, parties, employers, firm, lawyer)
+    class Form5& Form5();           // document window; also the recalculation and its records
+    class Form6& Form6();           // alphabetical content list ("Find")
+    class Form7& Form7();           // additional tax credits and surcharges window
+    class Form8& Form8();           // preview window; also the twenty-percent option
+    class Form9& Form9();           // hourly and overtime wage calculator
+    class Form10& Form10();         // lawyer list
+    class Form11& Form11();         // calculation overrides window
+    class Form12& Form12();         // about box
+    class Form13& Form13();         // printer choice
+    class Form14& Form14();         // medical support information window
+    class Form15& Form15();         // alternate-year claiming window
+    class Form16& Form16();         // step-down table
+    class Form17& Form17();         // program configuration window
+    class Form18& Form18();         // help browser window
+    class Form19& Form19();         // split custody window
+    class Form20& Form20();         // college expense calculator
+    class Form21& Form21();         // income withholding order window
+    class Form22& Form22();         // employer list
+    class Form23& Form23();         // income series analysis
+    class Form24& Form24();         // update window and update check
+    class Form25& Form25();         // mandatory pension calculator
+    class Form26& Form26();         // spousal support predictor
+    class Form27& Form27();         // tax effects window (claiming the children)
 
     // Window number n, built when it does not exist yet.
     vb::Form& window(int n);

@@ -8,7 +8,8 @@
 
 namespace vb {
 
-// Buttons, icons and default button of a message box, as the original combined them.
+// Buttons, icons and default button of a message box, added together into one style number, which the
+// windows pass and the tests' scripted answers compare.
 enum MsgBoxStyle {
     vbOKOnly = 0,
     vbOKCancel = 1,

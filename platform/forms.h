@@ -1,6 +1,7 @@
 #pragma once
 // A thin layer over Qt Widgets with the behaviour the windows rely on: windows created on first touch and
-// discarded by unload, geometry in twips, back colours, and controls with the original properties and events.
+// discarded by unload, geometry in twips, back colours, and controls with the properties and events the
+// windows' code is written against.
 // A value that code gives a check box or a list runs the same Click handling as the user's click; a button
 // pressed from code (press()) runs exactly its click handling.
 
@@ -59,7 +60,8 @@ int keyAscii(const QKeyEvent* e);
 int keyCode(const QKeyEvent* e);
 int shiftMask(const QKeyEvent* e);
 
-// Colours in the original's convention: 0x00BBGGRR, or a system colour with the top bit set.
+// Colours as the settings files of earlier installations store them: 0x00BBGGRR, or a system colour with the
+// top bit set.
 QColor colorFromVb(quint32 value);
 inline QColor RGB(int r, int g, int b) {
     return QColor(r, g, b);
@@ -143,7 +145,9 @@ class Control : public ControlEvents, public TwipsPlace {
     Control() : TwipsPlace(0, 0) {}
     void attach(QWidget* w, Form* form);
     void placeWidget() override;
-    // Focus changes that the original reported: not window activation or an opened popup.
+    // Focus changes that run GotFocus and LostFocus: a box that loses the focus to another window's activation
+    // or to its own popup has not been left, so its LostFocus (formatting an amount, the pay-period question)
+    // does not run for it.
     static bool countsAsFocusChange(const QFocusEvent* e);
     bool dispatchKeyPress(QKeyEvent* e); // true when the key is consumed
     friend class Form;
@@ -226,7 +230,7 @@ class TextBox : public ControlWidget<QLineEdit> {
 };
 
 // A drop-down list with a text portion. Lists whose typing is refused (TakesTyping false) still hold a text
-// that code may set to anything, as the original's lists did.
+// that code may set to anything (a client file may hold any text for such a list).
 class ComboBox : public ControlWidget<QComboBox> {
   public:
     explicit ComboBox(QWidget* parent);

@@ -1,7 +1,7 @@
 #pragma once
-// The behaviour of the original runtime that the program's figures and files depend on: reading the number at
-// the start of a text, rounding to cents, the Format patterns, number text as written into boxes and files,
-// and run-time errors carrying the original's error numbers.
+// The small rules the program's figures and files depend on: reading the number at the start of a text,
+// rounding to cents, the Format patterns, number text as written into boxes and files (client files of earlier
+// installations hold it that way), and run-time errors carrying the error numbers the messages report.
 
 #include <QString>
 #include <exception>
@@ -15,7 +15,8 @@ namespace vb {
 double val(const QString& text);
 double leadingNumber(std::string_view text);
 
-// The line end of the original's messages and files.
+// The line end of the program's messages and files (Windows line ends, which client files and the programs
+// reading our documents expect).
 inline const QString CrLf = QStringLiteral("\r\n");
 
 // Rounds to the given number of decimals, halves away from zero, on the value first taken to 15 significant
@@ -25,16 +26,16 @@ inline double roundCents(double value) {
     return roundTo(value, 2);
 }
 
-// Format patterns of the original: "###0.00", "#0.00", "##0.00", "$##,##0.00", "$##,##0", "#0.0000", "#0".
+// The Format patterns of boxes, documents and files: "###0.00", "#0.00", "##0.00", "$##,##0.00", "$##,##0", "#0.0000", "#0".
 // A leading "$" prints the currency sign after any minus ("-$50.00"); "," groups thousands; the digits after
 // the point give the decimals.
 QString format(double value, const QString& pattern);
 
-// Number text as the original put it into a box or a caption: up to 15 significant digits, no exponent for
+// Number text as a box or a caption shows it: up to 15 significant digits, no exponent for
 // ordinary amounts, no trailing zeros ("500.5", "3333.33333333333", "0.05", "-2").
 QString plainNumber(double value);
 
-// Number text as the original wrote it into a file: a blank (or "-") before it and a blank after it, without
+// Number text as a client or settings file holds it (files of earlier installations read the same): a blank (or "-") before it and a blank after it, without
 // a leading zero before the point (" 3 ", "-2 ", " .05 ").
 QString printNumber(double value);
 

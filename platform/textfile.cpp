@@ -33,7 +33,7 @@ bool charFits(QStringView c) {
     return decode1252(encode1252(c)) == c;
 }
 
-// Opens the file for reading, with the original's error numbers.
+// Opens the file for reading; a failure raises the error number the messages report for it.
 void openForReading(QFile& f, const QString& path, qint64 limit) {
     const QFileInfo info(path);
     if (!info.dir().exists()) throw vb::Error(vb::ErrPathNotFound);

@@ -1,7 +1,7 @@
 #pragma once
 // Reading and writing the program's text files: Windows-1252, lines ended by CR LF. A file is written whole
-// or not at all. Failures are raised as run-time errors with the original's numbers, so that callers can tell
-// an access error (a read-only file, a folder that refuses writing) from a missing file.
+// or not at all. Failures are raised as run-time errors with the numbers the program's messages report, so
+// that callers can tell an access error (a read-only file, a folder that refuses writing) from a missing file.
 //
 // Every reader accepts a UTF-8 byte-order mark: the text after it is read as UTF-8. Writers say which rule
 // they follow for characters that Windows-1252 cannot hold; none of them writes a control byte in their place.

@@ -1,7 +1,7 @@
 #include "tools/form16.h"
 
 #include "documents/analysis/whatif.h"
-#include "engine/form7.h"
+#include "adjustments/form7.h"
 #include "main/form1.h"
 #include "platform/runtime.h"
 #include "settings/appearance.h"

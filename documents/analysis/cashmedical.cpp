@@ -5,8 +5,8 @@
 #include "documents/analysis/whatif.h"
 #include "documents/form5.h"
 #include "documents/road.h"
-#include "engine/form11.h"
-#include "engine/form7.h"
+#include "adjustments/form11.h"
+#include "adjustments/form7.h"
 #include "main/form1.h"
 #include "tools/form16.h"
 

@@ -6,8 +6,8 @@
 #include "documents/analysis/whatif.h"
 #include "documents/form5.h"
 #include "documents/road.h"
-#include "engine/form11.h"
-#include "engine/form7.h"
+#include "adjustments/form11.h"
+#include "adjustments/form7.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"
 

@@ -1,7 +1,7 @@
 #include "documents/analysis/whatif.h"
 
 #include "documents/form5.h"
-#include "engine/form7.h"
+#include "adjustments/form7.h"
 #include "main/form1.h"
 #include "tools/form16.h"
 #include "platform/forms.h"

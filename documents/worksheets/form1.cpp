@@ -5,7 +5,7 @@
 #include "documents/form5.h"
 #include "documents/form8.h"
 #include "documents/worksheets/pieces.h"
-#include "engine/form7.h"
+#include "adjustments/form7.h"
 #include "engine/split.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"

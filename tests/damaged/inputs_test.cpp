@@ -2,7 +2,7 @@
 // pasted and dropped amounts, long lists, names outside Windows-1252 and copies left by a cut-off save.
 
 #include "documents/form5.h"
-#include "engine/form7.h"
+#include "adjustments/form7.h"
 #include "main/form1.h"
 #include "platform/textfile.h"
 #include "tests/main/form1_fixture.h"

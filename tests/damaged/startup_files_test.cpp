@@ -2,7 +2,7 @@
 // figure, a silent exit or a hang.
 
 #include "documents/form5.h"
-#include "engine/form7.h"
+#include "adjustments/form7.h"
 #include "main/form1.h"
 #include "platform/textfile.h"
 #include "tests/support/harness.h"

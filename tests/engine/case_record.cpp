@@ -2,8 +2,8 @@
 
 #include "documents/form5.h"
 #include "documents/form8.h"
-#include "engine/form11.h"
-#include "engine/form7.h"
+#include "adjustments/form11.h"
+#include "adjustments/form7.h"
 #include "main/form1.h"
 #include "tools/form15.h"
 

@@ -1,7 +1,7 @@
 // The health-insurance reasonable-cost statement.
 
 #include "documents/form5.h"
-#include "engine/form11.h"
+#include "adjustments/form11.h"
 #include "main/form1.h"
 #include "tests/support/harness.h"
 #include "tools/form14.h"

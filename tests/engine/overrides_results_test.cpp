@@ -3,8 +3,8 @@
 // drives them (typing, leaving a box, choosing, ticking).
 
 #include "documents/form5.h"
-#include "engine/form11.h"
-#include "engine/form7.h"
+#include "adjustments/form11.h"
+#include "adjustments/form7.h"
 #include "main/form1.h"
 #include "tests/engine/case_record.h"
 #include "tests/support/harness.h"

@@ -3,7 +3,7 @@
 #include "documents/analysis/whatif.h"
 #include "documents/form5.h"
 #include "documents/form8.h"
-#include "engine/form11.h"
+#include "adjustments/form11.h"
 #include "main/form1.h"
 #include "tests/support/harness.h"
 

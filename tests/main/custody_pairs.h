@@ -4,8 +4,8 @@
 
 #include "documents/affidavit/form2.h"
 #include "documents/form5.h"
-#include "engine/form11.h"
-#include "engine/form7.h"
+#include "adjustments/form11.h"
+#include "adjustments/form7.h"
 #include "main/form1.h"
 #include "tools/form22.h"
 

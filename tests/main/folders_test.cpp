@@ -1,4 +1,4 @@
-#include "engine/form7.h"
+#include "adjustments/form7.h"
 #include "main/form1.h"
 #include "tests/support/harness.h"
 

@@ -5,7 +5,7 @@
 #include "caseinfo/form21.h"
 #include "documents/affidavit/form2.h"
 #include "documents/form5.h"
-#include "engine/form7.h"
+#include "adjustments/form7.h"
 #include "main/form1.h"
 #include "tools/form16.h"
 #include "settings/form12.h"

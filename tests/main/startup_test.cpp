@@ -1,6 +1,6 @@
 #include "caseinfo/form4.h"
 #include "documents/form5.h"
-#include "engine/form7.h"
+#include "adjustments/form7.h"
 #include "main/form1.h"
 #include "main/installation.h"
 #include "tests/support/harness.h"

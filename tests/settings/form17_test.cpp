@@ -2,8 +2,8 @@
 // wallpaper rule of the ten windows with a wallpaper.
 
 #include "documents/form5.h"
-#include "engine/form11.h"
-#include "engine/form7.h"
+#include "adjustments/form11.h"
+#include "adjustments/form7.h"
 #include "main/form1.h"
 #include "settings/appearance.h"
 #include "settings/form17.h"

@@ -3,7 +3,7 @@
 #include "caseinfo/form4.h"
 #include "documents/affidavit/form2.h"
 #include "documents/form8.h"
-#include "engine/form11.h"
+#include "adjustments/form11.h"
 #include "main/form1.h"
 #include "settings/form18.h"
 #include "settings/form6.h"

@@ -1,7 +1,7 @@
 // The calculation overrides window: load values, key filter, Enter order, leaving a box, Clear, leaving the
 // window, colours, context help and messages.
 
-#include "engine/form11.h"
+#include "adjustments/form11.h"
 #include "main/form1.h"
 #include "settings/form18.h"
 #include "tests/support/harness.h"

@@ -1,4 +1,4 @@
-#include "engine/form11.h"
+#include "adjustments/form11.h"
 
 #include "documents/form5.h"
 #include "main/form1.h"

@@ -1,6 +1,6 @@
 // The additional tax credits and surcharges window: load values, keys, district lists, leaving and messages.
 
-#include "engine/form7.h"
+#include "adjustments/form7.h"
 #include "main/form1.h"
 #include "settings/form18.h"
 #include "tests/support/harness.h"

@@ -238,7 +238,8 @@ void Form1::removeLeftoverCopies() {
     // the configuration folder only this user's copies write, and this one holds the lock; the program
     // folder may be shared, so a copy there is left alone while another program could still be writing it.
     // Earlier installations named the copy "<file>.XXXXXX", as users name their own files ("notes.Backup"):
-    // that name counts only in the configuration folder and only for the kinds of file the program keeps there.
+    // that name counts only in the configuration folder and only for the kinds of file the program keeps
+    // there.
     const QRegularExpression ownKinds(QStringLiteral("\\.(txt|ini|rtf|htm)$"),
                                       QRegularExpression::CaseInsensitiveOption);
     auto remove = [](const QString& folder, const std::function<bool(const QString&)>& isLeftover,

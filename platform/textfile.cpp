@@ -142,8 +142,8 @@ void removeLeftoversOf(const QString& target) {
     }
 }
 
-// The file a write through `path` replaces: a symbolic link (or a chain of them) is followed, so that the link
-// stays a link. A loop of links is replaced itself, as a file.
+// The file a write through `path` replaces: a symbolic link (or a chain of them) is followed, so that the
+// link stays a link. A loop of links is replaced itself, as a file.
 QString targetOf(const QString& path) {
     QFileInfo info(path);
     for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
@@ -225,8 +225,8 @@ bool WholeFile::write(QByteArrayView bytes) {
 bool WholeFile::commit() {
     if (!copy_) return false;
     errno = 0;
-    // write() only filled Qt's buffer: the disk's answer for the last bytes comes with the flush, and the bytes
-    // are on the disk only after fsync(); before that a power cut could leave the renamed file empty.
+    // write() only filled Qt's buffer: the disk's answer for the last bytes comes with the flush, and the
+    // bytes are on the disk only after fsync(); before that a power cut could leave the renamed file empty.
     if (!copy_->flush() || copy_->error() != QFileDevice::NoError) return failWriting();
     if (::fsync(copyHandle_) != 0) return failWriting();
     copy_.reset();
@@ -242,8 +242,7 @@ bool WholeFile::failWriting() {
     // Qt reports a write the disk took only in part without the system's reason ("Unknown error"); the
     // system's own words ("No space left on device", "File too large") tell the user what to do.
     const int code = errno;
-    return fail(vb::ErrPathFileAccess,
-                code || !copy_ ? systemReason(code) : copy_->errorString());
+    return fail(vb::ErrPathFileAccess, code || !copy_ ? systemReason(code) : copy_->errorString());
 }
 
 void WholeFile::cancel() {

@@ -55,11 +55,11 @@ QString readFirstLine(const QString& path);
 
 // One file written whole or not at all, the one way every file of the program and its companions is written.
 // The bytes go into a temporary copy beside the file, named as savedFileOfLeftover() recognises; only when
-// every byte is written, flushed and on the disk does the copy take the file's place, in one rename. After any
-// failure, and when the writer is dropped before commit(), the old file is as it was and the copy is gone.
-// The new file keeps the permissions of the one it replaces (a new one gets 0666 less the umask); a path
-// that is a symbolic link keeps the link and replaces the file it names. Opening also removes the copies an
-// earlier save of the same file left behind when it was cut off.
+// every byte is written, flushed and on the disk does the copy take the file's place, in one rename. After
+// any failure, and when the writer is dropped before commit(), the old file is as it was and the copy is
+// gone. The new file keeps the permissions of the one it replaces (a new one gets 0666 less the umask); a
+// path that is a symbolic link keeps the link and replaces the file it names. Opening also removes the copies
+// an earlier save of the same file left behind when it was cut off.
 class WholeFile {
   public:
     explicit WholeFile(const QString& path);
@@ -112,9 +112,9 @@ inline bool isAccessError(int number) {
 }
 
 // The file name a save leaves behind when it is cut off before it completes: the file's own name, then
-// ".vdlsave-" and six letters or digits ("case.vdl.vdlsave-Ab12Cd"), a name no user gives a file of their own.
-// Gives the file's own name, or nothing for other names. A leftover holds a whole copy of some save: the file
-// itself was never touched by it.
+// ".vdlsave-" and six letters or digits ("case.vdl.vdlsave-Ab12Cd"), a name no user gives a file of their
+// own. Gives the file's own name, or nothing for other names. A leftover holds a whole copy of some save: the
+// file itself was never touched by it.
 QString savedFileOfLeftover(const QString& fileName);
 // The name such a copy had under earlier installations: the file's own name, a dot and six letters or digits
 // ("vdlmem.txt.XuKLTo"). Users name their own files that way too ("case.vdl.Backup"), so only a folder that

@@ -99,7 +99,8 @@ TEST_F(TextFile, LeftoverCopiesOfASaveAreKnownByTheirName) {
         {"vdlmem.txt.vdlsave-XuKLTo", "vdlmem.txt", ""},
         {"vdlmem.txt.XuKLTo", "", "vdlmem.txt"},
         {"vdlnoc_july.txt.YJeXqH", "", "vdlnoc_july.txt"},
-        {"case.vdl.Backup", "", "case.vdl"}, // a user's own file, taken for a copy only where no user keeps any
+        // A user's own file, taken for a copy only where no user keeps any.
+        {"case.vdl.Backup", "", "case.vdl"},
         {"case.vdl.copy01", "", "case.vdl"},
         {"vdlmem.txt", "", ""},
         {"vdlmem.txt.Xu-LTo", "", ""},
@@ -128,7 +129,8 @@ TEST_F(TextFile, TheCopyOfASaveIsBesideTheFileUnderTheNameALeftoverIsKnownBy) {
         EXPECT_TRUE(file.write("new"));
         // Dropped before commit(): the old file stays and the copy goes.
     }
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("case.vdl")});
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("case.vdl")});
     EXPECT_EQ(read(path("case.vdl")), QByteArray("old"));
 }
 
@@ -166,7 +168,8 @@ TEST_F(TextFile, ASaveThroughASymbolicLinkReplacesTheFileItNamesAndKeepsTheLink)
     EXPECT_TRUE(QFileInfo(path("link-to-link.vdl")).isSymLink());
     EXPECT_TRUE(QFileInfo(path("case.vdl")).isSymLink());
     EXPECT_EQ(read(path("real/case.vdl")), QByteArray("new"));
-    EXPECT_EQ(QDir(path("real")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("case.vdl")});
+    EXPECT_EQ(QDir(path("real")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("case.vdl")});
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
               (QStringList{QStringLiteral("case.vdl"), QStringLiteral("link-to-link.vdl")}));
 }
@@ -239,11 +242,12 @@ TEST_F(TextFile, ASaveRemovesTheCopiesAnEarlierCutOffSaveOfTheSameFileLeft) {
     leftover("case.vdl.old", 3600);
     ASSERT_TRUE(QFile::link(path("case.vdl.vdlsave-Ab12Cd"), path("case.vdl.vdlsave-LnK123")));
     textfile::writeBytes(path("case.vdl"), "new");
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
-              (QStringList{QStringLiteral("case.vdl"), QStringLiteral("case.vdl.Backup"),
-                           QStringLiteral("case.vdl.copy01"), QStringLiteral("case.vdl.old"),
-                           QStringLiteral("case.vdl.vdlsave-LnK123"), QStringLiteral("case.vdl.vdlsave-Zz9yWw"),
-                           QStringLiteral("other.vdl.vdlsave-Ab12Cd")}));
+    EXPECT_EQ(
+        QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+        (QStringList{QStringLiteral("case.vdl"), QStringLiteral("case.vdl.Backup"),
+                     QStringLiteral("case.vdl.copy01"), QStringLiteral("case.vdl.old"),
+                     QStringLiteral("case.vdl.vdlsave-LnK123"), QStringLiteral("case.vdl.vdlsave-Zz9yWw"),
+                     QStringLiteral("other.vdl.vdlsave-Ab12Cd")}));
     EXPECT_EQ(read(path("case.vdl")), QByteArray("new"));
     EXPECT_EQ(read(path("case.vdl.Backup")), QByteArray("a whole copy"));
 }

@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 namespace {
 
@@ -235,28 +236,34 @@ void Form1::removeLeftoverCopies() {
     // A save cut off (the computer or the program stopped) leaves a complete copy under a temporary name. In
     // the configuration folder only this user's copies write, and this one holds the lock; the program
     // folder may be shared, so a copy there is left alone while another program could still be writing it.
-    auto remove = [](const QString& folder, const QStringList& ownNames, qint64 minimumAgeSecs) {
+    // Earlier installations named the copy "<file>.XXXXXX", as users name their own files ("notes.Backup"):
+    // that name counts only in the configuration folder and only for the kinds of file the program keeps
+    // there.
+    const QRegularExpression ownKinds(QStringLiteral("\\.(txt|ini|rtf|htm)$"),
+                                      QRegularExpression::CaseInsensitiveOption);
+    auto remove = [](const QString& folder, const std::function<bool(const QString&)>& isLeftover,
+                     qint64 minimumAgeSecs) {
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QFileInfo& file : files) {
-            const QString own = textfile::savedFileOfLeftover(file.fileName());
-            if (own.isEmpty() || file.isSymLink()) continue;
-            const bool ours = ownNames.isEmpty()
-                                  ? QRegularExpression(QStringLiteral("\\.(txt|ini|rtf|htm)$"),
-                                                       QRegularExpression::CaseInsensitiveOption)
-                                        .match(own)
-                                        .hasMatch()
-                                  : ownNames.contains(own);
-            if (!ours) continue;
+            if (file.isSymLink() || !isLeftover(file.fileName())) continue;
             if (minimumAgeSecs > 0 && file.lastModified().toUTC().secsTo(now) < minimumAgeSecs) continue;
             QFile::remove(file.absoluteFilePath());
         }
     };
-    remove(userp, {}, 0);
-    remove(ap,
-           {QStringLiteral("vdlhelp.txt"), QStringLiteral("vdlsrtx.txt"), QStringLiteral("vdlnoc_july.txt"),
-            QStringLiteral("affhelp.txt"), QStringLiteral("index.htm"), QStringLiteral("filelist.htm")},
-           10 * 60);
+    remove(
+        userp,
+        [&](const QString& name) {
+            return !textfile::savedFileOfLeftover(name).isEmpty() ||
+                   ownKinds.match(textfile::savedFileOfEarlierLeftover(name)).hasMatch();
+        },
+        0);
+    const QStringList shipped{QStringLiteral("vdlhelp.txt"),     QStringLiteral("vdlsrtx.txt"),
+                              QStringLiteral("vdlnoc_july.txt"), QStringLiteral("affhelp.txt"),
+                              QStringLiteral("index.htm"),       QStringLiteral("filelist.htm")};
+    remove(
+        ap, [&](const QString& name) { return shipped.contains(textfile::savedFileOfLeftover(name)); },
+        10 * 60);
 }
 
 void Form1::removeoldforms() {

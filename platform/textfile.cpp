@@ -4,12 +4,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace textfile {
 
@@ -123,10 +127,10 @@ namespace {
 // A leftover this young may be the copy of a save still going on in another program (a client-file folder
 // can be shared); an older one is a save that was cut off.
 constexpr qint64 LeftoverAgeSecs = 10 * 60;
+const QString LeftoverMark = QStringLiteral(".vdlsave-");
 
-void removeLeftoversOf(const QString& path) {
-    const QFileInfo info(path);
-    const QFileInfo file = info.isSymLink() ? QFileInfo(info.symLinkTarget()) : info;
+void removeLeftoversOf(const QString& target) {
+    const QFileInfo file(target);
     const QDir folder = file.dir();
     const QString own = file.fileName();
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -136,6 +140,37 @@ void removeLeftoversOf(const QString& path) {
         if (entry.lastModified().toUTC().secsTo(now) < LeftoverAgeSecs) continue;
         QFile::remove(entry.absoluteFilePath());
     }
+}
+
+// The file a write through `path` replaces: a symbolic link (or a chain of them) is followed, so that the
+// link stays a link. A loop of links is replaced itself, as a file.
+QString targetOf(const QString& path) {
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.filePath();
+}
+
+// Creates the temporary copy beside `target` under a fresh name; -1 with errno set when the folder refuses.
+int createCopy(const QString& target, mode_t mode, QString& copyPath) {
+    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const QByteArray base = QFile::encodeName(target + LeftoverMark);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name = base;
+        for (int i = 0; i < 6; ++i)
+            name += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
+        const int handle = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (handle >= 0) {
+            copyPath = QFile::decodeName(name);
+            return handle;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
+
+QString systemReason(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
 }
 
 } // namespace
@@ -154,34 +189,52 @@ bool WholeFile::fail(int number, const QString& reason) {
 }
 
 bool WholeFile::open() {
+    cancel();
     errorNumber_ = 0;
     errorString_.clear();
-    const QFileInfo info(path_);
-    if (!info.dir().exists()) return fail(vb::ErrPathNotFound, QStringLiteral("No such file or directory"));
+    target_ = targetOf(path_);
+    const QFileInfo info(target_);
+    if (!info.dir().exists()) return fail(vb::ErrPathNotFound, systemReason(ENOENT));
     // A file or folder marked read-only refuses writing, whoever runs the program.
     if ((info.exists() && !(info.permissions() & QFileDevice::WriteOwner)) ||
         !(QFileInfo(info.absolutePath()).permissions() & QFileDevice::WriteOwner))
-        return fail(vb::ErrPermissionDenied, QStringLiteral("Permission denied"));
-    removeLeftoversOf(path_);
-    file_ = std::make_unique<QSaveFile>(path_);
-    if (!file_->open(QIODevice::WriteOnly)) return fail(vb::ErrPathFileAccess, file_->errorString());
+        return fail(vb::ErrPermissionDenied, systemReason(EACCES));
+    if (info.isDir()) return fail(vb::ErrPathFileAccess, systemReason(EISDIR));
+    removeLeftoversOf(target_);
+
+    // The copy of a file that is replaced stays private until it has the old file's permissions; a new file
+    // gets the permissions the user's umask gives any new file.
+    struct stat old {};
+    const bool replacing = ::stat(QFile::encodeName(target_).constData(), &old) == 0;
+    copyHandle_ = createCopy(target_, replacing ? 0600 : 0666, copyPath_);
+    if (copyHandle_ < 0) return fail(vb::ErrPathFileAccess, systemReason(errno));
+    if (replacing && ::fchmod(copyHandle_, old.st_mode & 0777) != 0) return failWriting();
+    copy_ = std::make_unique<QFile>();
+    if (!copy_->open(copyHandle_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return fail(vb::ErrPathFileAccess, copy_->errorString());
     return true;
 }
 
 bool WholeFile::write(QByteArrayView bytes) {
-    if (!file_ || !file_->isOpen()) return false;
+    if (!copy_) return false;
     errno = 0;
-    if (file_->write(bytes.data(), bytes.size()) != bytes.size()) return failWriting();
+    if (copy_->write(bytes.data(), bytes.size()) != bytes.size()) return failWriting();
     return true;
 }
 
 bool WholeFile::commit() {
-    if (!file_ || !file_->isOpen()) return false;
+    if (!copy_) return false;
     errno = 0;
-    // write() only filled Qt's buffer: the disk's answer for the last bytes comes with the flush.
-    if (!file_->flush() || file_->error() != QFileDevice::NoError) return failWriting();
-    if (!file_->commit()) return failWriting();
-    file_.reset();
+    // write() only filled Qt's buffer: the disk's answer for the last bytes comes with the flush, and the
+    // bytes are on the disk only after fsync(); before that a power cut could leave the renamed file empty.
+    if (!copy_->flush() || copy_->error() != QFileDevice::NoError) return failWriting();
+    if (::fsync(copyHandle_) != 0) return failWriting();
+    copy_.reset();
+    const int handle = std::exchange(copyHandle_, -1);
+    if (::close(handle) != 0) return failWriting();
+    if (::rename(QFile::encodeName(copyPath_).constData(), QFile::encodeName(target_).constData()) != 0)
+        return failWriting();
+    copyPath_.clear();
     return true;
 }
 
@@ -189,15 +242,15 @@ bool WholeFile::failWriting() {
     // Qt reports a write the disk took only in part without the system's reason ("Unknown error"); the
     // system's own words ("No space left on device", "File too large") tell the user what to do.
     const int code = errno;
-    return fail(vb::ErrPathFileAccess,
-                code ? QString::fromLocal8Bit(std::strerror(code)) : file_->errorString());
+    return fail(vb::ErrPathFileAccess, code || !copy_ ? systemReason(code) : copy_->errorString());
 }
 
 void WholeFile::cancel() {
-    if (!file_) return;
-    if (file_->isOpen()) file_->cancelWriting();
-    // Dropping an uncommitted QSaveFile removes its temporary copy.
-    file_.reset();
+    // The copy goes first, so that bytes still in Qt's buffer have nowhere to go but a removed file.
+    if (!copyPath_.isEmpty()) ::unlink(QFile::encodeName(copyPath_).constData());
+    copyPath_.clear();
+    copy_.reset();
+    if (copyHandle_ >= 0) ::close(std::exchange(copyHandle_, -1));
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
@@ -232,6 +285,12 @@ void writeLines(const QString& path, const QStringList& lines) {
 }
 
 QString savedFileOfLeftover(const QString& fileName) {
+    static const QRegularExpression pattern(QStringLiteral("^(.+)\\.vdlsave-[A-Za-z0-9]{6}$"));
+    const QRegularExpressionMatch m = pattern.match(fileName);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString savedFileOfEarlierLeftover(const QString& fileName) {
     static const QRegularExpression pattern(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
     const QRegularExpressionMatch m = pattern.match(fileName);
     return m.hasMatch() ? m.captured(1) : QString();

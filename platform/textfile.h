@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <memory>
 
-class QSaveFile;
+class QFile;
 
 namespace textfile {
 
@@ -55,10 +55,11 @@ QString readFirstLine(const QString& path);
 
 // One file written whole or not at all, the one way every file of the program and its companions is written.
 // The bytes go into a temporary copy beside the file, named as savedFileOfLeftover() recognises; only when
-// every byte is written, flushed and checked does the copy take the file's place. After any failure, and when
-// the writer is dropped before commit(), the old file is as it was and the copy is gone. (QSaveFile::commit()
-// alone renames a copy whose buffered bytes did not fit on the disk over the good file.) Opening also removes
-// the copies an earlier save of the same file left behind when it was cut off.
+// every byte is written, flushed and on the disk does the copy take the file's place, in one rename. After
+// any failure, and when the writer is dropped before commit(), the old file is as it was and the copy is
+// gone. The new file keeps the permissions of the one it replaces (a new one gets 0666 less the umask); a
+// path that is a symbolic link keeps the link and replaces the file it names. Opening also removes the copies
+// an earlier save of the same file left behind when it was cut off.
 class WholeFile {
   public:
     explicit WholeFile(const QString& path);
@@ -70,7 +71,8 @@ class WholeFile {
     bool open();
     // False once any write has failed; the copy is then dropped and later writes do nothing.
     bool write(QByteArrayView bytes);
-    // Flushes and checks the copy, then puts it in place. False, with the old file untouched, on any failure.
+    // Flushes the copy and waits for the disk to hold it, then puts it in place. False, with the old file
+    // untouched, on any failure.
     bool commit();
     // Drops the copy; the old file stays.
     void cancel();
@@ -84,7 +86,11 @@ class WholeFile {
     bool fail(int number, const QString& reason);
     bool failWriting();
     QString path_;
-    std::unique_ptr<QSaveFile> file_;
+    // The file that gets replaced (path_ with its symbolic links followed) and the copy that replaces it.
+    QString target_;
+    QString copyPath_;
+    int copyHandle_ = -1;
+    std::unique_ptr<QFile> copy_;
     int errorNumber_ = 0;
     QString errorString_;
 };
@@ -105,9 +111,14 @@ inline bool isAccessError(int number) {
     return number == vb::ErrPermissionDenied || number == vb::ErrPathFileAccess;
 }
 
-// The file name a save leaves behind when it is cut off before it completes: the file's own name, a dot
-// and six letters or digits ("vdlmem.txt.XuKLTo"). Gives the file's own name, or nothing for other names.
-// A leftover holds a whole copy of some save: the file itself was never touched by it.
+// The file name a save leaves behind when it is cut off before it completes: the file's own name, then
+// ".vdlsave-" and six letters or digits ("case.vdl.vdlsave-Ab12Cd"), a name no user gives a file of their
+// own. Gives the file's own name, or nothing for other names. A leftover holds a whole copy of some save: the
+// file itself was never touched by it.
 QString savedFileOfLeftover(const QString& fileName);
+// The name such a copy had under earlier installations: the file's own name, a dot and six letters or digits
+// ("vdlmem.txt.XuKLTo"). Users name their own files that way too ("case.vdl.Backup"), so only a folder that
+// holds nothing but the program's own files may take it for a leftover.
+QString savedFileOfEarlierLeftover(const QString& fileName);
 
 } // namespace textfile

@@ -267,19 +267,23 @@ TEST_F(Damaged, StartUpRemovesLeftoverCopiesOfItsOwnFiles) {
         f.setFileTime(modified, QFileDevice::FileModificationTime);
     };
     const QDateTime now = QDateTime::currentDateTime();
-    make(config("vdlmem.txt.XuKLTo"), now);
+    make(config("vdl2016f.ini.vdlsave-Ab12Cd"), now);
+    make(config("vdlmem.txt.XuKLTo"), now); // as earlier installations named the copy
     make(config("~form1.rtf.a1B2c3"), now);
     make(config("notes.backup"), now); // not a copy of a file of ours
-    make(program("vdlnoc_july.txt.YJeXqH"), old);
-    make(program("vdlhelp.txt.Q1w2E3"), now); // another program may still be writing it
-    make(program("picture.jpg.abcdef"), old);
+    make(program("vdlnoc_july.txt.vdlsave-YJeXqH"), old);
+    make(program("vdlhelp.txt.vdlsave-Q1w2E3"), now); // another program may still be writing it
+    make(program("picture.jpg.vdlsave-abcdef"), old);
+    make(program("vdlsrtx.txt.Backup"), old); // a name users give their own copies too
     start();
+    EXPECT_FALSE(QFileInfo::exists(config("vdl2016f.ini.vdlsave-Ab12Cd")));
     EXPECT_FALSE(QFileInfo::exists(config("vdlmem.txt.XuKLTo")));
     EXPECT_FALSE(QFileInfo::exists(config("~form1.rtf.a1B2c3")));
     EXPECT_TRUE(QFileInfo::exists(config("notes.backup")));
-    EXPECT_FALSE(QFileInfo::exists(program("vdlnoc_july.txt.YJeXqH")));
-    EXPECT_TRUE(QFileInfo::exists(program("vdlhelp.txt.Q1w2E3")));
-    EXPECT_TRUE(QFileInfo::exists(program("picture.jpg.abcdef")));
+    EXPECT_FALSE(QFileInfo::exists(program("vdlnoc_july.txt.vdlsave-YJeXqH")));
+    EXPECT_TRUE(QFileInfo::exists(program("vdlhelp.txt.vdlsave-Q1w2E3")));
+    EXPECT_TRUE(QFileInfo::exists(program("picture.jpg.vdlsave-abcdef")));
+    EXPECT_TRUE(QFileInfo::exists(program("vdlsrtx.txt.Backup")));
 }
 
 } // namespace

@@ -8,11 +8,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -88,11 +90,88 @@ TEST_F(TextFile, FilesAboveTheirLimitAreRefusedWithoutBeingRead) {
 }
 
 TEST_F(TextFile, LeftoverCopiesOfASaveAreKnownByTheirName) {
-    EXPECT_EQ(textfile::savedFileOfLeftover(QStringLiteral("vdlmem.txt.XuKLTo")), QStringLiteral("vdlmem.txt"));
-    EXPECT_EQ(textfile::savedFileOfLeftover(QStringLiteral("vdlnoc_july.txt.YJeXqH")),
-              QStringLiteral("vdlnoc_july.txt"));
-    EXPECT_EQ(textfile::savedFileOfLeftover(QStringLiteral("vdlmem.txt")), QString());
-    EXPECT_EQ(textfile::savedFileOfLeftover(QStringLiteral("vdlmem.txt.Xu-LTo")), QString());
+    const struct {
+        const char* name;
+        const char* copyOf;        // savedFileOfLeftover()
+        const char* earlierCopyOf; // savedFileOfEarlierLeftover()
+    } cases[] = {
+        {"case.vdl.vdlsave-Ab12Cd", "case.vdl", ""},
+        {"vdlmem.txt.vdlsave-XuKLTo", "vdlmem.txt", ""},
+        {"vdlmem.txt.XuKLTo", "", "vdlmem.txt"},
+        {"vdlnoc_july.txt.YJeXqH", "", "vdlnoc_july.txt"},
+        // A user's own file, taken for a copy only where no user keeps any.
+        {"case.vdl.Backup", "", "case.vdl"},
+        {"case.vdl.copy01", "", "case.vdl"},
+        {"vdlmem.txt", "", ""},
+        {"vdlmem.txt.Xu-LTo", "", ""},
+        {"vdlmem.txt.vdlsave-Xu-LTo", "", ""},
+        {"vdlmem.txt.vdlsave-XuKLTo7", "", ""},
+        {"vdlmem.txt.vdlsave-XuKLT", "", ""},
+        {".vdlsave-Ab12Cd", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(textfile::savedFileOfLeftover(QString::fromLatin1(c.name)), QString::fromLatin1(c.copyOf));
+        EXPECT_EQ(textfile::savedFileOfEarlierLeftover(QString::fromLatin1(c.name)),
+                  QString::fromLatin1(c.earlierCopyOf));
+    }
+}
+
+TEST_F(TextFile, TheCopyOfASaveIsBesideTheFileUnderTheNameALeftoverIsKnownBy) {
+    write(path("case.vdl"), "old");
+    {
+        textfile::WholeFile file(path("case.vdl"));
+        ASSERT_TRUE(file.open());
+        const QStringList names = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        ASSERT_EQ(names.size(), 2);
+        EXPECT_EQ(names[0], QStringLiteral("case.vdl"));
+        EXPECT_EQ(textfile::savedFileOfLeftover(names[1]), QStringLiteral("case.vdl"));
+        EXPECT_TRUE(file.write("new"));
+        // Dropped before commit(): the old file stays and the copy goes.
+    }
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("case.vdl")});
+    EXPECT_EQ(read(path("case.vdl")), QByteArray("old"));
+}
+
+TEST_F(TextFile, ASavedFileKeepsThePermissionsOfTheFileItReplacesAndANewOneFollowsTheUmask) {
+    auto mode = [&](const char* name) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(path(name)).constData(), &st), 0);
+        return st.st_mode & 07777;
+    };
+    for (const mode_t old : {mode_t(0640), mode_t(0604), mode_t(0755)}) {
+        SCOPED_TRACE(old);
+        write(path("case.vdl"), "old");
+        ASSERT_EQ(::chmod(QFile::encodeName(path("case.vdl")).constData(), old), 0);
+        textfile::writeBytes(path("case.vdl"), "new");
+        EXPECT_EQ(read(path("case.vdl")), QByteArray("new"));
+        EXPECT_EQ(mode("case.vdl"), old);
+    }
+    const mode_t saved = ::umask(0);
+    for (const mode_t mask : {mode_t(022), mode_t(027), mode_t(002)}) {
+        SCOPED_TRACE(mask);
+        ::umask(mask);
+        QFile::remove(path("new.txt"));
+        textfile::writeBytes(path("new.txt"), "new");
+        EXPECT_EQ(mode("new.txt"), 0666 & ~mask);
+    }
+    ::umask(saved);
+}
+
+TEST_F(TextFile, ASaveThroughASymbolicLinkReplacesTheFileItNamesAndKeepsTheLink) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("real")));
+    write(path("real/case.vdl"), "old");
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/case.vdl"), path("case.vdl")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("case.vdl"), path("link-to-link.vdl")));
+    textfile::writeBytes(path("link-to-link.vdl"), "new");
+    EXPECT_TRUE(QFileInfo(path("link-to-link.vdl")).isSymLink());
+    EXPECT_TRUE(QFileInfo(path("case.vdl")).isSymLink());
+    EXPECT_EQ(read(path("real/case.vdl")), QByteArray("new"));
+    EXPECT_EQ(QDir(path("real")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("case.vdl")});
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              (QStringList{QStringLiteral("case.vdl"), QStringLiteral("link-to-link.vdl")}));
 }
 
 TEST_F(TextFile, AWriteTheDiskRefusesKeepsTheOldFileAndRemovesItsCopy) {
@@ -155,17 +234,22 @@ TEST_F(TextFile, ASaveRemovesTheCopiesAnEarlierCutOffSaveOfTheSameFileLeft) {
         ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSecs),
                                   QFileDevice::FileModificationTime));
     };
-    leftover("case.vdl.Ab3xQz", 3600);
-    leftover("case.vdl.Zz9yWw", 5);     // a save of another program may still be writing it
-    leftover("other.vdl.Ab3xQz", 3600); // another file's
-    leftover("case.vdl.old", 3600);     // no name a save leaves
-    ASSERT_TRUE(QFile::link(path("case.vdl.Ab3xQz"), path("case.vdl.LnK123")));
+    leftover("case.vdl.vdlsave-Ab12Cd", 3600);
+    leftover("case.vdl.vdlsave-Zz9yWw", 5);     // a save of another program may still be writing it
+    leftover("other.vdl.vdlsave-Ab12Cd", 3600); // another file's
+    leftover("case.vdl.Backup", 3600);          // the user's own files
+    leftover("case.vdl.copy01", 3600);
+    leftover("case.vdl.old", 3600);
+    ASSERT_TRUE(QFile::link(path("case.vdl.vdlsave-Ab12Cd"), path("case.vdl.vdlsave-LnK123")));
     textfile::writeBytes(path("case.vdl"), "new");
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
-              (QStringList{QStringLiteral("case.vdl"), QStringLiteral("case.vdl.LnK123"),
-                           QStringLiteral("case.vdl.Zz9yWw"), QStringLiteral("case.vdl.old"),
-                           QStringLiteral("other.vdl.Ab3xQz")}));
+    EXPECT_EQ(
+        QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+        (QStringList{QStringLiteral("case.vdl"), QStringLiteral("case.vdl.Backup"),
+                     QStringLiteral("case.vdl.copy01"), QStringLiteral("case.vdl.old"),
+                     QStringLiteral("case.vdl.vdlsave-LnK123"), QStringLiteral("case.vdl.vdlsave-Zz9yWw"),
+                     QStringLiteral("other.vdl.vdlsave-Ab12Cd")}));
     EXPECT_EQ(read(path("case.vdl")), QByteArray("new"));
+    EXPECT_EQ(read(path("case.vdl.Backup")), QByteArray("a whole copy"));
 }
 
 } // namespace

@@ -30,7 +30,9 @@ QString parentBlock(const ParentBlock& p, double children) {
             QStringLiteral("%") + CrLf;
     text += p.grossCaption + vb::money(p.grossYearly / 12) + CrLf;
     text += QStringLiteral("     Percent x Monthly Gross Income: ") + vb::money(reasonable) + CrLf;
-    if (p.premium >= 12 * reasonable)
+    // Said only of a parent who entered a cost, as in the analysis: a cost of 0 at a rate of 0% overrides
+    // nothing.
+    if (p.premium > 0 && p.premium >= 12 * reasonable)
         text += QStringLiteral("     Health insurance entered overrides cash medical support.") + CrLf;
     if (p.premium > 12 * reasonable)
         text += QStringLiteral("     ** Health insurance is beyond reasonable cost **") + CrLf;

@@ -96,12 +96,15 @@ TEST_F(CashMedInfo, APremiumForOneParentGivesTheOverrideParagraphOnceAndTheLowIn
     EXPECT_TRUE(text.contains(QStringLiteral("     Percentage Rate: 2%\r\n")));
     EXPECT_TRUE(text.endsWith(QStringLiteral(
         "CUSTODIAL PARENT\r\n\r\n     Net income below $1151 - reasonable cost is $0.\r\n\r\n")));
-    // No premium against a reasonable cost of 0 still counts as covering it.
+    // Against a reasonable cost of 0 only a cost the parent entered overrides anything.
     incomes(1151, 0, 1000, 0);
     form1().Text21->setText(QString());
     EXPECT_TRUE(statement().contains(QStringLiteral(
+        "     Percent x Monthly Gross Income: $0.00\r\n     Monthly reasonable cost")));
+    form1().Text13->setText(QStringLiteral("10"));
+    EXPECT_TRUE(statement().contains(QStringLiteral(
         "     Percent x Monthly Gross Income: $0.00\r\n     Health insurance entered overrides cash medical "
-        "support.\r\n     Monthly reasonable cost")));
+        "support.\r\n     ** Health insurance is beyond reasonable cost **\r\n     Monthly reasonable cost")));
 }
 
 } // namespace

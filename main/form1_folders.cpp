@@ -29,6 +29,11 @@ namespace {
 
 using vb::CrLf;
 
+// The window that holds the image member.
+template <class W> W& windowOf(vb::Form& f, vb::Image* W::*) {
+    return static_cast<W&>(f);
+}
+
 // A failure inside the installation checks: the error and the folder of the file it concerns.
 struct CheckFailure {
     vb::Error error;
@@ -360,11 +365,20 @@ void Form1::readWallpaper() {
         value = QStringLiteral("0"); // a missing or empty file tries the picture 0
     }
     const QString file = ap + QString(value).remove(u' ') + QStringLiteral(".jpg");
-    // A picture that cannot be loaded leaves that window's wallpaper as it was.
-    for (vb::Image* image :
-         {Image4, forms.Form2().Image1, forms.Form12().Image2, forms.Form20().Image1, forms.Form21().Image2,
-          forms.Form17().Image1, forms.Form10().Image1, forms.Form22().Image1, forms.Form25().Image1})
-        image->loadPicture(file);
+    // A picture that cannot be loaded leaves that window's wallpaper as it was. A window built when first used
+    // takes the picture then.
+    const auto wallpaper = [&](int n, auto image) {
+        forms.whenBuilt(n, [image, file](vb::Form& f) { (windowOf(f, image).*image)->loadPicture(file); });
+    };
+    Image4->loadPicture(file);
+    wallpaper(2, &Form2::Image1);
+    wallpaper(12, &Form12::Image2);
+    wallpaper(20, &Form20::Image1);
+    wallpaper(21, &Form21::Image2);
+    wallpaper(17, &Form17::Image1);
+    wallpaper(10, &Form10::Image1);
+    wallpaper(22, &Form22::Image1);
+    wallpaper(25, &Form25::Image1);
 }
 
 void Form1::hidewallpaper() {

@@ -98,6 +98,8 @@ template <class T, class Vars> T& Forms::get(int n) {
             restore(*f, kept, static_cast<Kept*>(nullptr));
         if (painted_[size_t(n)].isValid()) f->setBackColor(painted_[size_t(n)]);
         f->Form_Load();
+        for (const std::function<void(vb::Form&)>& apply : std::exchange(pending_[size_t(n)], {}))
+            apply(*f);
     }
     return static_cast<T&>(*slot);
 }
@@ -107,10 +109,13 @@ namespace {
 // The windows that are built when first used rather than when coloured at start-up. Building a window takes
 // time the user waits for at every start (the medical support window alone fills a list of every Iowa ZIP
 // code), and for these nothing differs when it happens later: their load reads nothing that changes before
-// they are opened (their own settings files, which only they write; the shipped county list; the printers),
-// and it touches no other window. Windows whose load copies the case or whose closing changes it are not
-// among them.
-constexpr int BuiltOnFirstUse[] = {6, 9, 13, 14, 15, 23, 24, 26};
+// they are opened (their own settings files, which only they write; the wallpaper setting, whose window
+// builds them when it changes it; the shipped county list; the printers), and it touches no other window;
+// where the load reads the main window, their opening reads it again (the about box is built afresh at every
+// opening, the pension calculator placed beside the main window). Windows whose load copies the case or whose
+// closing changes it are not among them. Start-up's own work on them (the wallpaper) waits for them as well
+// (whenBuilt()).
+constexpr int BuiltOnFirstUse[] = {6, 9, 10, 12, 13, 14, 15, 20, 23, 24, 25, 26};
 
 bool builtOnFirstUse(int n) {
     return std::find(std::begin(BuiltOnFirstUse), std::end(BuiltOnFirstUse), n) != std::end(BuiltOnFirstUse);
@@ -122,6 +127,13 @@ void Forms::paint(int n, const QColor& color) {
     painted_[size_t(n)] = color;
     // A window built on first use takes the colour then (get() above).
     if (isLoaded(n) || !builtOnFirstUse(n)) window(n).setBackColor(color);
+}
+
+void Forms::whenBuilt(int n, std::function<void(vb::Form&)> apply) {
+    if (isLoaded(n) || !builtOnFirstUse(n))
+        apply(window(n));
+    else
+        pending_[size_t(n)].push_back(std::move(apply));
 }
 
 void Forms::release(int n, vb::Form* form) {
@@ -160,7 +172,10 @@ void Forms::discard(int n, bool closeHandling) {
         }
         f->Unload();
     }
-    if (n > 0 && n < Count) kept_[size_t(n)].reset();
+    if (n > 0 && n < Count) {
+        kept_[size_t(n)].reset();
+        pending_[size_t(n)].clear();
+    }
 }
 
 void Forms::windowHidden() {
@@ -182,7 +197,10 @@ bool Forms::isVisible(int n) const {
 }
 
 void Forms::unload(int n) {
-    if (isLoaded(n)) slots_[size_t(n)]->Unload();
+    if (isLoaded(n))
+        slots_[size_t(n)]->Unload();
+    else if (n > 0 && n < Count)
+        pending_[size_t(n)].clear();
 }
 
 // Every window number once; each use below expands it.

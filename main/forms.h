@@ -22,6 +22,7 @@
 #include <QColor>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -131,6 +132,10 @@ class Forms {
     // it was designed with. A window that nothing needs before the user opens it (see forms.cpp) is not built
     // for this: it takes the colour when it is first built.
     void paint(int n, const QColor& color);
+    // Does to window number n what start-up does to it: now when the window exists or start-up builds it, else
+    // right after its load when it is first built. Unloading or discarding the window before then drops it, as
+    // it would have dropped the window that start-up built.
+    void whenBuilt(int n, std::function<void(vb::Form&)> apply);
     // Whether window number n keeps variables from an earlier load for its next one.
     bool keepsVariables(int n) const { return n > 0 && n < Count && kept_[size_t(n)] != nullptr; }
 
@@ -146,5 +151,6 @@ class Forms {
     std::array<vb::Form*, Count> slots_{};
     std::array<std::shared_ptr<void>, Count> kept_{}; // variables of unloaded windows
     std::array<QColor, Count> painted_{};             // background colours given for the run
+    std::array<std::vector<std::function<void(vb::Form&)>>, Count> pending_{}; // start-up's work on unbuilt windows
     std::vector<QPointer<vb::Form>> released_; // unloaded windows waiting for their deletion
 };

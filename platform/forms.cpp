@@ -387,7 +387,12 @@ void TextBox::setMaxLength(int length) {
 }
 
 ComboBox::ComboBox(QWidget* parent) : ControlWidget<QComboBox>(parent) {
-    setEditable(true);
+    // Editable through its own line edit, as setEditable(true) makes it, without that call's drop-down list
+    // built and size fitted at once: the list is built when first needed, and every control is placed and sized
+    // right after it is made. Every window that start-up builds has its share of these.
+    auto* edit = new QLineEdit(this);
+    edit->setPalette(palette());
+    setLineEdit(edit);
     setInsertPolicy(QComboBox::NoInsert);
     QObject::connect(this, &QComboBox::activated, [this](int) {
         if (Click) Click();

@@ -18,12 +18,10 @@
 #include "tools/form22.h"
 #include "tools/form25.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
-#include <functional>
 
 namespace {
 
@@ -246,17 +244,7 @@ void Form1::removeLeftoverCopies() {
     // there.
     const QRegularExpression ownKinds(QStringLiteral("\\.(txt|ini|rtf|htm)$"),
                                       QRegularExpression::CaseInsensitiveOption);
-    auto remove = [](const QString& folder, const std::function<bool(const QString&)>& isLeftover,
-                     qint64 minimumAgeSecs) {
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-        for (const QFileInfo& file : files) {
-            if (file.isSymLink() || !isLeftover(file.fileName())) continue;
-            if (minimumAgeSecs > 0 && file.lastModified().toUTC().secsTo(now) < minimumAgeSecs) continue;
-            QFile::remove(file.absoluteFilePath());
-        }
-    };
-    remove(
+    textfile::removeLeftovers(
         userp,
         [&](const QString& name) {
             return !textfile::savedFileOfLeftover(name).isEmpty() ||
@@ -266,7 +254,7 @@ void Form1::removeLeftoverCopies() {
     const QStringList shipped{QStringLiteral("vdlhelp.txt"),     QStringLiteral("vdlsrtx.txt"),
                               QStringLiteral("vdlnoc_july.txt"), QStringLiteral("affhelp.txt"),
                               QStringLiteral("index.htm"),       QStringLiteral("filelist.htm")};
-    remove(
+    textfile::removeLeftovers(
         ap, [&](const QString& name) { return shipped.contains(textfile::savedFileOfLeftover(name)); },
         10 * 60);
 }

@@ -131,15 +131,9 @@ const QString LeftoverMark = QStringLiteral(".vdlsave-");
 
 void removeLeftoversOf(const QString& target) {
     const QFileInfo file(target);
-    const QDir folder = file.dir();
     const QString own = file.fileName();
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (const QFileInfo& entry :
-         folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
-        if (savedFileOfLeftover(entry.fileName()) != own) continue;
-        if (entry.lastModified().toUTC().secsTo(now) < LeftoverAgeSecs) continue;
-        QFile::remove(entry.absoluteFilePath());
-    }
+    removeLeftovers(
+        file.path(), [&own](const QString& name) { return savedFileOfLeftover(name) == own; }, LeftoverAgeSecs);
 }
 
 // The file a write through `path` replaces: a symbolic link (or a chain of them) is followed, so that the
@@ -294,6 +288,17 @@ QString savedFileOfEarlierLeftover(const QString& fileName) {
     static const QRegularExpression pattern(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
     const QRegularExpressionMatch m = pattern.match(fileName);
     return m.hasMatch() ? m.captured(1) : QString();
+}
+
+void removeLeftovers(const QString& folder, const std::function<bool(const QString&)>& isLeftover,
+                     qint64 minimumAgeSecs) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QFileInfo& entry :
+         QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        if (!isLeftover(entry.fileName())) continue;
+        if (minimumAgeSecs > 0 && entry.lastModified().toUTC().secsTo(now) < minimumAgeSecs) continue;
+        QFile::remove(entry.absoluteFilePath());
+    }
 }
 
 } // namespace textfile

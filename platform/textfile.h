@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QFile;
@@ -120,5 +121,9 @@ QString savedFileOfLeftover(const QString& fileName);
 // ("vdlmem.txt.XuKLTo"). Users name their own files that way too ("case.vdl.Backup"), so only a folder that
 // holds nothing but the program's own files may take it for a leftover.
 QString savedFileOfEarlierLeftover(const QString& fileName);
+// Removes the files of `folder` whose names `isLeftover` takes for leftover copies, when they are at least
+// `minimumAgeSecs` old (a younger one may be a save still going on); symbolic links are left alone.
+void removeLeftovers(const QString& folder, const std::function<bool(const QString&)>& isLeftover,
+                     qint64 minimumAgeSecs);
 
 } // namespace textfile

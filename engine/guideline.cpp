@@ -91,9 +91,9 @@ void Form5Calc::guidelineAmount() {
             "  Combined Income Is Beyond Guidelines - Minimum Support Is Shown Above - Click Here  "));
         f1.Label40->setVisible(true);
     }
-    Form15& f15 = forms.Form15();
-    if (everyotheryear == 1) f15.year1 = msa;
-    if (everyotheryear == 2) f15.year2 = msa;
+    // The every-other-year window is built only for a case that claims the children in turns.
+    if (everyotheryear == 1) forms.Form15().year1 = msa;
+    if (everyotheryear == 2) forms.Form15().year2 = msa;
 
     lineK = lineG;
     evperc = 0;
@@ -112,11 +112,11 @@ void Form5Calc::guidelineAmount() {
         section_ = 22771;
         if (everyotheryear == 1) {
             everyotheryearyear1msa = msa;
-            f15.year1 = msa;
+            forms.Form15().year1 = msa;
         }
         if (everyotheryear == 2) {
             everyotheryearyear2msa = msa;
-            f15.year2 = msa;
+            forms.Form15().year2 = msa;
         }
     }
 

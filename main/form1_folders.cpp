@@ -374,11 +374,11 @@ void Form1::hidewallpaper() {
 }
 
 void Form1::ccolors() {
-    Form2& f2 = forms.Form2();
-    appearance::ccolors(userp, {Text2,  Text4,  Text6,  Text8,  Text10,  Text19,  Text20,   Text21,   Text22,
-                                Text23, Text24, Text25, Text26, Text33,  Text34,  Text35,   Text36,   Combo2,
-                                Combo5, Combo6, Combo8, Combo10, Combo12, Combo17, f2.Text20, f2.Text21,
-                                f2.Text22, f2.Text23, f2.Text24});
+    appearance::ccolors(userp, {Text2,  Text4,  Text6,  Text8,   Text10,  Text19,  Text20, Text21, Text22,
+                                Text23, Text24, Text25, Text26,  Text33,  Text34,  Text35, Text36, Combo2,
+                                Combo5, Combo6, Combo8, Combo10, Combo12, Combo17});
+    // The affidavit takes the colour itself when it is built.
+    if (forms.isLoaded(2)) forms.Form2().ccolors();
 }
 
 void Form1::Check21_Click() {

@@ -202,7 +202,7 @@ void Form1::startup() {
         }
     });
     // 22. Employer list caption.
-    forms.Form22().setCaption(QStringLiteral("Employer Information - Vendrel 2016"));
+    forms.whenBuilt(22, [](vb::Form& f) { f.setCaption(QStringLiteral("Employer Information - Vendrel 2016")); });
     // 23. Last client folder.
     readClientFolder();
     // 24. Size and place again.

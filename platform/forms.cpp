@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDropEvent>
@@ -386,11 +387,58 @@ void TextBox::setMaxLength(int length) {
     if (length > 0) setValidator(new TypingLimit(this, length));
 }
 
+namespace {
+// Stands in for a combo box's completer until the user first reaches the box: one shared object, which makes
+// the combo box skip building its own (the costliest part of a combo box, and start-up builds dozens).
+QCompleter* completerNotYetMade() {
+    static QPointer<QCompleter> placeholder;
+    if (!placeholder) {
+        placeholder = new QCompleter(qApp);
+        placeholder->setCompletionMode(QCompleter::InlineCompletion); // never a popup of its own
+    }
+    return placeholder;
+}
+
+// A combo box's line edit that gets the combo box's completer, the one an editable QComboBox makes (its list's
+// items completed inline, in any case), just before the first focus, key or input-method event that could use
+// it.
+class ComboLineEdit : public QLineEdit {
+  public:
+    explicit ComboLineEdit(QComboBox* box) : QLineEdit(box), box_(box) { setCompleter(completerNotYetMade()); }
+
+  protected:
+    void focusInEvent(QFocusEvent* e) override {
+        makeCompleter();
+        QLineEdit::focusInEvent(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        makeCompleter();
+        QLineEdit::keyPressEvent(e);
+    }
+    void inputMethodEvent(QInputMethodEvent* e) override {
+        makeCompleter();
+        QLineEdit::inputMethodEvent(e);
+    }
+
+  private:
+    void makeCompleter() {
+        if (completer() != completerNotYetMade()) return;
+        auto* c = new QCompleter(box_->model(), this);
+        c->setCaseSensitivity(Qt::CaseInsensitive);
+        c->setCompletionMode(QCompleter::InlineCompletion);
+        c->setCompletionColumn(box_->modelColumn());
+        box_->setCompleter(c);
+    }
+
+    QComboBox* box_;
+};
+} // namespace
+
 ComboBox::ComboBox(QWidget* parent) : ControlWidget<QComboBox>(parent) {
     // Editable through its own line edit, as setEditable(true) makes it, without that call's drop-down list
     // built and size fitted at once: the list is built when first needed, and every control is placed and sized
     // right after it is made. Every window that start-up builds has its share of these.
-    auto* edit = new QLineEdit(this);
+    auto* edit = new ComboLineEdit(this);
     edit->setPalette(palette());
     setLineEdit(edit);
     setInsertPolicy(QComboBox::NoInsert);

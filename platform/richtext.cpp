@@ -519,6 +519,9 @@ bool read(const QByteArray& rtf, QTextDocument& doc, PageSetup* pageOut, QString
         return false;
     }
     prepareLayout(doc);
+    // No page while the text goes in: the layout then waits for the page size below and lays the document out
+    // once, not again after every piece of text.
+    doc.setPageSize(QSizeF(0, 0));
     doc.setUndoRedoEnabled(false);
     {
         QTextOption option = doc.defaultTextOption();

@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
+#include "settings/appearance.h"
 #include "settings/form6.h"
 
 #include <QStandardPaths>
@@ -225,6 +226,11 @@ void Form2::Form_Load() {
     Label23->setCaption(QStringLiteral("J = Joint   H = Husband   W = Wife   C = With Child") +
                         QStringLiteral("\r\n") +
                         QStringLiteral("T = With 3rd Party   P = Petitioner   R = Respondent"));
+    ccolors();
+}
+
+void Form2::ccolors() {
+    appearance::ccolors(forms.Form1().userp, {Text20, Text21, Text22, Text23, Text24});
 }
 
 void Form2::Form_Activate() {

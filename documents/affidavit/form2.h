@@ -29,6 +29,8 @@ class Form2 : public AppForm, public Form2Vars {
     void Form_QueryUnload(bool& cancel) override;
     void Form_KeyDown(int keyCode, int shift) override;
 
+    // The custodial parent's boxes take the installation's custodial colour.
+    void ccolors();
     // The Enter key of the panels' description boxes calls it; it shows nothing.
     void help();
     // The help of the selected menu entry, from "affhelp.txt" in the program folder.

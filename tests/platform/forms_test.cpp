@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QScreen>
 #include <QLabel>
+#include <QLineEdit>
+#include <QCompleter>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -89,6 +91,32 @@ TEST(Controls, ComboTextMayBeAnyTextAndOnlyAChoiceIsAClick) {
     EXPECT_EQ(w.combo->Text(), "128 to 147");
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(changes, 2);
+}
+
+TEST(Controls, TypingInAComboKeepsTheTextAndCompletesFromItsOwnList) {
+    // Combo boxes get their completer when first typed into: each then completes from its own list.
+    Window w, other;
+    for (const char* item : {"Single", "Married-Joint", "Married-Separated", "Head of House"})
+        w.combo->AddItem(QString::fromLatin1(item));
+    other.combo->AddItem(QStringLiteral("Hourly"));
+    w.combo->setText(QString());
+    other.combo->setText(QString());
+    QLineEdit* edit = w.combo->lineEdit();
+    QTest::keyClicks(edit, "he");
+    QTest::keyClicks(other.combo->lineEdit(), "ho");
+    ASSERT_NE(edit->completer(), nullptr);
+    ASSERT_NE(edit->completer(), other.combo->lineEdit()->completer());
+    EXPECT_EQ(edit->completer()->currentCompletion().toStdString(), "Head of House");
+    EXPECT_EQ(other.combo->lineEdit()->completer()->currentCompletion().toStdString(), "Hourly");
+    EXPECT_EQ(w.combo->Text().toStdString(), "he");
+    // With the focus, as the user types.
+    w.combo->setText(QString());
+    w.show();
+    w.activateWindow();
+    edit->setFocus();
+    QTest::keyClicks(edit, "Married-S");
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(w.combo->Text().toStdString(), "Married-");
 }
 
 TEST(Controls, PressRunsTheButtonsClickAndCaptionsShowOneAmpersand) {

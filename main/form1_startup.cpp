@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
+#include "settings/form17.h"
 #include "settings/form18.h"
 #include "settings/form3.h"
 #include "settings/form24.h"
@@ -191,8 +192,9 @@ void Form1::startup() {
     Label32->setCaption(QStringLiteral("Welcome to Vendrel 2016"));
     // 19. Document defaults.
     step([this] { readDocumentDefaults(true); });
-    // 20. Wallpaper.
+    // 20. Wallpaper, and the stored choices the configuration window hands to the documents.
     step([this] { readWallpaper(); });
+    Form17::startup(forms);
     // 21. Lawyer name of a first start.
     step([&] {
         Form5& f5 = forms.Form5();

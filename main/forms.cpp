@@ -115,7 +115,7 @@ namespace {
 // opening, the pension calculator placed beside the main window). Windows whose load copies the case or whose
 // closing changes it are not among them. Start-up's own work on them (the wallpaper) waits for them as well
 // (whenBuilt()).
-constexpr int BuiltOnFirstUse[] = {2, 6, 9, 10, 12, 13, 14, 15, 20, 21, 22, 23, 24, 25, 26};
+constexpr int BuiltOnFirstUse[] = {2, 6, 9, 10, 12, 13, 14, 15, 17, 20, 21, 22, 23, 24, 25, 26};
 
 bool builtOnFirstUse(int n) {
     return std::find(std::begin(BuiltOnFirstUse), std::end(BuiltOnFirstUse), n) != std::end(BuiltOnFirstUse);

@@ -505,9 +505,11 @@ void prepareLayout(QTextDocument& doc) {
     doc.documentLayout()->setPaintDevice(&layoutDevice());
 }
 
-bool read(const QByteArray& rtf, QTextDocument& doc, PageSetup* pageOut, QString* error) {
+namespace {
+// Reads the text and the page; the document keeps no page, so nothing is laid out yet.
+bool readInto(const QByteArray& rtf, QTextDocument& doc, PageSetup& page, QString* error) {
     doc.clear();
-    PageSetup page;
+    page = PageSetup();
     qsizetype start = 0;
     // A byte-order mark or blank lines before the document are forgiven.
     if (rtf.startsWith("\xEF\xBB\xBF")) start = 3;
@@ -515,12 +517,11 @@ bool read(const QByteArray& rtf, QTextDocument& doc, PageSetup* pageOut, QString
         ++start;
     if (rtf.mid(start, 5) != "{\\rtf") {
         if (error) *error = QStringLiteral("The file is no RTF document.");
-        if (pageOut) *pageOut = page;
         return false;
     }
     prepareLayout(doc);
-    // No page while the text goes in: the layout then waits for the page size below and lays the document out
-    // once, not again after every piece of text.
+    // No page while the text goes in: the layout waits for layOut() and lays the document out once, not again
+    // after every piece of text.
     doc.setPageSize(QSizeF(0, 0));
     doc.setUndoRedoEnabled(false);
     {
@@ -539,12 +540,27 @@ bool read(const QByteArray& rtf, QTextDocument& doc, PageSetup* pageOut, QString
     frame.setTopMargin(units(page.marginTop));
     frame.setBottomMargin(units(page.marginBottom));
     doc.rootFrame()->setFrameFormat(frame);
+    return true;
+}
+} // namespace
+
+bool read(const QByteArray& rtf, QTextDocument& doc, PageSetup* pageOut, QString* error) {
+    PageSetup page;
+    const bool ok = readInto(rtf, doc, page, error);
+    if (ok) layOut(doc, page);
+    if (pageOut) *pageOut = page;
+    return ok;
+}
+
+bool readWithoutLayout(const QByteArray& rtf, QTextDocument& doc, PageSetup& page) {
+    return readInto(rtf, doc, page, nullptr);
+}
+
+void layOut(QTextDocument& doc, const PageSetup& page) {
     // A page too small for its margins still gets room for a line.
     const double width = qMax(units(page.paperWidth), units(page.marginLeft + page.marginRight) + 48);
     const double height = qMax(units(page.paperHeight), units(page.marginTop + page.marginBottom) + 48);
     doc.setPageSize(QSizeF(width, height));
-    if (pageOut) *pageOut = page;
-    return true;
 }
 
 void drawPage(QTextDocument& doc, QPainter& painter, int index) {

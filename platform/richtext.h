@@ -27,6 +27,11 @@ struct PageSetup {
 // bytes are not an RTF document; the document is then left empty.
 bool read(const QByteArray& rtf, QTextDocument& doc, PageSetup* page = nullptr, QString* error = nullptr);
 
+// As read(), but the document is not laid out: it has no page until layOut() gives it the one it declares.
+// Laying out takes longer than reading; a document that is not shown yet need not wait for it.
+bool readWithoutLayout(const QByteArray& rtf, QTextDocument& doc, PageSetup& page);
+void layOut(QTextDocument& doc, const PageSetup& page);
+
 // A fixed paint device for layout, so that pages break the same way on every screen and in every test.
 void prepareLayout(QTextDocument& doc);
 

@@ -36,6 +36,7 @@ RichTextControl::RichTextControl(QWidget* parent) : QAbstractScrollArea(parent) 
 
 void RichTextControl::clear() {
     doc_.clear();
+    ensureLayout(); // the emptied document keeps the page of the one it held
     source_.clear();
     page_ = {};
     selStart_ = selLength_ = 0;
@@ -45,11 +46,13 @@ void RichTextControl::clear() {
 
 bool RichTextControl::loadBytes(const QByteArray& rtf) {
     clear();
-    if (!richtext::read(rtf, doc_, &page_)) {
+    if (!richtext::readWithoutLayout(rtf, doc_, page_)) {
         clear();
         return false;
     }
     source_ = rtf;
+    layoutPending_ = true;
+    if (isVisible()) ensureLayout();
     updateScrollBars();
     viewport()->update();
     return true;
@@ -147,11 +150,13 @@ void RichTextControl::copySelection() {
 }
 
 int RichTextControl::pageCount() {
+    ensureLayout();
     if (doc_.isEmpty()) return 0;
     return doc_.pageCount();
 }
 
 void RichTextControl::printPage(QPainter& painter, QPrinter& printer, int page) {
+    ensureLayout();
     const double scale = printer.resolution() / richtext::UnitsPerInch;
     painter.save();
     painter.scale(scale, scale);
@@ -159,7 +164,23 @@ void RichTextControl::printPage(QPainter& painter, QPrinter& printer, int page) 
     painter.restore();
 }
 
+void RichTextControl::ensureLayout() {
+    if (!layoutPending_) return;
+    layoutPending_ = false;
+    richtext::layOut(doc_, page_);
+}
+
+void RichTextControl::showEvent(QShowEvent* e) {
+    QAbstractScrollArea::showEvent(e);
+    if (!layoutPending_) return;
+    ensureLayout();
+    updateScrollBars();
+}
+
 void RichTextControl::updateScrollBars() {
+    // The scroll bars of a hidden control wait for its layout; showing it sets them.
+    if (layoutPending_ && !isVisible()) return;
+    ensureLayout();
     const double z = zoom_ / 100.0;
     const QSizeF pageSize = doc_.pageSize().isValid() ? doc_.pageSize() : QSizeF(816, 1056);
     const int pages = doc_.isEmpty() ? 1 : qMax(1, doc_.pageCount());
@@ -178,6 +199,7 @@ void RichTextControl::resizeEvent(QResizeEvent* e) {
 }
 
 void RichTextControl::paintEvent(QPaintEvent*) {
+    ensureLayout();
     QPainter painter(viewport());
     const double z = zoom_ / 100.0;
     const QSizeF pageSize = doc_.pageSize().isValid() ? doc_.pageSize() : QSizeF(816, 1056);

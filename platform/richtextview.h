@@ -27,7 +27,10 @@ class RichTextControl : public QAbstractScrollArea {
     // Loads RTF bytes; false when they are no RTF (the control is then empty).
     bool loadBytes(const QByteArray& rtf);
 
-    QTextDocument& document() { return doc_; }
+    QTextDocument& document() {
+        ensureLayout();
+        return doc_;
+    }
     const richtext::PageSetup& pageSetup() const { return page_; }
     QString text() const { return doc_.toPlainText(); }
 
@@ -59,9 +62,14 @@ class RichTextControl : public QAbstractScrollArea {
   protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
   private:
     void updateScrollBars();
+    // A document loaded while the control was hidden is laid out when it is shown or first asked about its
+    // pages (start-up loads one into the hidden preview).
+    void ensureLayout();
+    bool layoutPending_ = false;
     QTextCursor selection() const;
     QTextDocument doc_;
     richtext::PageSetup page_;

@@ -173,23 +173,13 @@ void Form17::Form_Load() {
         o->setChecked(false);
         o->setAutoExclusive(true);
     }
-    try {
-        // Turning the warnings off here asks, at every creation, whether to turn them back on.
-        Check3->setValue(
-            vb::val(textfile::readFirstLine(main.userp + QStringLiteral("vdl-autoupdateconfig.txt"))) != 0);
-    } catch (const vb::Error&) {
-    }
+    // Turning the warnings off here asks, at every creation, whether to turn them back on.
+    if (updateWarningsOff(main.userp)) Check3->setValue(0);
     // The boxes take the stored values; the files already hold them, so nothing is written back.
     const auto mirror = [&](const char* file, vb::CheckBox* box, vb::CheckBox* documentBox) {
-        try {
-            // A number as the file holds it; a text that is none changes nothing.
-            bool number = false;
-            const double value =
-                textfile::readFirstLine(main.userp + QString::fromLatin1(file)).trimmed().toDouble(&number);
-            if (!number || (value != 0 && value != 1)) return;
-            box->setValueQuietly(int(value));
-            documentBox->setValueQuietly(int(value));
-        } catch (const vb::Error&) {
+        if (const std::optional<int> value = storedChoice(main.userp, file)) {
+            box->setValueQuietly(*value);
+            documentBox->setValueQuietly(*value);
         }
     };
     Form5& f5 = forms.Form5();
@@ -199,6 +189,38 @@ void Form17::Form_Load() {
     Image1->loadPicture(main.ap + QStringLiteral("vdlconfig.jpg"));
     const std::optional<QString> n = appearance::wallpaperNumber(main.userp);
     if (n && vb::val(*n) != 0) Image1->loadPicture(appearance::wallpaperFile(main.ap, *n));
+}
+
+std::optional<int> Form17::storedChoice(const QString& userp, const char* file) {
+    try {
+        // A number as the file holds it; a text that is none changes nothing.
+        bool number = false;
+        const double value = textfile::readFirstLine(userp + QString::fromLatin1(file)).trimmed().toDouble(&number);
+        if (!number || (value != 0 && value != 1)) return std::nullopt;
+        return int(value);
+    } catch (const vb::Error&) {
+        return std::nullopt;
+    }
+}
+
+bool Form17::updateWarningsOff(const QString& userp) {
+    try {
+        return vb::val(textfile::readFirstLine(userp + QStringLiteral("vdl-autoupdateconfig.txt"))) == 0;
+    } catch (const vb::Error&) {
+        return false;
+    }
+}
+
+void Form17::startup(Forms& forms) {
+    const QString userp = forms.Form1().userp;
+    if (updateWarningsOff(userp)) {
+        forms.Form17();
+        return;
+    }
+    Form5& f5 = forms.Form5();
+    if (const std::optional<int> value = storedChoice(userp, "vdl-weekly.txt")) f5.Check2->setValueQuietly(*value);
+    if (const std::optional<int> value = storedChoice(userp, "vdl-medpercent.txt"))
+        f5.Check1->setValueQuietly(*value);
 }
 
 void Form17::Form_Deactivate() {

@@ -5,6 +5,7 @@
 
 #include "main/forms.h"
 
+#include <optional>
 #include <vector>
 
 struct Form17Vars {
@@ -50,8 +51,16 @@ class Form17 : public AppForm, public Form17Vars {
     // The message for a settings file of the configuration folder that cannot be written; the main window is
     // shown afterwards.
     static void settingsFileMessage(Forms& forms, const QString& fileName);
+    // What start-up needs of the window without building it: the document window's weekly and medical
+    // percentage boxes take the stored choices, as every load of the window gives them. With the update
+    // warnings turned off the window is built after all: its load asks whether to turn them back on.
+    static void startup(Forms& forms);
 
   private:
+    // The stored 0 or 1 of a settings file; nothing when the file is missing or holds another text.
+    static std::optional<int> storedChoice(const QString& userp, const char* file);
+    // The update warnings' file holds a value of 0 (a missing file leaves them on).
+    static bool updateWarningsOff(const QString& userp);
     void Check1_Click();
     void Check2_Click();
     void Check3_Click();

@@ -159,6 +159,17 @@ TEST_F(SettingsFiles, CustodialColourPaintsTheCustodialBoxesOnly) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST_F(SettingsFiles, TheAffidavitOpenedLaterTakesTheCustodialColour) {
+    writeFile(file("vdl-ccolor.txt"), "&H00EEFFF5" + CrLf);
+    start();
+    form1().ccolors(); // as the main window's activation does
+    ASSERT_FALSE(forms().isLoaded(2));
+    Form2& affidavit = forms().Form2();
+    for (vb::TextBox* box : {affidavit.Text20, affidavit.Text21, affidavit.Text22, affidavit.Text23, affidavit.Text24})
+        EXPECT_EQ(box->BackColor(), vb::RGB(0xF5, 0xFF, 0xEE)) << box->objectName().toStdString();
+    EXPECT_NE(affidavit.Text1->BackColor(), vb::RGB(0xF5, 0xFF, 0xEE));
+}
+
 TEST_F(SettingsFiles, TheStepDownTablesCustodialColumnsTakeTheCustodialColour) {
     writeFile(file("vdl-ccolor.txt"), "&H00EEFFF5" + CrLf);
     start();

@@ -1,8 +1,11 @@
 // The RTF reader: every control word our documents use, nesting, and input it must survive.
 
 #include "platform/richtext.h"
+#include "platform/richtextview.h"
 
 #include <QFile>
+#include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -129,6 +132,30 @@ TEST(RichTextReader, PageSizeMarginsAndPageBreaks) {
     EXPECT_NEAR(r.doc.rootFrame()->frameFormat().topMargin(), 48, 0.01);
     EXPECT_EQ(r.doc.pageCount(), 3);
     EXPECT_EQ(r.text(), QStringLiteral("one\ntwo\nthree"));
+}
+
+TEST(RichTextView, ADocumentLoadedWhileHiddenShowsAsOneLoadedInView) {
+    const QByteArray rtf = "{\\rtf1\\ansi\\paperw11906\\paperh16838 one\\page two\\page three}";
+    vb::RichTextControl shown, hidden;
+    for (vb::RichTextControl* view : {&shown, &hidden})
+        view->resize(500, 400);
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    ASSERT_TRUE(shown.loadBytes(rtf));
+    ASSERT_TRUE(hidden.loadBytes(rtf));
+    hidden.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hidden));
+    EXPECT_EQ(hidden.pageCount(), 3);
+    EXPECT_GT(shown.verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(hidden.verticalScrollBar()->maximum(), shown.verticalScrollBar()->maximum());
+    EXPECT_EQ(hidden.horizontalScrollBar()->maximum(), shown.horizontalScrollBar()->maximum());
+    EXPECT_EQ(hidden.grab().toImage(), shown.grab().toImage());
+    // Asked before it is shown, a hidden one counts its pages all the same; emptied, it keeps the page size.
+    vb::RichTextControl asked;
+    ASSERT_TRUE(asked.loadBytes(rtf));
+    EXPECT_EQ(asked.pageCount(), 3);
+    asked.clear();
+    EXPECT_NEAR(asked.document().pageSize().width(), 11906 / 15.0, 0.01);
 }
 
 TEST(RichTextReader, DefaultPageIsLetter) {

@@ -170,6 +170,18 @@ TEST_F(Configuration, TheWeeklyAndMedicalSettingsFollowTheirFiles) {
     EXPECT_FALSE(f.Check2->isVisibleTo(&f));
 }
 
+TEST_F(Configuration, StartUpHandsTheStoredChoicesToTheDocumentsAndAsksNothingWhileWarningsAreOn) {
+    writeFile(file("vdl-autoupdateconfig.txt"), " 1 " + CrLf);
+    writeFile(file("vdl-weekly.txt"), " 1 " + CrLf);
+    writeFile(file("vdl-medpercent.txt"), " 1 " + CrLf);
+    start();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(forms().Form5().Check2->Value(), 1);
+    EXPECT_EQ(forms().Form5().Check1->Value(), 1);
+    EXPECT_EQ(form1().List4->List(8), QStringLiteral("  Show Weekly Support - Yes"));
+    EXPECT_EQ(readFile(file("vdl-autoupdateconfig.txt")), " 1 " + CrLf) << "nothing is written back";
+}
+
 TEST_F(Configuration, UpdateWarningsOffAskAtEveryOpening) {
     writeFile(file("vdl-autoupdateconfig.txt"), " 0 " + CrLf);
     const QString question =

@@ -112,9 +112,13 @@ namespace {
 // they are opened (their own settings files, which only they write; the wallpaper setting, whose window
 // builds them when it changes it; the shipped county list; the printers), and it touches no other window;
 // where the load reads the main window, their opening reads it again (the about box is built afresh at every
-// opening, the pension calculator placed beside the main window). Windows whose load copies the case or whose
-// closing changes it are not among them. Start-up's own work on them (the wallpaper) waits for them as well
-// (whenBuilt()).
+// opening, the pension calculator placed beside the main window). The affidavit, withholding order and
+// employer windows hold part of the case in their boxes: everything that reads or fills those boxes (a client
+// file, a new case, a document) builds the window first, and a load then gives what a load at start-up gave
+// (empty boxes, today's date, the employer list as the employer window holds it, which a new case empties
+// anyway). The configuration window's load asks about turned-off update warnings, so start-up builds it
+// when they are off (Form17::startup()). Start-up's own work on them (the wallpaper, a caption) waits for them
+// as well (whenBuilt()).
 constexpr int BuiltOnFirstUse[] = {2, 6, 9, 10, 12, 13, 14, 15, 17, 20, 21, 22, 23, 24, 25, 26};
 
 bool builtOnFirstUse(int n) {

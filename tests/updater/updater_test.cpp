@@ -269,9 +269,23 @@ TEST_F(InternetUpdater, TheWholeTryAgainButtonReactsBesideTheSummary) {
     EXPECT_TRUE(u.rect().contains(u.Label2->geometry()));
 }
 
+// What the system's loopback connection can hold between the server's writes and the program's reads: the
+// largest receive and send buffers TCP may grow to. A server counts those bytes as sent though the program never
+// read them.
+qint64 bytesInFlightAtMost() {
+    const auto largest = [](const char* file) {
+        QFile f(QString::fromLatin1(file));
+        if (!f.open(QIODevice::ReadOnly)) return 8 * MiB;
+        const QList<QByteArray> fields = f.readAll().simplified().split(' ');
+        return fields.size() == 3 ? fields[2].toLongLong() : 8 * MiB;
+    };
+    return largest("/proc/sys/net/ipv4/tcp_rmem") + largest("/proc/sys/net/ipv4/tcp_wmem");
+}
+
 TEST_F(InternetUpdater, BodiesLongerThanListedStopThereWithoutPilingUpAndKeepTheOldFile) {
     const QString path = QStringLiteral("/2016autoupdate/big.bin");
     const QByteArray piece(64 * 1024, 'z');
+    const qint64 inFlight = bytesInFlightAtMost() + piece.size();
     const struct {
         const char* what;
         std::function<void()> serve;
@@ -279,8 +293,8 @@ TEST_F(InternetUpdater, BodiesLongerThanListedStopThereWithoutPilingUpAndKeepThe
         qint64 leastSent, mostSent;
     } cases[] = {
         // Held in memory, this body alone would add 48 MiB and more.
-        {"an endless body", [&] { server.stream(path, piece, 0); }, 48 * MiB, 48 * MiB, 56 * MiB},
-        {"a body declared at 10 GB", [&] { server.stream(path, piece, 0, 10240 * MiB); }, 1000, 0, 8 * MiB},
+        {"an endless body", [&] { server.stream(path, piece, 0); }, 48 * MiB, 48 * MiB, 48 * MiB + inFlight},
+        {"a body declared at 10 GB", [&] { server.stream(path, piece, 0, 10240 * MiB); }, 1000, 0, inFlight},
         {"a whole body longer than listed", [&] { serveFile("big.bin", QByteArray(5000, 'L')); }, 1000, 0, 0},
     };
     for (const auto& c : cases) {

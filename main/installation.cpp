@@ -11,7 +11,7 @@
 #include <QUrl>
 
 QString Installation::configurationCopy() {
-    return platform::profileFolder() + QStringLiteral("/2016VDLConfig/") + fileName();
+    return platform::configurationFolder() + fileName();
 }
 
 QString Installation::path(const QString& programFolder) {

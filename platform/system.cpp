@@ -65,6 +65,10 @@ QString profileFolder() {
     return QDir::homePath();
 }
 
+QString configurationFolder() {
+    return profileFolder() + QStringLiteral("/2016VDLConfig/");
+}
+
 void setLauncher(Launcher* l) {
     launcher = l;
 }

@@ -18,6 +18,8 @@ bool folderWritable(const QString& folder);
 
 // The user's profile folder (home), without a trailing separator.
 QString profileFolder();
+// The user's configuration folder of this year's program, in the profile folder, with a trailing "/".
+QString configurationFolder();
 
 // Starts another program without waiting for it; the argument list is never given to a shell.
 class Launcher {

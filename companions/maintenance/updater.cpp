@@ -160,12 +160,8 @@ std::optional<qint64> Updater::listedSize(const QString& size) {
     return digits.toLongLong();
 }
 
-QString Updater::configFolder() {
-    return platform::profileFolder() + QStringLiteral("/2016VDLConfig/");
-}
-
 QString Updater::listCopy() {
-    return configFolder() + QStringLiteral("filelist.htm");
+    return platform::configurationFolder() + QStringLiteral("filelist.htm");
 }
 
 QString Updater::server() {
@@ -176,7 +172,7 @@ QString Updater::server() {
 // ------------------------------------------------------------------------------------------------
 
 bool Updater::mainProgramRunning() const {
-    QLockFile lock(configFolder() + InstanceLock);
+    QLockFile lock(platform::configurationFolder() + InstanceLock);
     if (lock.tryLock(0)) {
         lock.unlock();
         return false;
@@ -223,7 +219,7 @@ void Updater::run() {
                           Download::deadlineFor(ListLimit));
         if (closeRequested_) throw RunClosed{};
         if (list) {
-            QDir().mkpath(configFolder());
+            QDir().mkpath(platform::configurationFolder());
             try {
                 textfile::writeBytes(listCopy(), *list);
             } catch (const vb::Error& e) {

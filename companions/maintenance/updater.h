@@ -51,7 +51,6 @@ class Updater : public vb::Form {
     static std::optional<qint64> listedSize(const QString& size);
 
     // The folders and addresses of a run.
-    static QString configFolder(); // with a trailing "/"
     static QString listCopy();     // the updater's own copy of the list
     static QString server();
 

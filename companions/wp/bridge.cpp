@@ -128,18 +128,21 @@ ScanSources ScanSources::fromEnvironment() {
     return s;
 }
 
-QString ScanResult::program(Product p) const {
-    QString found;
+const Finding* ScanResult::last(Product p) const {
+    const Finding* found = nullptr;
     for (const Finding& f : findings)
-        if (f.product == p) found = f.program;
+        if (f.product == p) found = &f;
     return found;
 }
 
+QString ScanResult::program(Product p) const {
+    const Finding* f = last(p);
+    return f ? f->program : QString();
+}
+
 QString ScanResult::command(Product p) const {
-    QString found;
-    for (const Finding& f : findings)
-        if (f.product == p) found = f.command;
-    return found;
+    const Finding* f = last(p);
+    return f ? f->command : QString();
 }
 
 Product classify(const QString& desktopId, const QString& program) {

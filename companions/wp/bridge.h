@@ -64,8 +64,9 @@ struct ScanResult {
     std::vector<Finding> findings;
     QString dp;     // the default command for RTF documents
     QString msword; // the default command for Word documents
-    QString program(Product p) const; // the program of the last finding of that product, or empty
-    QString command(Product p) const; // the command of the last finding of that product, or empty
+    const Finding* last(Product p) const; // the last finding of that product, or null
+    QString program(Product p) const;     // its program, or empty
+    QString command(Product p) const;     // its command, or empty
 };
 
 // The product a desktop entry or program names.

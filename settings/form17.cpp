@@ -175,32 +175,31 @@ void Form17::Form_Load() {
     }
     // Turning the warnings off here asks, at every creation, whether to turn them back on.
     if (updateWarningsOff(main.userp)) Check3->setValue(0);
-    // The boxes take the stored values; the files already hold them, so nothing is written back.
-    const auto mirror = [&](const char* file, vb::CheckBox* box, vb::CheckBox* documentBox) {
-        if (const std::optional<int> value = storedChoice(main.userp, file)) {
-            box->setValueQuietly(*value);
-            documentBox->setValueQuietly(*value);
-        }
-    };
-    Form5& f5 = forms.Form5();
-    mirror("vdl-weekly.txt", Check1, f5.Check2);
-    mirror("vdl-medpercent.txt", Check2, f5.Check1);
+    takeStoredChoices(forms, Check1, Check2);
     // Without a stored picture (or with none) the window keeps its own.
     Image1->loadPicture(main.ap + QStringLiteral("vdlconfig.jpg"));
     const std::optional<QString> n = appearance::wallpaperNumber(main.userp);
     if (n && vb::val(*n) != 0) Image1->loadPicture(appearance::wallpaperFile(main.ap, *n));
 }
 
-std::optional<int> Form17::storedChoice(const QString& userp, const char* file) {
-    try {
-        // A number as the file holds it; a text that is none changes nothing.
-        bool number = false;
-        const double value = textfile::readFirstLine(userp + QString::fromLatin1(file)).trimmed().toDouble(&number);
-        if (!number || (value != 0 && value != 1)) return std::nullopt;
-        return int(value);
-    } catch (const vb::Error&) {
-        return std::nullopt;
-    }
+void Form17::takeStoredChoices(Forms& forms, vb::CheckBox* weekly, vb::CheckBox* medical) {
+    // The boxes take the stored values; the files already hold them, so nothing is written back.
+    const QString userp = forms.Form1().userp;
+    Form5& f5 = forms.Form5();
+    const auto take = [&userp](const char* file, std::initializer_list<vb::CheckBox*> boxes) {
+        try {
+            // A number as the file holds it; a text that is none changes nothing.
+            bool number = false;
+            const double value =
+                textfile::readFirstLine(userp + QString::fromLatin1(file)).trimmed().toDouble(&number);
+            if (!number || (value != 0 && value != 1)) return;
+            for (vb::CheckBox* box : boxes)
+                if (box) box->setValueQuietly(int(value));
+        } catch (const vb::Error&) {
+        }
+    };
+    take("vdl-weekly.txt", {weekly, f5.Check2});
+    take("vdl-medpercent.txt", {medical, f5.Check1});
 }
 
 bool Form17::updateWarningsOff(const QString& userp) {
@@ -212,15 +211,10 @@ bool Form17::updateWarningsOff(const QString& userp) {
 }
 
 void Form17::startup(Forms& forms) {
-    const QString userp = forms.Form1().userp;
-    if (updateWarningsOff(userp)) {
+    if (updateWarningsOff(forms.Form1().userp))
         forms.Form17();
-        return;
-    }
-    Form5& f5 = forms.Form5();
-    if (const std::optional<int> value = storedChoice(userp, "vdl-weekly.txt")) f5.Check2->setValueQuietly(*value);
-    if (const std::optional<int> value = storedChoice(userp, "vdl-medpercent.txt"))
-        f5.Check1->setValueQuietly(*value);
+    else
+        takeStoredChoices(forms, nullptr, nullptr);
 }
 
 void Form17::Form_Deactivate() {

@@ -5,7 +5,6 @@
 
 #include "main/forms.h"
 
-#include <optional>
 #include <vector>
 
 struct Form17Vars {
@@ -57,8 +56,9 @@ class Form17 : public AppForm, public Form17Vars {
     static void startup(Forms& forms);
 
   private:
-    // The stored 0 or 1 of a settings file; nothing when the file is missing or holds another text.
-    static std::optional<int> storedChoice(const QString& userp, const char* file);
+    // The stored weekly and medical-percentage choices (a 0 or 1; a missing file or another text changes
+    // nothing) put on the document window's boxes and on the window's own `weekly` and `medical` when given.
+    static void takeStoredChoices(Forms& forms, vb::CheckBox* weekly, vb::CheckBox* medical);
     // The update warnings' file holds a value of 0 (a missing file leaves them on).
     static bool updateWarningsOff(const QString& userp);
     void Check1_Click();

@@ -278,16 +278,22 @@ void writeLines(const QString& path, const QStringList& lines) {
     writeLines(path, lines, Charset::Settings);
 }
 
-QString savedFileOfLeftover(const QString& fileName) {
-    static const QRegularExpression pattern(QStringLiteral("^(.+)\\.vdlsave-[A-Za-z0-9]{6}$"));
+namespace {
+// The file's own name in "<file><mark>XXXXXX" (six letters or digits), or nothing.
+QString fileBeforeMark(const QString& fileName, const QString& mark) {
+    const QRegularExpression pattern(QStringLiteral("^(.+)") + QRegularExpression::escape(mark) +
+                                     QStringLiteral("[A-Za-z0-9]{6}$"));
     const QRegularExpressionMatch m = pattern.match(fileName);
     return m.hasMatch() ? m.captured(1) : QString();
 }
+} // namespace
+
+QString savedFileOfLeftover(const QString& fileName) {
+    return fileBeforeMark(fileName, LeftoverMark);
+}
 
 QString savedFileOfEarlierLeftover(const QString& fileName) {
-    static const QRegularExpression pattern(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
-    const QRegularExpressionMatch m = pattern.match(fileName);
-    return m.hasMatch() ? m.captured(1) : QString();
+    return fileBeforeMark(fileName, QStringLiteral("."));
 }
 
 void removeLeftovers(const QString& folder, const std::function<bool(const QString&)>& isLeftover,

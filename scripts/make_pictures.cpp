@@ -40,12 +40,16 @@ QImage fields() {
     p.fillRect(QRect(180, 150, 140, 130), sun);
     const QColor bands[] = {QColor(96, 138, 62), QColor(186, 160, 78), QColor(70, 116, 52),
                             QColor(160, 138, 64), QColor(58, 98, 46)};
+    // How far hill i rises above its base at x.
+    const auto rise = [](int i, int x) {
+        return 18 * std::sin((x + i * 70) / 60.0) + 8 * std::sin((x + i * 30) / 23.0);
+    };
     for (int i = 0; i < 5; ++i) {
         const double base = 250 + i * 45;
         QPainterPath hill;
         hill.moveTo(0, base);
         for (int x = 0; x <= 340; x += 10)
-            hill.lineTo(x, base - 18 * std::sin((x + i * 70) / 60.0) - 8 * std::sin((x + i * 30) / 23.0));
+            hill.lineTo(x, base - rise(i, x));
         hill.lineTo(340, 458);
         hill.lineTo(0, 458);
         hill.closeSubpath();
@@ -55,8 +59,7 @@ QImage fields() {
         for (int k = 1; k < 4; ++k) {
             QPainterPath furrow;
             for (int x = 0; x <= 340; x += 10) {
-                const double y =
-                    base + k * 9 - 18 * std::sin((x + i * 70) / 60.0) - 8 * std::sin((x + i * 30) / 23.0);
+                const double y = base + k * 9 - rise(i, x);
                 x == 0 ? furrow.moveTo(x, y) : furrow.lineTo(x, y);
             }
             p.drawPath(furrow);

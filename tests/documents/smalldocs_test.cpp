@@ -127,7 +127,7 @@ TEST_F(SmallDocuments, ControlCharactersTypedIntoNamesNeverReachTheDocument) {
     f5().docoverpage();
     const QByteArray bytes = document("~Cover_Page.rtf");
     for (const char c : bytes)
-        EXPECT_TRUE(uchar(c) >= 0x20 && uchar(c) != 0x7f || c == '\r' || c == '\n' || c == '\t')
+        EXPECT_TRUE((uchar(c) >= 0x20 && uchar(c) != 0x7f) || c == '\r' || c == '\n' || c == '\t')
             << int(uchar(c));
     const QString text = forms().Form8().TXTextControl1->text();
     EXPECT_TRUE(text.contains(QStringLiteral("JOHN Q. PUBLIC[1M"))) << text.toStdString();

@@ -14,8 +14,7 @@
 namespace {
 
 std::unique_ptr<Forms> program;
-ScriptedDialogs* dialogs = nullptr;
-RecordingLauncher* launcher = nullptr;
+ScriptedProgram* scripted = nullptr;
 bool failed = false;
 
 } // namespace
@@ -29,8 +28,8 @@ void closeProgram() {
 
 Forms* startProgram(benchmark::State& state) {
     closeProgram();
-    dialogs->messages.clear();
-    launcher->started.clear();
+    scripted->dialogs.messages.clear();
+    scripted->launcher.started.clear();
     Form1::commandLine.clear();
     program = std::make_unique<Forms>();
     try {
@@ -43,7 +42,7 @@ Forms* startProgram(benchmark::State& state) {
 }
 
 ScriptedDialogs& shownDialogs() {
-    return *dialogs;
+    return scripted->dialogs;
 }
 
 void stop(benchmark::State& state, const QString& why) {
@@ -84,19 +83,12 @@ int main(int argc, char** argv) {
     vb::applyProgramStyle();
     platform::setProgramFolder(programFolder.path());
     copyDataFiles(programFolder.path());
-    ScriptedDialogs scripted;
-    RecordingLauncher recording;
-    dialogs = &scripted;
-    launcher = &recording;
-    vb::setDialogBackend(&scripted);
-    platform::setLauncher(&recording);
-    platform::setEndHandler([] { throw ProgramEnded(); });
+    ScriptedProgram session;
+    scripted = &session;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     closeProgram();
-    vb::setDialogBackend(nullptr);
-    platform::setLauncher(nullptr);
     return failed ? 1 : 0;
 }

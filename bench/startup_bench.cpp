@@ -38,23 +38,15 @@ int showMainWindow(int argc, char** argv, const QString& programFolder) {
     QApplication::setApplicationName(QStringLiteral("2016Vendrel"));
     vb::applyProgramStyle();
     platform::setProgramFolder(programFolder);
-    ScriptedDialogs dialogs;
-    RecordingLauncher launcher;
-    vb::setDialogBackend(&dialogs);
-    platform::setLauncher(&launcher);
-    platform::setEndHandler([] { throw ProgramEnded(); });
-    int code = 3;
+    const ScriptedProgram scripted;
     try {
         Forms forms;
         Form1& main = forms.Form1();
         main.Show();
-        code = reportShown(main);
+        return reportShown(main);
     } catch (const ProgramEnded&) {
+        return 3;
     }
-    platform::releaseSingleInstance();
-    vb::setDialogBackend(nullptr);
-    platform::setLauncher(nullptr);
-    return code;
 }
 
 int showBareWindow(int argc, char** argv) {

@@ -58,6 +58,25 @@ class RecordingLauncher : public platform::Launcher {
     }
 };
 
+// While it lives, the program's dialogs are answered and recorded, companion programs recorded instead of
+// started, and the end of the program thrown as ProgramEnded: how the benchmarks run the program.
+struct ScriptedProgram {
+    ScriptedDialogs dialogs;
+    RecordingLauncher launcher;
+    ScriptedProgram() {
+        vb::setDialogBackend(&dialogs);
+        platform::setLauncher(&launcher);
+        platform::setEndHandler([] { throw ProgramEnded(); });
+    }
+    ~ScriptedProgram() {
+        platform::releaseSingleInstance();
+        vb::setDialogBackend(nullptr);
+        platform::setLauncher(nullptr);
+    }
+    ScriptedProgram(const ScriptedProgram&) = delete;
+    ScriptedProgram& operator=(const ScriptedProgram&) = delete;
+};
+
 // A test with a fresh home (so a fresh configuration folder) and a fresh program folder holding the shipped
 // data files.
 class AppTest : public ::testing::Test {

@@ -19,7 +19,6 @@
 #include "tools/form25.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 
@@ -242,13 +241,16 @@ void Form1::removeLeftoverCopies() {
     // Earlier installations named the copy "<file>.XXXXXX", as users name their own files ("notes.Backup"):
     // that name counts only in the configuration folder and only for the kinds of file the program keeps
     // there.
-    const QRegularExpression ownKinds(QStringLiteral("\\.(txt|ini|rtf|htm)$"),
-                                      QRegularExpression::CaseInsensitiveOption);
+    const auto ownKind = [](const QString& file) {
+        for (const char* kind : {".txt", ".ini", ".rtf", ".htm"})
+            if (file.endsWith(QLatin1String(kind), Qt::CaseInsensitive)) return true;
+        return false;
+    };
     textfile::removeLeftovers(
         userp,
         [&](const QString& name) {
             return !textfile::savedFileOfLeftover(name).isEmpty() ||
-                   ownKinds.match(textfile::savedFileOfEarlierLeftover(name)).hasMatch();
+                   ownKind(textfile::savedFileOfEarlierLeftover(name));
         },
         0);
     const QStringList shipped{QStringLiteral("vdlhelp.txt"),     QStringLiteral("vdlsrtx.txt"),

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cerrno>
@@ -279,12 +278,15 @@ void writeLines(const QString& path, const QStringList& lines) {
 }
 
 namespace {
-// The file's own name in "<file><mark>XXXXXX" (six letters or digits), or nothing.
-QString fileBeforeMark(const QString& fileName, const QString& mark) {
-    const QRegularExpression pattern(QStringLiteral("^(.+)") + QRegularExpression::escape(mark) +
-                                     QStringLiteral("[A-Za-z0-9]{6}$"));
-    const QRegularExpressionMatch m = pattern.match(fileName);
-    return m.hasMatch() ? m.captured(1) : QString();
+// The file's own name in "<file><mark>XXXXXX" (six letters or digits), or nothing. Every save lists its
+// folder through this, so it stays a plain comparison: a client-file folder can hold thousands of files.
+QString fileBeforeMark(const QString& fileName, QStringView mark) {
+    constexpr qsizetype Letters = 6;
+    const qsizetype markAt = fileName.size() - Letters - mark.size();
+    if (markAt < 1 || QStringView(fileName).sliced(markAt, mark.size()) != mark) return {};
+    for (const QChar c : QStringView(fileName).last(Letters))
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))) return {};
+    return fileName.left(markAt);
 }
 } // namespace
 
@@ -293,7 +295,7 @@ QString savedFileOfLeftover(const QString& fileName) {
 }
 
 QString savedFileOfEarlierLeftover(const QString& fileName) {
-    return fileBeforeMark(fileName, QStringLiteral("."));
+    return fileBeforeMark(fileName, u".");
 }
 
 void removeLeftovers(const QString& folder, const std::function<bool(const QString&)>& isLeftover,

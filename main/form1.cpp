@@ -34,8 +34,7 @@ void Form1::buildControls() {
     auto combo = [this](const QString& name, QWidget* parent, int l, int t, int w, const QStringList& items) {
         auto* c = make<ComboBox>(name, parent, l, t, w, 315);
         c->TakesTyping = false;
-        for (const QString& item : items)
-            c->AddItem(item);
+        c->AddItems(items);
         return c;
     };
     QStringList zeroTo15, oneTo15;

@@ -37,8 +37,6 @@ Form8::Form8(Forms& owner) : AppForm(owner) {
     Move(0, 0, 12000, 9000);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 0, 0);
-    menuBar = new QMenuBar(this);
-    layout->setMenuBar(menuBar);
     TXTextControl1 = new vb::RichTextControl(this);
     TXTextControl1->setObjectName(QStringLiteral("TXTextControl1"));
     TXTextControl1->setFocusPolicy(Qt::StrongFocus);
@@ -49,14 +47,14 @@ Form8::Form8(Forms& owner) : AppForm(owner) {
         QObject::connect(action, &QAction::triggered, handler);
         return action;
     };
-    menuprint = item(menuBar->addAction(QStringLiteral("  Print  ")), "menuprint", [this] { printDocument(); });
-    menuselectprinter = item(menuBar->addAction(QStringLiteral("  Select Printer  ")), "menuselectprinter",
+    auto command = [this](const QString& text) { return new QAction(text, this); };
+    menuprint = item(command(QStringLiteral("  Print  ")), "menuprint", [this] { printDocument(); });
+    menuselectprinter = item(command(QStringLiteral("  Select Printer  ")), "menuselectprinter",
                              [this] { forms.Form13().Show(); });
-    print = item(menuBar->addAction(QStringLiteral("  Edit in Word Processor  ")), "print",
-                 [this] { editInWordProcessor(); });
-    Zoomin = item(menuBar->addAction(QStringLiteral("  Zoom In +  ")), "Zoomin", [this] { zoominpluskey(); });
-    Zoomout = item(menuBar->addAction(QStringLiteral("  Zoom Out -  ")), "Zoomout", [this] { zoomoutminuskey(); });
-    options = menuBar->addMenu(QStringLiteral("  Options  "));
+    print = item(command(QStringLiteral("  Edit in Word Processor  ")), "print", [this] { editInWordProcessor(); });
+    Zoomin = item(command(QStringLiteral("  Zoom In +  ")), "Zoomin", [this] { zoominpluskey(); });
+    Zoomout = item(command(QStringLiteral("  Zoom Out -  ")), "Zoomout", [this] { zoomoutminuskey(); });
+    options = new QMenu(QStringLiteral("  Options  "), this);
     options->setObjectName(QStringLiteral("options"));
     menufontforviewing = item(options->addAction(QStringLiteral("Font For Viewing")), "menufontforviewing",
                               [this] { fontForViewing(); });
@@ -68,9 +66,9 @@ Form8::Form8(Forms& owner) : AppForm(owner) {
                           [] { platform::clearClipboard(); });
     saveaspdf = item(options->addAction(QStringLiteral("Convert file to PDF format")), "saveaspdf",
                      [this] { saveAsPdf(); });
-    Exit = item(menuBar->addAction(QStringLiteral("  RETURN  ")), "Exit", [this] { returnToMain(); });
+    Exit = item(command(QStringLiteral("  RETURN  ")), "Exit", [this] { returnToMain(); });
 
-    deb = menuBar->addMenu(QStringLiteral("."));
+    deb = new QMenu(QStringLiteral("."), this);
     twentyItem = deb->addAction(QStringLiteral("20%"));
     twentyItem->setObjectName(QStringLiteral("twenty"));
     QObject::connect(twentyItem, &QAction::triggered, [this] { twenty(); });
@@ -96,6 +94,17 @@ Form8::Form8(Forms& owner) : AppForm(owner) {
                 vb::vbOKOnly, QStringLiteral("Vendrel 2016 - Internet Support"));
         }
     });
+}
+
+void Form8::setVisible(bool visible) {
+    if (visible && !menuBar) {
+        menuBar = new QMenuBar(this);
+        for (QAction* a : {menuprint, menuselectprinter, print, Zoomin, Zoomout, options->menuAction(), Exit,
+                           deb->menuAction()})
+            menuBar->addAction(a);
+        layout()->setMenuBar(menuBar);
+    }
+    AppForm::setVisible(visible);
 }
 
 void Form8::clearDocument() {

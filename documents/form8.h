@@ -30,7 +30,9 @@ class Form8 : public AppForm, public Form8Vars {
     void loadDocument(const QString& path);
     QString documentPath() const { return documentPath_; }
 
-    // Menu bar, in its order; the "." menu carries special commands of the calculation and the affidavit.
+    // Menu bar, in its order; the "." menu carries special commands of the calculation and the affidavit. The
+    // commands exist from the start; the bar that shows them is made when the window is first shown, since
+    // start-up loads the preview without showing it and the bar is slow to make.
     QMenuBar* menuBar = nullptr;
     QAction* menuprint = nullptr;
     QAction* menuselectprinter = nullptr;
@@ -73,6 +75,7 @@ class Form8 : public AppForm, public Form8Vars {
     // The shown document's file name, taken back from the caption.
     QString captionFileName() const;
 
+    void setVisible(bool visible) override;
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Deactivate() override;

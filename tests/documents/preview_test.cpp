@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QUrl>
 #include <csignal>
@@ -140,6 +142,25 @@ TEST_F(Preview, ZoomLadder) {
         s.in ? f8.zoominpluskey() : f8.zoomoutminuskey();
         EXPECT_EQ(f8.TXTextControl1->zoom(), s.to) << s.from;
     }
+}
+
+TEST_F(Preview, TheMenuBarHoldsItsCommandsInOrderAboveTheDocument) {
+    Form8& f8 = show();
+    ASSERT_TRUE(f8.isVisible());
+    ASSERT_NE(f8.menuBar, nullptr);
+    QStringList texts;
+    for (const QAction* a : f8.menuBar->actions())
+        texts << a->text();
+    EXPECT_EQ(texts, QStringList({"  Print  ", "  Select Printer  ", "  Edit in Word Processor  ", "  Zoom In +  ",
+                                  "  Zoom Out -  ", "  Options  ", "  RETURN  ", "."}));
+    EXPECT_EQ(f8.menuBar->actions().at(5)->menu(), f8.options);
+    EXPECT_EQ(f8.menuBar->actions().at(7)->menu(), f8.deb);
+    EXPECT_TRUE(f8.menuBar->isVisible());
+    EXPECT_GE(f8.TXTextControl1->y(), f8.menuBar->geometry().bottom());
+    // The bar's own command is the window's.
+    f8.TXTextControl1->setZoom(100);
+    f8.menuBar->actions().at(3)->trigger();
+    EXPECT_EQ(f8.TXTextControl1->zoom(), 130);
 }
 
 TEST_F(Preview, KeysZoomAndEscReturns) {

@@ -34,6 +34,7 @@ int reportShown(QWidget& window) {
 }
 
 int showMainWindow(int argc, char** argv, const QString& programFolder) {
+    const vb::FontConfigurationReader fontConfiguration;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("2016Vendrel"));
     vb::applyProgramStyle();

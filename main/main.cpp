@@ -2,11 +2,13 @@
 
 #include "main/form1.h"
 #include "main/forms.h"
+#include "platform/forms.h"
 #include "platform/system.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    const vb::FontConfigurationReader fontConfiguration;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("2016Vendrel"));
     vb::applyProgramStyle();

@@ -25,6 +25,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <fontconfig/fontconfig.h>
 
 namespace vb {
 
@@ -102,6 +103,12 @@ QColor colorFromVb(quint32 value) {
         }
     }
     return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
+}
+
+FontConfigurationReader::FontConfigurationReader() : thread_([] { FcInit(); }) {}
+
+FontConfigurationReader::~FontConfigurationReader() {
+    thread_.join();
 }
 
 void applyProgramStyle() {

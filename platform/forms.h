@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace vb {
@@ -66,6 +67,20 @@ QColor colorFromVb(quint32 value);
 inline QColor RGB(int r, int g, int b) {
     return QColor(r, g, b);
 }
+
+// Reads the system's font configuration on a thread of its own while the application object starts. The first
+// text of the first window needs all of it, and reading it takes about as long as the application object's own
+// start, which it would otherwise follow. Made before the QApplication; its end waits for the reading.
+class FontConfigurationReader {
+  public:
+    FontConfigurationReader();
+    ~FontConfigurationReader();
+    FontConfigurationReader(const FontConfigurationReader&) = delete;
+    FontConfigurationReader& operator=(const FontConfigurationReader&) = delete;
+
+  private:
+    std::thread thread_;
+};
 
 // The look the windows were laid out for: one widget style everywhere, the windows' fonts mapped to their
 // metric-compatible faces, MS Sans Serif 8.25 where a window names no font. Also keeps the program running when

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks to build and test the program; does nothing when all is there.
 set -euo pipefail
-packages=(cmake g++ ninja-build qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev pkg-config
-          clang libclang-rt-14-dev libreoffice-writer-nogui poppler-utils fonts-liberation2
+packages=(cmake g++ ninja-build qt6-base-dev libfontconfig-dev libgtest-dev libgmock-dev libbenchmark-dev
+          pkg-config clang libclang-rt-14-dev libreoffice-writer-nogui poppler-utils fonts-liberation2
           fonts-crosextra-carlito dpkg-dev desktop-file-utils shared-mime-info)
 missing=()
 for p in "${packages[@]}"; do

@@ -3,7 +3,8 @@
 // this program (the same binary, so the same libraries to load) that reports the moment its window is
 // exposed; the main-window child starts the program as its main() does, with dialogs answered and companion
 // programs recorded. The children share one home, so every start after the first finds its settings files as
-// a used installation does.
+// a used installation does. The benchmark program draws offscreen unless QT_QPA_PLATFORM names a platform;
+// run with QT_QPA_PLATFORM=xcb on an X display, both children also pay the window system's share of a start.
 
 #include "bench/bench.h"
 #include "main/form1.h"

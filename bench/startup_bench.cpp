@@ -7,6 +7,7 @@
 // run with QT_QPA_PLATFORM=xcb on an X display, both children also pay the window system's share of a start.
 
 #include "bench/bench.h"
+#include "main/application.h"
 #include "main/form1.h"
 #include "platform/forms.h"
 #include "tests/support/harness.h"
@@ -35,10 +36,7 @@ int reportShown(QWidget& window) {
 }
 
 int showMainWindow(int argc, char** argv, const QString& programFolder) {
-    const vb::FontConfigurationReader fontConfiguration;
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("2016Vendrel"));
-    vb::applyProgramStyle();
+    ProgramApplication app(argc, argv);
     platform::setProgramFolder(programFolder);
     const ScriptedProgram scripted;
     try {
@@ -106,25 +104,20 @@ void timeStarts(benchmark::State& state, const QString& kind) {
     }
 }
 
+// Ten timed starts a repetition, three repetitions; the time is the child's, taken from outside it.
+void asTimedStarts(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
 void BM_StartUpToShownMainWindow(benchmark::State& state) {
     timeStarts(state, QStringLiteral("main"));
 }
-BENCHMARK(BM_StartUpToShownMainWindow)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(10)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartUpToShownMainWindow)->Apply(asTimedStarts);
 
 void BM_StartUpToShownBareQtWindow(benchmark::State& state) {
     timeStarts(state, QStringLiteral("bare"));
 }
-BENCHMARK(BM_StartUpToShownBareQtWindow)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(10)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartUpToShownBareQtWindow)->Apply(asTimedStarts);
 
 // The program's own share of a start, inside a running application: the windows built, start-up run and the
 // main window shown.

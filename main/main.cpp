@@ -1,17 +1,12 @@
 // 2016Vendrel: the main program. Its one entry point is the creation of the main window.
 
+#include "main/application.h"
 #include "main/form1.h"
 #include "main/forms.h"
-#include "platform/forms.h"
 #include "platform/system.h"
 
-#include <QApplication>
-
 int main(int argc, char* argv[]) {
-    const vb::FontConfigurationReader fontConfiguration;
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("2016Vendrel"));
-    vb::applyProgramStyle();
+    ProgramApplication app(argc, argv);
     // The command line is one client-file path, used whole.
     QStringList args = QApplication::arguments().mid(1);
     Form1::commandLine = args.join(u' ');

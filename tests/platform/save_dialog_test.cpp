@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -35,7 +37,14 @@ TEST(SaveDialog, TakesAnExistingFileWithoutAskingToOverwrite) {
             dialog->reject();
             return;
         }
-        dialog->selectFile(existing);
+        // Typed as the user would: the dialog's selectFile() leaves a name box that already has the focus
+        // alone, and whether it has the focus by the first tick depends on how busy the machine is.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            dialog->reject();
+            return;
+        }
+        name->setText(QFileInfo(existing).fileName());
         static_cast<QDialog*>(dialog)->accept(); // the file dialog's own acceptance, as its Save button
     });
     poll.start(20);

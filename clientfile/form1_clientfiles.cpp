@@ -464,11 +464,12 @@ void Form1::Command11_Click() {
     QString error;
     bool oldFileKept = true;
     if (!clientfile::saveBytes(f2save, bytes, &error, &oldFileKept)) {
-        vb::MsgBox(QStringLiteral("The file has not been saved: ") + error + Cr + Cr + QStringLiteral("The file ") +
-                   f2save +
-                   (oldFileKept ? QStringLiteral(" has not been changed.")
-                                : QStringLiteral(" could not be put back as it was and may be damaged.  Please "
-                                                 "save the case again, under another name if need be.")));
+        vb::MsgBox(QStringLiteral("The file has not been saved: ") + error + Cr + Cr +
+                   QStringLiteral("The file ") + f2save +
+                   (oldFileKept
+                        ? QStringLiteral(" has not been changed.")
+                        : QStringLiteral(" could not be put back as it was and may be damaged.  Please "
+                                         "save the case again, under another name if need be.")));
         return;
     }
     f7old = 0;

@@ -1,18 +1,18 @@
 // The program and configuration folders, the installation checks of start-up and the main window's settings
 // files.
 
+#include "adjustments/form7.h"
 #include "caseinfo/form10.h"
 #include "caseinfo/form21.h"
 #include "documents/affidavit/form2.h"
 #include "documents/affidavit/form5affidavit.h"
 #include "documents/form5.h"
-#include "adjustments/form7.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
-#include "settings/form12.h"
 #include "settings/appearance.h"
+#include "settings/form12.h"
 #include "settings/form17.h"
 #include "settings/form24.h"
 #include "tools/form20.h"

@@ -8,8 +8,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cerrno>
-#include <cstring>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -177,7 +177,8 @@ bool userMayWrite(const QString& path, const struct stat& st, int how) {
 bool trustedLink(const QString& link, const struct stat& st) {
     if (st.st_uid == ::geteuid() || st.st_uid == 0) return true;
     struct stat folder {};
-    return ::stat(encoded(QFileInfo(link).absolutePath()).constData(), &folder) == 0 && folder.st_uid == st.st_uid;
+    return ::stat(encoded(QFileInfo(link).absolutePath()).constData(), &folder) == 0 &&
+           folder.st_uid == st.st_uid;
 }
 
 // The file a write through `path` replaces: a chain of trusted links is followed, so that the links stay
@@ -207,7 +208,8 @@ int createCopy(const QString& target, mode_t mode, QString& copyPath) {
         QByteArray name = base;
         for (int i = 0; i < CopyLetters; ++i)
             name += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
-        const int handle = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        const int handle =
+            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (handle >= 0) {
             copyPath = QFile::decodeName(name);
             return handle;
@@ -298,7 +300,8 @@ bool WholeFile::open() {
     }
     // A rename gives the file the copy's owner and drops its other names; only the superuser can give a
     // file to another user.
-    const bool renameKeepsFile = folderWritable && old.st_nlink == 1 && (old.st_uid == ::geteuid() || ::geteuid() == 0);
+    const bool renameKeepsFile =
+        folderWritable && old.st_nlink == 1 && (old.st_uid == ::geteuid() || ::geteuid() == 0);
     if (renameKeepsFile && openCopy(&old)) return true;
     if (renameKeepsFile && errorNumber_ != 0) return false;
     return openInPlace(old);
@@ -405,11 +408,12 @@ bool WholeFile::commitInPlace() {
     const int code = errno;
     // Only what the write reached changed; that part of the old bytes goes back, and the old length.
     struct stat now {};
-    oldFileKept_ = writeAt(fileHandle_, QByteArrayView(oldBytes_).first(qMin<qint64>(reached, oldBytes_.size())), 0,
-                           nullptr) &&
-                   ::fstat(fileHandle_, &now) == 0 &&
-                   (now.st_size == oldBytes_.size() || ::ftruncate(fileHandle_, off_t(oldBytes_.size())) == 0) &&
-                   ::fsync(fileHandle_) == 0;
+    oldFileKept_ =
+        writeAt(fileHandle_, QByteArrayView(oldBytes_).first(qMin<qint64>(reached, oldBytes_.size())), 0,
+                nullptr) &&
+        ::fstat(fileHandle_, &now) == 0 &&
+        (now.st_size == oldBytes_.size() || ::ftruncate(fileHandle_, off_t(oldBytes_.size())) == 0) &&
+        ::fsync(fileHandle_) == 0;
     return fail(numberFor(code), systemReason(code));
 }
 

@@ -114,7 +114,8 @@ class WholeFile {
     bool commitInPlace();
     QString path_;
     Links links_;
-    // The file that gets replaced (path_ with the links it may follow followed) and the copy that replaces it.
+    // The file that gets replaced (path_ with the links it may follow followed) and the copy that replaces
+    // it.
     QString target_;
     QString copyPath_;
     int copyHandle_ = -1;
@@ -129,9 +130,9 @@ class WholeFile {
     bool oldFileKept_ = true;
 };
 
-// Writes the bytes whole, replacing the file (WholeFile). Raises 76 (folder missing), 70 (the user may not write
-// the file, or a new file in the folder) or 75 (other failures, a full disk included); the old file is then
-// unchanged.
+// Writes the bytes whole, replacing the file (WholeFile). Raises 76 (folder missing), 70 (the user may not
+// write the file, or a new file in the folder) or 75 (other failures, a full disk included); the old file is
+// then unchanged.
 void writeBytes(const QString& path, const QByteArray& bytes);
 // Copies a file whole over `target` (WholeFile), a piece at a time. Raises as readBytes() for the source and
 // as writeBytes() for the target, which is then unchanged.

@@ -368,11 +368,11 @@ bool Updater::roomFor(const QList<Entry>& files) {
     if (static_cast<long double>(needed) <= free) return true;
     QString folder = ap_;
     if (folder.endsWith(u'/')) folder.chop(1);
-    message(QStringLiteral("The update needs %1 bytes, but the disk of the folder").arg(needed) + CrLf + CrLf +
-                folder + CrLf + CrLf +
-                QStringLiteral("has only %1 bytes free, so no file was updated.")
-                    .arg(static_cast<qint64>(free)),
-            vb::vbOKOnly, QStringLiteral("Vendrel Update"));
+    message(
+        QStringLiteral("The update needs %1 bytes, but the disk of the folder").arg(needed) + CrLf + CrLf +
+            folder + CrLf + CrLf +
+            QStringLiteral("has only %1 bytes free, so no file was updated.").arg(static_cast<qint64>(free)),
+        vb::vbOKOnly, QStringLiteral("Vendrel Update"));
     Label5->setCaption(QStringLiteral(" No files were updated: the disk has too little room."));
     Label5->setVisible(true);
     Command1->setCaption(StartCaption);
@@ -435,7 +435,8 @@ void Updater::updateAll(const QList<Entry>& files) {
 std::optional<QFileDevice::Permissions> Updater::newFilePermissions(const Entry& entry) const {
     const QFileInfo old(ap_ + entry.name);
     if (old.isFile() && !old.isSymLink()) return std::nullopt;
-    return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther |
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+           QFileDevice::ReadOther |
            (old.suffix().isEmpty() ? QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther
                                    : QFileDevice::Permissions());
 }
@@ -447,7 +448,8 @@ std::unique_ptr<textfile::WholeFile> Updater::fetch(const Entry& entry) {
     if (!entry.wellFormed || !plainFileName(entry.name)) return nullptr;
     const std::optional<qint64> size = listedSize(entry.size);
     if (!size) return nullptr;
-    auto file = std::make_unique<textfile::WholeFile>(ap_ + entry.name, textfile::WholeFile::Links::ReplaceEntry);
+    auto file =
+        std::make_unique<textfile::WholeFile>(ap_ + entry.name, textfile::WholeFile::Links::ReplaceEntry);
     if (!file->open()) return nullptr;
     // The window keeps answering (it can be closed) but starts nothing else while a file comes in.
     auto enableControls = [this](bool on) {

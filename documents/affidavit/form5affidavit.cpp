@@ -506,11 +506,13 @@ const QString TimestampedPrefix = QStringLiteral("~Financial_Affidavit_at_");
 } // namespace
 
 QString timestampedAffidavitName(const QTime& time) {
-    return TimestampedPrefix + QLocale::c().toString(time, QStringLiteral("h-mm-ssAP")) + QStringLiteral(".rtf");
+    return TimestampedPrefix + QLocale::c().toString(time, QStringLiteral("h-mm-ssAP")) +
+           QStringLiteral(".rtf");
 }
 
 bool isTimestampedAffidavitName(const QString& fileName) {
-    static const QRegularExpression name(QStringLiteral("^~Financial_Affidavit_at_(1[0-2]|[1-9])-[0-5][0-9]-[0-5][0-9](AM|PM)\\.rtf$"));
+    static const QRegularExpression name(
+        QStringLiteral("^~Financial_Affidavit_at_(1[0-2]|[1-9])-[0-5][0-9]-[0-5][0-9](AM|PM)\\.rtf$"));
     return name.match(fileName).hasMatch();
 }
 

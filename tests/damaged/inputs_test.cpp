@@ -274,9 +274,11 @@ TEST_F(Damaged, StartUpRemovesLeftoverCopiesOfItsOwnFilesAndNothingElse) {
     make(program("picture.jpg.vdlsave-abcdef"), old);
     make(program("vdlsrtx.txt.Backup"), old);
     // The user's own files, however much their names look like the program's.
-    const char* users[] = {"notes.txt.Backup", "mylist.txt.copy01", "report.rtf.Draft1", "vdlmem.txt.backup",
-                           "smith.rtf.Draft1", "vdlmem.txt.XuKLTo", "~form1.rtf.a1B2c3", "notes.backup",
-                           "~notes.pdf", "~Financial_Affidavit_at_home.rtf"};
+    const char* users[] = {"notes.txt.Backup",  "mylist.txt.copy01",
+                           "report.rtf.Draft1", "vdlmem.txt.backup",
+                           "smith.rtf.Draft1",  "vdlmem.txt.XuKLTo",
+                           "~form1.rtf.a1B2c3", "notes.backup",
+                           "~notes.pdf",        "~Financial_Affidavit_at_home.rtf"};
     for (const char* name : users)
         make(config(name), old);
     start();

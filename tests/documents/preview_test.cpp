@@ -12,13 +12,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <cerrno>
-#include <cstring>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QUrl>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 namespace {
@@ -254,7 +254,8 @@ TEST_F(NoPrinter, AFailedWriteNamesTheFileAndKeepsAnOlderOne) {
         rlim_t limit;
         QString reason; // as the message gives it
     } cases[] = {{"a folder that does not exist", home() + "/no/such/folder/x.pdf", RLIM_INFINITY,
-                  QString::fromLocal8Bit(std::strerror(ENOENT)) + ".\r\rPlease choose a folder where you can save files."},
+                  QString::fromLocal8Bit(std::strerror(ENOENT)) +
+                      ".\r\rPlease choose a folder where you can save files."},
                  {"a full disk", older, 600, QString::fromLocal8Bit(std::strerror(EFBIG)) + "."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -265,7 +266,8 @@ TEST_F(NoPrinter, AFailedWriteNamesTheFileAndKeepsAnOlderOne) {
             const FileSizeLimit limit(c.limit);
             f8.printDocument();
         }
-        EXPECT_EQ(dialogs.texts().last(), "Unable to save this document as PDF in " + c.target + "\r\r" + c.reason);
+        EXPECT_EQ(dialogs.texts().last(),
+                  "Unable to save this document as PDF in " + c.target + "\r\r" + c.reason);
     }
     EXPECT_EQ(readFile(older), "older");
     EXPECT_FALSE(QFile::exists(home() + "/no"));

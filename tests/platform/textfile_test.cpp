@@ -249,7 +249,6 @@ TEST_F(TextFile, ASaveRemovesTheCopiesAnEarlierCutOffSaveOfTheSameFileLeft) {
     EXPECT_EQ(read(path("case.vdl.Backup")), QByteArray("a whole copy"));
 }
 
-
 // ---- The writer acts as the user who runs the program
 // ---------------------------------------------------------------------------------------------
 
@@ -276,8 +275,8 @@ class UsersFiles : public TextFile {
         return st;
     }
     QStringList entries(const char* folder) const {
-        return QDir(path(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                            QDir::Name);
+        return QDir(path(folder))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
 };
 
@@ -295,21 +294,24 @@ TEST_F(UsersFiles, AUserWritesOnlyWhatTheSystemLetsThatUserWriteAndKeepsTheFileA
     folder("shared", 0777); // everyone may add and remove names here
     file("shared/theirs.vdl", "their case", 0, 0, 0644);
     file("shared/group.vdl", "a case of the office", NobodyId, 0, 0664); // a group the user is not in
-    folder("locked", 0755);                                                // only the superuser adds names here
+    folder("locked", 0755);                                              // only the superuser adds names here
     file("locked/mine.vdl", "my own case", NobodyId, NobodyId, 0640);
     const ino_t mine = info("locked/mine.vdl").st_ino, group = info("shared/group.vdl").st_ino;
 
     const auto child = asUnprivilegedUser([&]() -> testing::AssertionResult {
         textfile::WholeFile theirs(path("shared/theirs.vdl"));
         if (theirs.open()) return testing::AssertionFailure() << "another user's read-only file was opened";
-        if (theirs.errorNumber() != vb::ErrPermissionDenied || theirs.errorString() != QString::fromLocal8Bit(std::strerror(EACCES)))
-            return testing::AssertionFailure() << theirs.errorNumber() << " " << theirs.errorString().toStdString();
+        if (theirs.errorNumber() != vb::ErrPermissionDenied ||
+            theirs.errorString() != QString::fromLocal8Bit(std::strerror(EACCES)))
+            return testing::AssertionFailure()
+                   << theirs.errorNumber() << " " << theirs.errorString().toStdString();
         if (const int n = writeNumber(path("locked/new.vdl"), "x"); n != vb::ErrPermissionDenied)
             return testing::AssertionFailure() << "a new file in a folder the user cannot write: " << n;
         // The user's own file in that folder, and a file of a group the user cannot give: written in place,
         // longer and then shorter than before.
         for (const char* name : {"locked/mine.vdl", "shared/group.vdl"})
-            for (const QByteArray& bytes : {QByteArray("the case as saved now, longer than before"), QByteArray("short")})
+            for (const QByteArray& bytes :
+                 {QByteArray("the case as saved now, longer than before"), QByteArray("short")})
                 if (const int n = writeNumber(path(name), bytes); n != 0)
                     return testing::AssertionFailure() << name << " refused: " << n;
         return testing::AssertionSuccess();
@@ -360,7 +362,8 @@ TEST_F(UsersFiles, AReplacedFileKeepsItsOwnerGroupModeAndEveryName) {
     EXPECT_EQ(read(path("case.vdl")), QByteArray("new and longer")) << "the old bytes were written back";
     EXPECT_EQ(info("case.vdl").st_nlink, 2u);
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              (QStringList{QStringLiteral("case.vdl"), QStringLiteral("colleague.vdl"), QStringLiteral("copy of case.vdl")}));
+              (QStringList{QStringLiteral("case.vdl"), QStringLiteral("colleague.vdl"),
+                           QStringLiteral("copy of case.vdl")}));
 }
 
 TEST_F(UsersFiles, ALinkAnotherUserCouldHavePlantedIsNeverWrittenThrough) {

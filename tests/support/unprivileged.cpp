@@ -83,7 +83,8 @@ std::optional<testing::AssertionResult> rerunAsUnprivilegedUser() {
     return testing::AssertionSuccess();
 }
 
-std::optional<testing::AssertionResult> asUnprivilegedUser(const std::function<testing::AssertionResult()>& body) {
+std::optional<testing::AssertionResult>
+asUnprivilegedUser(const std::function<testing::AssertionResult()>& body) {
     if (::geteuid() != 0) return std::nullopt;
     int pipe[2];
     if (::pipe(pipe) != 0) return testing::AssertionFailure() << "no pipe";

@@ -22,7 +22,8 @@ std::optional<testing::AssertionResult> rerunAsUnprivilegedUser();
 // Under root: runs `body` in a forked child process that has dropped to user and group 65534 (setresgid,
 // setresuid, no supplementary groups) and gives its outcome; the root test sets the scene before and checks
 // it after. Without root: nothing (the caller skips). `body` reports through its result, not gtest macros.
-std::optional<testing::AssertionResult> asUnprivilegedUser(const std::function<testing::AssertionResult()>& body);
+std::optional<testing::AssertionResult>
+asUnprivilegedUser(const std::function<testing::AssertionResult()>& body);
 
 // Takes the write permission of a folder away while it lives, and gives it back (so the folder can be
 // removed) when it ends.

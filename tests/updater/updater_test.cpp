@@ -122,15 +122,17 @@ TEST_F(InternetUpdater, AnUpdateIsAllOrNothingAFailedOrShortFileKeepsEveryOldFil
         server.requested.clear();
         dialogs.messages.clear();
         Updater& u = run();
-        EXPECT_EQ(programBytes("first.txt"), QByteArray("old1")) << "a file that arrived is not put in place alone";
+        EXPECT_EQ(programBytes("first.txt"), QByteArray("old1"))
+            << "a file that arrived is not put in place alone";
         EXPECT_EQ(programBytes("second.txt"), QByteArray("old2"));
         EXPECT_FALSE(QFile::exists(programFolder() + "missing.txt"));
         EXPECT_FALSE(server.requested.contains(QStringLiteral("/2016autoupdate/missing.txt")))
             << "once one file fails the update cannot happen";
         EXPECT_EQ(rows(), QStringList({QString(), QStringLiteral("first.txt...unable to update file"),
                                        QStringLiteral("second.txt...unable to update file")}));
-        EXPECT_EQ(u.Label1->Caption(), QStringLiteral("Failure to connect \r\n\r\nNo file was updated: every file of "
-                                                      "the Vendrel is as it was."));
+        EXPECT_EQ(u.Label1->Caption(),
+                  QStringLiteral("Failure to connect \r\n\r\nNo file was updated: every file of "
+                                 "the Vendrel is as it was."));
         EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 2 files updated \r\n2 file(s) failed to update"));
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Vendrel Update"));
@@ -180,9 +182,10 @@ TEST_F(InternetUpdater, ADiskWithLessRoomThanTheListAnnouncesIsSaidBeforeAnyDown
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Vendrel Update"));
     QString folder = programFolder();
     folder.chop(1);
-    const QRegularExpression text(QStringLiteral("^The update needs 1000000000000002 bytes, but the disk of the folder\r\n\r\n") +
-                                  QRegularExpression::escape(folder) +
-                                  QStringLiteral("\r\n\r\nhas only [0-9]+ bytes free, so no file was updated\\.$"));
+    const QRegularExpression text(
+        QStringLiteral("^The update needs 1000000000000002 bytes, but the disk of the folder\r\n\r\n") +
+        QRegularExpression::escape(folder) +
+        QStringLiteral("\r\n\r\nhas only [0-9]+ bytes free, so no file was updated\\.$"));
     EXPECT_TRUE(text.match(dialogs.messages[0].text).hasMatch()) << dialogs.messages[0].text.toStdString();
     EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" No files were updated: the disk has too little room."));
     EXPECT_EQ(programBytes("small.txt"), QByteArray("1"));
@@ -198,12 +201,15 @@ TEST_F(InternetUpdater, WithoutAWebAddressItSaysItCannotCheckAndChangesNothing) 
     QDir().mkpath(programFolder() + "web/2016autoupdate");
     writeFile(programFolder() + "web/2016autoupdate/filelist.htm", "a.txt--2\r\nb.txt--1\r\n");
     writeFile(programFolder() + "web/2016autoupdate/b.txt", "b");
-    const QStringList before = QDir(programFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList before =
+        QDir(programFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     Updater& u = run();
-    EXPECT_EQ(u.Label1->Caption(), QStringLiteral("Unable to check if important program updates are available."));
+    EXPECT_EQ(u.Label1->Caption(),
+              QStringLiteral("Unable to check if important program updates are available."));
     EXPECT_TRUE(server.requested.isEmpty());
     EXPECT_FALSE(QFile::exists(configFolder() + "filelist.htm"));
-    EXPECT_EQ(QDir(programFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    EXPECT_EQ(QDir(programFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              before);
     EXPECT_FALSE(u.List1->isVisibleTo(&u));
     EXPECT_FALSE(u.Timer2.isActive()) << "nothing was checked, so the program does not start by itself";
     EXPECT_EQ(u.Command1->Caption(), QStringLiteral("CLICK HERE TO START THE VENDREL"));
@@ -438,14 +444,16 @@ TEST_F(InternetUpdater, ClosingTheWindowWhileASecondFileTricklesKeepsEveryOldFil
     EXPECT_TRUE(server.requested.contains(QStringLiteral("/2016autoupdate/first.txt")));
     EXPECT_EQ(programBytes("first.txt"), QByteArray("old1")) << "the file that had arrived is dropped";
     EXPECT_EQ(programBytes("slow.bin"), QByteArray("old"));
-    EXPECT_EQ(QDir(programFolder()).entryList({QStringLiteral("first.txt*"), QStringLiteral("slow.bin*")},
-                                              QDir::Files | QDir::Hidden, QDir::Name),
+    EXPECT_EQ(QDir(programFolder())
+                  .entryList({QStringLiteral("first.txt*"), QStringLiteral("slow.bin*")},
+                             QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{QStringLiteral("first.txt"), QStringLiteral("slow.bin")}));
     EXPECT_TRUE(launcher.started.empty());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Vendrel Update"));
-    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("The update was stopped before every file had arrived, so no "
-                                                       "file was updated:\r\n\r\nfirst.txt\r\nslow.bin"));
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("The update was stopped before every file had arrived, so no "
+                             "file was updated:\r\n\r\nfirst.txt\r\nslow.bin"));
 }
 
 TEST_F(InternetUpdater, ADownloadThatTricklesEndsAtItsDeadlineThoughBytesKeepComing) {

@@ -298,9 +298,7 @@ void Updater::run() {
             Label5->setCaption(QStringLiteral(" No files were updated: the list of current files could not "
                                               "be downloaded."));
         }
-        Command1->setCaption(StartCaption);
-        Command1->setVisible(true);
-        Label7->setVisible(true);
+        offerStart();
         if (failed_ > 0)
             message(QStringLiteral("Warning - one or more files failed to update"), vb::vbOKOnly,
                     QStringLiteral("Vendrel Update"));
@@ -325,18 +323,32 @@ bool Updater::current(const Entry& entry) const {
     return entry.wellFormed && plainFileName(entry.name) && file.isFile() && size && file.size() == *size;
 }
 
-void Updater::refuseReadOnlyFolder() {
+QString Updater::folderName() const {
     QString folder = ap_;
     if (folder.endsWith(u'/')) folder.chop(1);
-    message(QStringLiteral("The Vendrel's files are in the folder") + CrLf + CrLf + folder + CrLf + CrLf +
-                QStringLiteral("which your login cannot change, so no file was updated.  Please ask your "
-                               "administrator to update the Vendrel."),
-            vb::vbOKOnly, QStringLiteral("Vendrel Update"));
-    Label5->setCaption(QStringLiteral(" No files were updated: the program folder cannot be changed."));
-    Label5->setVisible(true);
+    return folder;
+}
+
+void Updater::offerStart() {
     Command1->setCaption(StartCaption);
     Command1->setVisible(true);
     Label7->setVisible(true);
+}
+
+// A run that updates nothing: the user is told why, and the summary says so.
+void Updater::refuse(const QString& text, const QString& summary) {
+    message(text, vb::vbOKOnly, QStringLiteral("Vendrel Update"));
+    Label5->setCaption(summary);
+    Label5->setVisible(true);
+    offerStart();
+}
+
+void Updater::refuseReadOnlyFolder() {
+    refuse(QStringLiteral("The Vendrel's files are in the folder") + CrLf + CrLf + folderName() + CrLf +
+               CrLf +
+               QStringLiteral("which your login cannot change, so no file was updated.  Please ask your "
+                              "administrator to update the Vendrel."),
+           QStringLiteral(" No files were updated: the program folder cannot be changed."));
 }
 
 void Updater::Form_QueryUnload(bool& cancel) {
@@ -350,9 +362,7 @@ void Updater::Form_QueryUnload(bool& cancel) {
 void Updater::cannotCheck() {
     List1->setVisible(false);
     setStatus(Installation::cannotCheckUpdates());
-    Command1->setCaption(StartCaption);
-    Command1->setVisible(true);
-    Label7->setVisible(true);
+    offerStart();
 }
 
 bool Updater::roomFor(const QList<Entry>& files) {
@@ -366,18 +376,11 @@ bool Updater::roomFor(const QList<Entry>& files) {
     if (::statvfs(QFile::encodeName(ap_).constData(), &disk) != 0) return true;
     const long double free = static_cast<long double>(disk.f_bavail) * disk.f_frsize;
     if (static_cast<long double>(needed) <= free) return true;
-    QString folder = ap_;
-    if (folder.endsWith(u'/')) folder.chop(1);
-    message(
+    refuse(
         QStringLiteral("The update needs %1 bytes, but the disk of the folder").arg(needed) + CrLf + CrLf +
-            folder + CrLf + CrLf +
+            folderName() + CrLf + CrLf +
             QStringLiteral("has only %1 bytes free, so no file was updated.").arg(static_cast<qint64>(free)),
-        vb::vbOKOnly, QStringLiteral("Vendrel Update"));
-    Label5->setCaption(QStringLiteral(" No files were updated: the disk has too little room."));
-    Label5->setVisible(true);
-    Command1->setCaption(StartCaption);
-    Command1->setVisible(true);
-    Label7->setVisible(true);
+        QStringLiteral(" No files were updated: the disk has too little room."));
     return false;
 }
 

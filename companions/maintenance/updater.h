@@ -65,6 +65,9 @@ class Updater : public vb::Form {
   private:
     void run();
     bool current(const Entry& entry) const; // the program folder's file is as the list names it
+    QString folderName() const;             // the program folder without its trailing separator
+    void offerStart();
+    void refuse(const QString& text, const QString& summary);
     void refuseReadOnlyFolder();
     void cannotCheck();
     bool roomFor(const QList<Entry>& files);

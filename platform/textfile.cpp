@@ -399,18 +399,23 @@ bool WholeFile::commit() {
 
 bool WholeFile::commitInPlace() {
     qint64 reached = 0;
-    const bool written = writeAt(fileHandle_, newBytes_, 0, &reached) &&
-                         ::ftruncate(fileHandle_, off_t(newBytes_.size())) == 0 && ::fsync(fileHandle_) == 0;
+    bool cut = false;
+    bool written = writeAt(fileHandle_, newBytes_, 0, &reached);
+    if (written) {
+        cut = true;
+        written = ::ftruncate(fileHandle_, off_t(newBytes_.size())) == 0 && ::fsync(fileHandle_) == 0;
+    }
     if (written) {
         cancel();
         return true;
     }
     const int code = errno;
-    // Only what the write reached changed; that part of the old bytes goes back, and the old length.
+    // Only what the write reached changed, unless the file was cut to its new length too: that part of the
+    // old bytes goes back, and the old length.
+    const qint64 changed = cut ? oldBytes_.size() : qMin<qint64>(reached, oldBytes_.size());
     struct stat now {};
     oldFileKept_ =
-        writeAt(fileHandle_, QByteArrayView(oldBytes_).first(qMin<qint64>(reached, oldBytes_.size())), 0,
-                nullptr) &&
+        writeAt(fileHandle_, QByteArrayView(oldBytes_).first(changed), 0, nullptr) &&
         ::fstat(fileHandle_, &now) == 0 &&
         (now.st_size == oldBytes_.size() || ::ftruncate(fileHandle_, off_t(oldBytes_.size())) == 0) &&
         ::fsync(fileHandle_) == 0;

@@ -462,9 +462,14 @@ void Form1::Command11_Click() {
     QList<int> lost;
     const QByteArray bytes = clientfile::encode(lines, &lost);
     QString error;
-    if (!clientfile::saveBytes(f2save, bytes, &error)) {
+    bool oldFileKept = true;
+    if (!clientfile::saveBytes(f2save, bytes, &error, &oldFileKept)) {
         vb::MsgBox(QStringLiteral("The file has not been saved: ") + error + Cr + Cr +
-                   QStringLiteral("The file ") + f2save + QStringLiteral(" has not been changed."));
+                   QStringLiteral("The file ") + f2save +
+                   (oldFileKept
+                        ? QStringLiteral(" has not been changed.")
+                        : QStringLiteral(" could not be put back as it was and may be damaged.  Please "
+                                         "save the case again, under another name if need be.")));
         return;
     }
     f7old = 0;

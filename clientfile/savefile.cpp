@@ -6,10 +6,11 @@
 
 namespace clientfile {
 
-bool saveBytes(const QString& path, const QByteArray& bytes, QString* error) {
+bool saveBytes(const QString& path, const QByteArray& bytes, QString* error, bool* oldFileKept) {
     textfile::WholeFile file(path);
     if (file.open() && file.write(bytes) && file.commit()) return true;
     *error = file.errorString();
+    *oldFileKept = file.oldFileKept();
     return false;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
-// Writing a client file whole or not at all: the bytes go to a temporary file beside it, which replaces the
-// old file only once everything is written.
+// Writing a client file whole or not at all, through the program's one file writer.
 
 #include <QByteArray>
 #include <QString>
@@ -8,7 +7,7 @@
 namespace clientfile {
 
 // False, with the system's reason in `error`, when the file cannot be written whole; the old file is then
-// unchanged.
-bool saveBytes(const QString& path, const QByteArray& bytes, QString* error);
+// unchanged, except where a write in place could not even put the old bytes back (`oldFileKept` false).
+bool saveBytes(const QString& path, const QByteArray& bytes, QString* error, bool* oldFileKept);
 
 } // namespace clientfile

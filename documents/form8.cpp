@@ -11,6 +11,7 @@
 #include "platform/webview.h"
 #include "settings/form18.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,7 +21,11 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -401,9 +406,24 @@ QString Form8::pdfFolder() const {
     return folder;
 }
 
+namespace {
+// The disk's reason for refusing the rest of a file that came out short: it is asked again for one more byte.
+// Nothing when it takes it.
+QString refusalOf(const QString& path) {
+    const int handle = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (handle < 0) return QString::fromLocal8Bit(std::strerror(errno));
+    const bool refused = ::write(handle, "\n", 1) != 1;
+    const int code = errno;
+    ::close(handle);
+    return refused ? QString::fromLocal8Bit(std::strerror(code)) : QString();
+}
+} // namespace
+
 bool Form8::writePdf(const QString& path) {
     // The pages are laid out in a work file first, so that a failed write leaves no cut file and keeps an
     // older file of that name as it was.
+    QByteArray pdf;
+    QString reason;
     try {
         QTemporaryDir work;
         if (!work.isValid()) throw vb::Error(vb::ErrPathFileAccess);
@@ -412,16 +432,26 @@ bool Form8::writePdf(const QString& path) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(draft);
         printPages(printer);
+        pdf = textfile::readBytes(draft);
         // The PDF writer does not report a write that failed on the way: a whole PDF ends with its marker.
-        const QByteArray pdf = textfile::readBytes(draft);
-        if (!pdf.trimmed().endsWith("%%EOF")) throw vb::Error(vb::ErrPathFileAccess);
-        textfile::writeBytes(path, pdf);
-        return true;
+        if (!pdf.trimmed().endsWith("%%EOF")) reason = refusalOf(draft);
     } catch (const vb::Error&) {
-        vb::MsgBox(QStringLiteral("Unable to save this document as PDF in ") + path +
-                   QStringLiteral("\r\rPlease choose a folder where you can save files."));
+        pdf.clear();
+    }
+    QString text = QStringLiteral("Unable to save this document as PDF in ") + path + QStringLiteral("\r\r");
+    if (!pdf.trimmed().endsWith("%%EOF")) {
+        vb::MsgBox(text + (reason.isEmpty() ? QStringLiteral("The pages could not be laid out as a PDF file.")
+                                            : reason + u'.'));
         return false;
     }
+    textfile::WholeFile file(path);
+    if (file.open() && file.write(pdf) && file.commit()) return true;
+    // The user learns why in the system's words; only a refusal is mended by another folder.
+    text += file.errorString() + u'.';
+    if (file.errorNumber() == vb::ErrPermissionDenied || file.errorNumber() == vb::ErrPathNotFound)
+        text += QStringLiteral("\r\rPlease choose a folder where you can save files.");
+    vb::MsgBox(text);
+    return false;
 }
 
 // ---- The word processor ----

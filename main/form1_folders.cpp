@@ -1,22 +1,24 @@
 // The program and configuration folders, the installation checks of start-up and the main window's settings
 // files.
 
+#include "adjustments/form7.h"
 #include "caseinfo/form10.h"
 #include "caseinfo/form21.h"
 #include "documents/affidavit/form2.h"
+#include "documents/affidavit/form5affidavit.h"
 #include "documents/form5.h"
-#include "adjustments/form7.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
-#include "settings/form12.h"
 #include "settings/appearance.h"
+#include "settings/form12.h"
 #include "settings/form17.h"
 #include "settings/form24.h"
 #include "tools/form20.h"
 #include "tools/form22.h"
 #include "tools/form25.h"
+#include "tools/windowprint.h"
 
 #include <QDir>
 #include <QFile>
@@ -235,24 +237,12 @@ void Form1::tooLarge(const QString& path) {
 }
 
 void Form1::removeLeftoverCopies() {
-    // A save cut off (the computer or the program stopped) leaves a complete copy under a temporary name. In
-    // the configuration folder only this user's copies write, and this one holds the lock; the program
-    // folder may be shared, so a copy there is left alone while another program could still be writing it.
-    // Earlier installations named the copy "<file>.XXXXXX", as users name their own files ("notes.Backup"):
-    // that name counts only in the configuration folder and only for the kinds of file the program keeps
-    // there.
-    const auto ownKind = [](const QString& file) {
-        for (const char* kind : {".txt", ".ini", ".rtf", ".htm"})
-            if (file.endsWith(QLatin1String(kind), Qt::CaseInsensitive)) return true;
-        return false;
-    };
+    // A save cut off (the computer or the program stopped) leaves a complete copy under a temporary name that
+    // only this program gives. In the configuration folder only this user's copies are written, and this one
+    // holds the lock; the program folder may be shared, so a copy there is left alone while another program
+    // could still be writing it. Files named by any other rule are the user's, whatever they look like.
     textfile::removeLeftovers(
-        userp,
-        [&](const QString& name) {
-            return !textfile::savedFileOfLeftover(name).isEmpty() ||
-                   ownKind(textfile::savedFileOfEarlierLeftover(name));
-        },
-        0);
+        userp, [](const QString& name) { return !textfile::savedFileOfLeftover(name).isEmpty(); }, 0);
     const QStringList shipped{QStringLiteral("vdlhelp.txt"),     QStringLiteral("vdlsrtx.txt"),
                               QStringLiteral("vdlnoc_july.txt"), QStringLiteral("affhelp.txt"),
                               QStringLiteral("index.htm"),       QStringLiteral("filelist.htm")};
@@ -262,9 +252,9 @@ void Form1::removeLeftoverCopies() {
 }
 
 void Form1::removeoldforms() {
-    // The PDFs printed from the preview without a printer go with their documents; one that cannot be removed
-    // now is removed at exit.
-    for (const QString& name : QDir(userp).entryList({QStringLiteral("~*.pdf")}, QDir::Files))
+    // The PDFs the tool windows printed without a printer go with the documents; one that cannot be removed
+    // now is removed at exit. Only the names the program gives: other files of the folder are the user's.
+    for (const QString& name : {windowprint::MedicalSupportPdf, windowprint::CollegeExpensesPdf})
         QFile::remove(userp + name);
     for (const char* name :
          {"~form1.rtf", "~form2.rtf", "~Cover_Page.rtf", "~Financial_Affidavit.rtf", "~analysis.rtf", "~conf.rtf",
@@ -288,7 +278,7 @@ void Form1::removeoldforms() {
     const QDir folder(userp);
     for (const QString& name :
          folder.entryList({QStringLiteral("~Financial_Affidavit_at_*.rtf")}, QDir::Files))
-        QFile::remove(folder.filePath(name));
+        if (isTimestampedAffidavitName(name)) QFile::remove(folder.filePath(name));
 }
 
 namespace {

@@ -18,6 +18,10 @@ struct Installation {
     bool hasWebAddress = false;
 
     static QString fileName() { return QStringLiteral("vendrel.ini"); }
+    // The words with which the main program and the updater say that no update check can be made.
+    static QString cannotCheckUpdates() {
+        return QStringLiteral("Unable to check if important program updates are available.");
+    }
     // The file that holds the installation data: the configuration folder's when it exists, else the program
     // folder `programFolder`'s (with a trailing separator).
     static QString path(const QString& programFolder);

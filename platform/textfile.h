@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 class QFile;
 
@@ -55,49 +56,83 @@ QStringList readSettingsLines(const QString& path);
 QString readFirstLine(const QString& path);
 
 // One file written whole or not at all, the one way every file of the program and its companions is written.
-// The bytes go into a temporary copy beside the file, named as savedFileOfLeftover() recognises; only when
-// every byte is written, flushed and on the disk does the copy take the file's place, in one rename. After
-// any failure, and when the writer is dropped before commit(), the old file is as it was and the copy is
-// gone. The new file keeps the permissions of the one it replaces (a new one gets 0666 less the umask); a
-// path that is a symbolic link keeps the link and replaces the file it names. Opening also removes the copies
-// an earlier save of the same file left behind when it was cut off.
+// It acts as the user who runs the program: it writes a file only where that user may write it (the
+// system's own check), and a file no one may write counts as read-only for the superuser too.
+//
+// Usually the bytes go into a temporary copy beside the file, named as savedFileOfLeftover() recognises;
+// only when every byte is written, flushed and on the disk does the copy take the file's place, in one
+// rename, and the folder is synced. The copy gets the replaced file's owner, group and mode (a new file gets
+// 0666 less the umask). Where a rename cannot keep the file as it is (another user's file, a group the user
+// cannot give, a file with a second name) or the folder refuses writing while the file does not, the file
+// is written in place: its old bytes are held first, the new ones written and checked, the file cut to its
+// new length and synced; after a failure the old bytes are written back. After any failure, and when the
+// writer is dropped before commit(), the old file is as it was (see oldFileKept()) and the copy is gone.
+// Opening also removes the copies an earlier save of the same file left behind when it was cut off.
 class WholeFile {
   public:
-    explicit WholeFile(const QString& path);
+    // What becomes of a path that is a symbolic link.
+    enum class Links {
+        // The link stays and the file it names is written, when every link on the way was made by the user,
+        // the superuser or the owner of the folder that holds it; a link another user could have planted (in
+        // a shared or temporary folder) is refused, as the system refuses it there.
+        FollowOwn,
+        // The name itself gets the new file: a link standing there is replaced and never written through,
+        // and the file is never written in place (another name of it may lie outside the folder).
+        ReplaceEntry,
+    };
+
+    explicit WholeFile(const QString& path, Links links = Links::FollowOwn);
     ~WholeFile();
     WholeFile(const WholeFile&) = delete;
     WholeFile& operator=(const WholeFile&) = delete;
 
-    // Starts the temporary copy. False when the folder is missing or the file or folder refuses writing.
+    // Starts the write. False when the folder is missing or the user may not write the file.
     bool open();
     // False once any write has failed; the copy is then dropped and later writes do nothing.
     bool write(QByteArrayView bytes);
-    // Flushes the copy and waits for the disk to hold it, then puts it in place. False, with the old file
-    // untouched, on any failure.
+    // Writes out the bytes and waits for the disk to hold them, without putting them in place yet, so that
+    // several files can all be made ready before any of them replaces its file. commit() does this itself.
+    bool finish();
+    // Puts the new bytes in place. False, with the old file kept (oldFileKept()), on any failure.
     bool commit();
     // Drops the copy; the old file stays.
     void cancel();
 
-    // Why the last step failed: 76 (folder missing), 70 (read-only file or a folder that refuses writing) or
+    // Why the last step failed: 76 (folder missing), 70 (the user may not write the file or folder) or
     // 75 (anything else, a full disk included), and the system's words for it.
     int errorNumber() const { return errorNumber_; }
     QString errorString() const { return errorString_; }
+    // False only when a write in place failed and even the old bytes could not be written back: the file is
+    // then neither the old one nor the new one.
+    bool oldFileKept() const { return oldFileKept_; }
 
   private:
     bool fail(int number, const QString& reason);
     bool failWriting();
+    bool openCopy(const struct stat* old);
+    bool openInPlace(const struct stat& old);
+    bool commitInPlace();
     QString path_;
-    // The file that gets replaced (path_ with its symbolic links followed) and the copy that replaces it.
+    Links links_;
+    // The file that gets replaced (path_ with the links it may follow followed) and the copy that replaces
+    // it.
     QString target_;
     QString copyPath_;
     int copyHandle_ = -1;
     std::unique_ptr<QFile> copy_;
+    bool finished_ = false;
+    // Writing in place: the file itself, its bytes before the write and the bytes that replace them.
+    int fileHandle_ = -1;
+    QByteArray oldBytes_;
+    QByteArray newBytes_;
     int errorNumber_ = 0;
     QString errorString_;
+    bool oldFileKept_ = true;
 };
 
-// Writes the bytes whole, replacing the file (WholeFile). Raises 76 (folder missing), 70 (read-only file or a
-// folder that refuses writing) or 75 (other failures, a full disk included); the old file is then unchanged.
+// Writes the bytes whole, replacing the file (WholeFile). Raises 76 (folder missing), 70 (the user may not
+// write the file, or a new file in the folder) or 75 (other failures, a full disk included); the old file is
+// then unchanged.
 void writeBytes(const QString& path, const QByteArray& bytes);
 // Copies a file whole over `target` (WholeFile), a piece at a time. Raises as readBytes() for the source and
 // as writeBytes() for the target, which is then unchanged.
@@ -117,10 +152,6 @@ inline bool isAccessError(int number) {
 // own. Gives the file's own name, or nothing for other names. A leftover holds a whole copy of some save: the
 // file itself was never touched by it.
 QString savedFileOfLeftover(const QString& fileName);
-// The name such a copy had under earlier installations: the file's own name, a dot and six letters or digits
-// ("vdlmem.txt.XuKLTo"). Users name their own files that way too ("case.vdl.Backup"), so only a folder that
-// holds nothing but the program's own files may take it for a leftover.
-QString savedFileOfEarlierLeftover(const QString& fileName);
 // Removes the files of `folder` whose names `isLeftover` takes for leftover copies, when they are at least
 // `minimumAgeSecs` old (a younger one may be a save still going on); symbolic links are left alone.
 void removeLeftovers(const QString& folder, const std::function<bool(const QString&)>& isLeftover,

@@ -2,18 +2,21 @@
 
 #include "platform/textfile.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QStandardPaths>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
+#include <utility>
 
 namespace platform {
 
@@ -295,6 +298,21 @@ void WebView::fail(const QUrl& url, const QString& reason, int generation) {
     if (NavigateError) NavigateError(url.toString());
 }
 
+QTemporaryDir* WebView::downloadFolder() {
+    // The shared temporary folder is every user's to write: a download there could meet a name another user
+    // planted. A folder of the user's own (0700) holds the downloads of this run and goes when the program
+    // ends; the documents stay readable meanwhile for the program they were handed to. One such folder is
+    // made in each temporary folder the run is given.
+    static QHash<QString, QTemporaryDir*> folders;
+    const QString temporary = QDir::tempPath();
+    QTemporaryDir*& folder = folders[temporary];
+    if (!folder) {
+        if (folders.size() == 1) qAddPostRoutine([] { qDeleteAll(std::exchange(folders, {})); });
+        folder = new QTemporaryDir(temporary + QStringLiteral("/vendrel-downloads-XXXXXX"));
+    }
+    return folder->isValid() ? folder : nullptr;
+}
+
 // A document the view does not show (a word-processor file, a program) goes to the user's own programs.
 void WebView::handOver(const QUrl& url, const QByteArray& bytes, int generation) {
     if (generation != generation_) return;
@@ -302,8 +320,12 @@ void WebView::handOver(const QUrl& url, const QByteArray& bytes, int generation)
     QUrl target = url;
     if (!url.isLocalFile()) {
         const QString name = QFileInfo(url.path()).fileName();
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-        const QString path = QDir(folder).filePath(name.isEmpty() ? QStringLiteral("download") : name);
+        QTemporaryDir* folder = downloadFolder();
+        if (!folder) {
+            fail(url, QStringLiteral("No private folder for the download can be made."), generation);
+            return;
+        }
+        const QString path = folder->filePath(name.isEmpty() ? QStringLiteral("download") : name);
         textfile::WholeFile file(path);
         if (!file.open() || !file.write(bytes) || !file.commit()) {
             fail(url, file.errorString(), generation);

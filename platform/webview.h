@@ -13,6 +13,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTemporaryDir;
 
 namespace platform {
 
@@ -57,6 +58,9 @@ class WebView : public QTextBrowser {
     // Where mail links, downloads and documents that the view does not show are handed over (the user's own
     // programs). Tests replace it.
     static std::function<bool(const QUrl&)>& externalHandler();
+    // The private folder that documents downloaded for the user's programs go into; null when none can be
+    // made.
+    static QTemporaryDir* downloadFolder();
 
   protected:
     QVariant loadResource(int type, const QUrl& name) override;

@@ -184,7 +184,7 @@ void Form18::WebBrowser1_NavigateError(const QString& address) {
 }
 
 QString Form18::updateWarning() {
-    return QStringLiteral("Unable to check if important program updates are available.") + CrLf + CrLf +
+    return Installation::cannotCheckUpdates() + CrLf + CrLf +
            QStringLiteral("If you are not online for long periods of time, blocked by a firewall, or using "
                           "Windows XP this can be a problem.") +
            CrLf + CrLf +

@@ -308,7 +308,7 @@ void Form14::Command2_Click() {
 void Form14::Label29_Click() {
     try {
         windowprint::printText(forms.Form1().userp, countyLine_.isEmpty() ? a : countyLine_,
-                               QStringLiteral("~medicalsupport.pdf"));
+                               windowprint::MedicalSupportPdf);
     } catch (const vb::Error&) {
         // Printing is a convenience here; a failure says nothing.
     }

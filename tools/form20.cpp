@@ -216,7 +216,7 @@ void Form20::Command1_Click() {
 
 void Form20::Command5_Click() {
     try {
-        windowprint::printPicture(forms.Form1().userp, *this, QStringLiteral("~collegeexpenses.pdf"));
+        windowprint::printPicture(forms.Form1().userp, *this, windowprint::CollegeExpensesPdf);
     } catch (const vb::Error& e) {
         vb::MsgBox(QStringLiteral("Unable to print the college expense calculator (error %1).").arg(e.number()));
     }

@@ -10,6 +10,10 @@ class QWidget;
 
 namespace windowprint {
 
+// The PDF files the tool windows print to without a printer, in the configuration folder.
+inline const QString MedicalSupportPdf = QStringLiteral("~medicalsupport.pdf");
+inline const QString CollegeExpensesPdf = QStringLiteral("~collegeexpenses.pdf");
+
 // Prints what `window` shows on the screen, scaled to the page. Returns the PDF file written when no printer
 // exists, else an empty text. Throws vb::Error when the page cannot be printed.
 QString printPicture(const QString& configFolder, QWidget& window, const QString& pdfName);

@@ -13,7 +13,8 @@
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QSettings>
-#include <algorithm>
+#include <limits>
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -201,6 +202,13 @@ void Updater::run() {
             message(QStringLiteral("You must close the Vendrel and internet browser before continuing to "
                                    "update..."));
         if (closeRequested_) throw RunClosed{};
+        pending_.clear();
+        // Without the maker's web address there is no server to ask: the program folder's own files say
+        // nothing about updates.
+        if (!Installation::read(ap_).hasWebAddress) {
+            cannotCheck();
+            return;
+        }
 
         step_ = 5;
         Label5->setCaption(QString());
@@ -253,21 +261,22 @@ void Updater::run() {
             }
         }
 
-        // A program folder installed for all users is not theirs to write: say so before any file is replaced,
-        // rather than leave some files new and others old.
         step_ = 555;
-        const QList<Entry> listed = entries(local);
-        if (std::any_of(listed.begin(), listed.end(), [this](const Entry& e) { return !current(e); }) &&
-            !platform::folderWritable(ap_)) {
+        QList<Entry> outdated;
+        for (const Entry& entry : entries(local)) {
+            step_ = 555;
+            if (!current(entry)) outdated.append(entry);
+            step_ = 666;
+        }
+        // A program folder installed for all users is not theirs to write, and a disk without room for the
+        // files cannot take them: either is said before any file is fetched.
+        if (!outdated.isEmpty() && !platform::folderWritable(ap_)) {
             refuseReadOnlyFolder();
             return;
         }
-        for (const Entry& entry : listed) {
-            step_ = 555;
-            if (!current(entry)) updateFile(entry);
-            if (closeRequested_) throw RunClosed{};
-            step_ = 666;
-        }
+        if (!outdated.isEmpty() && !roomFor(outdated)) return;
+        updateAll(outdated);
+        if (closeRequested_) throw RunClosed{};
 
         step_ = 777;
         Label5->setVisible(true);
@@ -289,9 +298,7 @@ void Updater::run() {
             Label5->setCaption(QStringLiteral(" No files were updated: the list of current files could not "
                                               "be downloaded."));
         }
-        Command1->setCaption(StartCaption);
-        Command1->setVisible(true);
-        Label7->setVisible(true);
+        offerStart();
         if (failed_ > 0)
             message(QStringLiteral("Warning - one or more files failed to update"), vb::vbOKOnly,
                     QStringLiteral("Vendrel Update"));
@@ -300,7 +307,12 @@ void Updater::run() {
     } catch (const vb::Error& e) {
         undetermined(e.number());
     } catch (const RunClosed&) {
-        // The file being fetched was dropped; every file not yet replaced is as it was.
+        // The files fetched so far were dropped with the one being fetched: every file is as it was.
+        if (!pending_.isEmpty())
+            message(QStringLiteral("The update was stopped before every file had arrived, so no file was "
+                                   "updated:") +
+                        CrLf + CrLf + pending_.join(CrLf),
+                    vb::vbOKOnly, QStringLiteral("Vendrel Update"));
         platform::endProgram();
     }
 }
@@ -311,18 +323,32 @@ bool Updater::current(const Entry& entry) const {
     return entry.wellFormed && plainFileName(entry.name) && file.isFile() && size && file.size() == *size;
 }
 
-void Updater::refuseReadOnlyFolder() {
+QString Updater::folderName() const {
     QString folder = ap_;
     if (folder.endsWith(u'/')) folder.chop(1);
-    message(QStringLiteral("The Vendrel's files are in the folder") + CrLf + CrLf + folder + CrLf + CrLf +
-                QStringLiteral("which your login cannot change, so no file was updated.  Please ask your "
-                               "administrator to update the Vendrel."),
-            vb::vbOKOnly, QStringLiteral("Vendrel Update"));
-    Label5->setCaption(QStringLiteral(" No files were updated: the program folder cannot be changed."));
-    Label5->setVisible(true);
+    return folder;
+}
+
+void Updater::offerStart() {
     Command1->setCaption(StartCaption);
     Command1->setVisible(true);
     Label7->setVisible(true);
+}
+
+// A run that updates nothing: the user is told why, and the summary says so.
+void Updater::refuse(const QString& text, const QString& summary) {
+    message(text, vb::vbOKOnly, QStringLiteral("Vendrel Update"));
+    Label5->setCaption(summary);
+    Label5->setVisible(true);
+    offerStart();
+}
+
+void Updater::refuseReadOnlyFolder() {
+    refuse(QStringLiteral("The Vendrel's files are in the folder") + CrLf + CrLf + folderName() + CrLf +
+               CrLf +
+               QStringLiteral("which your login cannot change, so no file was updated.  Please ask your "
+                              "administrator to update the Vendrel."),
+           QStringLiteral(" No files were updated: the program folder cannot be changed."));
 }
 
 void Updater::Form_QueryUnload(bool& cancel) {
@@ -333,42 +359,101 @@ void Updater::Form_QueryUnload(bool& cancel) {
     cancel = true;
 }
 
-void Updater::updateFile(const Entry& entry) {
-    step_ = 10000;
-    List1->setVisible(true);
-    List1->AddItem(QString());
-    ++attempted_;
-    const int row = attempted_;
-    List1->setList(row, entry.name + QStringLiteral(" ...updating..."));
-    List1->repaint();
-    if (fetchInto(entry)) {
-        List1->setList(row, entry.name + QStringLiteral(" ...successfully updated"));
-    } else {
-        setStatus(QStringLiteral("Failure to connect "));
-        List1->setList(row, entry.name + QStringLiteral("...unable to update file"));
-        ++failed_;
+void Updater::cannotCheck() {
+    List1->setVisible(false);
+    setStatus(Installation::cannotCheckUpdates());
+    offerStart();
+}
+
+bool Updater::roomFor(const QList<Entry>& files) {
+    qint64 needed = 0;
+    for (const Entry& entry : files)
+        if (const std::optional<qint64> size = listedSize(entry.size); size && entry.wellFormed)
+            needed = *size > std::numeric_limits<qint64>::max() - needed ? std::numeric_limits<qint64>::max()
+                                                                         : needed + *size;
+    struct statvfs disk {};
+    // A disk that cannot say leaves it to the writes themselves.
+    if (::statvfs(QFile::encodeName(ap_).constData(), &disk) != 0) return true;
+    const long double free = static_cast<long double>(disk.f_bavail) * disk.f_frsize;
+    if (static_cast<long double>(needed) <= free) return true;
+    refuse(
+        QStringLiteral("The update needs %1 bytes, but the disk of the folder").arg(needed) + CrLf + CrLf +
+            folderName() + CrLf + CrLf +
+            QStringLiteral("has only %1 bytes free, so no file was updated.").arg(static_cast<qint64>(free)),
+        QStringLiteral(" No files were updated: the disk has too little room."));
+    return false;
+}
+
+// Every outdated file is fetched into its copy first; only when all have arrived do they take their places.
+// A failure, or the window closed, before then drops every copy, so the program folder never mixes two
+// versions.
+void Updater::updateAll(const QList<Entry>& files) {
+    for (const Entry& entry : files)
+        pending_ << entry.name;
+    struct Ready {
+        std::unique_ptr<textfile::WholeFile> file;
+        int row;
+        std::optional<QFileDevice::Permissions> newFilePermissions;
+    };
+    std::vector<Ready> ready;
+    for (const Entry& entry : files) {
+        step_ = 10000;
+        List1->setVisible(true);
+        List1->AddItem(QString());
+        ++attempted_;
+        const int row = attempted_;
+        List1->setList(row, entry.name + QStringLiteral(" ...updating..."));
+        List1->repaint();
+        Ready arrived{fetch(entry), row, newFilePermissions(entry)};
+        if (closeRequested_) return;
+        if (!arrived.file) {
+            // None of the files is updated: each row says so.
+            for (int r = 1; r <= attempted_; ++r)
+                List1->setList(r, files[r - 1].name + QStringLiteral("...unable to update file"));
+            failed_ = attempted_;
+            setStatus(QStringLiteral("Failure to connect ") + CrLf + CrLf +
+                      QStringLiteral("No file was updated: every file of the Vendrel is as it was."));
+            List1->repaint();
+            pending_.clear();
+            return;
+        }
+        ready.push_back(std::move(arrived));
+    }
+    pending_.clear();
+    for (Ready& r : ready) {
+        const QString name = files[r.row - 1].name;
+        if (r.file->commit()) {
+            if (r.newFilePermissions) QFile::setPermissions(ap_ + name, *r.newFilePermissions);
+            List1->setList(r.row, name + QStringLiteral(" ...successfully updated"));
+        } else {
+            List1->setList(r.row, name + QStringLiteral("...unable to update file"));
+            ++failed_;
+        }
     }
     List1->repaint();
 }
 
-// Downloads one listed file and puts it in place only when it is whole: a name that is no plain file name is
-// refused, the length must be the listed size, and the old file stays until the new one is complete.
-bool Updater::fetchInto(const Entry& entry) {
-    if (!entry.wellFormed || !plainFileName(entry.name)) return false;
+// The permissions a listed file gets when the program folder has no file of that name yet (a file that is
+// replaced keeps its own): a program without a suffix can run.
+std::optional<QFileDevice::Permissions> Updater::newFilePermissions(const Entry& entry) const {
+    const QFileInfo old(ap_ + entry.name);
+    if (old.isFile() && !old.isSymLink()) return std::nullopt;
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+           QFileDevice::ReadOther |
+           (old.suffix().isEmpty() ? QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther
+                                   : QFileDevice::Permissions());
+}
+
+// Downloads one listed file into its copy, written out and on the disk but not yet in place; nothing when
+// the name is no plain file name, the length is not the listed size or the download fails. The copy replaces
+// the name in the program folder itself: a link standing there is never written through.
+std::unique_ptr<textfile::WholeFile> Updater::fetch(const Entry& entry) {
+    if (!entry.wellFormed || !plainFileName(entry.name)) return nullptr;
     const std::optional<qint64> size = listedSize(entry.size);
-    if (!size) return false;
-    const QString target = ap_ + entry.name;
-    const QFileInfo old(target);
-    // A program keeps the permissions of the file it replaces; a new program without a suffix can run.
-    const QFileDevice::Permissions permissions =
-        old.exists() ? old.permissions()
-                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                           QFileDevice::ReadOther |
-                           (old.suffix().isEmpty() ? QFileDevice::ExeOwner | QFileDevice::ExeGroup |
-                                                         QFileDevice::ExeOther
-                                                   : QFileDevice::Permissions());
-    textfile::WholeFile file(target);
-    if (!file.open()) return false;
+    if (!size) return nullptr;
+    auto file =
+        std::make_unique<textfile::WholeFile>(ap_ + entry.name, textfile::WholeFile::Links::ReplaceEntry);
+    if (!file->open()) return nullptr;
     // The window keeps answering (it can be closed) but starts nothing else while a file comes in.
     auto enableControls = [this](bool on) {
         for (QWidget* control :
@@ -378,12 +463,11 @@ bool Updater::fetchInto(const Entry& entry) {
     };
     enableControls(false);
     const Download::Result result =
-        download_.fetch(QUrl(server() + QStringLiteral("/2016autoupdate/") + entry.name), file, *size,
+        download_.fetch(QUrl(server() + QStringLiteral("/2016autoupdate/") + entry.name), *file, *size,
                         Download::deadlineFor(*size));
     enableControls(true);
-    if (result != Download::Result::Done || !file.commit()) return false;
-    QFile::setPermissions(target, permissions);
-    return true;
+    if (result != Download::Result::Done || !file->finish()) return nullptr;
+    return file;
 }
 
 void Updater::countdown() {

@@ -6,8 +6,13 @@
 #include "companions/maintenance/download.h"
 #include "platform/forms.h"
 
+#include "platform/textfile.h"
+
+#include <QFileDevice>
 #include <QList>
+#include <QStringList>
 #include <QTimer>
+#include <memory>
 #include <optional>
 
 class Updater : public vb::Form {
@@ -60,9 +65,15 @@ class Updater : public vb::Form {
   private:
     void run();
     bool current(const Entry& entry) const; // the program folder's file is as the list names it
+    QString folderName() const;             // the program folder without its trailing separator
+    void offerStart();
+    void refuse(const QString& text, const QString& summary);
     void refuseReadOnlyFolder();
-    void updateFile(const Entry& entry);
-    bool fetchInto(const Entry& entry);
+    void cannotCheck();
+    bool roomFor(const QList<Entry>& files);
+    void updateAll(const QList<Entry>& files);
+    std::optional<QFileDevice::Permissions> newFilePermissions(const Entry& entry) const;
+    std::unique_ptr<textfile::WholeFile> fetch(const Entry& entry);
     void startMainProgram();
     void reinstall();
     void help();
@@ -75,6 +86,8 @@ class Updater : public vb::Form {
     int attempted_ = 0;
     int failed_ = 0;
     int step_ = 0;
+    // The files of an update under way, until every one has arrived.
+    QStringList pending_;
     bool listFailed_ = false;
     bool running_ = false;
     bool closeRequested_ = false;

@@ -14,6 +14,8 @@
 #include "tools/form22.h"
 
 #include <QLocale>
+#include <QRegularExpression>
+#include <QTime>
 
 using affidavitlists::ListId;
 
@@ -499,6 +501,21 @@ Form5& Form5Affidavit::self() {
     return static_cast<Form5&>(*this);
 }
 
+namespace {
+const QString TimestampedPrefix = QStringLiteral("~Financial_Affidavit_at_");
+} // namespace
+
+QString timestampedAffidavitName(const QTime& time) {
+    return TimestampedPrefix + QLocale::c().toString(time, QStringLiteral("h-mm-ssAP")) +
+           QStringLiteral(".rtf");
+}
+
+bool isTimestampedAffidavitName(const QString& fileName) {
+    static const QRegularExpression name(
+        QStringLiteral("^~Financial_Affidavit_at_(1[0-2]|[1-9])-[0-5][0-9]-[0-5][0-9](AM|PM)\\.rtf$"));
+    return name.match(fileName).hasMatch();
+}
+
 void Form5Affidavit::dofinancialaffidavit_july() {
     produce(false);
 }
@@ -625,9 +642,7 @@ void Form5Affidavit::produce(bool altered) {
                 fail(e.number(), 555);
                 return;
             }
-            name = QStringLiteral("~Financial_Affidavit_at_") +
-                   QLocale::c().toString(platform::now().time(), QStringLiteral("h-mm-ssAP")) +
-                   QStringLiteral(".rtf");
+            name = timestampedAffidavitName(platform::now().time());
         }
     }
     try {

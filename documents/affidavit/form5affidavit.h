@@ -7,6 +7,12 @@
 #include <functional>
 
 class Form5;
+class QTime;
+
+// The name the affidavit is written under while the usual file is locked: "~Financial_Affidavit_at_" and the
+// time ("2-05-09PM"), and whether a file name is one of those (start-up removes them, and nothing else).
+QString timestampedAffidavitName(const QTime& time);
+bool isTimestampedAffidavitName(const QString& fileName);
 
 class Form5Affidavit {
   public:

@@ -258,7 +258,7 @@ TEST_F(Damaged, ANameOutsideWindows1252SurvivesTheSettingsRoundTrip) {
 // ---- Copies left by a save that was cut off
 // -------------------------------------------------------------------------------------------------------
 
-TEST_F(Damaged, StartUpRemovesLeftoverCopiesOfItsOwnFiles) {
+TEST_F(Damaged, StartUpRemovesLeftoverCopiesOfItsOwnFilesAndNothingElse) {
     const QDateTime old = QDateTime::currentDateTime().addSecs(-11 * 60);
     auto make = [&](const QString& path, const QDateTime& modified) {
         writeFile(path, "copy\r\n");
@@ -268,18 +268,24 @@ TEST_F(Damaged, StartUpRemovesLeftoverCopiesOfItsOwnFiles) {
     };
     const QDateTime now = QDateTime::currentDateTime();
     make(config("vdl2016f.ini.vdlsave-Ab12Cd"), now);
-    make(config("vdlmem.txt.XuKLTo"), now); // as earlier installations named the copy
-    make(config("~form1.rtf.a1B2c3"), now);
-    make(config("notes.backup"), now); // not a copy of a file of ours
+    make(config("~medicalsupport.pdf"), old); // a document the program printed
     make(program("vdlnoc_july.txt.vdlsave-YJeXqH"), old);
     make(program("vdlhelp.txt.vdlsave-Q1w2E3"), now); // another program may still be writing it
     make(program("picture.jpg.vdlsave-abcdef"), old);
-    make(program("vdlsrtx.txt.Backup"), old); // a name users give their own copies too
+    make(program("vdlsrtx.txt.Backup"), old);
+    // The user's own files, however much their names look like the program's.
+    const char* users[] = {"notes.txt.Backup",  "mylist.txt.copy01",
+                           "report.rtf.Draft1", "vdlmem.txt.backup",
+                           "smith.rtf.Draft1",  "vdlmem.txt.XuKLTo",
+                           "~form1.rtf.a1B2c3", "notes.backup",
+                           "~notes.pdf",        "~Financial_Affidavit_at_home.rtf"};
+    for (const char* name : users)
+        make(config(name), old);
     start();
     EXPECT_FALSE(QFileInfo::exists(config("vdl2016f.ini.vdlsave-Ab12Cd")));
-    EXPECT_FALSE(QFileInfo::exists(config("vdlmem.txt.XuKLTo")));
-    EXPECT_FALSE(QFileInfo::exists(config("~form1.rtf.a1B2c3")));
-    EXPECT_TRUE(QFileInfo::exists(config("notes.backup")));
+    EXPECT_FALSE(QFileInfo::exists(config("~medicalsupport.pdf")));
+    for (const char* name : users)
+        EXPECT_EQ(readFile(config(name)), QByteArray("copy\r\n")) << name;
     EXPECT_FALSE(QFileInfo::exists(program("vdlnoc_july.txt.vdlsave-YJeXqH")));
     EXPECT_TRUE(QFileInfo::exists(program("vdlhelp.txt.vdlsave-Q1w2E3")));
     EXPECT_TRUE(QFileInfo::exists(program("picture.jpg.vdlsave-abcdef")));

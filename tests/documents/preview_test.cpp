@@ -16,7 +16,9 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QUrl>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 namespace {
@@ -250,8 +252,11 @@ TEST_F(NoPrinter, AFailedWriteNamesTheFileAndKeepsAnOlderOne) {
         const char* what;
         QString target;
         rlim_t limit;
-    } cases[] = {{"a folder that does not exist", home() + "/no/such/folder/x.pdf", RLIM_INFINITY},
-                 {"a full disk", older, 600}};
+        QString reason; // as the message gives it
+    } cases[] = {{"a folder that does not exist", home() + "/no/such/folder/x.pdf", RLIM_INFINITY,
+                  QString::fromLocal8Bit(std::strerror(ENOENT)) +
+                      ".\r\rPlease choose a folder where you can save files."},
+                 {"a full disk", older, 600, QString::fromLocal8Bit(std::strerror(EFBIG)) + "."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         dialogs.messages.clear();
@@ -261,8 +266,8 @@ TEST_F(NoPrinter, AFailedWriteNamesTheFileAndKeepsAnOlderOne) {
             const FileSizeLimit limit(c.limit);
             f8.printDocument();
         }
-        EXPECT_EQ(dialogs.texts().last(), "Unable to save this document as PDF in " + c.target +
-                                              "\r\rPlease choose a folder where you can save files.");
+        EXPECT_EQ(dialogs.texts().last(),
+                  "Unable to save this document as PDF in " + c.target + "\r\r" + c.reason);
     }
     EXPECT_EQ(readFile(older), "older");
     EXPECT_FALSE(QFile::exists(home() + "/no"));

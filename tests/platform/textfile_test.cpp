@@ -3,6 +3,7 @@
 
 #include "platform/textfile.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/unprivileged.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -92,28 +94,23 @@ TEST_F(TextFile, FilesAboveTheirLimitAreRefusedWithoutBeingRead) {
 TEST_F(TextFile, LeftoverCopiesOfASaveAreKnownByTheirName) {
     const struct {
         const char* name;
-        const char* copyOf;        // savedFileOfLeftover()
-        const char* earlierCopyOf; // savedFileOfEarlierLeftover()
+        const char* copyOf;
     } cases[] = {
-        {"case.vdl.vdlsave-Ab12Cd", "case.vdl", ""},
-        {"vdlmem.txt.vdlsave-XuKLTo", "vdlmem.txt", ""},
-        {"vdlmem.txt.XuKLTo", "", "vdlmem.txt"},
-        {"vdlnoc_july.txt.YJeXqH", "", "vdlnoc_july.txt"},
-        // A user's own file, taken for a copy only where no user keeps any.
-        {"case.vdl.Backup", "", "case.vdl"},
-        {"case.vdl.copy01", "", "case.vdl"},
-        {"vdlmem.txt", "", ""},
-        {"vdlmem.txt.Xu-LTo", "", ""},
-        {"vdlmem.txt.vdlsave-Xu-LTo", "", ""},
-        {"vdlmem.txt.vdlsave-XuKLTo7", "", ""},
-        {"vdlmem.txt.vdlsave-XuKLT", "", ""},
-        {".vdlsave-Ab12Cd", "", ""},
+        {"case.vdl.vdlsave-Ab12Cd", "case.vdl"},
+        {"vdlmem.txt.vdlsave-XuKLTo", "vdlmem.txt"},
+        // Names users give their own files, whatever they look like.
+        {"vdlmem.txt.XuKLTo", ""},
+        {"case.vdl.Backup", ""},
+        {"case.vdl.copy01", ""},
+        {"vdlmem.txt", ""},
+        {"vdlmem.txt.vdlsave-Xu-LTo", ""},
+        {"vdlmem.txt.vdlsave-XuKLTo7", ""},
+        {"vdlmem.txt.vdlsave-XuKLT", ""},
+        {".vdlsave-Ab12Cd", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(textfile::savedFileOfLeftover(QString::fromLatin1(c.name)), QString::fromLatin1(c.copyOf));
-        EXPECT_EQ(textfile::savedFileOfEarlierLeftover(QString::fromLatin1(c.name)),
-                  QString::fromLatin1(c.earlierCopyOf));
     }
 }
 
@@ -250,6 +247,177 @@ TEST_F(TextFile, ASaveRemovesTheCopiesAnEarlierCutOffSaveOfTheSameFileLeft) {
                      QStringLiteral("other.vdl.vdlsave-Ab12Cd")}));
     EXPECT_EQ(read(path("case.vdl")), QByteArray("new"));
     EXPECT_EQ(read(path("case.vdl.Backup")), QByteArray("a whole copy"));
+}
+
+// ---- The writer acts as the user who runs the program
+// ---------------------------------------------------------------------------------------------
+
+// Files of several users, set up by the superuser; the writes of another user run in a child process that
+// has become that user.
+class UsersFiles : public TextFile {
+  protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give files to other users";
+        ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
+    }
+    void folder(const char* name, mode_t mode) {
+        ASSERT_TRUE(QDir(dir_.path()).mkdir(QString::fromLatin1(name)));
+        ASSERT_EQ(::chmod(QFile::encodeName(path(name)).constData(), mode), 0);
+    }
+    void file(const char* name, const QByteArray& bytes, uid_t owner, gid_t group, mode_t mode) {
+        write(path(name), bytes);
+        ASSERT_EQ(::chown(QFile::encodeName(path(name)).constData(), owner, group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path(name)).constData(), mode), 0);
+    }
+    struct stat info(const char* name) const {
+        struct stat st {};
+        EXPECT_EQ(::lstat(QFile::encodeName(path(name)).constData(), &st), 0) << name;
+        return st;
+    }
+    QStringList entries(const char* folder) const {
+        return QDir(path(folder))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+};
+
+// What a write by the user in the child gave: its error number, or 0.
+int writeNumber(const QString& p, const QByteArray& bytes) {
+    try {
+        textfile::writeBytes(p, bytes);
+        return 0;
+    } catch (const vb::Error& e) {
+        return e.number();
+    }
+}
+
+TEST_F(UsersFiles, AUserWritesOnlyWhatTheSystemLetsThatUserWriteAndKeepsTheFileAsItIs) {
+    folder("shared", 0777); // everyone may add and remove names here
+    file("shared/theirs.vdl", "their case", 0, 0, 0644);
+    file("shared/group.vdl", "a case of the office", NobodyId, 0, 0664); // a group the user is not in
+    folder("locked", 0755);                                              // only the superuser adds names here
+    file("locked/mine.vdl", "my own case", NobodyId, NobodyId, 0640);
+    const ino_t mine = info("locked/mine.vdl").st_ino, group = info("shared/group.vdl").st_ino;
+
+    const auto child = asUnprivilegedUser([&]() -> testing::AssertionResult {
+        textfile::WholeFile theirs(path("shared/theirs.vdl"));
+        if (theirs.open()) return testing::AssertionFailure() << "another user's read-only file was opened";
+        if (theirs.errorNumber() != vb::ErrPermissionDenied ||
+            theirs.errorString() != QString::fromLocal8Bit(std::strerror(EACCES)))
+            return testing::AssertionFailure()
+                   << theirs.errorNumber() << " " << theirs.errorString().toStdString();
+        if (const int n = writeNumber(path("locked/new.vdl"), "x"); n != vb::ErrPermissionDenied)
+            return testing::AssertionFailure() << "a new file in a folder the user cannot write: " << n;
+        // The user's own file in that folder, and a file of a group the user cannot give: written in place,
+        // longer and then shorter than before.
+        for (const char* name : {"locked/mine.vdl", "shared/group.vdl"})
+            for (const QByteArray& bytes :
+                 {QByteArray("the case as saved now, longer than before"), QByteArray("short")})
+                if (const int n = writeNumber(path(name), bytes); n != 0)
+                    return testing::AssertionFailure() << name << " refused: " << n;
+        return testing::AssertionSuccess();
+    });
+    ASSERT_TRUE(child.has_value());
+    EXPECT_TRUE(*child);
+
+    EXPECT_EQ(read(path("shared/theirs.vdl")), QByteArray("their case"));
+    EXPECT_EQ(info("shared/theirs.vdl").st_uid, 0u);
+    EXPECT_EQ(info("shared/theirs.vdl").st_mode & 07777, 0644u);
+    EXPECT_EQ(read(path("locked/mine.vdl")), QByteArray("short"));
+    EXPECT_EQ(info("locked/mine.vdl").st_ino, mine);
+    EXPECT_EQ(info("locked/mine.vdl").st_uid, NobodyId);
+    EXPECT_EQ(info("locked/mine.vdl").st_mode & 07777, 0640u);
+    EXPECT_EQ(read(path("shared/group.vdl")), QByteArray("short"));
+    EXPECT_EQ(info("shared/group.vdl").st_ino, group);
+    EXPECT_EQ(info("shared/group.vdl").st_gid, 0u) << "the office's group stays";
+    EXPECT_EQ(entries("locked"), QStringList{QStringLiteral("mine.vdl")});
+    EXPECT_EQ(entries("shared"), (QStringList{QStringLiteral("group.vdl"), QStringLiteral("theirs.vdl")}));
+}
+
+TEST_F(UsersFiles, AReplacedFileKeepsItsOwnerGroupModeAndEveryName) {
+    file("colleague.vdl", "old", NobodyId, NobodyId, 0640);
+    textfile::writeBytes(path("colleague.vdl"), "new");
+    EXPECT_EQ(read(path("colleague.vdl")), QByteArray("new"));
+    EXPECT_EQ(info("colleague.vdl").st_uid, NobodyId);
+    EXPECT_EQ(info("colleague.vdl").st_gid, NobodyId);
+    EXPECT_EQ(info("colleague.vdl").st_mode & 07777, 0640u);
+
+    // A file with a second name: both names keep showing one file, saved or not.
+    write(path("case.vdl"), "old");
+    ASSERT_EQ(::link(QFile::encodeName(path("case.vdl")).constData(),
+                     QFile::encodeName(path("copy of case.vdl")).constData()),
+              0);
+    textfile::writeBytes(path("case.vdl"), "new and longer");
+    EXPECT_EQ(read(path("copy of case.vdl")), QByteArray("new and longer"));
+    EXPECT_EQ(info("case.vdl").st_ino, info("copy of case.vdl").st_ino);
+    textfile::WholeFile file(path("copy of case.vdl"));
+    {
+        const FileSizeLimit disk(64);
+        ASSERT_TRUE(file.open());
+        EXPECT_TRUE(file.write(QByteArray(200, 'x')));
+        EXPECT_FALSE(file.commit());
+    }
+    EXPECT_EQ(file.errorNumber(), vb::ErrPathFileAccess);
+    EXPECT_EQ(file.errorString(), QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_TRUE(file.oldFileKept());
+    EXPECT_EQ(read(path("case.vdl")), QByteArray("new and longer")) << "the old bytes were written back";
+    EXPECT_EQ(info("case.vdl").st_nlink, 2u);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("case.vdl"), QStringLiteral("colleague.vdl"),
+                           QStringLiteral("copy of case.vdl")}));
+}
+
+TEST_F(UsersFiles, ALinkAnotherUserCouldHavePlantedIsNeverWrittenThrough) {
+    folder("tmp", 01777); // a shared temporary folder
+    folder("home", 0700);
+    write(path("home/own.rtf"), "mine");
+    const auto plant = [&](const char* name, uid_t owner) {
+        ASSERT_TRUE(QFile::link(path("home/own.rtf"), path(name)));
+        ASSERT_EQ(::lchown(QFile::encodeName(path(name)).constData(), owner, owner), 0);
+    };
+    plant("tmp/report.rtf", NobodyId);
+    textfile::WholeFile planted(path("tmp/report.rtf"));
+    EXPECT_FALSE(planted.open());
+    EXPECT_EQ(planted.errorNumber(), vb::ErrPermissionDenied);
+    EXPECT_EQ(read(path("home/own.rtf")), QByteArray("mine"));
+    EXPECT_TRUE(QFileInfo(path("tmp/report.rtf")).isSymLink());
+
+    // The user's own link there is the user's to follow.
+    plant("tmp/mine.rtf", 0);
+    textfile::writeBytes(path("tmp/mine.rtf"), "through my own link");
+    EXPECT_EQ(read(path("home/own.rtf")), QByteArray("through my own link"));
+
+    // Replacing the name itself: the link goes, the file it named stays as it was.
+    textfile::WholeFile entry(path("tmp/report.rtf"), textfile::WholeFile::Links::ReplaceEntry);
+    ASSERT_TRUE(entry.open());
+    ASSERT_TRUE(entry.write("its own file"));
+    ASSERT_TRUE(entry.commit());
+    EXPECT_FALSE(QFileInfo(path("tmp/report.rtf")).isSymLink());
+    EXPECT_EQ(read(path("tmp/report.rtf")), QByteArray("its own file"));
+    EXPECT_EQ(read(path("home/own.rtf")), QByteArray("through my own link"));
+}
+
+TEST_F(TextFile, TheLongestNamesTheSystemTakesCanBeSavedAndTheirCopiesFit) {
+    const QString names[] = {QString(241, u'a'), QString(250, u'b') + QStringLiteral(".vdl"),
+                             QString(127, QChar(0xE9)) + u'c'}; // 255 bytes in UTF-8
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.size());
+        const QString p = dir_.filePath(name);
+        textfile::writeBytes(p, "first");
+        {
+            textfile::WholeFile file(p);
+            ASSERT_TRUE(file.open());
+            const QStringList inFolder = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
+            ASSERT_EQ(inFolder.size(), 2);
+            const QString copy = inFolder[0] == name ? inFolder[1] : inFolder[0];
+            EXPECT_LE(QFile::encodeName(copy).size(), 255);
+            EXPECT_TRUE(name.startsWith(textfile::savedFileOfLeftover(copy)));
+            EXPECT_TRUE(file.write("second"));
+            EXPECT_TRUE(file.commit());
+        }
+        EXPECT_EQ(read(p), QByteArray("second"));
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+        QFile::remove(p);
+    }
 }
 
 } // namespace

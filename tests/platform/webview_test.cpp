@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -234,6 +236,53 @@ TEST_F(View, ADocumentNoProgramCouldOpenIsNotReportedAsOpened) {
         EXPECT_EQ(shown.contains(QStringLiteral("has been opened")), opens) << shown.toStdString();
         EXPECT_EQ(shown.contains(QStringLiteral("No program on this computer could open")), !opens);
     }
+}
+
+TEST_F(View, ADocumentGoesIntoAPrivateFolderNeverThroughALinkPlantedInTheSharedTemporaryFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can plant a link as another user";
+    QTemporaryDir scene;
+    ASSERT_EQ(::chmod(QFile::encodeName(scene.path()).constData(), 0755), 0);
+    const QString shared = scene.filePath(QStringLiteral("tmp")),
+                  home = scene.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0); // sticky, everyone's to write
+    ASSERT_TRUE(QDir().mkdir(home));
+    const QString own = home + QStringLiteral("/report.rtf");
+    {
+        QFile f(own);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("my own report");
+    }
+    const QString planted = shared + QStringLiteral("/report.rtf");
+    ASSERT_TRUE(QFile::link(own, planted));
+    ASSERT_EQ(::lchown(QFile::encodeName(planted).constData(), 65534, 65534), 0);
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(shared));
+
+    server.page("/documents/report.rtf", "{\\rtf1 from the server}", "application/rtf");
+    view.Navigate(server.base() + "/documents/report.rtf");
+    const bool arrived = waitFor(2);
+    qputenv("TMPDIR", savedTmp);
+    ASSERT_TRUE(arrived);
+
+    QFile mine(own);
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), QByteArray("my own report"));
+    EXPECT_TRUE(QFileInfo(planted).isSymLink());
+    ASSERT_EQ(handedOver.size(), 1);
+    const QFileInfo document(handedOver[0].toLocalFile());
+    EXPECT_EQ(document.fileName(), QStringLiteral("report.rtf"));
+    EXPECT_FALSE(document.isSymLink());
+    QFile fetched(document.filePath());
+    ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fetched.readAll(), QByteArray("{\\rtf1 from the server}"));
+    // The folder that holds it is the user's own, which no one else may enter, in the temporary folder given.
+    struct stat folder {};
+    ASSERT_EQ(::lstat(QFile::encodeName(document.absolutePath()).constData(), &folder), 0);
+    EXPECT_TRUE(S_ISDIR(folder.st_mode));
+    EXPECT_EQ(folder.st_mode & 07777, 0700u);
+    EXPECT_EQ(folder.st_uid, ::geteuid());
+    EXPECT_EQ(QFileInfo(document.absolutePath()).absolutePath(), shared);
 }
 
 } // namespace

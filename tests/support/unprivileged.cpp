@@ -10,8 +10,14 @@
 
 namespace {
 
-constexpr uid_t Nobody = 65534;
+constexpr uid_t Nobody = NobodyId;
 constexpr int ExecFailed = 126;
+
+// Every id of the process, real, effective and saved, so that nothing of root can come back.
+bool dropToNobody() {
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(Nobody, Nobody, Nobody) == 0 &&
+           ::setresuid(Nobody, Nobody, Nobody) == 0;
+}
 
 struct ChildRun {
     int status = -1;
@@ -29,7 +35,7 @@ ChildRun runAsNobody(const std::string& program, const std::string& argument) {
         ::dup2(pipe[1], STDERR_FILENO);
         ::close(pipe[0]);
         ::close(pipe[1]);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) ::_exit(125);
+        if (!dropToNobody()) ::_exit(125);
         const char* argv[] = {program.c_str(), argument.c_str(), nullptr};
         ::execv(program.c_str(), const_cast<char* const*>(argv));
         ::_exit(ExecFailed);
@@ -75,6 +81,44 @@ std::optional<testing::AssertionResult> rerunAsUnprivilegedUser() {
         run.output.find("[  SKIPPED ]") != std::string::npos)
         return testing::AssertionFailure() << "as user nobody the test did not run:\n" << run.output;
     return testing::AssertionSuccess();
+}
+
+std::optional<testing::AssertionResult>
+asUnprivilegedUser(const std::function<testing::AssertionResult()>& body) {
+    if (::geteuid() != 0) return std::nullopt;
+    int pipe[2];
+    if (::pipe(pipe) != 0) return testing::AssertionFailure() << "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        std::string report = "cannot become user nobody";
+        bool passed = false;
+        if (dropToNobody()) {
+            const testing::AssertionResult result = body();
+            passed = bool(result);
+            report = result.message();
+        }
+        for (size_t done = 0; done < report.size();) {
+            const ssize_t n = ::write(pipe[1], report.data() + done, report.size() - done);
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        ::_exit(passed ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    if (child < 0) {
+        ::close(pipe[0]);
+        return testing::AssertionFailure() << "no child process";
+    }
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, size_t(n));
+    ::close(pipe[0]);
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "as user nobody (status " << status << "): " << report;
 }
 
 UnwritableFolder::UnwritableFolder(const QString& folder) : folder_(folder) {

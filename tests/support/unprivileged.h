@@ -7,12 +7,23 @@
 //     const UnwritableFolder readOnly(programFolder());
 
 #include <QString>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/types.h>
+
+// The unprivileged user and group of the system ("nobody", "nogroup").
+inline constexpr uid_t NobodyId = 65534;
 
 // Under root: runs the current test in a child program as user and group 65534 and gives its outcome (its
 // output on failure). Otherwise nothing, and the caller goes on with the test itself.
 std::optional<testing::AssertionResult> rerunAsUnprivilegedUser();
+
+// Under root: runs `body` in a forked child process that has dropped to user and group 65534 (setresgid,
+// setresuid, no supplementary groups) and gives its outcome; the root test sets the scene before and checks
+// it after. Without root: nothing (the caller skips). `body` reports through its result, not gtest macros.
+std::optional<testing::AssertionResult>
+asUnprivilegedUser(const std::function<testing::AssertionResult()>& body);
 
 // Takes the write permission of a folder away while it lives, and gives it back (so the folder can be
 // removed) when it ends.

@@ -13,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <sys/resource.h>
@@ -101,29 +103,118 @@ TEST_F(InternetUpdater, ListLineEndsAndBlankLinesAllReadTheSameAndOnlyDifferingF
     }
 }
 
-TEST_F(InternetUpdater, FailedOrShortDownloadsKeepTheOldFileAndAreReported) {
-    programFile("gone.txt", "old1");
-    programFile("short.txt", "old2");
-    server.page(ListPath, "gone.txt--5\r\nshort.txt--10\r\nmissing.txt--2\r\n");
-    serveFile("gone.txt", "", 404);
-    serveFile("short.txt", "12345");
-    serveFile("missing.txt", "ok");
+TEST_F(InternetUpdater, AnUpdateIsAllOrNothingAFailedOrShortFileKeepsEveryOldFile) {
+    const struct {
+        const char* what;
+        std::function<void()> serveSecond;
+    } cases[] = {
+        {"a missing page", [&] { serveFile("second.txt", "", 404); }},
+        {"a body shorter than listed", [&] { serveFile("second.txt", "12345"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        programFile("first.txt", "old1");
+        programFile("second.txt", "old2");
+        server.page(ListPath, "first.txt--3\r\nsecond.txt--10\r\nmissing.txt--2\r\n");
+        serveFile("first.txt", "new");
+        c.serveSecond();
+        serveFile("missing.txt", "ok");
+        server.requested.clear();
+        dialogs.messages.clear();
+        Updater& u = run();
+        EXPECT_EQ(programBytes("first.txt"), QByteArray("old1"))
+            << "a file that arrived is not put in place alone";
+        EXPECT_EQ(programBytes("second.txt"), QByteArray("old2"));
+        EXPECT_FALSE(QFile::exists(programFolder() + "missing.txt"));
+        EXPECT_FALSE(server.requested.contains(QStringLiteral("/2016autoupdate/missing.txt")))
+            << "once one file fails the update cannot happen";
+        EXPECT_EQ(rows(), QStringList({QString(), QStringLiteral("first.txt...unable to update file"),
+                                       QStringLiteral("second.txt...unable to update file")}));
+        EXPECT_EQ(u.Label1->Caption(),
+                  QStringLiteral("Failure to connect \r\n\r\nNo file was updated: every file of "
+                                 "the Vendrel is as it was."));
+        EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 2 files updated \r\n2 file(s) failed to update"));
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Vendrel Update"));
+        EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Warning - one or more files failed to update"));
+        EXPECT_FALSE(u.Timer2.isActive());
+        EXPECT_TRUE(launcher.started.empty());
+        // Nothing half-written is left beside the program files.
+        EXPECT_EQ(QDir(programFolder()).entryList({QStringLiteral("*.txt.*")}, QDir::Files | QDir::Hidden),
+                  QStringList());
+    }
+
+    // Once every file arrives, all take their places.
+    server.page(ListPath, "first.txt--3\r\nmissing.txt--2\r\n");
+    dialogs.messages.clear();
     Updater& u = run();
-    EXPECT_EQ(programBytes("gone.txt"), QByteArray("old1"));
-    EXPECT_EQ(programBytes("short.txt"), QByteArray("old2"));
+    EXPECT_EQ(programBytes("first.txt"), QByteArray("new"));
     EXPECT_EQ(programBytes("missing.txt"), QByteArray("ok")) << "a listed file missing locally is fetched";
-    EXPECT_EQ(rows(), QStringList({QString(), QStringLiteral("gone.txt...unable to update file"),
-                                   QStringLiteral("short.txt...unable to update file"),
+    EXPECT_EQ(rows(), QStringList({QString(), QStringLiteral("first.txt ...successfully updated"),
                                    QStringLiteral("missing.txt ...successfully updated")}));
-    EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 3 files updated \r\n2 file(s) failed to update"));
-    EXPECT_EQ(u.Label1->Caption(), QStringLiteral("Failure to connect "));
+    EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 2 files updated "));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(InternetUpdater, ALinkInTheProgramFolderIsReplacedItselfAndNeverWrittenThrough) {
+    QTemporaryDir outside;
+    const QString elsewhere = outside.filePath(QStringLiteral("own.txt"));
+    writeFile(elsewhere, "a file outside the program folder");
+    ASSERT_TRUE(QFile::link(elsewhere, programFolder() + "linked.txt"));
+    server.page(ListPath, "linked.txt--3\r\n");
+    serveFile("linked.txt", "NEW");
+    run();
+    EXPECT_EQ(readFile(elsewhere), QByteArray("a file outside the program folder"));
+    EXPECT_FALSE(QFileInfo(programFolder() + "linked.txt").isSymLink());
+    EXPECT_EQ(programBytes("linked.txt"), QByteArray("NEW"));
+    EXPECT_EQ(rows(), QStringList({QString(), QStringLiteral("linked.txt ...successfully updated")}));
+}
+
+TEST_F(InternetUpdater, ADiskWithLessRoomThanTheListAnnouncesIsSaidBeforeAnyDownload) {
+    programFile("small.txt", "1");
+    programFile("huge.bin", "old");
+    server.page(ListPath, "small.txt--3\r\nhuge.bin--999999999999999\r\n");
+    serveFile("small.txt", "new");
+    server.stream(QStringLiteral("/2016autoupdate/huge.bin"), QByteArray(64 * 1024, 'h'), 0);
+    Updater& u = run();
+    EXPECT_EQ(server.requested, QStringList({ListPath}));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Vendrel Update"));
-    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Warning - one or more files failed to update"));
+    QString folder = programFolder();
+    folder.chop(1);
+    const QRegularExpression text(
+        QStringLiteral("^The update needs 1000000000000002 bytes, but the disk of the folder\r\n\r\n") +
+        QRegularExpression::escape(folder) +
+        QStringLiteral("\r\n\r\nhas only [0-9]+ bytes free, so no file was updated\\.$"));
+    EXPECT_TRUE(text.match(dialogs.messages[0].text).hasMatch()) << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" No files were updated: the disk has too little room."));
+    EXPECT_EQ(programBytes("small.txt"), QByteArray("1"));
+    EXPECT_EQ(programBytes("huge.bin"), QByteArray("old"));
+    EXPECT_TRUE(u.Command1->isVisibleTo(&u));
     EXPECT_FALSE(u.Timer2.isActive());
-    EXPECT_TRUE(launcher.started.empty());
-    // Nothing half-written is left beside the program files.
-    EXPECT_EQ(QDir(programFolder()).entryList({QStringLiteral("*.txt.*")}, QDir::Files), QStringList());
+}
+
+TEST_F(InternetUpdater, WithoutAWebAddressItSaysItCannotCheckAndChangesNothing) {
+    // As shipped: the installation names no server, and the program folder holds its own pages.
+    writeFile(programFolder() + "vendrel.ini", "[Firm]\nName=Law Office\n");
+    programFile("a.txt", "12");
+    QDir().mkpath(programFolder() + "web/2016autoupdate");
+    writeFile(programFolder() + "web/2016autoupdate/filelist.htm", "a.txt--2\r\nb.txt--1\r\n");
+    writeFile(programFolder() + "web/2016autoupdate/b.txt", "b");
+    const QStringList before =
+        QDir(programFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    Updater& u = run();
+    EXPECT_EQ(u.Label1->Caption(),
+              QStringLiteral("Unable to check if important program updates are available."));
+    EXPECT_TRUE(server.requested.isEmpty());
+    EXPECT_FALSE(QFile::exists(configFolder() + "filelist.htm"));
+    EXPECT_EQ(QDir(programFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              before);
+    EXPECT_FALSE(u.List1->isVisibleTo(&u));
+    EXPECT_FALSE(u.Timer2.isActive()) << "nothing was checked, so the program does not start by itself";
+    EXPECT_EQ(u.Command1->Caption(), QStringLiteral("CLICK HERE TO START THE VENDREL"));
+    EXPECT_TRUE(u.Command1->isVisibleTo(&u));
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(InternetUpdater, NamesThatAreNoPlainFileNamesAreNeverFetchedNorWritten) {
@@ -135,8 +226,9 @@ TEST_F(InternetUpdater, NamesThatAreNoPlainFileNamesAreNeverFetchedNorWritten) {
     EXPECT_EQ(server.requested, QStringList({ListPath}));
     EXPECT_FALSE(QFile::exists(programFolder() + "../escape.txt"));
     EXPECT_FALSE(QFile::exists(programFolder() + "sub/inner.txt"));
-    EXPECT_EQ(u.List1->ListCount(), 7);
-    EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 6 files updated \r\n6 file(s) failed to update"));
+    // The first such name ends the update.
+    EXPECT_EQ(rows(), QStringList({QString(), QStringLiteral("../escape.txt...unable to update file")}));
+    EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 1 file updated \r\n1 file(s) failed to update"));
     for (const char* name : {"2016Vendrel", "vdl-wp", "Vendrel-Internet-Update", "1.jpg", "vdlnoc_july.txt"})
         EXPECT_TRUE(Updater::plainFileName(QString::fromLatin1(name))) << name;
     for (const char* name : {"", ".", "..", "a/b", "a\\b", "..x", "x..y", ".hidden", "a b", "c:x"})
@@ -331,10 +423,12 @@ TEST_F(InternetUpdater, AnEndlessListIsRefusedAfterItsLimitAndTheEarlierCopyServ
     EXPECT_EQ(rows(), QStringList{QString()}) << "the earlier list found every file current";
 }
 
-TEST_F(InternetUpdater, ClosingTheWindowDuringADownloadEndsTheUpdateAndKeepsTheOldFile) {
+TEST_F(InternetUpdater, ClosingTheWindowWhileASecondFileTricklesKeepsEveryOldFileAndSaysSo) {
     const QString path = QStringLiteral("/2016autoupdate/slow.bin");
+    programFile("first.txt", "old1");
     programFile("slow.bin", "old");
-    server.page(ListPath, "slow.bin--1000\r\n");
+    server.page(ListPath, "first.txt--3\r\nslow.bin--1000\r\n");
+    serveFile("first.txt", "new");
     server.stream(path, "x", 100); // a byte every tenth of a second: never silent long enough to time out
     updater = std::make_unique<Updater>();
     updater->Form_Load();
@@ -347,11 +441,19 @@ TEST_F(InternetUpdater, ClosingTheWindowDuringADownloadEndsTheUpdateAndKeepsTheO
     EXPECT_LT(clock.elapsed(), 5000) << "the close was taken at once";
     EXPECT_TRUE(closeRefused) << "the run ends the updater itself once the download has stopped";
     EXPECT_GE(server.sent(path), 3) << "the download was under way";
+    EXPECT_TRUE(server.requested.contains(QStringLiteral("/2016autoupdate/first.txt")));
+    EXPECT_EQ(programBytes("first.txt"), QByteArray("old1")) << "the file that had arrived is dropped";
     EXPECT_EQ(programBytes("slow.bin"), QByteArray("old"));
-    EXPECT_EQ(QDir(programFolder()).entryList({QStringLiteral("slow.bin*")}, QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("slow.bin")});
+    EXPECT_EQ(QDir(programFolder())
+                  .entryList({QStringLiteral("first.txt*"), QStringLiteral("slow.bin*")},
+                             QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("first.txt"), QStringLiteral("slow.bin")}));
     EXPECT_TRUE(launcher.started.empty());
-    EXPECT_TRUE(dialogs.messages.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Vendrel Update"));
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("The update was stopped before every file had arrived, so no "
+                             "file was updated:\r\n\r\nfirst.txt\r\nslow.bin"));
 }
 
 TEST_F(InternetUpdater, ADownloadThatTricklesEndsAtItsDeadlineThoughBytesKeepComing) {

@@ -50,6 +50,7 @@ Form7::Form7(Forms& owner) : AppForm(owner) {
         headingLabel = make<vb::Label>(names[0], this, 120, top, 2400, 255);
         headingLabel->setCaption(heading);
         headingLabel->setBorder(true);
+        headingLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter); // clear of the border's indent
         auto* columns = make<vb::Label>(names[1], this, 1330, top + 300, 3900, 255);
         columns->setCaption(QStringLiteral("Description                                            Amount"));
         columns->setWordWrap(false);

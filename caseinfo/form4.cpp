@@ -315,8 +315,9 @@ void Form4::loadparentinfo() {
                               "Birth Date (mm/dd/yy)",
                               "Marriage Date (mm/dd/yy)",
                               "Driver's License Number"};
-    const int tops[] = {0, 400, 750, 1100, 1450, 1800, 2250, 2600, 2950, 3300, 3750, 4100, 4450, 4800, 5150,
-                        5500, 5850};
+    // The mailing rows and those below leave the hint above them room for its descenders.
+    const int tops[] = {0,    400,  750,  1100, 1450, 1800, 2280, 2630, 2980,
+                        3330, 3780, 4130, 4480, 4830, 5180, 5530, 5880};
     for (int row = 1; row <= 16; ++row) {
         const bool marriage = row == 15;
         label(row + 1, marriage ? 3000 : 3100, tops[row] + 50, marriage ? 1900 : 1800,

@@ -238,26 +238,29 @@ void Form1::buildControls() {
         QString ncpName, cpName, labelName, text;
         QStringList items;
         int width;
+        int top;
+        bool captionAbove; // the caption's arrows need the frame's whole width to stay on one line
     };
     const TaxRow taxRows[] = {
         {&Combo4, &Combo5, &Label14, "Combo4", "Combo5", "Label14",
-         "<-------- Number of Dependent Children -------->", zeroTo15, 1000},
+         "<-------- Number of Dependent Children -------->", zeroTo15, 1000, 560, false},
         {&Combo3, &Combo6, &Label15, "Combo3", "Combo6", "Label15",
-         "<---------  Number of Children for EIC  ----------->", zeroTo15, 1000},
+         "<---------  Number of Children for EIC  ----------->", zeroTo15, 1000, 980, true},
         {&Combo7, &Combo8, &Label16, "Combo7", "Combo8", "Label16",
-         "<------------------  Over age 65?  --------------------->", noYes, 1000},
+         "<------------------  Over age 65?  --------------------->", noYes, 1000, 980, true},
         {&Combo9, &Combo10, &Label17, "Combo9", "Combo10", "Label17",
-         "<-------------------------  Blind?  -------------------------->", noYes, 1000},
+         "<-------------------------  Blind?  -------------------------->", noYes, 1000, 1600, true},
         {&Combo11, &Combo12, &Label18, "Combo11", "Combo12", "Label18", "<---- Tax Filing Status ---->",
-         statuses, 1800}, // "Married-Separated" whole
+         statuses, 1800, 2240, false}, // "Married-Separated" whole
     };
-    int y = 560;
     for (const TaxRow& r : taxRows) {
-        *r.ncp = combo(r.ncpName, Frame4, 120, y, r.width, r.items);
-        *r.cp = combo(r.cpName, Frame4, 4935 - r.width, y, r.width, r.items);
-        *r.caption = label(r.labelName, Frame4, 150 + r.width, y - 45, 4785 - 2 * r.width - 60, 405, r.text);
+        const int listTop = r.captionAbove ? r.top + 255 : r.top;
+        *r.ncp = combo(r.ncpName, Frame4, 120, listTop, r.width, r.items);
+        *r.cp = combo(r.cpName, Frame4, 4935 - r.width, listTop, r.width, r.items);
+        *r.caption = r.captionAbove ? label(r.labelName, Frame4, 120, r.top, 4815, 255, r.text)
+                                    : label(r.labelName, Frame4, 150 + r.width, r.top - 45,
+                                            4785 - 2 * r.width - 60, 405, r.text);
         (*r.caption)->setAlignment(Qt::AlignCenter);
-        y += 420;
     }
     // The earned income credit lists are kept with the case only.
     for (Control* c : std::initializer_list<Control*>{Combo3, Combo6, Label15}) {
@@ -292,7 +295,7 @@ void Form1::buildControls() {
         {&Label25, "Label25", "Medical Support, Prior Order", &Text17, &Text25, "Text17", "Text25", 380},
         {&Label26, "Label26", "Child Care Expenses", &Text18, &Text26, "Text18", "Text26", 380},
     };
-    y = 460;
+    int y = 460;
     for (const DeductionRow& r : rows) {
         *r.caption = label(r.labelName, Frame5, 120, y + 30, 2350, 450, r.text);
         *r.ncp = amount(r.ncpName, Frame5, 2500, y);

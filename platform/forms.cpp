@@ -111,16 +111,33 @@ FontConfigurationReader::~FontConfigurationReader() {
     thread_.join();
 }
 
-void applyProgramStyle() {
+namespace {
+
+const QString SubstitutedFamily = QStringLiteral("MS Sans Serif");
+const QString ItsFace = QStringLiteral("Liberation Sans");
+
+void applyLook() {
     QApplication::setStyle(QStringLiteral("Fusion"));
     // The windows' fonts drawn with their metric-compatible Liberation and Carlito faces, so captions fit the
     // twips layout made for them. fontconfig alone leaves MS Sans Serif on another face.
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Arial"), ItsFace);
+    QFont::insertSubstitution(SubstitutedFamily, ItsFace);
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
     QFont::insertSubstitution(QStringLiteral("Calibri"), QStringLiteral("Carlito"));
-    QApplication::setFont(font(QStringLiteral("MS Sans Serif"), 8.25));
+    QApplication::setFont(font(SubstitutedFamily, 8.25));
+}
+
+// Every program's windows are laid out for the look, the companion programs' included: the first window a
+// program builds without it brings it.
+void ensureLook() {
+    if (!QFont::substitutes(SubstitutedFamily).contains(ItsFace)) applyLook();
+}
+
+} // namespace
+
+void applyProgramStyle() {
+    applyLook();
     // Closing a window never ends the program: it ends only through its own exit path.
     QApplication::setQuitOnLastWindowClosed(false);
 }
@@ -949,6 +966,7 @@ QString FileListBox::List(int index) const {
 // --------------------------------------------------------------------------------------------------
 
 Form::Form(QWidget* parent) : QWidget(parent, Qt::Window), TwipsPlace(4800, 3600) {
+    ensureLook();
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMouseTracking(true);
     placeWidget();

@@ -83,8 +83,9 @@ class FontConfigurationReader {
 };
 
 // The look the windows were laid out for: one widget style everywhere, the windows' fonts mapped to their
-// metric-compatible faces, MS Sans Serif 8.25 where a window names no font. Also keeps the program running when
-// its last window closes.
+// metric-compatible faces, MS Sans Serif 8.25 where a window names no font. Also keeps the program running
+// when its last window closes. A program that does not call it (a companion program, which ends with its
+// window) gets the look with its first window.
 void applyProgramStyle();
 
 // A font as the windows name it: family, size in points (at 96 dpi, so 8.25 gives 11 pixels), bold.

@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QRegularExpression>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace {
 
@@ -127,32 +128,50 @@ void Form12::Form_Load() {
     QString shownFirm = firmname;
     const qsizetype amp = shownFirm.indexOf(u'&');
     if (amp >= 0) shownFirm.insert(amp, u'&');
-    Label1->setCaption(Cr + QStringLiteral("   Vendrel 2016 - Iowa child support guidelines and tax calculations") +
-                       Cr + Cr + QStringLiteral("   Licensed to: ") + shownFirm + Cr + Cr +
-                       QStringLiteral("   Written by the Vendrel developers") + Cr +
-                       QStringLiteral("   Vendrel") + Cr + QStringLiteral("   Des Moines, Iowa") + CrLf + CrLf +
-                       QStringLiteral("   Email the authors:                                                    "
-                                      "     Guidelines and Sales") +
-                       CrLf +
-                       QStringLiteral("                                                                        "
-                                      "                Technical and Math") +
-                       CrLf + CrLf + QStringLiteral("   Web sites: ") + Cr + Cr + Cr + Cr);
+    Label1->setCaption(
+        Cr + QStringLiteral("   Vendrel 2016 - Iowa child support guidelines and tax calculations") + Cr +
+        Cr + QStringLiteral("   Licensed to: ") + shownFirm + Cr + Cr +
+        QStringLiteral("   Written by the Vendrel developers") + Cr + Cr + QStringLiteral("   Vendrel") + Cr +
+        QStringLiteral("   P.O. Box 2016") + Cr + QStringLiteral("   Des Moines, Iowa") + Cr + Cr +
+        QStringLiteral("   Telephone (515) 555-0142   Toll free 1-800-555-0142") + CrLf + CrLf +
+        QStringLiteral("   Email the authors:                                                    "
+                       "     Guidelines and Sales") +
+        CrLf +
+        QStringLiteral("                                                                        "
+                       "                Technical and Math") +
+        CrLf + CrLf + QStringLiteral("   Web sites: ") + Cr + Cr + Cr + Cr);
     // The e-mail and web links lie on the lines of their headings in the information text, wherever the
     // label's font puts those lines.
     const QStringList lines = Label1->text().split(u'\n');
-    const int lineSpacing = QFontMetrics(Label1->font()).lineSpacing();
-    const auto lineTop = [&](const QString& heading) {
-        const int i =
-            int(lines.indexOf(QRegularExpression(QStringLiteral("^\\s*") + heading + QStringLiteral(".*"))));
-        return vb::toTwips(Label1->y() + Label1->contentsRect().top() + std::max(i, 0) * lineSpacing);
+    const QFontMetrics metrics(Label1->font());
+    // The label keeps its text half an "x" in from its border.
+    const int textTop = Label1->y() + Label1->contentsRect().top() + metrics.horizontalAdvance(u'x') / 2;
+    // Lines stand at the pitch drawing gives them, which the font's rounded line spacing only approximates.
+    const auto lineTop = [&](int i) {
+        const QString above = lines.mid(0, std::max(i, 0)).join(u'\n');
+        return vb::toTwips(
+            textTop +
+            (i > 0 ? metrics.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, above)
+                         .height()
+                   : 0));
     };
-    const int mail = lineTop(QStringLiteral("Email the authors:"));
-    Label9->setTop(mail);
-    Label10->setTop(mail + vb::toTwips(lineSpacing));
-    const int web = lineTop(QStringLiteral("Web sites:"));
+    const auto headingLine = [&](const QString& heading) {
+        return int(
+            lines.indexOf(QRegularExpression(QStringLiteral("^\\s*") + heading + QStringLiteral(".*"))));
+    };
+    const int mailLine = headingLine(QStringLiteral("Email the authors:"));
+    Label9->setTop(lineTop(mailLine));
+    Label10->setTop(lineTop(mailLine + 1));
+    const int web = lineTop(headingLine(QStringLiteral("Web sites:")));
     Label4->setTop(web);
     Label5->setTop(web);
     Shape1->setTop(web - 60);
+    // An address longer than its link's place (the installed help pages' folder) widens the link, the second
+    // one follows the first, and the band behind them reaches under both.
+    for (vb::Label* l : {Label4, Label5})
+        l->setWidth(std::max(2200, vb::toTwips(QFontMetrics(l->font()).horizontalAdvance(l->text()) + 2)));
+    Label5->setLeft(std::max(4005, Label4->Left() + Label4->Width() + 105));
+    Shape1->setWidth(std::max(4740, Label5->Left() + Label5->Width() + 270 - Shape1->Left()));
 }
 
 void Form12::Form_Activate() {

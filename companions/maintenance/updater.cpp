@@ -46,37 +46,36 @@ constexpr qint64 ListLimit = 1024 * 1024;
 Updater::Updater() {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     Move(0, 0, 7470, 3615);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setFont(vb::font(QStringLiteral("Arial"), 8.25));
     setBackColor(vb::RGB(249, 247, 255));
 
     Image1 = make<vb::Image>(QStringLiteral("Image1"), this, 0, 800, 7470, 3615 - 800);
-    Label1 = make<vb::Label>(QStringLiteral("Label1"), this, 420, 120, 6700, 1800);
+    Label1 = make<vb::Label>(QStringLiteral("Label1"), this, 420, 120, 5580, 1800);
     Label1->setFontBold(true);
     Label1->setForeColor(vb::colorFromVb(0x00404040));
     List1 = make<vb::ListBox>(QStringLiteral("List1"), this, 420, 525, 5580, 1815);
     Command4 = make<vb::CommandButton>(QStringLiteral("Command4"), this, 2475, 1980, 2535, 375);
     Command4->setCaption(QStringLiteral("Try Internet Update Again"));
     Command4->setFontBold(true);
-    Command1 = make<vb::CommandButton>(QStringLiteral("Command1"), this, 210, 2880, 6840, 375);
+    Command1 = make<vb::CommandButton>(QStringLiteral("Command1"), this, 210, 2520, 6840, 375);
     Command1->setCaption(QStringLiteral("CANCEL"));
-    Label6 = make<vb::Label>(QStringLiteral("Label6"), this, 405, 3280, 600, 255);
+    Label6 = make<vb::Label>(QStringLiteral("Label6"), this, 405, 3240, 600, 255);
     Label6->setCaption(QStringLiteral("Help"));
-    Label2 = make<vb::Label>(QStringLiteral("Label2"), this, 3870, 3300, 3400, 255);
+    Label2 = make<vb::Label>(QStringLiteral("Label2"), this, 3870, 3285, 3400, 255);
     Label2->setCaption(QStringLiteral("Click here to reinstall the Vendrel"));
     for (vb::Label* link : {Label6, Label2})
         link->setCursor(Qt::PointingHandCursor);
 
-    // The summary and "Check Again" come into view when a run ends. The summary has a band of its own
-    // between "Try Internet Update Again" and the start button, so that it never covers either of them.
-    Label5 = make<vb::Label>(QStringLiteral("Label5"), this, 420, 2360, 6700, 510);
+    // The summary and "Check Again" come into view when a run ends: the summary in a column of its own
+    // beside the result list and the status text, "Check Again" on the bottom line between "Help" and the
+    // reinstallation link, so that neither covers anything.
+    Label5 = make<vb::Label>(QStringLiteral("Label5"), this, 6090, 525, 1290, 1815);
     QFont summary(QStringLiteral("Comic Sans MS"));
     summary.setPointSizeF(9.75);
     summary.setBold(true);
     Label5->setFont(summary);
     Label5->setForeColor(vb::RGB(255, 0, 0));
-    Label7 = make<vb::Label>(QStringLiteral("Label7"), this, 6200, 3280, 1100, 255);
+    Label7 = make<vb::Label>(QStringLiteral("Label7"), this, 1800, 3285, 1100, 255);
     Label7->setCaption(QStringLiteral("Check Again"));
     Label7->setCursor(Qt::PointingHandCursor);
     Command2 = make<vb::CommandButton>(QStringLiteral("Command2"), this, 8000, 4000, 1000, 375);

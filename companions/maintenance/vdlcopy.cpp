@@ -28,8 +28,10 @@ QStringList copierVolumes() {
 VdlCopy::VdlCopy(const QString& programFolder, const QString& source, const QString& target) {
     setCaption(QStringLiteral("Copy Client Files - 2016 Vendrel"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    Move(1080, 1320, 6660, 6210);
+    // Tall enough for the instructions to their last line, inside their panel.
+    Move(1080, 1320, 6660, 6750);
     setFixedSize(size());
+    setFont(vb::font(QStringLiteral("Arial"), 8.25));
     setBackColor(vb::colorFromVb(0x00ADC8E0));
     KeyPreview = true;
     const QColor panel = vb::colorFromVb(0x00C0E0FF);
@@ -43,7 +45,7 @@ VdlCopy::VdlCopy(const QString& programFolder, const QString& source, const QStr
         return x;
     };
     Label3 = label("Label3", QStringLiteral("COPY PREVIOUS YEAR CLIENT FILES"), 600, 120, 5490, 315);
-    Label3->setFontBold(true);
+    Label3->setFont(vb::font(QStringLiteral("Arial"), 11.25, true));
     Label1 = label("Label1", QStringLiteral("Copy From"), 1200, 720, 1335, 300);
     Label2 = label("Label2", QStringLiteral("Copy To"), 4200, 720, 1215, 300);
     Drive1 = make<vb::ComboBox>(QStringLiteral("Drive1"), this, 585, 1005, 2565, 315);
@@ -56,12 +58,12 @@ VdlCopy::VdlCopy(const QString& programFolder, const QString& source, const QStr
         c->setBackColor(vb::colorFromVb(0x00C0C0FF));
     Command1 = make<vb::CommandButton>(QStringLiteral("Command1"), this, 3360, 3555, 1590, 465);
     Command1->setCaption(QStringLiteral("COPY"));
-    Command1->setFontBold(true);
+    Command1->setFont(vb::font(QStringLiteral("MS Sans Serif"), 12, true));
     Command2 = make<vb::CommandButton>(QStringLiteral("Command2"), this, 5085, 3555, 915, 465);
     Command2->setCaption(QStringLiteral("EXIT"));
-    Command2->setFontBold(true);
-    Label4 = label("Label4", QString(), 360, 4620, 5850, 1470);
-    Label5 = make<vb::Label>(QStringLiteral("Label5"), this, 540, 4140, 5490, 1770);
+    Command2->setFont(vb::font(QStringLiteral("MS Sans Serif"), 9.75, true));
+    Label4 = label("Label4", QString(), 360, 4620, 5850, 2010);
+    Label5 = make<vb::Label>(QStringLiteral("Label5"), this, 540, 4740, 5490, 1770);
     Label5->setForeColor(vb::colorFromVb(0x00004000));
     Label5->setWordWrap(true);
     Image1 = make<vb::Image>(QStringLiteral("Image1"), this, 6180, 0, 480, 480);

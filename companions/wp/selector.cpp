@@ -41,8 +41,11 @@ Form1::Form1(const wp::ScanSources& sources) : sources_(sources) {
     Image1 = make<vb::Image>(QStringLiteral("Image1"), this, 0, 0, 8565, 4365);
     Label2 = label("Label2", "", 1005, 495, 4290, 2640);
     Label2->setBackColor(QColor(0xE2, 0xC4, 0xA0));
+    Label2->setBorder(true);
     Label4 = label("Label4", "Pick a word processor below...", 1005, 225, 4290, 285);
     Label4->setFontBold(true);
+    Label4->setAlignment(Qt::AlignCenter);
+    Label4->setBorder(true);
     Label4->setBackColor(QColor(0xE2, 0xC4, 0xA0));
     Command3 = button("Command3", "Click here to use Microsoft Word", 1140, 630, 4000, 315);
     Command4 = button("Command4", "Click here to use WordPerfect", 1140, 1080, 4000, 315);
@@ -52,14 +55,15 @@ Form1::Form1(const wp::ScanSources& sources) : sources_(sources) {
     Command13 = button("Command13", "Click here to use Wordpad   (Windows 10 only)", 1140, 2670, 4000, 315);
     Label3 = label("Label3", "", 5835, 540, 1965, 1515);
     Label3->setBackColor(QColor(0x00, 0x80, 0x80));
+    Label3->setBorder(true);
     Command9 = button("Command9", "Clear Preferences", 5910, 615, 1815, 315);
     Command8 = button("Command8", "Help!", 5910, 990, 1815, 390);
     Command7 = button("Command7", "E&xit", 5910, 1440, 1815, 540);
     Label5 = label("Label5", "Using the cloud?  Can't find a printer?", 1080, 3420, 3795, 255);
-    Label5->setFontBold(true);
+    Label5->setFont(vb::font(QStringLiteral("Arial"), 9.75, true));
     Label6 = label("Label6", "Try this command line (if available).", 4920, 3440, 3135, 255);
     Command10 = button("Command10", "Unavailable", 1080, 3780, 6795, 315);
-    Command10->setFontBold(true);
+    Command10->setFont(vb::font(QStringLiteral("Arial"), 8.25, true));
     // Working controls below the visible area.
     Label1 = label("Label1", "", 0, 6210, 8790, 1590);
     List1 = make<vb::ListBox>(QStringLiteral("List1"), this, 0, 7900, 8790, 1500);

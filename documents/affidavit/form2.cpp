@@ -150,7 +150,8 @@ void Form2::buildFrame() {
     Label38 = make<vb::Label>(QStringLiteral("Label38"), this, 3200, 12000, 7500, 5900);
     Label38->setBorder(true);
 
-    List1 = make<vb::ListBox>(QStringLiteral("List1"), this, 105, 105, 2955, 6150);
+    // Wide enough for its longest entry beside the scroll bar.
+    List1 = make<vb::ListBox>(QStringLiteral("List1"), this, 105, 105, 3015, 6150);
     List1->setBackColor(vb::colorFromVb(0x00C0E0FFu));
     List1->setForeColor(Qt::black);
     List1->Click = [this] {

@@ -1,5 +1,6 @@
 // Every caption of every window can be read whole in the font it is drawn with: a single-line caption fits
-// its control's width, a wrapping one its height, and no two captions of one panel run into each other.
+// its control's width, a wrapping one its height, no two captions of one panel run into each other, and no
+// control, picture or border lies over a caption's text. The rows of a list fit its width.
 
 #include "caseinfo/form21.h"
 #include "caseinfo/form4.h"
@@ -13,12 +14,14 @@
 #include "tests/support/harness.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <climits>
 #include <map>
 #include <set>
@@ -60,8 +63,16 @@ std::vector<Caption> captionsOf(const QWidget* window) {
     for (const QWidget* w : window->findChildren<QWidget*>()) {
         if (const auto* l = dynamic_cast<const vb::Label*>(w)) {
             const int m = l->margin();
-            out.push_back({w, controlName(w), l->text(), l->font(), l->contentsRect().adjusted(m, m, -m, -m),
-                           QStyle::visualAlignment(l->layoutDirection(), l->alignment()), l->wordWrap()});
+            const Qt::Alignment a = QStyle::visualAlignment(l->layoutDirection(), l->alignment());
+            // A bordered label keeps its text half an "x" in from the border on its aligned sides.
+            QRect room = l->contentsRect().adjusted(m, m, -m, -m);
+            const int indent = l->indent() >= 0      ? l->indent()
+                               : l->frameWidth() > 0 ? QFontMetrics(l->font()).horizontalAdvance(u'x') / 2 - m
+                                                     : 0;
+            if (indent > 0)
+                room.adjust(a & Qt::AlignLeft ? indent : 0, a & Qt::AlignTop ? indent : 0,
+                            a & Qt::AlignRight ? -indent : 0, a & Qt::AlignBottom ? -indent : 0);
+            out.push_back({w, controlName(w), l->text(), l->font(), room, a, l->wordWrap()});
         } else if (const auto* c = dynamic_cast<const vb::CheckBox*>(w)) {
             out.push_back({w, controlName(w), c->text(), c->font(),
                            besideTheBox(c, QStyle::SE_CheckBoxContents), besideBox, true});
@@ -83,13 +94,49 @@ std::vector<Caption> captionsOf(const QWidget* window) {
 QRect textRect(const Caption& c) {
     const int flags = int(c.alignment) | (c.wraps ? Qt::TextWordWrap : 0);
     const QFontMetrics fm(c.font);
+    // Empty lines at the end of a caption that starts at the top show nothing.
+    QString text = c.text;
+    if (c.alignment & Qt::AlignTop)
+        while (text.endsWith(u'\n'))
+            text.chop(1);
     // Laid out in the room's width with unlimited height, then placed as the alignment places it.
-    QRect r = fm.boundingRect(QRect(c.room.left(), c.room.top(), c.room.width(), INT_MAX / 4), flags, c.text);
+    QRect r = fm.boundingRect(QRect(c.room.left(), c.room.top(), c.room.width(), INT_MAX / 4), flags, text);
     if (c.alignment & Qt::AlignVCenter)
         r.moveTop(c.room.top() + (c.room.height() - r.height()) / 2);
     else if (c.alignment & Qt::AlignBottom)
         r.moveBottom(c.room.bottom());
     return r;
+}
+
+// The lines a wrapping caption is broken into in its room.
+QStringList wrappedLines(const Caption& c) {
+    QStringList out;
+    for (const QString& paragraph : c.text.split(u'\n')) {
+        QTextLayout layout(paragraph, c.font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(c.room.width());
+            out << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+    }
+    return out;
+}
+
+// A caption that points with arrows ("<---- Blind? ---->") broken so that an arrow stands on a line of its
+// own, apart from the words it points from.
+QString brokenArrowOf(const Caption& c) {
+    static const QRegularExpression word(QStringLiteral("[A-Za-z0-9]"));
+    if (!c.wraps || !c.text.contains(QStringLiteral("<-")) || !c.text.contains(QStringLiteral("->")))
+        return {};
+    const QStringList lines = wrappedLines(c);
+    for (const QString& line : lines)
+        if (!line.trimmed().isEmpty() && !line.contains(word))
+            return QStringLiteral("the arrow \"%1\" stands apart from its words").arg(line.trimmed());
+    return {};
 }
 
 // What is wrong with a caption, or nothing.
@@ -102,6 +149,7 @@ QString cutOf(const Caption& c) {
         return QStringLiteral("needs %1 px of %2 wide").arg(text.width()).arg(c.room.width());
     if (text.height() > c.room.height())
         return QStringLiteral("needs %1 px of %2 high").arg(text.height()).arg(c.room.height());
+    if (const QString arrow = brokenArrowOf(c); !arrow.isEmpty()) return arrow;
     // A control that reaches out of the panel or window around it is cut at that edge; one wholly outside is
     // a working control kept out of sight.
     const QRect parent = c.control->parentWidget()->rect();
@@ -164,9 +212,37 @@ QString cutOf(const vb::ComboBox* list) {
     return {};
 }
 
+// The rows of a list that it cannot show whole: a row's text, kept clear of the row's edges, fits the width
+// the list leaves beside its scroll bar.
+QString cutOf(const vb::ListBox* list) {
+    const QStyle* style = list->style();
+    int room = list->contentsRect().width();
+    const int rows = list->ListCount() * list->sizeHintForRow(0);
+    if (list->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
+        (list->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && rows > list->contentsRect().height()))
+        room -= style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    const QFontMetrics fm(list->font());
+    for (int i = 0; i < list->ListCount(); ++i) {
+        const int needs = fm.horizontalAdvance(list->List(i)) + margins;
+        if (needs > room)
+            return QStringLiteral("row \"%1\" needs %2 px of %3").arg(list->List(i)).arg(needs).arg(room);
+    }
+    return {};
+}
+
 // Where a caption's words stand, in its panel's coordinates: a caption of explicit lines by line, and within
 // a line by the runs of text that wide gaps of blanks keep apart; a wrapping caption as one block.
-std::vector<QRect> inks(const Caption& c) {
+// The height that lines of text take as they are drawn, a line's pitch rounded as drawing rounds it.
+int linesHeight(const QFontMetrics& fm, const QStringList& lines) {
+    if (lines.isEmpty()) return 0;
+    return fm
+        .boundingRect(QRect(0, 0, INT_MAX / 4, INT_MAX / 4), Qt::AlignLeft | Qt::AlignTop, lines.join(u'\n'))
+        .height();
+}
+
+// With `glyphs`, a line's runs reach only as high and low as their glyphs do, not the font's whole height.
+std::vector<QRect> inks(const Caption& c, bool glyphs = false) {
     const QRect block = textRect(c);
     if (c.wraps) return {block.translated(c.control->pos())};
     std::vector<QRect> out;
@@ -183,9 +259,14 @@ std::vector<QRect> inks(const Caption& c) {
         for (auto m = run.globalMatch(lines[i]); m.hasNext();) {
             const auto r = m.next();
             const int x = left + fm.horizontalAdvance(lines[i].left(r.capturedStart()));
-            out.push_back(
-                QRect(x, block.top() + i * fm.lineSpacing(), fm.horizontalAdvance(r.captured()), fm.height())
-                    .translated(c.control->pos()));
+            QRect ink(x, block.top() + linesHeight(fm, lines.mid(0, i)), fm.horizontalAdvance(r.captured()),
+                      fm.height());
+            if (glyphs) {
+                const QRect tight = fm.tightBoundingRect(r.captured());
+                ink.setTop(ink.top() + fm.ascent() + tight.top());
+                ink.setHeight(tight.height());
+            }
+            out.push_back(ink.translated(c.control->pos()));
         }
     }
     return out;
@@ -215,6 +296,61 @@ QStringList collisions(const std::vector<Caption>& captions) {
     return out;
 }
 
+// A sibling that shows something of its own wherever it lies: an entry box, a list, a button, a picture, a
+// label with a background of its own.
+bool showsItself(const QWidget* w) {
+    if (const auto* image = dynamic_cast<const vb::Image*>(w)) return image->hasPicture();
+    // A check box or option button shows its box and caption only, which the collisions see.
+    if (dynamic_cast<const vb::CheckBox*>(w) || dynamic_cast<const vb::OptionButton*>(w)) return false;
+    if (dynamic_cast<const vb::Label*>(w) || dynamic_cast<const vb::Frame*>(w))
+        return w->autoFillBackground();
+    return dynamic_cast<const vb::Control*>(w) != nullptr;
+}
+
+// The lines a sibling draws around itself: a bordered label's or a panel's frame.
+std::vector<QRect> borderLines(const QWidget* w) {
+    const auto* frame = qobject_cast<const QFrame*>(w);
+    const bool bordered = (frame && frame->frameWidth() > 0 && dynamic_cast<const vb::Label*>(w)) ||
+                          dynamic_cast<const vb::Frame*>(w);
+    if (!bordered) return {};
+    const QRect g = w->geometry();
+    return {QRect(g.left(), g.top(), g.width(), 1), QRect(g.left(), g.bottom(), g.width(), 1),
+            QRect(g.left(), g.top(), 1, g.height()), QRect(g.right(), g.top(), 1, g.height())};
+}
+
+// Captions that something else lies over: a control or picture above the caption, a control below it that
+// the caption's text is drawn over (a panel or picture behind a caption is its background), or the border
+// of another control through its text.
+QStringList covered(const std::vector<Caption>& captions) {
+    QStringList out;
+    for (const Caption& c : captions) {
+        const QWidget* panel = c.control->parentWidget();
+        if (c.text.trimmed().isEmpty() || c.control->isHidden() ||
+            !panel->rect().intersects(c.control->geometry()))
+            continue;
+        const std::vector<QRect> ink = inks(c, true);
+        const QObjectList order = panel->children();
+        const qsizetype own = order.indexOf(const_cast<QWidget*>(c.control));
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            const auto* other = qobject_cast<const QWidget*>(order[i]);
+            if (!other || other == c.control || other->isHidden()) continue;
+            QString how;
+            const bool above = i > own;
+            const bool background = dynamic_cast<const vb::Label*>(other) ||
+                                    dynamic_cast<const vb::Image*>(other) ||
+                                    dynamic_cast<const vb::Frame*>(other);
+            if (showsItself(other) && (above || !background) && overlaps(ink, {other->geometry()}))
+                how = above ? QStringLiteral("lies under ") : QStringLiteral("is drawn over ");
+            else if (overlaps(ink, borderLines(other)))
+                how = QStringLiteral("is crossed by the border of ");
+            if (!how.isEmpty())
+                out << c.name + u'/' + controlName(other) + QStringLiteral(": \"") + c.text +
+                           QStringLiteral("\" ") + how + controlName(other);
+        }
+    }
+    return out;
+}
+
 // Every finding of a window, as "window.control "caption": what is wrong".
 QStringList findings(const QString& window, const QWidget* w, const std::set<QString>& exceptions) {
     QStringList out;
@@ -237,24 +373,46 @@ QStringList findings(const QString& window, const QWidget* w, const std::set<QSt
         const QString cut = cutOf(list);
         if (!cut.isEmpty()) out << window + u'.' + controlName(list) + QStringLiteral(": ") + cut;
     }
-    for (const QString& c : collisions(captions))
+    // Folder and file lists name this machine's folders: only the lists of the windows' own rows.
+    for (const QListWidget* widget : w->findChildren<QListWidget*>()) {
+        const auto* list = dynamic_cast<const vb::ListBox*>(widget);
+        if (!list || exceptions.count(window + u'.' + controlName(list)) ||
+            !list->parentWidget()->rect().intersects(list->geometry()))
+            continue;
+        const QString cut = cutOf(list);
+        if (!cut.isEmpty()) out << window + u'.' + controlName(list) + QStringLiteral(": ") + cut;
+    }
+    for (const QString& c : collisions(captions) + covered(captions))
         if (!exceptions.count(window + u'.' + c.section(u':', 0, 0))) out << window + u'.' + c;
     return out;
 }
 
 class Captions : public AppTest {};
 
+// While it lives, the application is as a companion program starts it, with nothing of our look yet: the
+// desktop's font and no faces put in place of the windows' fonts.
+struct BareApplication {
+    BareApplication() {
+        for (const QString& family : QFont::substitutions())
+            QFont::removeSubstitutions(family);
+        QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    }
+    ~BareApplication() { vb::applyProgramStyle(); }
+    BareApplication(const BareApplication&) = delete;
+    BareApplication& operator=(const BareApplication&) = delete;
+};
+
 TEST_F(Captions, EveryCaptionOfEveryWindowCanBeReadWhole) {
     // Deliberate exceptions, each with its reason.
     const std::set<QString> exceptions = {
-        // The web links show the installation's server address, here the test's temporary program folder.
-        "Form12.Label4",
-        "Form12.Label5",
-        "Form12.Label4/Label5",
         // The drive lists name this machine's mount points.
         "vdlcopy.Drive1",
         "vdlcopy.Drive2",
     };
+    // The about box's web links show the help pages of the installed program folder.
+    writeFile(
+        configFolder() + QStringLiteral("vendrel.ini"),
+        "[Web]\r\nMainHost=file:///opt/vendrel-2016/web\r\nProductHost=file:///opt/vendrel-2016/web\r\n");
     start();
     QStringList found;
     for (int n = 1; n < Forms::Count; ++n) {
@@ -270,6 +428,8 @@ TEST_F(Captions, EveryCaptionOfEveryWindowCanBeReadWhole) {
         found << findings(QStringLiteral("Form4"), &info, exceptions);
     }
     found.removeDuplicates();
+    // The companion programs start their windows without the main program's set-up.
+    const BareApplication companion;
     {
         vdlwpselect::Form1 selector{wp::ScanSources{}};
         found << findings(QStringLiteral("vdlwpselect"), &selector, exceptions);
@@ -279,12 +439,63 @@ TEST_F(Captions, EveryCaptionOfEveryWindowCanBeReadWhole) {
         updater.Form_Load();
         updater.Timer1.stop();
         found << findings(QStringLiteral("Updater"), &updater, exceptions);
+        // As a run that updated files leaves it: the summary, "Check Again" and the start button shown.
+        updater.Label1->setCaption(QStringLiteral("Successfully connected to the Brisko && Tamber server."));
+        updater.Label5->setCaption(QStringLiteral(" 12 files updated \r\n 3 file(s) failed to update"));
+        updater.Command1->setCaption(QStringLiteral("CLICK HERE TO START THE VENDREL"));
+        for (vb::Control* c :
+             std::initializer_list<vb::Control*>{updater.Label5, updater.Command1, updater.Label7})
+            c->setVisible(true);
+        found << findings(QStringLiteral("Updater"), &updater, exceptions);
+        // As a run that found every file current leaves it: the countdown in the status text.
+        updater.Label1->setCaption(
+            QStringLiteral("Successfully connected to the Brisko && Tamber server.\r\n\r\n "
+                           "All your files are current. \r\n\r\nThe program will "
+                           "automatically launch in 6 seconds."));
+        updater.Label5->setCaption(QString());
+        found << findings(QStringLiteral("Updater"), &updater, exceptions);
     }
     {
         VdlCopy copier(programFolder(), home(), home());
         found << findings(QStringLiteral("vdlcopy"), &copier, exceptions);
+        // Without last year's folder the picture fills the window's lower part, behind the controls.
+        VdlCopy withoutLastYear(programFolder(), home() + QStringLiteral("/2015 Vendrel"), home());
+        EXPECT_TRUE(withoutLastYear.Image1->hasPicture());
+        found << findings(QStringLiteral("vdlcopy"), &withoutLastYear, exceptions);
     }
+    found.removeDuplicates();
     EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The updater's start button and links stand where the window was designed to show them, and the selector's
+// heading is centred in its border.
+TEST_F(Captions, TheCompanionWindowsKeepTheirPlaces) {
+    Updater updater;
+    const struct {
+        const vb::Control* control;
+        int left, top, width, height;
+    } places[] = {
+        {updater.Command1, 210, 2520, 6840, 375},
+        {updater.Command4, 2475, 1980, 2535, 375},
+        {updater.List1, 420, 525, 5580, 1815},
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.control->Name.toStdString());
+        EXPECT_EQ(p.control->Left(), p.left);
+        EXPECT_EQ(p.control->Top(), p.top);
+        EXPECT_EQ(p.control->Width(), p.width);
+        EXPECT_EQ(p.control->Height(), p.height);
+    }
+    EXPECT_EQ(std::pair(updater.Label6->Left(), updater.Label6->Top()), std::pair(405, 3240));
+    EXPECT_EQ(std::pair(updater.Label2->Left(), updater.Label2->Top()), std::pair(3870, 3285));
+
+    vdlwpselect::Form1 selector{wp::ScanSources{}};
+    EXPECT_EQ(selector.Label4->alignment(), Qt::AlignCenter);
+    EXPECT_GT(selector.Label4->frameWidth(), 0);
 }
 
 } // namespace

@@ -8,6 +8,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vendrel-Internet-Update"));
     vb::applyProgramStyle();
+    // The updater has no exit path of its own once a run has ended: closing its window ends it, instead of
+    // leaving an invisible process behind. A close during a run is refused by the window itself.
+    QApplication::setQuitOnLastWindowClosed(true);
     Updater window;
     window.Form_Load();
     window.Show();

@@ -5,19 +5,18 @@
 #include "engine/rules/taxrules.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"
+#include "platform/pdfprint.h"
 #include "platform/textfile.h"
 #include "documents/form13.h"
 #include "platform/system.h"
 #include "platform/webview.h"
 #include "settings/form18.h"
 
-#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cmath>
@@ -353,20 +352,6 @@ QString pdfName(const QString& documentName) {
 bool openForUser(const QString& path) {
     return platform::WebView::externalHandler()(QUrl::fromLocalFile(path));
 }
-
-// The PDF file the user names, or nothing. The file dialog leaves the question of replacing a file to the
-// program, so an existing file is replaced only when the user says so here.
-QString choosePdf(const QString& caption, const QString& suggested) {
-    QString path = vb::dialogBackend().saveFileName(caption, suggested, QStringLiteral("PDF files (*.pdf)"));
-    if (path.isEmpty()) return {};
-    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
-    if (QFileInfo::exists(path) &&
-        vb::MsgBox(QStringLiteral("The file ") + path + QStringLiteral(" already exists.\r\r") +
-                       QStringLiteral("Do you want to replace it?"),
-                   vb::vbYesNo | vb::vbDefaultButton2, QStringLiteral("Replace file?")) != vb::vbYes)
-        return {};
-    return path;
-}
 } // namespace
 
 void Form8::printDocument() {
@@ -383,45 +368,19 @@ void Form8::printDocument() {
     }
     // Without any printer the pages go to a PDF file that the user names.
     if (TXTextControl1->pageCount() == 0) return;
-    const QString path = choosePdf(QStringLiteral("No printer: print to a PDF file"),
-                                   pdfFolder() + pdfName(captionFileName()));
-    if (path.isEmpty() || !writePdf(path)) return;
-    vb::MsgBox(QStringLiteral("No printer is installed.  The document has been printed to the file ") + path);
+    pdfprint::printWithoutPrinter(pdfFolder() + pdfName(captionFileName()),
+                                  [this](QPrinter& printer) { printPages(printer); });
 }
 
 void Form8::saveAsPdf() {
-    const QString path =
-        choosePdf(QStringLiteral("Save the document as PDF"), pdfFolder() + pdfName(captionFileName()));
-    if (!path.isEmpty() && writePdf(path)) openForUser(path);
+    const QString path = pdfprint::choose(QStringLiteral("Save the document as PDF"),
+                                          pdfFolder() + pdfName(captionFileName()));
+    if (!path.isEmpty() && pdfprint::write(path, [this](QPrinter& printer) { printPages(printer); }))
+        openForUser(path);
 }
 
 QString Form8::pdfFolder() const {
-    QString folder = forms.Form1().File1 ? forms.Form1().File1->Path() : QString();
-    if (!folder.isEmpty() && !folder.endsWith(u'/')) folder += u'/';
-    return folder;
-}
-
-bool Form8::writePdf(const QString& path) {
-    // The pages are laid out in a work file first, so that a failed write leaves no cut file and keeps an
-    // older file of that name as it was.
-    try {
-        QTemporaryDir work;
-        if (!work.isValid()) throw vb::Error(vb::ErrPathFileAccess);
-        const QString draft = work.filePath(QStringLiteral("document.pdf"));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(draft);
-        printPages(printer);
-        // The PDF writer does not report a write that failed on the way: a whole PDF ends with its marker.
-        const QByteArray pdf = textfile::readBytes(draft);
-        if (!pdf.trimmed().endsWith("%%EOF")) throw vb::Error(vb::ErrPathFileAccess);
-        textfile::writeBytes(path, pdf);
-        return true;
-    } catch (const vb::Error&) {
-        vb::MsgBox(QStringLiteral("Unable to save this document as PDF in ") + path +
-                   QStringLiteral("\r\rPlease choose a folder where you can save files."));
-        return false;
-    }
+    return forms.Form1().clientFolder();
 }
 
 // ---- The word processor ----

@@ -120,9 +120,9 @@ namespace {
 // (empty boxes). What such a load reads that may have changed since start-up, it takes as start-up found it
 // (startupBuild()): the withholding order's and the affidavit's dates are start-up's (a program left running
 // past midnight), the withholding order finds the employer list empty as start-up did and so chooses no
-// employer, the employer window takes start-up's custodial colour. The configuration window's load asks about turned-off update warnings, so start-up builds it when they are off
-// (Form17::startup()). Start-up's own work on them (the wallpaper, a caption) waits for them as well
-// (whenBuilt()).
+// employer, the employer window takes start-up's custodial colour. The configuration window's load asks about
+// turned-off update warnings, so start-up builds it when they are off (Form17::startup()). Start-up's own
+// work on them (the wallpaper, a caption) waits for them as well (whenBuilt()).
 constexpr int BuiltOnFirstUse[] = {2, 6, 9, 10, 12, 13, 14, 15, 17, 20, 21, 22, 23, 24, 25, 26};
 
 bool builtOnFirstUse(int n) {

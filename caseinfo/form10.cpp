@@ -7,7 +7,6 @@
 #include "main/installation.h"
 #include "platform/dialogs.h"
 #include "platform/textfile.h"
-#include "settings/appearance.h"
 
 #include <QApplication>
 
@@ -107,7 +106,8 @@ Form10::Form10(Forms& owner) : AppForm(owner) {
 }
 
 void Form10::Form_Load() {
-    appearance::applyWallpaper(forms.Form1().userp, forms.Form1().ap, Image1);
+    // The picture is start-up's or the configuration window's to set; a list built again after an unload
+    // shows its own colour without one.
     Image1->Move(0, 0, Width(), Height());
 }
 

@@ -223,14 +223,21 @@ void Form21::Form_Load() {
     };
     fill(Combo1, OrderTypes, OrderTypes[0]);
     fill(Combo2, Senders, QStringLiteral("Court"));
-    Text1->setText(QLocale(QLocale::English).toString(platform::today(), QStringLiteral("MMMM d, yyyy")));
+    // Built for start-up, the window gives what start-up's load gave: start-up's date, and the employer list
+    // as start-up found it, empty (the box stays empty; the activation brings the list up to date). A first
+    // employer chosen here would go into the client file and the order without anybody choosing it.
+    const QDateTime startup = forms.startupBuild(21);
+    const QDate today = startup.isValid() ? startup.date() : platform::today();
+    Text1->setText(QLocale(QLocale::English).toString(today, QStringLiteral("MMMM d, yyyy")));
     Text2->setText(QString());
     Combo3->Clear();
     Combo3->setText(QString());
-    const vb::ListBox* employers = forms.Form22().List1;
-    for (int i = 0; i < employers->ListCount(); ++i)
-        Combo3->AddItem(employers->List(i));
-    if (Combo3->ListCount() > 1) Combo3->setListIndex(0);
+    if (!startup.isValid()) {
+        const vb::ListBox* employers = forms.Form22().List1;
+        for (int i = 0; i < employers->ListCount(); ++i)
+            Combo3->AddItem(employers->List(i));
+        if (Combo3->ListCount() > 1) Combo3->setListIndex(0);
+    }
     for (vb::ComboBox* period : {Combo4, Combo5, Combo7, Combo8, Combo9, Combo10, Combo11, Combo14})
         fill(period, periods(), QStringLiteral("month"));
     fill(Combo6, {QStringLiteral("yes"), QStringLiteral("no")}, QStringLiteral("no"));

@@ -5,27 +5,21 @@
 #include "engine/rules/taxrules.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"
+#include "platform/pdfprint.h"
 #include "platform/textfile.h"
 #include "documents/form13.h"
 #include "platform/system.h"
 #include "platform/webview.h"
 #include "settings/form18.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -358,20 +352,6 @@ QString pdfName(const QString& documentName) {
 bool openForUser(const QString& path) {
     return platform::WebView::externalHandler()(QUrl::fromLocalFile(path));
 }
-
-// The PDF file the user names, or nothing. The file dialog leaves the question of replacing a file to the
-// program, so an existing file is replaced only when the user says so here.
-QString choosePdf(const QString& caption, const QString& suggested) {
-    QString path = vb::dialogBackend().saveFileName(caption, suggested, QStringLiteral("PDF files (*.pdf)"));
-    if (path.isEmpty()) return {};
-    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
-    if (QFileInfo::exists(path) &&
-        vb::MsgBox(QStringLiteral("The file ") + path + QStringLiteral(" already exists.\r\r") +
-                       QStringLiteral("Do you want to replace it?"),
-                   vb::vbYesNo | vb::vbDefaultButton2, QStringLiteral("Replace file?")) != vb::vbYes)
-        return {};
-    return path;
-}
 } // namespace
 
 void Form8::printDocument() {
@@ -388,70 +368,19 @@ void Form8::printDocument() {
     }
     // Without any printer the pages go to a PDF file that the user names.
     if (TXTextControl1->pageCount() == 0) return;
-    const QString path = choosePdf(QStringLiteral("No printer: print to a PDF file"),
-                                   pdfFolder() + pdfName(captionFileName()));
-    if (path.isEmpty() || !writePdf(path)) return;
-    vb::MsgBox(QStringLiteral("No printer is installed.  The document has been printed to the file ") + path);
+    pdfprint::printWithoutPrinter(pdfFolder() + pdfName(captionFileName()),
+                                  [this](QPrinter& printer) { printPages(printer); });
 }
 
 void Form8::saveAsPdf() {
-    const QString path =
-        choosePdf(QStringLiteral("Save the document as PDF"), pdfFolder() + pdfName(captionFileName()));
-    if (!path.isEmpty() && writePdf(path)) openForUser(path);
+    const QString path = pdfprint::choose(QStringLiteral("Save the document as PDF"),
+                                          pdfFolder() + pdfName(captionFileName()));
+    if (!path.isEmpty() && pdfprint::write(path, [this](QPrinter& printer) { printPages(printer); }))
+        openForUser(path);
 }
 
 QString Form8::pdfFolder() const {
-    QString folder = forms.Form1().File1 ? forms.Form1().File1->Path() : QString();
-    if (!folder.isEmpty() && !folder.endsWith(u'/')) folder += u'/';
-    return folder;
-}
-
-namespace {
-// The disk's reason for refusing the rest of a file that came out short: it is asked again for one more byte.
-// Nothing when it takes it.
-QString refusalOf(const QString& path) {
-    const int handle = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (handle < 0) return QString::fromLocal8Bit(std::strerror(errno));
-    const bool refused = ::write(handle, "\n", 1) != 1;
-    const int code = errno;
-    ::close(handle);
-    return refused ? QString::fromLocal8Bit(std::strerror(code)) : QString();
-}
-} // namespace
-
-bool Form8::writePdf(const QString& path) {
-    // The pages are laid out in a work file first, so that a failed write leaves no cut file and keeps an
-    // older file of that name as it was.
-    QByteArray pdf;
-    QString reason;
-    try {
-        QTemporaryDir work;
-        if (!work.isValid()) throw vb::Error(vb::ErrPathFileAccess);
-        const QString draft = work.filePath(QStringLiteral("document.pdf"));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(draft);
-        printPages(printer);
-        pdf = textfile::readBytes(draft);
-        // The PDF writer does not report a write that failed on the way: a whole PDF ends with its marker.
-        if (!pdf.trimmed().endsWith("%%EOF")) reason = refusalOf(draft);
-    } catch (const vb::Error&) {
-        pdf.clear();
-    }
-    QString text = QStringLiteral("Unable to save this document as PDF in ") + path + QStringLiteral("\r\r");
-    if (!pdf.trimmed().endsWith("%%EOF")) {
-        vb::MsgBox(text + (reason.isEmpty() ? QStringLiteral("The pages could not be laid out as a PDF file.")
-                                            : reason + u'.'));
-        return false;
-    }
-    textfile::WholeFile file(path);
-    if (file.open() && file.write(pdf) && file.commit()) return true;
-    // The user learns why in the system's words; only a refusal is mended by another folder.
-    text += file.errorString() + u'.';
-    if (file.errorNumber() == vb::ErrPermissionDenied || file.errorNumber() == vb::ErrPathNotFound)
-        text += QStringLiteral("\r\rPlease choose a folder where you can save files.");
-    vb::MsgBox(text);
-    return false;
+    return forms.Form1().clientFolder();
 }
 
 // ---- The word processor ----

@@ -69,8 +69,6 @@ class Form8 : public AppForm, public Form8Vars {
     void printPages(QPrinter& printer);
     // The folder the PDF dialogs start in: the client-file list's.
     QString pdfFolder() const;
-    // Lays the pages out as a PDF and writes it whole to `path`; false, after the message, when it cannot.
-    bool writePdf(const QString& path);
 
     // The shown document's file name, taken back from the caption.
     QString captionFileName() const;

@@ -237,6 +237,9 @@ class Form1 : public AppForm {
     vb::FileListBox* File1 = nullptr; // client files of that folder; hidden
     QDate today;                      // the pension wizard's date; when empty, the computer's date
     void readClientFolder();
+    // The folder of the client-file list, with a trailing "/" (empty when there is none): where the PDF
+    // dialogs open.
+    QString clientFolder() const;
     void cashmedinfo();
     void ipers();
     static QString welcomeText();

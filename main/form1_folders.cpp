@@ -18,7 +18,6 @@
 #include "tools/form20.h"
 #include "tools/form22.h"
 #include "tools/form25.h"
-#include "tools/windowprint.h"
 
 #include <QDir>
 #include <QFile>
@@ -252,10 +251,10 @@ void Form1::removeLeftoverCopies() {
 }
 
 void Form1::removeoldforms() {
-    // The PDFs the tool windows printed without a printer go with the documents; one that cannot be removed
-    // now is removed at exit. Only the names the program gives: other files of the folder are the user's.
-    for (const QString& name : {windowprint::MedicalSupportPdf, windowprint::CollegeExpensesPdf})
-        QFile::remove(userp + name);
+    // Earlier installations printed the tool windows without a printer to these two names in this folder;
+    // only those names go, other files of the folder are the user's.
+    for (const char* name : {"~medicalsupport.pdf", "~collegeexpenses.pdf"})
+        QFile::remove(userp + QString::fromLatin1(name));
     for (const char* name :
          {"~form1.rtf", "~form2.rtf", "~Cover_Page.rtf", "~Financial_Affidavit.rtf", "~analysis.rtf", "~conf.rtf",
           "~wiorder.rtf"}) {

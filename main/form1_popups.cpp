@@ -119,6 +119,12 @@ void Form1::List5_Click() {
     try {
         switch (row) {
         case 1: {
+            // Without a server there is nothing to wait for: the user hears once that no check can be made,
+            // and no update window opens.
+            if (!Form24::hasServer()) {
+                vb::MsgBox(Form18::updateWarning());
+                break;
+            }
             // A check the user started: the update window keeps the main window's place until it is done.
             forms.unload(18);
             forms.Form18().WebBrowser1->Navigate(Form18::fileListAddress());

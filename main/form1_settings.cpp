@@ -30,6 +30,12 @@ void Form1::wireWindow() {
         link->setCursor(Qt::PointingHandCursor);
 }
 
+QString Form1::clientFolder() const {
+    QString folder = File1 ? File1->Path() : QString();
+    if (!folder.isEmpty() && !folder.endsWith(u'/')) folder += u'/';
+    return folder;
+}
+
 void Form1::readClientFolder() {
     f = userp + QStringLiteral("vdl2016f.ini");
     try {

@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
+#include "settings/appearance.h"
 #include "settings/form17.h"
 #include "settings/form18.h"
 #include "settings/form3.h"
@@ -203,8 +204,11 @@ void Form1::startup() {
             remember();
         }
     });
-    // 22. Employer list caption.
-    forms.whenBuilt(22, [](vb::Form& f) { f.setCaption(QStringLiteral("Employer Information - Vendrel 2016")); });
+    // 22. Employer list caption; and the custodial colour that the window's load took when start-up built it.
+    forms.whenBuilt(22, [colour = appearance::custodialColour(userp)](vb::Form& f) {
+        f.setCaption(QStringLiteral("Employer Information - Vendrel 2016"));
+        if (colour) static_cast<Form22&>(f).List2->setBackColor(*colour);
+    });
     // 23. Last client folder.
     readClientFolder();
     // 24. Size and place again.

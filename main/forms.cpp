@@ -18,6 +18,7 @@
 #include "adjustments/form11.h"
 #include "adjustments/form7.h"
 #include "main/form1.h"
+#include "platform/clock.h"
 #include "settings/form12.h"
 #include "settings/form17.h"
 #include "settings/form18.h"
@@ -100,6 +101,7 @@ template <class T, class Vars> T& Forms::get(int n) {
         f->Form_Load();
         for (const std::function<void(vb::Form&)>& apply : std::exchange(pending_[size_t(n)], {}))
             apply(*f);
+        deferred_[size_t(n)] = QDateTime();
     }
     return static_cast<T&>(*slot);
 }
@@ -115,29 +117,53 @@ namespace {
 // opening, the pension calculator placed beside the main window). The affidavit, withholding order and
 // employer windows hold part of the case in their boxes: everything that reads or fills those boxes (a client
 // file, a new case, a document) builds the window first, and a load then gives what a load at start-up gave
-// (empty boxes, today's date, the employer list as the employer window holds it, which a new case empties
-// anyway). The configuration window's load asks about turned-off update warnings, so start-up builds it
-// when they are off (Form17::startup()). Start-up's own work on them (the wallpaper, a caption) waits for them
-// as well (whenBuilt()).
+// (empty boxes). What such a load reads that may have changed since start-up, it takes as start-up found it
+// (startupBuild()): the withholding order's and the affidavit's dates are start-up's (a program left running
+// past midnight), the withholding order finds the employer list empty as start-up did and so chooses no
+// employer, the employer window takes start-up's custodial colour. The configuration window's load asks about
+// turned-off update warnings, so start-up builds it when they are off (Form17::startup()). Start-up's own
+// work on them (the wallpaper, a caption) waits for them as well (whenBuilt()).
 constexpr int BuiltOnFirstUse[] = {2, 6, 9, 10, 12, 13, 14, 15, 17, 20, 21, 22, 23, 24, 25, 26};
 
 bool builtOnFirstUse(int n) {
     return std::find(std::begin(BuiltOnFirstUse), std::end(BuiltOnFirstUse), n) != std::end(BuiltOnFirstUse);
 }
 
+// The lawyer list is unloaded whenever it loses the activation, and every build after start-up's shows the
+// colour and picture it was designed with: start-up's colour goes to start-up's build alone.
+constexpr int OwnColourWhenBuiltAgain = 10;
+
 } // namespace
 
+void Forms::defer(int n) {
+    if (!deferred_[size_t(n)].isValid()) deferred_[size_t(n)] = platform::now();
+}
+
+void Forms::dropStartupWork(int n) {
+    pending_[size_t(n)].clear();
+    deferred_[size_t(n)] = QDateTime();
+}
+
 void Forms::paint(int n, const QColor& color) {
+    if (n == OwnColourWhenBuiltAgain) {
+        whenBuilt(n, [color](vb::Form& f) { f.setBackColor(color); });
+        return;
+    }
     painted_[size_t(n)] = color;
     // A window built on first use takes the colour then (get() above).
-    if (isLoaded(n) || !builtOnFirstUse(n)) window(n).setBackColor(color);
+    if (isLoaded(n) || !builtOnFirstUse(n))
+        window(n).setBackColor(color);
+    else
+        defer(n);
 }
 
 void Forms::whenBuilt(int n, std::function<void(vb::Form&)> apply) {
-    if (isLoaded(n) || !builtOnFirstUse(n))
+    if (isLoaded(n) || !builtOnFirstUse(n)) {
         apply(window(n));
-    else
+    } else {
         pending_[size_t(n)].push_back(std::move(apply));
+        defer(n);
+    }
 }
 
 void Forms::release(int n, vb::Form* form) {
@@ -178,7 +204,7 @@ void Forms::discard(int n, bool closeHandling) {
     }
     if (n > 0 && n < Count) {
         kept_[size_t(n)].reset();
-        pending_[size_t(n)].clear();
+        dropStartupWork(n);
     }
 }
 
@@ -204,7 +230,7 @@ void Forms::unload(int n) {
     if (isLoaded(n))
         slots_[size_t(n)]->Unload();
     else if (n > 0 && n < Count)
-        pending_[size_t(n)].clear();
+        dropStartupWork(n);
 }
 
 // Every window number once; each use below expands it.

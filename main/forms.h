@@ -20,6 +20,7 @@
 #include "platform/forms.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QPointer>
 #include <array>
 #include <functional>
@@ -128,13 +129,20 @@ class Forms {
     Form5Record& documentRecord();
     // Paints window number n with the program's background colour for it, which the window keeps for the rest
     // of the run: built again after an unload or a new case, it takes the colour again rather than the one
-    // it was designed with. A window that nothing needs before the user opens it (see forms.cpp) is not built
+    // it was designed with (the lawyer list alone, unloaded whenever it loses the activation, is built again
+    // with its own colour). A window that nothing needs before the user opens it (see forms.cpp) is not built
     // for this: it takes the colour when it is first built.
     void paint(int n, const QColor& color);
     // Does to window number n what start-up does to it: now when the window exists or start-up builds it, else
     // right after its load when it is first built. Unloading or discarding the window before then drops it, as
     // it would have dropped the window that start-up built.
     void whenBuilt(int n, std::function<void(vb::Form&)> apply);
+    // The moment start-up would have built window number n, while the window's next build stands for that
+    // one: start-up left the window to its first use (paint(), whenBuilt()) and nothing has unloaded or
+    // discarded it since. Invalid otherwise. A load that reads what may change between start-up and the first
+    // use (today's date, another window's lists) takes what start-up would have found when this is valid, so
+    // the window gives what it gave when start-up built it.
+    QDateTime startupBuild(int n) const { return n > 0 && n < Count ? deferred_[size_t(n)] : QDateTime(); }
     // Whether window number n keeps variables from an earlier load for its next one.
     bool keepsVariables(int n) const { return n > 0 && n < Count && kept_[size_t(n)] != nullptr; }
 
@@ -151,5 +159,8 @@ class Forms {
     std::array<std::shared_ptr<void>, Count> kept_{}; // variables of unloaded windows
     std::array<QColor, Count> painted_{};             // background colours given for the run
     std::array<std::vector<std::function<void(vb::Form&)>>, Count> pending_{}; // start-up's work on unbuilt windows
+    std::array<QDateTime, Count> deferred_{}; // when start-up left each unbuilt window to its first use
+    void defer(int n);
+    void dropStartupWork(int n);
     std::vector<QPointer<vb::Form>> released_; // unloaded windows waiting for their deletion
 };

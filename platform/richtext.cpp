@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPainter>
 #include <QStringDecoder>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -59,7 +60,12 @@ struct ParaState {
     int left = 0, right = 0, first = 0, before = 0, after = 0;
     QList<QTextOption::Tab> tabs;
     QTextOption::TabType pendingTab = QTextOption::LeftTab;
+    bool keep = false, keepNext = false; // \keep, \keepn
 };
+
+// The block properties that carry \keep and \keepn to the page layout.
+constexpr int KeepTogether = QTextFormat::UserProperty + 1;
+constexpr int KeepWithNext = QTextFormat::UserProperty + 2;
 
 struct State {
     Destination dest = Destination::Text;
@@ -142,6 +148,8 @@ QTextBlockFormat Reader::blockFormat() const {
     }
     f.setTabPositions(tabs);
     if (pageBreakBefore_) f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (p.keep) f.setProperty(KeepTogether, true);
+    if (p.keepNext) f.setProperty(KeepWithNext, true);
     return f;
 }
 
@@ -313,6 +321,10 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int n) {
     } else if (w == "cf") {
         characterChange();
         c.colour = n;
+    } else if (w == "keep") {
+        p.keep = on;
+    } else if (w == "keepn") {
+        p.keepNext = on;
     } else if (w == "qc") {
         p.align = Qt::AlignHCenter;
     } else if (w == "ql") {
@@ -556,11 +568,45 @@ bool readWithoutLayout(const QByteArray& rtf, QTextDocument& doc, PageSetup& pag
     return readInto(rtf, doc, page, nullptr);
 }
 
+namespace {
+// \keep and \keepn: a paragraph kept together, or a run of paragraphs each kept with the next (an oath and
+// its signature lines), that would cross into the next page starts on that page instead, when it fits on one.
+void keepOnPages(QTextDocument& doc, const PageSetup& page) {
+    const auto kept = [](const QTextBlock& b) {
+        const QTextBlockFormat f = b.blockFormat();
+        return f.boolProperty(KeepTogether) || f.boolProperty(KeepWithNext);
+    };
+    QTextBlock block = doc.begin();
+    while (block.isValid() && !kept(block))
+        block = block.next();
+    if (!block.isValid()) return; // most documents: nothing to lay out now
+    const double pageHeight = doc.pageSize().height();
+    const double room = pageHeight - units(page.marginTop + page.marginBottom);
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    for (; block.isValid(); block = block.next()) {
+        if (!kept(block)) continue;
+        QTextBlock last = block;
+        while (last.blockFormat().boolProperty(KeepWithNext) && last.next().isValid())
+            last = last.next();
+        const double top = layout->blockBoundingRect(block).top();
+        const double bottom = layout->blockBoundingRect(last).bottom();
+        const bool crosses = int(top / pageHeight) != int((bottom - 0.5) / pageHeight);
+        if (crosses && bottom - top <= room) {
+            QTextBlockFormat f = block.blockFormat();
+            f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(block).setBlockFormat(f);
+        }
+        block = last;
+    }
+}
+} // namespace
+
 void layOut(QTextDocument& doc, const PageSetup& page) {
     // A page too small for its margins still gets room for a line.
     const double width = qMax(units(page.paperWidth), units(page.marginLeft + page.marginRight) + 48);
     const double height = qMax(units(page.paperHeight), units(page.marginTop + page.marginBottom) + 48);
     doc.setPageSize(QSizeF(width, height));
+    keepOnPages(doc, page);
 }
 
 void drawPage(QTextDocument& doc, QPainter& painter, int index) {

@@ -27,6 +27,27 @@ class RealLauncher : public Launcher {
     bool startDetached(const QString& program, const QStringList& arguments) override {
         return QProcess::startDetached(program, arguments);
     }
+    bool startWatched(const QString& program, const QStringList& arguments,
+                      std::function<void(bool succeeded)> finished) override {
+        // No parent: a program still running when this one ends is left running, not killed.
+        auto* process = new QProcess;
+        process->setProgram(program);
+        process->setArguments(arguments);
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QObject::connect(process, &QProcess::finished, process,
+                         [process, finished = std::move(finished)](int code, QProcess::ExitStatus status) {
+                             process->deleteLater();
+                             if (finished) finished(status == QProcess::NormalExit && code == 0);
+                         });
+        process->start();
+        if (!process->waitForStarted()) {
+            delete process;
+            return false;
+        }
+        return true;
+    }
 };
 RealLauncher realLauncher;
 Launcher* launcher = nullptr;
@@ -75,6 +96,11 @@ void setLauncher(Launcher* l) {
 
 bool startProgram(const QString& program, const QStringList& arguments) {
     return (launcher ? *launcher : static_cast<Launcher&>(realLauncher)).startDetached(program, arguments);
+}
+
+bool startWatched(const QString& program, const QStringList& arguments, std::function<void(bool)> finished) {
+    return (launcher ? *launcher : static_cast<Launcher&>(realLauncher))
+        .startWatched(program, arguments, std::move(finished));
 }
 
 void endProgram() {

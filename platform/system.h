@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace platform {
 
@@ -26,9 +27,18 @@ class Launcher {
   public:
     virtual ~Launcher() = default;
     virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
+    // Starts `program` and, once it has ended, calls `finished` with whether it reported success (it ended
+    // normally with exit status 0); the user interface goes on meanwhile. False when it cannot be started. A
+    // launcher that does not watch (a test's) starts it as startDetached() does and never calls back.
+    virtual bool startWatched(const QString& program, const QStringList& arguments,
+                              std::function<void(bool succeeded)> finished) {
+        return startDetached(program, arguments);
+    }
 };
 void setLauncher(Launcher* launcher); // nullptr restores the real one
 bool startProgram(const QString& program, const QStringList& arguments = {});
+bool startWatched(const QString& program, const QStringList& arguments,
+                  std::function<void(bool succeeded)> finished);
 
 // Ends the process at once, without any closing steps of the windows. Tests replace the handler.
 [[noreturn]] void endProgram();

@@ -1,5 +1,7 @@
 #include "platform/webview.h"
 
+#include "platform/dialogs.h"
+#include "platform/system.h"
 #include "platform/textfile.h"
 
 #include <QCoreApplication>
@@ -74,10 +76,25 @@ QString escaped(const QString& text) {
 } // namespace
 
 std::function<bool(const QUrl&)>& WebView::externalHandler() {
-    static std::function<bool(const QUrl&)> handler = [](const QUrl& url) {
-        return QDesktopServices::openUrl(url);
-    };
+    static std::function<bool(const QUrl&)> handler = openOnDesktop;
     return handler;
+}
+
+bool openOnDesktop(const QUrl& url) {
+    // The desktop's opener, watched to its end: it reports a file or address that no program could take
+    // (no handler, a handler that needs a terminal) only through its exit status, long after it started.
+    const bool local = url.isLocalFile();
+    const QString target = local ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
+    const auto finished = [target, local](bool succeeded) {
+        if (succeeded) return;
+        vb::MsgBox((local ? QStringLiteral("Unable to open the file ")
+                          : QStringLiteral("Unable to open the address ")) +
+                   target +
+                   QStringLiteral("\r\n\r\nThe program that this computer uses for it reported a failure."));
+    };
+    if (startWatched(QStringLiteral("xdg-open"), {target}, finished)) return true;
+    // A desktop without that opener: Qt's own hand-over, which tells only whether it started.
+    return QDesktopServices::openUrl(url);
 }
 
 bool WebView::isAllowed(const QUrl& url) {

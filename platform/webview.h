@@ -55,8 +55,8 @@ class WebView : public QTextBrowser {
 
     // Whether an address may be loaded: file addresses, HTTPS, and HTTP to the loopback address.
     static bool isAllowed(const QUrl& url);
-    // Where mail links, downloads and documents that the view does not show are handed over (the user's own
-    // programs). Tests replace it.
+    // Where mail links, downloads, documents and every other file or address the program hands to the
+    // user's own programs go: openOnDesktop() unless a test replaces it.
     static std::function<bool(const QUrl&)>& externalHandler();
     // The private folder that documents downloaded for the user's programs go into; null when none can be
     // made.
@@ -84,5 +84,10 @@ class WebView : public QTextBrowser {
     bool loading_ = false;
     QString source_;
 };
+
+// Hands a file or address to the desktop's opener (xdg-open, started through the launcher) and watches it to
+// its end: when the opener reports a failure, the user is told, with the file or address named. False when no
+// opener can be started.
+bool openOnDesktop(const QUrl& url);
 
 } // namespace platform

@@ -140,6 +140,10 @@ void Form24::helpPage() {
 // ---- The check
 // ----------------------------------------------------------------------------------------------
 
+bool Form24::hasServer() {
+    return Installation::read(platform::programFolder()).hasWebAddress;
+}
+
 QStringList Form24::fileLines(const QString& firstLine) {
     QStringList lines;
     QString rest = firstLine;
@@ -152,15 +156,9 @@ QStringList Form24::fileLines(const QString& firstLine) {
 }
 
 void Form24::check4updates() {
-    // Without the maker's web address there is no list to compare with, only the program's own: a check the
-    // user asked for says it cannot be made, one at start-up stays silent.
-    if (!Installation::read(platform::programFolder()).hasWebAddress) {
-        if (Label1->Caption() == userCheckMark()) {
-            vb::MsgBox(Form18::updateWarning());
-            Unload();
-        }
-        return;
-    }
+    // Without the maker's web address there is no list to compare with, only the program's own: the check
+    // stays silent (a check the user asks for says it cannot be made before it starts).
+    if (!hasServer()) return;
     // The page has not arrived (or the browser is gone): a later arrival runs the check.
     if (!forms.isLoaded(18)) return;
     const QString text = forms.Form18().WebBrowser1->DocumentText();

@@ -31,6 +31,8 @@ class Form24 : public AppForm {
     // Compares the file list that the help browser holds with the program folder and reports.
     void check4updates();
 
+    // Whether the installation names the maker's web address; without it there is no list of current files.
+    static bool hasServer();
     // The status line of a check the user started.
     static QString userCheckMark() { return QStringLiteral("Choose your option of updating below..."); }
     // The lines of "files.txt" for the first line of the list page's text: the text cut after each blank.

@@ -307,8 +307,9 @@ void Form14::Command2_Click() {
 
 void Form14::Label29_Click() {
     try {
-        windowprint::printText(forms.Form1().userp, countyLine_.isEmpty() ? a : countyLine_,
-                               windowprint::MedicalSupportPdf);
+        const Form1& main = forms.Form1();
+        windowprint::printText(main.userp, countyLine_.isEmpty() ? a : countyLine_,
+                               main.clientFolder() + QStringLiteral("Medical Support.pdf"));
     } catch (const vb::Error&) {
         // Printing is a convenience here; a failure says nothing.
     }

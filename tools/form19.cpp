@@ -312,6 +312,9 @@ void Form19::Form_Unload() {
     f1.Label8->setVisible(false);
     forms.Form5().recalculate();
     f1.Show();
+    // The notice comes after split custody has ended, so the split window is gone before it shows, however
+    // the window was closed.
+    Hide();
     if (restored)
         vb::MsgBox(
             QStringLiteral("Health insurance was reduced to half the cost and has been changed back to "

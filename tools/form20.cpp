@@ -216,7 +216,9 @@ void Form20::Command1_Click() {
 
 void Form20::Command5_Click() {
     try {
-        windowprint::printPicture(forms.Form1().userp, *this, windowprint::CollegeExpensesPdf);
+        const Form1& main = forms.Form1();
+        windowprint::printPicture(main.userp, *this,
+                                  main.clientFolder() + QStringLiteral("College Expenses.pdf"));
     } catch (const vb::Error& e) {
         vb::MsgBox(QStringLiteral("Unable to print the college expense calculator (error %1).").arg(e.number()));
     }

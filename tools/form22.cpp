@@ -133,7 +133,9 @@ void Form22::Form_Load() {
     vb::setQuietly(Option2[0], true);
     showParent(0);
     Option1[0]->setValue(true);
-    ccolors();
+    // Built for start-up, the list takes the colour start-up found (start-up hands it over), not one the
+    // configuration window stored since.
+    if (!forms.startupBuild(22).isValid()) ccolors();
     Image1->Move(0, 0, Width(), Height());
 }
 

@@ -6,9 +6,9 @@
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "platform/textfile.h"
+#include "platform/webview.h"
 #include "settings/appearance.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 #include <cmath>
 
@@ -241,7 +241,7 @@ void Form23::keyFilter(int box, int& keyAscii) {
 }
 
 bool Form23::openResults() {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(resultsPath()));
+    return platform::WebView::externalHandler()(QUrl::fromLocalFile(resultsPath()));
 }
 
 void Form23::run() {

@@ -1,18 +1,17 @@
 #include "tools/windowprint.h"
 
+#include "documents/form13.h"
+#include "platform/pdfprint.h"
 #include "platform/runtime.h"
 #include "platform/textfile.h"
-#include "platform/webview.h"
 
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextDocument>
-#include <QUrl>
 #include <QWidget>
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -34,31 +33,26 @@ QPrinterInfo chosenPrinter(const QString& configFolder) {
     return QPrinterInfo::defaultPrinter();
 }
 
-// Sets up the printer and runs `paint` on it; returns the PDF written, if any.
-QString print(const QString& configFolder, const QString& pdfName,
+// Runs `paint` on the chosen printer; without a printer the page goes to a PDF file the user names.
+QString print(const QString& configFolder, const QString& suggestedPdf,
               const std::function<void(QPrinter&)>& paint) {
-    const QPrinterInfo info = chosenPrinter(configFolder);
-    auto printer = info.isNull() ? std::make_unique<QPrinter>(QPrinter::HighResolution)
-                                 : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    QString pdf;
-    if (info.isNull()) {
-        pdf = configFolder + pdfName;
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
-    }
-    paint(*printer);
-    if (printer->printerState() == QPrinter::Error) throw vb::Error(ErrPrinting);
-    if (!pdf.isEmpty()) platform::WebView::externalHandler()(QUrl::fromLocalFile(pdf));
-    return pdf;
+    const QStringList printers = Form13::installedPrinters()();
+    if (printers.isEmpty()) return pdfprint::printWithoutPrinter(suggestedPdf, paint);
+    QPrinterInfo info = chosenPrinter(configFolder);
+    if (info.isNull()) info = QPrinterInfo::printerInfo(printers.first());
+    QPrinter printer(info, QPrinter::HighResolution);
+    paint(printer);
+    if (printer.printerState() == QPrinter::Error) throw vb::Error(ErrPrinting);
+    return {};
 }
 
 } // namespace
 
 namespace windowprint {
 
-QString printPicture(const QString& configFolder, QWidget& window, const QString& pdfName) {
+QString printPicture(const QString& configFolder, QWidget& window, const QString& suggestedPdf) {
     const QPixmap picture = window.grab();
-    return print(configFolder, pdfName, [&picture](QPrinter& printer) {
+    return print(configFolder, suggestedPdf, [&picture](QPrinter& printer) {
         QPainter painter;
         if (!painter.begin(&printer)) throw vb::Error(ErrPrinting);
         const QRect page = painter.viewport();
@@ -71,8 +65,8 @@ QString printPicture(const QString& configFolder, QWidget& window, const QString
     });
 }
 
-QString printText(const QString& configFolder, const QString& text, const QString& pdfName) {
-    return print(configFolder, pdfName, [&text](QPrinter& printer) {
+QString printText(const QString& configFolder, const QString& text, const QString& suggestedPdf) {
+    return print(configFolder, suggestedPdf, [&text](QPrinter& printer) {
         QTextDocument document;
         document.setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         document.print(&printer);

@@ -94,6 +94,32 @@ QString quoteWord(const QString& word) {
     return quoted + u'"';
 }
 
+namespace {
+
+// One word of a desktop entry's command line with its field codes expanded: a file or URL code (%f %F %u
+// %U) becomes the document wherever it stands in the word ("--file=%f"), "%%" a single "%", and any other
+// code (an icon, a name, a location, the deprecated ones) is dropped. `named` tells whether the document
+// went in.
+QString expandWord(const QString& word, const QString& document, bool& named) {
+    QString out;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        if (word[i] != u'%' || i + 1 == word.size()) {
+            out += word[i];
+            continue;
+        }
+        const QChar code = word[++i];
+        if (code == u'%') {
+            out += u'%';
+        } else if (code == u'f' || code == u'F' || code == u'u' || code == u'U') {
+            out += document;
+            named = true;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 Start startFor(const QString& choice, const QString& document) {
     // A choice of earlier installations is a bare program path, blanks and all.
     if (QFileInfo(choice).isFile()) return {choice, {document}};
@@ -102,15 +128,11 @@ Start startFor(const QString& choice, const QString& document) {
     Start start{words.takeFirst(), {}};
     bool named = false;
     for (const QString& w : words) {
-        if (w == u"%f" || w == u"%F" || w == u"%u" || w == u"%U") {
-            start.arguments << document;
-            named = true;
-        } else if (w.size() == 2 && w[0] == u'%' && w[1] != u'%') {
-            continue; // an icon, a name, a location: nothing the document needs
-        } else {
-            start.arguments << QString(w).replace(QStringLiteral("%%"), QStringLiteral("%"));
-        }
+        const QString expanded = expandWord(w, document, named);
+        // A word that was nothing but a dropped code ("%i") leaves no empty argument behind.
+        if (!expanded.isEmpty() || !w.contains(u'%')) start.arguments << expanded;
     }
+    // A command line without a file code takes the document at its end.
     if (!named) start.arguments << document;
     return start;
 }

@@ -34,8 +34,9 @@ struct Start {
     QStringList arguments;
 };
 // How the choice `choice` opens `document`: a choice that names an existing file is that program alone;
-// otherwise its command line, with the file and URL field codes (%f, %F, %u, %U) replaced by the document,
-// the other field codes dropped, and the document added at the end when no code names it.
+// otherwise its command line, with the file and URL field codes (%f, %F, %u, %U) replaced by the document
+// wherever they stand in a word, the other field codes dropped, and the document added at the end when no
+// code names it.
 Start startFor(const QString& choice, const QString& document);
 
 // ---- The selector's scan

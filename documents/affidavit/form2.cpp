@@ -222,8 +222,11 @@ void Form2::Form_Load() {
     Form1& main = forms.Form1();
     Move(main.Left(), main.Top());
     Image1->Move(0, 0, Width(), Height());
-    setToday(Combo4, Combo5, Combo6);
-    setToday(Combo7, Combo8, Combo9);
+    // Built for start-up, the window takes start-up's date, as start-up's load did.
+    const QDateTime startup = forms.startupBuild(2);
+    const QDate today = startup.isValid() ? startup.date() : platform::today();
+    setDate(Combo4, Combo5, Combo6, today);
+    setDate(Combo7, Combo8, Combo9, today);
     Label23->setCaption(QStringLiteral("J = Joint   H = Husband   W = Wife   C = With Child") +
                         QStringLiteral("\r\n") +
                         QStringLiteral("T = With 3rd Party   P = Petitioner   R = Respondent"));
@@ -423,7 +426,10 @@ QString Form2::dayName(int day) {
 }
 
 void Form2::setToday(vb::ComboBox* month, vb::ComboBox* day, vb::ComboBox* year) {
-    const QDate date = platform::today();
+    setDate(month, day, year, platform::today());
+}
+
+void Form2::setDate(vb::ComboBox* month, vb::ComboBox* day, vb::ComboBox* year, const QDate& date) {
     month->setText(QLatin1String(Months[date.month() - 1]));
     day->setText(dayName(date.day()));
     year->setText(QString::number(date.year()));

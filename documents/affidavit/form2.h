@@ -94,6 +94,7 @@ class Form2 : public AppForm, public Form2Vars {
     void menuClick();
     void showPanel(vb::Frame* frame, bool show, bool atTop = true);
     void setToday(vb::ComboBox* month, vb::ComboBox* day, vb::ComboBox* year);
+    void setDate(vb::ComboBox* month, vb::ComboBox* day, vb::ComboBox* year, const QDate& date);
     vb::Var* categoryFlag(const QString& caption);
 
     // Asset panel.

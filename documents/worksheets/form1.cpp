@@ -426,9 +426,13 @@ void Form5Worksheets::doform1page345_july() {
         }
     }
 
-    // Oath, certificate and signatures.
-    out += QStringLiteral(" \\par\\par\\par ") + QStringLiteral(" \\b State of Iowa, County of ") + road::rtfText(f5.county) +
-           QStringLiteral(": \\b0   ss:") + QStringLiteral("\\par\\par") + CrLf + QStringLiteral("\\pard \\tx1080");
+    // Oath, certificate and signatures. The oath, from its venue line to the affiant's signature lines, stays
+    // on one page: each of its paragraphs keeps its lines together and keeps with the next, the last one with
+    // the signature lines ending that chain.
+    out += QStringLiteral(" \\par\\par\\par \\pard\\keep\\keepn ") +
+           QStringLiteral(" \\b State of Iowa, County of ") + road::rtfText(f5.county) +
+           QStringLiteral(": \\b0   ss:") + QStringLiteral("\\par\\par") + CrLf +
+           QStringLiteral("\\pard \\keep\\keepn\\tx1080");
     QString affiant;
     const QString petitionerName = cpPetitioner ? cpName : f5.petitioner == QStringLiteral("NC") ? ncpName : QString();
     const QString respondentName = cpPetitioner ? ncpName : f5.petitioner == QStringLiteral("NC") ? cpName : QString();
@@ -438,8 +442,8 @@ void Form5Worksheets::doform1page345_july() {
            QStringLiteral(", do hereby swear or affirm that the foregoing");
     out += QStringLiteral(" statement is true, complete and correct as I verily believe from all") +
            QStringLiteral(" information available to me at this time.\\par\\par\\par") + CrLf +
-           QStringLiteral(" Date: __________________         __________________________________________") + QStringLiteral("\\par") +
-           QStringLiteral("\\pard \\tx5000");
+           QStringLiteral(" Date: __________________         __________________________________________") +
+           QStringLiteral("\\par") + QStringLiteral("\\pard \\keep\\tx5000");
     if (f5.represent.isEmpty()) f5.represent = QStringLiteral("Petitioner");
     const QString represent = road::rtfText(f5.represent);
     out += QStringLiteral("\\plain\\f0\\fs18\\tab (") + represent + QStringLiteral(")\\par") + CrLf + QStringLiteral("\\par") + CrLf +

@@ -127,4 +127,21 @@ TEST_F(Lawyers, SelectingWithoutAnyLawyerAsksForOne) {
               QStringLiteral("You need to highlight a lawyer name to select that person"));
 }
 
+// Start-up gives the list the program's colour and the chosen wallpaper; the list is unloaded whenever it
+// loses the activation, and every later build shows its own colour and no wallpaper.
+TEST_F(Lawyers, BuiltAgainTheListHasItsOwnColourAndPicture) {
+    writeFile(configFolder() + "vdl-pic.txt", "3\r\n");
+    start();
+    Form10& first = openList();
+    EXPECT_EQ(first.BackColor(), vb::RGB(249, 247, 255));
+    EXPECT_TRUE(first.Image1->hasPicture());
+    forms().unload(10);
+    for (int opening = 0; opening < 2; ++opening) {
+        Form10& again = openList();
+        EXPECT_EQ(again.BackColor(), vb::RGB(221, 238, 255)) << opening;
+        EXPECT_FALSE(again.Image1->hasPicture()) << opening;
+        forms().unload(10);
+    }
+}
+
 } // namespace

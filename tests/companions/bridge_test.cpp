@@ -216,6 +216,10 @@ TEST(Choice, CommandLinesAndProgramPathsStartAsTheyShould) {
         {"\"/opt/My Office/bin/writer\" --name %c -icon %i %F", "/opt/My Office/bin/writer", {"--name", "-icon", doc}},
         {"\"/opt/a \\\"b\\\"/w\" 100%%", "/opt/a \"b\"/w", {"100%", doc}},
         {"abiword", "abiword", {doc}},
+        // A file code inside an argument is expanded there, and the document is not added again.
+        {"/usr/bin/wp --file=%f --title=%c", "/usr/bin/wp", {"--file=" + doc, "--title="}},
+        {"/usr/bin/wp -o%u", "/usr/bin/wp", {"-o" + doc}},
+        {"/usr/bin/wp \"\" 5%", "/usr/bin/wp", {"", "5%", doc}},
         {"   ", "", {}},
     };
     for (const Case& c : cases) {

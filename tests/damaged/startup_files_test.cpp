@@ -49,6 +49,11 @@ struct DamagedCase {
     std::function<void(DamagedFiles&, Forms&)> check;
 };
 
+// A failing case is named in the test's output, not dumped as bytes.
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DamagedStartup : public DamagedFiles, public ::testing::WithParamInterface<DamagedCase> {};
 
 TEST_P(DamagedStartup, ShowsItsMessageAndLeavesNoWrongFigure) {

@@ -405,9 +405,22 @@ TEST_F(Custody, ClosingASplitCaseOpenedFromAFileDoublesTheCostOnce) {
     f19.Show();
     f1().split = 1;
     f1().Text13->setText(QStringLiteral("450"));
+    // The notice is shown once the split window is gone.
+    struct Watching : ScriptedDialogs {
+        Forms* forms = nullptr;
+        std::vector<bool> splitShown;
+        int messageBox(const QString& text, int style, const QString& title) override {
+            splitShown.push_back(forms->isVisible(19));
+            return ScriptedDialogs::messageBox(text, style, title);
+        }
+    } watching;
+    watching.forms = &forms();
+    vb::setDialogBackend(&watching);
     f19.close(); // the close box
+    vb::setDialogBackend(&dialogs);
     EXPECT_EQ(f1().Text13->Text(), QStringLiteral("900"));
-    EXPECT_EQ(dialogs.texts(), QStringList{HealthBack});
+    EXPECT_EQ(watching.texts(), QStringList{HealthBack});
+    EXPECT_EQ(watching.splitShown, std::vector<bool>{false});
     EXPECT_EQ(f1().split, 0);
     EXPECT_FALSE(forms().isLoaded(19));
 }

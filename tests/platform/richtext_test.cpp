@@ -3,6 +3,7 @@
 #include "platform/richtext.h"
 #include "platform/richtextview.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QScrollBar>
 #include <QTest>
@@ -132,6 +133,33 @@ TEST(RichTextReader, PageSizeMarginsAndPageBreaks) {
     EXPECT_NEAR(r.doc.rootFrame()->frameFormat().topMargin(), 48, 0.01);
     EXPECT_EQ(r.doc.pageCount(), 3);
     EXPECT_EQ(r.text(), QStringLiteral("one\ntwo\nthree"));
+}
+
+// \keep and \keepn: paragraphs kept with the next (an oath and its signature lines) that would cross into
+// the next page start on that page; without them the same text is split between the pages.
+TEST(RichTextReader, KeptParagraphsStayOnOnePage) {
+    const auto pageOf = [](const Read& r, const QString& needle) {
+        const QTextBlock b = r.doc.find(needle).block();
+        return int(r.doc.documentLayout()->blockBoundingRect(b).top() / r.doc.pageSize().height());
+    };
+    int split = 0;
+    for (int filler = 15; filler <= 35; ++filler) {
+        QByteArray body = "\\paperw12240\\paperh7920\\margt720\\margb720 ";
+        for (int i = 0; i < filler; ++i)
+            body += "line " + QByteArray::number(i) + "\\par ";
+        const QByteArray oath = "Venue\\par\\par I swear\\par\\par Date and signature\\par ";
+        const Read plain(body + oath + "\\pard Petitioner\\par\\pard after");
+        const Read kept(body + "\\pard\\keep\\keepn " + oath + "\\pard\\keep Petitioner\\par\\pard after");
+        ASSERT_TRUE(plain.ok && kept.ok);
+        EXPECT_EQ(kept.text(), plain.text());
+        EXPECT_EQ(pageOf(kept, "Venue"), pageOf(kept, "Petitioner")) << filler;
+        EXPECT_TRUE(kept.block("Venue").boolProperty(QTextFormat::UserProperty + 1));
+        if (pageOf(plain, "Venue") != pageOf(plain, "Petitioner")) {
+            ++split;
+            EXPECT_EQ(pageOf(kept, "Venue"), pageOf(plain, "Petitioner")) << filler;
+        }
+    }
+    EXPECT_GT(split, 0) << "some filler puts the page boundary inside the oath";
 }
 
 TEST(RichTextView, ADocumentLoadedWhileHiddenShowsAsOneLoadedInView) {

@@ -327,9 +327,20 @@ TEST_F(UpdateCheckWithoutServer, TheUsersCheckSaysItCannotBeMadeAndStartUpStaysS
     QTest::qWait(200);
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join("|").toStdString();
     Form1& f = form1();
+    f.Show();
+    // A real message box keeps events running while it is up: the program's own list arrives meanwhile.
+    struct Modal : ScriptedDialogs {
+        int messageBox(const QString& text, int style, const QString& title) override {
+            QTest::qWait(300);
+            return ScriptedDialogs::messageBox(text, style, title);
+        }
+    } modal;
+    vb::setDialogBackend(&modal);
     f.List5->setListIndex(0);
     f.List5->setListIndex(1);
-    QTest::qWait(200);
+    QTest::qWait(300);
+    vb::setDialogBackend(&dialogs);
+    dialogs.messages = modal.messages;
     ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.texts().join("|").toStdString();
     EXPECT_EQ(dialogs.messages[0].text, Form18::updateWarning());
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(

@@ -3,11 +3,8 @@
 #include "documents/form5.h"
 #include "main/form1.h"
 #include "tests/support/harness.h"
-#include "tests/support/recordingbrowser.h"
 #include "tools/form20.h"
 
-#include <QFileInfo>
-#include <QPrinterInfo>
 #include <QTest>
 
 namespace {
@@ -94,19 +91,6 @@ TEST_F(CollegeExpenses, ExitAndCloseBoxShowTheMainWindowAndReopenEmpty) {
     f20().close();
     EXPECT_TRUE(form1().isVisible());
     EXPECT_FALSE(forms().isLoaded(20));
-}
-
-TEST_F(CollegeExpenses, PrintsAPictureToAPdfWithoutPrinters) {
-    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this computer has printers";
-    RecordingBrowser viewer;
-    form1().Command7->press();
-    costs("12000", "3000");
-    f20().Command5->press();
-    const QString pdf = configFolder() + "~collegeexpenses.pdf";
-    EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_GT(QFileInfo(pdf).size(), 1000);
-    ASSERT_EQ(viewer.opened.size(), 1);
-    EXPECT_EQ(viewer.opened[0], QUrl::fromLocalFile(pdf));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "tests/documents/analysis_support.h"
 #include "tests/documents/snapshot.h"
+#include "tests/support/recordingbrowser.h"
 
 #include "documents/analysis/whatif.h"
 #include "tools/form15.h"
@@ -12,7 +13,8 @@
 #include "tools/form23.h"
 #include "tools/form27.h"
 
-#include <QDesktopServices>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <cmath>
@@ -20,16 +22,6 @@
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-
-// Stands in for the user's text editor: records what the program asks to open.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-  public slots:
-    void open(const QUrl& url) { urls << url; }
-
-  public:
-    QList<QUrl> urls;
-};
 
 // The figures an analysis writes as its own results, left out of the comparison of the case.
 std::map<QString, QString> without(std::map<QString, QString> s, const QStringList& names) {
@@ -44,14 +36,6 @@ const QStringList YearResults = {"Form15.year1",   "Form15.year2",   "Form15.pry
 
 class CustodyAnalyses : public AnalysisTest {
   protected:
-    void SetUp() override {
-        AnalysisTest::SetUp();
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &editor, "open");
-    }
-    void TearDown() override {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        AnalysisTest::TearDown();
-    }
     // The monthly amount of the case with these inputs changed, the case put back afterwards.
     double amountWith(const std::vector<std::pair<vb::ComboBox*, QString>>& combos,
                       const std::vector<std::pair<vb::TextBox*, QString>>& boxes = {}, int shared = -1) {
@@ -76,7 +60,7 @@ class CustodyAnalyses : public AnalysisTest {
             items << list->List(i);
         return items;
     }
-    UrlRecorder editor;
+    RecordingBrowser editor; // stands in for the user's text editor
 };
 
 // ---- Step-down table ---------------------------------------------------------------------------------
@@ -286,8 +270,8 @@ TEST_F(IncomeSeries, WritesTheResultsFileAndPutsTheCaseBack) {
                              support("30000") + CrLf;
     EXPECT_EQ(QString::fromLatin1(results()), expected);
     EXPECT_EQ(f23().Caption(), QStringLiteral("Low Income Exemption Override"));
-    ASSERT_EQ(editor.urls.size(), 1);
-    EXPECT_EQ(editor.urls[0].toLocalFile(), configFolder() + "results.txt");
+    ASSERT_EQ(editor.opened.size(), 1);
+    EXPECT_EQ(editor.opened[0].toLocalFile(), configFolder() + "results.txt");
 }
 
 TEST_F(IncomeSeries, AViewerThatCannotStartIsReportedAndTheResultsStay) {
@@ -295,7 +279,7 @@ TEST_F(IncomeSeries, AViewerThatCannotStartIsReportedAndTheResultsStay) {
     range(1, "20000", "", "");
     range(4, "15000", "", "");
     // No program on this system shows the file.
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    platform::WebView::externalHandler() = [](const QUrl&) { return false; };
     f23().Command4->press();
     ASSERT_EQ(dialogs.texts(), QStringList{"No program could be started to show the results.\r\n\r\nThey are saved "
                                            "in the file " + configFolder() + "results.txt"});
@@ -369,6 +353,48 @@ TEST_F(IncomeSeries, PointLimits) {
     }
 }
 
+// The desktop's opener is started for the results and watched to its end: one that reports a failure (a
+// script of our own in its place) is told to the user with the file named; one that succeeds says nothing.
+TEST_F(IncomeSeries, AnOpenerThatFailsIsReportedWithTheFile) {
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QString called = bin.filePath(QStringLiteral("called"));
+    struct Path {
+        const QByteArray saved = qgetenv("PATH");
+        ~Path() { qputenv("PATH", saved); }
+    } path_;
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + path_.saved);
+    platform::setLauncher(nullptr); // the opener really runs
+    platform::WebView::externalHandler() = platform::openOnDesktop;
+    fullCase();
+    range(1, "20000", "", "");
+    range(4, "15000", "", "");
+    const QString path = configFolder() + "results.txt";
+    for (const int status : {4, 0}) {
+        SCOPED_TRACE(status);
+        writeFile(bin.filePath(QStringLiteral("xdg-open")), "#!/bin/sh\nprintf '%s|' \"$@\" > '" +
+                                                                called.toLocal8Bit() + "'\nexit " +
+                                                                QByteArray::number(status) + "\n");
+        QFile::setPermissions(bin.filePath(QStringLiteral("xdg-open")),
+                              QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QFile::remove(called);
+        dialogs.messages.clear();
+        f23().Command4->press();
+        EXPECT_TRUE(dialogs.messages.empty()) << "the run does not wait for the opener";
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(called), 10000);
+        if (status == 0) QTest::qWait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.messages.size(), size_t(status == 0 ? 0 : 1), 10000);
+        EXPECT_EQ(readFile(called), (path + "|").toLocal8Bit()) << "the file is one argument";
+        if (status != 0) {
+            EXPECT_EQ(dialogs.texts(),
+                      QStringList{"Unable to open the file " + path +
+                                  "\r\n\r\nThe program that this computer uses for it reported a "
+                                  "failure."});
+        }
+    }
+    platform::setLauncher(&launcher);
+}
+
 TEST_F(IncomeSeries, AFailedPointPutsTheCaseBack) {
     fullCase();
     const auto before = snapshot(forms());
@@ -380,7 +406,7 @@ TEST_F(IncomeSeries, AFailedPointPutsTheCaseBack) {
     };
     f23().Command4->press();
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_TRUE(editor.urls.empty());
+    EXPECT_TRUE(editor.opened.empty());
     expectSame(before, snapshot(forms()));
 }
 
@@ -473,5 +499,3 @@ TEST_F(SplitCustody, RefusedWithExtraordinaryVisitation) {
 }
 
 } // namespace
-
-#include "custody_analyses_test.moc"

@@ -124,6 +124,11 @@ struct Variant {
     bool sameCase = true; // the case is exactly as before (the split variant sets its second pass itself)
 };
 
+// A failing case is named in the test's output, not dumped as bytes.
+void PrintTo(const Variant& v, std::ostream* os) {
+    *os << v.name;
+}
+
 class WorksheetGolden : public WorksheetTest, public ::testing::WithParamInterface<Variant> {
   public:
     void putText(vb::TextBox* b, const char* t) { put(b, t); }
@@ -242,6 +247,10 @@ struct Failure {
     bool alternate, twelve;  // the pass that reaches the place
     const char* message;
 };
+
+void PrintTo(const Failure& f, std::ostream* os) {
+    *os << f.what;
+}
 
 class WorksheetFailure : public WorksheetTest, public ::testing::WithParamInterface<Failure> {};
 

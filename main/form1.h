@@ -128,6 +128,8 @@ class Form1 : public AppForm {
     // Tells that a data file is too large to be read.
     void tooLarge(const QString& path);
     void removeoldforms();
+    // The documents the program wrote into the configuration folder, in this run or earlier ones.
+    QStringList generatedFiles() const;
     void remember();
     void ccolors();
     void period();

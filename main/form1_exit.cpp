@@ -184,10 +184,10 @@ void Form1::exitProgram(bool& cancel) {
         textfile::writeLines(userp + QStringLiteral("vdlupdateflag.txt"), {QStringLiteral("0")});
     } catch (const vb::Error&) {
     }
-    // Every generated document of this run and of earlier ones.
-    const QDir folder(userp);
-    for (const QString& name : folder.entryList({QStringLiteral("~*.rtf"), QStringLiteral("~*.pdf")}, QDir::Files))
-        QFile::remove(folder.filePath(name));
+    // Every generated document of this run and of earlier ones, by the names the program gives them: a file
+    // of the user's own in this folder stays, whatever its name.
+    for (const QString& name : generatedFiles())
+        QFile::remove(userp + name);
     platform::endProgram();
 }
 

@@ -250,14 +250,34 @@ void Form1::removeLeftoverCopies() {
         10 * 60);
 }
 
+namespace {
+// The documents the program writes into the configuration folder, under the names it gives them.
+const char* const TemporaryDocuments[] = {
+    "~form1.rtf",    "~form2.rtf", "~Cover_Page.rtf", "~Financial_Affidavit.rtf",
+    "~analysis.rtf", "~conf.rtf",  "~wiorder.rtf"};
+// Earlier installations printed the tool windows without a printer to these names in the same folder.
+const char* const EarlierToolPdfs[] = {"~medicalsupport.pdf", "~collegeexpenses.pdf"};
+} // namespace
+
+QStringList Form1::generatedFiles() const {
+    QStringList names;
+    for (const char* name : TemporaryDocuments)
+        names << QString::fromLatin1(name);
+    for (const char* name : EarlierToolPdfs)
+        names << QString::fromLatin1(name);
+    // Affidavits written under a timestamped name while the usual file was locked.
+    const QDir folder(userp);
+    for (const QString& name :
+         folder.entryList({QStringLiteral("~Financial_Affidavit_at_*.rtf")}, QDir::Files))
+        if (isTimestampedAffidavitName(name)) names << name;
+    return names;
+}
+
 void Form1::removeoldforms() {
-    // Earlier installations printed the tool windows without a printer to these two names in this folder;
-    // only those names go, other files of the folder are the user's.
-    for (const char* name : {"~medicalsupport.pdf", "~collegeexpenses.pdf"})
+    // Only the names the program gives: other files of the folder are the user's, however they are named.
+    for (const char* name : EarlierToolPdfs)
         QFile::remove(userp + QString::fromLatin1(name));
-    for (const char* name :
-         {"~form1.rtf", "~form2.rtf", "~Cover_Page.rtf", "~Financial_Affidavit.rtf", "~analysis.rtf", "~conf.rtf",
-          "~wiorder.rtf"}) {
+    for (const char* name : TemporaryDocuments) {
         const QString path = userp + QString::fromLatin1(name);
         if (!QFileInfo::exists(path)) continue;
         const bool readOnly = !(QFileInfo(path).permissions() & QFileDevice::WriteOwner);
@@ -272,12 +292,9 @@ void Form1::removeoldforms() {
             platform::endProgram();
         }
     }
-    // Affidavits written under a timestamped name while the usual file was locked; one still locked now
-    // stays until a later start.
-    const QDir folder(userp);
-    for (const QString& name :
-         folder.entryList({QStringLiteral("~Financial_Affidavit_at_*.rtf")}, QDir::Files))
-        if (isTimestampedAffidavitName(name)) QFile::remove(folder.filePath(name));
+    // A timestamped affidavit still locked now stays until a later start.
+    for (const QString& name : generatedFiles())
+        if (name.startsWith(QStringLiteral("~Financial_Affidavit_at_"))) QFile::remove(userp + name);
 }
 
 namespace {

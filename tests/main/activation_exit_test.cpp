@@ -224,7 +224,8 @@ class Closing : public MainWindow {
   protected:
     void SetUp() override {
         MainWindow::SetUp();
-        for (const char* name : {"~form1.rtf", "~conf.rtf", "form2.rtf", "~notes.txt"})
+        for (const char* name : {"~form1.rtf", "~conf.rtf", "~Financial_Affidavit_at_3-04-05PM.rtf", "form2.rtf",
+                                 "~notes.txt", "~notes.rtf", "~Smith brief.pdf"})
             writeFile(file(name), "{\\rtf1}");
     }
     const QString question =
@@ -256,8 +257,10 @@ TEST_F(Closing, AnsweringYesDeletesTheGeneratedDocumentsWritesTheFlagAndEnds) {
     EXPECT_THROW(form1().Form_QueryUnload(cancel), ProgramEnded);
     EXPECT_FALSE(QFile::exists(file("~form1.rtf")));
     EXPECT_FALSE(QFile::exists(file("~conf.rtf")));
-    EXPECT_TRUE(QFile::exists(file("form2.rtf")));
-    EXPECT_TRUE(QFile::exists(file("~notes.txt")));
+    EXPECT_FALSE(QFile::exists(file("~Financial_Affidavit_at_3-04-05PM.rtf")));
+    // The user's own files in the folder, though named like documents.
+    for (const char* name : {"form2.rtf", "~notes.txt", "~notes.rtf", "~Smith brief.pdf"})
+        EXPECT_TRUE(QFile::exists(file(name))) << name;
     EXPECT_EQ(readFile(file("vdlupdateflag.txt")), QByteArray("0\r\n"));
     EXPECT_EQ(QApplication::clipboard()->text(), QString());
 }

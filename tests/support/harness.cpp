@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 
 int ScriptedDialogs::messageBox(const QString& text, int style, const QString& title) {
@@ -134,15 +135,17 @@ QByteArray AppTest::readFile(const QString& path) const {
     return f.readAll();
 }
 
-void closeDialogWhenUp() {
+void closeDialogWhenUp(QWidget* windowManagersPick) {
     auto* timer = new QTimer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer] {
+    QPointer<QWidget> pick = windowManagersPick;
+    QObject::connect(timer, &QTimer::timeout, [timer, pick] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog || QApplication::activeWindow() != dialog) return;
         timer->stop();
         timer->deleteLater();
         dialog->reject();
+        if (pick) pick->activateWindow();
     });
     timer->start();
 }

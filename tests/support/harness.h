@@ -109,8 +109,10 @@ class AppTest : public ::testing::Test {
 void sendControlKey(QWidget* widget, Qt::Key key);
 
 // Closes the next real dialog (message, input or file box) as the user would, once it is up and has the
-// activation; for tests that show the program's real dialogs over a window.
-void closeDialogWhenUp();
+// activation; for tests that show the program's real dialogs over a window. With a window to pick, that
+// window is activated as the dialog goes, before the program does anything more: the order of activations a
+// window manager gives when it hands the activation to a window of its own choosing (often the main window).
+void closeDialogWhenUp(QWidget* windowManagersPick = nullptr);
 
 // Copies the shipped data files into `folder`.
 void copyDataFiles(const QString& folder);

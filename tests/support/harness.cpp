@@ -34,6 +34,11 @@ std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QS
     return text;
 }
 
+std::optional<QString> ScriptedDialogs::passwordBox(const QString& prompt, const QString& title) {
+    maskedPrompts.push_back(prompt);
+    return inputBox(prompt, title, {});
+}
+
 QString ScriptedDialogs::openFileName(const QString&, const QString&, const QString&) {
     if (fileNames.empty()) return {};
     QString f = fileNames.front();

@@ -34,10 +34,13 @@ class ScriptedDialogs : public vb::DialogBackend {
     std::deque<QString> fileNames;
     std::vector<ShownMessage> messages;
     std::vector<QString> prompts;
+    std::vector<QString> maskedPrompts; // the prompts of the input boxes that mask their answer
 
     int messageBox(const QString& text, int style, const QString& title) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                     const QString& initial) override;
+    // Answered from `inputs` as an input box; its prompt is also kept in `maskedPrompts`.
+    std::optional<QString> passwordBox(const QString& prompt, const QString& title) override;
     QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& folder, const QString& filter) override;
 

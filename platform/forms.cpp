@@ -229,7 +229,9 @@ void Control::setForeColor(const QColor& color) {
 }
 
 void Control::SetFocus() {
-    if (w_) w_->setFocus(Qt::OtherFocusReason);
+    if (!w_) return;
+    if (form_ && !form_->isActiveWindow()) form_->focusGivenWhileInactive_ = w_;
+    w_->setFocus(Qt::OtherFocusReason);
 }
 
 void Control::ZOrder() {
@@ -255,6 +257,13 @@ bool Control::countsAsFocusChange(const QFocusEvent* e) {
     return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
 }
 
+bool Control::entersControl(const QFocusEvent* e) {
+    if (e->reason() != Qt::ActiveWindowFocusReason) return countsAsFocusChange(e);
+    if (!form_ || !w_ || form_->focusGivenWhileInactive_ != w_) return false;
+    form_->focusGivenWhileInactive_ = nullptr;
+    return true;
+}
+
 bool Control::dispatchKeyPress(QKeyEvent* e) {
     if (form_ && form_->previewKey(e)) return true;
     if (KeyDown) KeyDown(keyCode(e), shiftMask(e));
@@ -276,6 +285,10 @@ TextBox::TextBox(QWidget* parent) : ControlWidget<QLineEdit>(parent) {
     QObject::connect(this, &QLineEdit::textChanged, [this] {
         if (Change) Change();
     });
+}
+
+void TextBox::entered(Qt::FocusReason reason) {
+    if (SelectsAllOnEntry && reason != Qt::MouseFocusReason) selectAll();
 }
 
 void TextBox::setText(const QString& text) {
@@ -789,7 +802,7 @@ void Image::mouseReleaseEvent(QMouseEvent* e) {
 // ------------------------------------------------------------------------------------------------
 
 void amountKeyFilter(const TextBox* box, int& keyAscii, int wholeDigits) {
-    if (keyAscii == vbKeyBack) return;
+    if (keyAscii == vbKeyBack || keyAscii == 1) return;
     const bool digit = keyAscii >= '0' && keyAscii <= '9';
     const bool point = keyAscii == '.';
     const QString text = box->Text();
@@ -1104,6 +1117,7 @@ bool Form::event(QEvent* e) {
         }
         if (requested == this) requested = nullptr;
     } else if (e->type() == QEvent::WindowDeactivate) {
+        focusGivenWhileInactive_ = nullptr;
         if (passedOver == this) {
             passedOver = nullptr;
         } else if (programDialogUp()) {
@@ -1138,6 +1152,33 @@ void Form::afterActivate(std::function<void()> action) {
         return;
     }
     afterActivate_.push_back(std::move(action));
+}
+
+namespace {
+// Whether any part of the widget lies within its window's area, every frame around it clipping it.
+bool onScreenInWindow(const QWidget* w) {
+    QRect r = w->rect();
+    for (const QWidget* p = w; !p->isWindow(); p = p->parentWidget()) {
+        r.translate(p->pos());
+        r &= p->parentWidget()->rect();
+        if (r.isEmpty()) return false;
+    }
+    return true;
+}
+} // namespace
+
+bool Form::focusNextPrevChild(bool next) {
+    std::vector<std::pair<QWidget*, Qt::FocusPolicy>> outOfSight;
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && !onScreenInWindow(w)) {
+            outOfSight.emplace_back(w, w->focusPolicy());
+            w->setFocusPolicy(Qt::FocusPolicy(w->focusPolicy() & ~Qt::TabFocus));
+        }
+    }
+    const bool moved = QWidget::focusNextPrevChild(next);
+    for (const auto& [w, policy] : outOfSight)
+        w->setFocusPolicy(policy);
+    return moved;
 }
 
 void Form::closeEvent(QCloseEvent* e) {

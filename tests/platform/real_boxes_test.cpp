@@ -22,20 +22,6 @@ class Entry : public vb::Form {
     vb::TextBox* box;
 };
 
-// Runs `act` once on the program's box, as soon as it is up and active.
-void whenBoxIsUp(std::function<void(QDialog*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || QApplication::activeWindow() != dialog) return;
-        timer->stop();
-        timer->deleteLater();
-        act(dialog);
-    });
-    timer->start();
-}
-
 TEST(RealBoxes, AMessageBoxTakesNoKeyTypedAheadOfIt) {
     vb::setDialogBackend(nullptr);
     Entry w;
@@ -46,7 +32,7 @@ TEST(RealBoxes, AMessageBoxTakesNoKeyTypedAheadOfIt) {
     // the Yes button, Enter the default one.
     bool upAfterTypeAhead = false;
     QElapsedTimer typedAt;
-    whenBoxIsUp([&](QDialog* box) {
+    whenDialogIsUp([&](QDialog* box) {
         typedAt.start();
         for (const Qt::Key key : {Qt::Key_1, Qt::Key_Space, Qt::Key_Y, Qt::Key_E, Qt::Key_S, Qt::Key_Return})
             if (QWidget* focus = QApplication::focusWidget()) QTest::keyClick(focus, key);
@@ -75,7 +61,7 @@ TEST(RealBoxes, APasswordIsMaskedAndThePromptKeepsItsLineBreaks) {
     };
     const auto ask = [](std::function<QString()> box) {
         Seen seen{};
-        whenBoxIsUp([&seen](QDialog* d) {
+        whenDialogIsUp([&seen](QDialog* d) {
             auto* input = qobject_cast<QInputDialog*>(d);
             ASSERT_NE(input, nullptr);
             seen = {input->textEchoMode(), input->labelText()};

@@ -140,17 +140,23 @@ QByteArray AppTest::readFile(const QString& path) const {
     return f.readAll();
 }
 
-void closeDialogWhenUp(QWidget* windowManagersPick) {
+void whenDialogIsUp(std::function<void(QDialog*)> act) {
     auto* timer = new QTimer;
     timer->setInterval(5);
-    QPointer<QWidget> pick = windowManagersPick;
-    QObject::connect(timer, &QTimer::timeout, [timer, pick] {
+    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog || QApplication::activeWindow() != dialog) return;
         timer->stop();
         timer->deleteLater();
+        act(dialog);
+    });
+    timer->start();
+}
+
+void closeDialogWhenUp(QWidget* windowManagersPick) {
+    QPointer<QWidget> pick = windowManagersPick;
+    whenDialogIsUp([pick](QDialog* dialog) {
         dialog->reject();
         if (pick) pick->activateWindow();
     });
-    timer->start();
 }

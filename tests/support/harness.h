@@ -8,10 +8,13 @@
 
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QDialog;
 
 // Thrown when the program would end.
 struct ProgramEnded : std::exception {
@@ -116,6 +119,9 @@ void sendControlKey(QWidget* widget, Qt::Key key);
 // window is activated as the dialog goes, before the program does anything more: the order of activations a
 // window manager gives when it hands the activation to a window of its own choosing (often the main window).
 void closeDialogWhenUp(QWidget* windowManagersPick = nullptr);
+
+// Runs `act` once on the next real dialog, as soon as it is up and has the activation.
+void whenDialogIsUp(std::function<void(QDialog*)> act);
 
 // Copies the shipped data files into `folder`.
 void copyDataFiles(const QString& folder);

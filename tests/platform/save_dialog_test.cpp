@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -24,18 +25,23 @@ TEST(SaveDialog, TakesAnExistingFileWithoutAskingToOverwrite) {
     }
     vb::setDialogBackend(nullptr);
     bool asksItself = true, seen = false;
-    // Answers the dialog once it is up; a dialog that would ask is turned down, so the test cannot hang.
+    // Answers the dialog once it is up and active; a dialog that would ask is turned down, so the test cannot
+    // hang.
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || seen) return;
+        if (!dialog || QApplication::activeWindow() != dialog || seen) return;
         seen = true;
         asksItself = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
         if (asksItself) {
             dialog->reject();
             return;
         }
-        dialog->selectFile(existing);
+        // Typed into the name box, as the user does: selecting the file from code leaves the box as it is
+        // once the box has the focus, which it has as soon as the dialog is active.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(existing);
         static_cast<QDialog*>(dialog)->accept(); // the file dialog's own acceptance, as its Save button
     });
     poll.start(20);

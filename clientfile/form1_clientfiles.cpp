@@ -342,8 +342,8 @@ void Form1::Command10_Click() {
     const QString filePassword = clientfile::passwordOf(*content);
     ReadGuards guards(*this);
     if (!filePassword.isEmpty()) {
-        const QString answer = vb::InputBox(QStringLiteral("This file is password protected. ") + Cr + Cr +
-                                            QStringLiteral("Please enter the password..."));
+        const QString answer = vb::PasswordBox(QStringLiteral("This file is password protected. ") + Cr + Cr +
+                                               QStringLiteral("Please enter the password..."));
         if (answer != filePassword) {
             clear();
             vb::MsgBox(QStringLiteral("The password you entered was not correct!"));
@@ -427,13 +427,13 @@ void Form1::Command11_Click() {
     password.clear();
     if (Check21->Value() == 1) {
         for (;;) {
-            const QString first = vb::InputBox(
+            const QString first = vb::PasswordBox(
                 QStringLiteral("Enter a password for this file or press CANCEL to skip the password"));
             if (first.isEmpty()) {
                 vb::MsgBox(QStringLiteral("The file has not been saved"));
                 return;
             }
-            const QString second = vb::InputBox(QStringLiteral("Enter the password again..."));
+            const QString second = vb::PasswordBox(QStringLiteral("Enter the password again..."));
             if (second.isEmpty()) {
                 vb::MsgBox(QStringLiteral("The file has not been saved"));
                 return;

@@ -6,6 +6,7 @@
 #include "platform/runtime.h"
 
 #include <QDate>
+#include <QPointer>
 
 class Form1 : public AppForm {
   public:
@@ -265,8 +266,11 @@ class Form1 : public AppForm {
     void choosePeriod(int row);
     void placeChooser();
     void setInputsEnabled(bool enabled);
-    void handFocusBack();
+    void handFocusOn(vb::TextBox* refused);
     vb::TextBox* pendingBox() const;
+    // Where the focus was going when a changed amount opened the chooser: the focus goes on there once a
+    // period is chosen.
+    QPointer<QWidget> chooserLeftFor_;
     // Focus moves asked for inside a focus event wait until that event has been handled, so every box sees
     // its own focus-in and focus-out in order.
     void focusLater(vb::Control* control);

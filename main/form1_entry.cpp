@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -103,25 +104,14 @@ void Form1::setInputsEnabled(bool enabled) {
 void Form1::placeChooser() {
     const vb::TextBox* box = pendingBox();
     if (!box) return;
-    int n = 0;
-    for (int i : ConvertibleBoxes)
-        if (textBox(i) == box) n = i;
-    // Income rows: the NCP column on the left, the CP column on the right.
-    struct Place {
-        int box, top, left;
-    };
-    static constexpr Place fixed[] = {{3, 600, 6100},   {4, 600, 7470},   {5, 1000, 6100},  {6, 1000, 7470},
-                                      {7, 1400, 6100},  {8, 1400, 7470},  {9, 1900, 6100},  {10, 1900, 7470},
-                                      {28, 3600, 6200}, {30, 4000, 6200}, {34, 4900, 6200}, {36, 5350, 6200}};
-    for (const Place& p : fixed) {
-        if (p.box == n) {
-            List3->Move(p.left, p.top);
-            return;
-        }
-    }
-    // Deduction boxes: beside the box's own row, in the column of its parent.
-    const bool ncp = (n >= 11 && n <= 18) || n == 31;
-    List3->Move(ncp ? 6560 : 8000, box->Top());
+    // Beside the box, at its top, wherever its frame puts it; on its left where the window ends at its right.
+    const QRect at(box->widget()->mapTo(this, QPoint(0, 0)), box->widget()->size());
+    const int width = vb::toPixels(List3->Width()), height = vb::toPixels(List3->Height());
+    int left = at.right() + 3;
+    if (left + width > this->width()) left = at.left() - 3 - width;
+    const int top = std::clamp(at.top(), 0, std::max(0, this->height() - height));
+    List3->Move(vb::toTwips(left), vb::toTwips(top));
+    List3->ZOrder();
 }
 
 // ---- Amount boxes ----------------------------------------------------------------------------------------
@@ -166,26 +156,6 @@ void Form1::amountGotFocus(vb::TextBox* box) {
         focusLater(List3);
         return;
     }
-    // The first box of a panel hands the focus back to the box whose amount was just converted.
-    if (box == Text3) {
-        for (int n = 4; n <= 10; ++n) {
-            if (m1 == boxName(n)) {
-                if (canTakeFocus(textBox(n))) focusLater(textBox(n));
-                m1.clear();
-                break;
-            }
-        }
-    }
-    if (box == Text11) {
-        for (int n = 11; n <= 26; ++n) {
-            if (m1 == boxName(n)) {
-                if (!canTakeFocus(textBox(n))) return;
-                focusLater(textBox(n));
-                m1.clear();
-                break;
-            }
-        }
-    }
     m = vb::val(box->Text());
 }
 
@@ -219,6 +189,9 @@ void Form1::amountLostFocus(vb::TextBox* box) {
             if (vb::val(box->Text()) != m) {
                 List3->setVisible(true);
                 m1 = box->Name.toLower();
+                // The chooser asks at once, wherever the focus was going; it goes there once answered.
+                chooserLeftFor_ = QApplication::focusWidget();
+                focusLater(List3);
             }
         });
     });
@@ -319,17 +292,17 @@ void Form1::period() {
         }
     }
 
-    // The chooser closes; its own focus-out is answered here, before the recalculation clears the choice.
-    const bool hadFocus = List3->hasFocus();
+    // The chooser closes; its own focus-out is answered here, before the recalculation clears the choice. A
+    // message box may have taken the activation meanwhile: the window's own focus is what counts.
+    const bool hadFocus = focusWidget() == List3->widget();
     choosingPeriod_ = true;
     if (hadFocus) List3->clearFocus();
     List3->setVisible(false);
     choosingPeriod_ = false;
     List3->setListIndex(0);
-    if (hadFocus) handFocusBack();
-    // Once refused, or when the chooser closed from elsewhere, the amount's box is pending no more: the next
-    // click into a box lands where the user clicked.
-    if (refused || !hadFocus) m1.clear();
+    if (hadFocus) handFocusOn(refused ? pendingBox() : nullptr);
+    m1.clear();
+    chooserLeftFor_ = nullptr;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct RestoreCursor {
@@ -342,20 +315,24 @@ void Form1::period() {
     if (forms.isVisible(19)) forms.Form19().Command1->press();
 }
 
-// Where the focus goes when the chooser closes with the focus in it: the wage box of the custodial parent
-// directly; otherwise the first box of the panel on show, whose focus-in hands it on to the converted box.
-void Form1::handFocusBack() {
-    if (m1 == PendingText4 && canTakeFocus(Text4)) {
-        Text4->SetFocus();
-        m1.clear(); // handed back
-        return;
+// Where the focus goes when the chooser closes with the focus in it: on to where the user was going when the
+// amount opened it, so that what is typed next lands there and never in the amount just converted; back into
+// the box whose amount was refused, for the amount to be typed again. Failing those, the first box of the
+// panel on show, or the step list.
+void Form1::handFocusOn(vb::TextBox* refused) {
+    vb::Control* next = refused;
+    if (!next) {
+        for (QWidget* w = chooserLeftFor_; w && w != this && !next; w = w->parentWidget())
+            next = dynamic_cast<vb::Control*>(w);
+        if (next == List3 || (next && next->form() != this)) next = nullptr;
     }
-    if (canTakeFocus(Text3))
-        Text3->SetFocus();
-    else if (canTakeFocus(Text11))
-        Text11->SetFocus();
-    else if (canTakeFocus(List1))
-        List1->SetFocus();
+    for (vb::Control* c : {next, static_cast<vb::Control*>(Text3), static_cast<vb::Control*>(Text11),
+                           static_cast<vb::Control*>(List1)}) {
+        if (canTakeFocus(c)) {
+            c->SetFocus();
+            return;
+        }
+    }
 }
 
 void Form1::overlimit() {

@@ -12,6 +12,7 @@ void Form1::wireEvents() {
         box->GotFocus = [this, box] { amountGotFocus(box); };
         box->KeyPress = [this, box](int& k) { amountKeyPress(box, k); };
         box->LostFocus = [this, box] { amountLostFocus(box); };
+        box->SelectsAllOnEntry = true;
     }
     installEntryKeyFilters();
     // Enter in one parent's name box goes to the other's.

@@ -66,6 +66,9 @@ void Form1::comboClick(vb::ComboBox* combo) {
 }
 
 void Form1::comboLostFocus(vb::ComboBox* combo) {
+    // Passed through on the way to the pay-period chooser that an amount just opened: the list was not used,
+    // and a recalculation now would close the chooser unanswered.
+    if (List3->Visible()) return;
     userChange([&] {
         recalc();
         const bool taxList = combo == Combo4 || combo == Combo5 || combo == Combo11 || combo == Combo12;

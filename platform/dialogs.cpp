@@ -1,8 +1,10 @@
 #include "platform/dialogs.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -72,14 +74,65 @@ class OverWindow {
     QPointer<QWidget> window_;
 };
 
+// Keys typed before a message box was there to be seen were meant for the window below it: a typist going on
+// with the next entry would press the box's buttons with them (Space the focused one, Enter the default one,
+// a letter the button it underlines) and never read the message. While it lives, the box takes no key until
+// it has been up and active for a moment, as long as a person needs to notice a box come up; until then a key
+// typed into it goes nowhere.
+class TypeAheadDropped : public QObject {
+  public:
+    explicit TypeAheadDropped(QWidget* box) : box_(box) { qApp->installEventFilter(this); }
+    ~TypeAheadDropped() override { qApp->removeEventFilter(this); }
+    TypeAheadDropped(const TypeAheadDropped&) = delete;
+    TypeAheadDropped& operator=(const TypeAheadDropped&) = delete;
+
+    static constexpr int NoticedAfterMs = 500;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::WindowActivate && watched == box_ && !activeSince_.isValid())
+            activeSince_.start();
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut: {
+            const auto* w = qobject_cast<const QWidget*>(watched);
+            const bool toBox = w && (w == box_ || box_->isAncestorOf(w));
+            return toBox && !(activeSince_.isValid() && activeSince_.elapsed() >= NoticedAfterMs);
+        }
+        default:
+            return false;
+        }
+    }
+
+  private:
+    QWidget* box_;
+    QElapsedTimer activeSince_;
+};
+
+// A carriage return, alone or followed by a line feed, starts a new line, as the windows' texts have it; Qt
+// breaks only at the line feed.
+QString lineBreaks(const QString& text) {
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
+std::optional<QString> askText(const QString& prompt, const QString& title, const QString& initial,
+                               QLineEdit::EchoMode echo) {
+    const OverWindow over;
+    bool ok = false;
+    const QString text = QInputDialog::getText(over.window(), title, lineBreaks(prompt), echo, initial, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
 class RealDialogs : public DialogBackend {
   public:
     int messageBox(const QString& text, int style, const QString& title) override {
         const OverWindow over;
         QMessageBox box(over.window());
         box.setWindowTitle(title);
-        box.setText(
-            QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n'));
+        box.setText(lineBreaks(text));
         switch (style & 0x70) {
         case vbCritical:
             box.setIcon(QMessageBox::Critical);
@@ -102,6 +155,7 @@ class RealDialogs : public DialogBackend {
             set |= standardButton(a);
         box.setStandardButtons(set);
         box.setDefaultButton(standardButton(defaultAnswer(style)));
+        const TypeAheadDropped typeAhead(&box);
         const int pressed = box.exec();
         for (int a : b.answers)
             if (pressed == standardButton(a)) return a;
@@ -110,12 +164,11 @@ class RealDialogs : public DialogBackend {
 
     std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                     const QString& initial) override {
-        const OverWindow over;
-        bool ok = false;
-        const QString text = QInputDialog::getText(over.window(), title, prompt,
-                                                   QLineEdit::Normal, initial, &ok);
-        if (!ok) return std::nullopt;
-        return text;
+        return askText(prompt, title, initial, QLineEdit::Normal);
+    }
+
+    std::optional<QString> passwordBox(const QString& prompt, const QString& title) override {
+        return askText(prompt, title, {}, QLineEdit::Password);
     }
 
     QString openFileName(const QString& caption, const QString& folder, const QString& filter) override {
@@ -161,6 +214,10 @@ int MsgBox(const QString& text, int style, std::optional<QString> title) {
 
 QString InputBox(const QString& prompt, std::optional<QString> title, const QString& initial) {
     return dialogBackend().inputBox(prompt, title.value_or(ProgramTitle), initial).value_or(QString());
+}
+
+QString PasswordBox(const QString& prompt, std::optional<QString> title) {
+    return dialogBackend().passwordBox(prompt, title.value_or(ProgramTitle)).value_or(QString());
 }
 
 } // namespace vb

@@ -36,6 +36,10 @@ class DialogBackend {
     // nullopt when the user cancels.
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                             const QString& initial) = 0;
+    // An input box whose answer is masked while it is typed; nullopt when the user cancels.
+    virtual std::optional<QString> passwordBox(const QString& prompt, const QString& title) {
+        return inputBox(prompt, title, {});
+    }
     virtual QString openFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString saveFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
 };
@@ -49,6 +53,9 @@ int MsgBox(const QString& text, int style = vbOKOnly, std::optional<QString> tit
 // An input box; the empty text when the user cancels.
 QString InputBox(const QString& prompt, std::optional<QString> title = std::nullopt,
                  const QString& initial = {});
+
+// An input box for a password: what is typed is masked. The empty text when the user cancels.
+QString PasswordBox(const QString& prompt, std::optional<QString> title = std::nullopt);
 
 // The answer a message box gives when the user just presses Enter: its default button.
 int defaultAnswer(int style);

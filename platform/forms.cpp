@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeySequence>
@@ -245,7 +246,9 @@ void Control::setForeColor(const QColor& color) {
 }
 
 void Control::SetFocus() {
-    if (w_) w_->setFocus(Qt::OtherFocusReason);
+    if (!w_) return;
+    if (form_ && !form_->isActiveWindow()) form_->focusGivenWhileInactive_ = w_;
+    w_->setFocus(Qt::OtherFocusReason);
 }
 
 void Control::ZOrder() {
@@ -271,6 +274,13 @@ bool Control::countsAsFocusChange(const QFocusEvent* e) {
     return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
 }
 
+bool Control::entersControl(const QFocusEvent* e) {
+    if (e->reason() != Qt::ActiveWindowFocusReason) return countsAsFocusChange(e);
+    if (!form_ || !w_ || form_->focusGivenWhileInactive_ != w_) return false;
+    form_->focusGivenWhileInactive_ = nullptr;
+    return true;
+}
+
 bool Control::dispatchKeyPress(QKeyEvent* e) {
     if (form_ && form_->previewKey(e)) return true;
     if (KeyDown) KeyDown(keyCode(e), shiftMask(e));
@@ -292,6 +302,10 @@ TextBox::TextBox(QWidget* parent) : ControlWidget<QLineEdit>(parent) {
     QObject::connect(this, &QLineEdit::textChanged, [this] {
         if (Change) Change();
     });
+}
+
+void TextBox::entered(Qt::FocusReason reason) {
+    if (SelectsAllOnEntry && reason != Qt::MouseFocusReason) selectAll();
 }
 
 void TextBox::setText(const QString& text) {
@@ -805,7 +819,7 @@ void Image::mouseReleaseEvent(QMouseEvent* e) {
 // ------------------------------------------------------------------------------------------------
 
 void amountKeyFilter(const TextBox* box, int& keyAscii, int wholeDigits) {
-    if (keyAscii == vbKeyBack) return;
+    if (keyAscii == vbKeyBack || keyAscii == 1) return;
     const bool digit = keyAscii >= '0' && keyAscii <= '9';
     const bool point = keyAscii == '.';
     const QString text = box->Text();
@@ -965,6 +979,55 @@ QString FileListBox::List(int index) const {
 // ---- Form
 // --------------------------------------------------------------------------------------------------
 
+namespace {
+
+// A message, input, file or printer box of the program: a window that is no Form and blocks the windows
+// under it while it is up.
+bool isProgramDialog(const QWidget* w) {
+    return w && !dynamic_cast<const Form*>(w) && (qobject_cast<const QDialog*>(w) || w->isModal());
+}
+
+bool programDialogUp() {
+    return isProgramDialog(QApplication::activeWindow()) ||
+           isProgramDialog(QApplication::activeModalWidget());
+}
+
+// The window a dialog of the program was opened over: its Deactivate is held back, because the program's
+// own boxes are no move to another window. Its coming back runs no Activate; another window of the program
+// becoming active, or the window being hidden, runs the Deactivate held back.
+QPointer<Form> heldForDialog;
+
+// A window manager gives the activation, when a dialog closes, to a window of its own choosing: often the
+// main window rather than a tool window the dialog was over, and before or just after the program has given
+// it back to that window. So an activation of another window that the program did not ask for, while the
+// window below the dialog waits for the activation or has just had it back, is the window manager's choice
+// and no move of the user's: it runs no Activate, its coming Deactivate runs nothing either, the window
+// below stays held, and the activation goes back to it. The user needs longer than that moment to move to
+// another window on purpose.
+QPointer<Form> passedOver;
+QPointer<Form> backFromDialog; // the window below a dialog that has had the activation back
+QElapsedTimer backSince;
+constexpr int WindowManagersMomentMs = 250;
+
+// The window the program last showed (Form::Show), until its activation comes.
+QPointer<Form> requested;
+
+// The window that the activation should go back to after a dialog, if any.
+Form* windowBelowDialog() {
+    if (heldForDialog) return heldForDialog;
+    if (backFromDialog && backSince.isValid() && backSince.elapsed() < WindowManagersMomentMs)
+        return backFromDialog;
+    return nullptr;
+}
+
+void releaseHeldDeactivation() {
+    const QPointer<Form> held = heldForDialog;
+    heldForDialog = nullptr;
+    if (held && !held->isUnloaded()) held->Form_Deactivate();
+}
+
+} // namespace
+
 Form::Form(QWidget* parent) : QWidget(parent, Qt::Window), TwipsPlace(4800, 3600) {
     ensureLook();
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -1017,6 +1080,7 @@ void Form::setBackColor(const QColor& color) {
 }
 
 void Form::Show() {
+    if (!isActiveWindow()) requested = this;
     show();
     raise();
     activateWindow();
@@ -1051,45 +1115,41 @@ bool Form::previewKey(QKeyEvent* e) {
     return false;
 }
 
-namespace {
-
-// A message, input, file or printer box of the program: a window that is no Form and blocks the windows
-// under it while it is up.
-bool isProgramDialog(const QWidget* w) {
-    return w && !dynamic_cast<const Form*>(w) && (qobject_cast<const QDialog*>(w) || w->isModal());
-}
-
-// The window a dialog of the program was opened over: its Deactivate is held back, because the program's
-// own boxes are no move to another window. Its coming back runs no Activate; another window of the program
-// becoming active, or the window being hidden, runs the Deactivate held back.
-QPointer<Form> heldForDialog;
-
-void releaseHeldDeactivation() {
-    const QPointer<Form> held = heldForDialog;
-    heldForDialog = nullptr;
-    if (held && !held->isUnloaded()) held->Form_Deactivate();
-}
-
-} // namespace
-
 bool Form::event(QEvent* e) {
+    bool passed = false;
     if (e->type() == QEvent::WindowActivate) {
-        if (heldForDialog == this)
+        Form* below = windowBelowDialog();
+        if (heldForDialog == this) {
             heldForDialog = nullptr;
-        else {
+            if (backFromDialog != this) backSince.start(); // the first return after the dialog
+            backFromDialog = this;
+        } else if (below && below->isVisible() && !passedOver && requested != this && !programDialogUp()) {
+            passed = true;
+            passedOver = this;
+            heldForDialog = below;
+            if (!requested) below->activateWindow();
+        } else {
+            backFromDialog = nullptr;
             releaseHeldDeactivation();
             Form_Activate();
         }
+        if (requested == this) requested = nullptr;
     } else if (e->type() == QEvent::WindowDeactivate) {
-        if (isProgramDialog(QApplication::activeWindow()) || isProgramDialog(QApplication::activeModalWidget())) {
+        focusGivenWhileInactive_ = nullptr;
+        if (passedOver == this) {
+            passedOver = nullptr;
+        } else if (programDialogUp()) {
             if (heldForDialog != this) releaseHeldDeactivation();
             heldForDialog = this;
+            backFromDialog = nullptr;
+        } else if (heldForDialog == this && passedOver) {
+            // Left for the window manager's choice: still held.
         } else {
             Form_Deactivate();
         }
     }
     const bool result = QWidget::event(e);
-    if (e->type() == QEvent::WindowActivate && !afterActivate_.empty()) {
+    if (e->type() == QEvent::WindowActivate && !passed && !afterActivate_.empty()) {
         const std::vector<std::function<void()>> actions = std::move(afterActivate_);
         afterActivate_.clear();
         for (const auto& action : actions)
@@ -1097,6 +1157,7 @@ bool Form::event(QEvent* e) {
     }
     if (e->type() == QEvent::Hide && !e->spontaneous()) {
         if (heldForDialog == this) releaseHeldDeactivation();
+        if (backFromDialog == this) backFromDialog = nullptr;
         afterActivate_.clear();
         if (hiddenHook) hiddenHook(this);
     }
@@ -1109,6 +1170,33 @@ void Form::afterActivate(std::function<void()> action) {
         return;
     }
     afterActivate_.push_back(std::move(action));
+}
+
+namespace {
+// Whether any part of the widget lies within its window's area, every frame around it clipping it.
+bool onScreenInWindow(const QWidget* w) {
+    QRect r = w->rect();
+    for (const QWidget* p = w; !p->isWindow(); p = p->parentWidget()) {
+        r.translate(p->pos());
+        r &= p->parentWidget()->rect();
+        if (r.isEmpty()) return false;
+    }
+    return true;
+}
+} // namespace
+
+bool Form::focusNextPrevChild(bool next) {
+    std::vector<std::pair<QWidget*, Qt::FocusPolicy>> outOfSight;
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && !onScreenInWindow(w)) {
+            outOfSight.emplace_back(w, w->focusPolicy());
+            w->setFocusPolicy(Qt::FocusPolicy(w->focusPolicy() & ~Qt::TabFocus));
+        }
+    }
+    const bool moved = QWidget::focusNextPrevChild(next);
+    for (const auto& [w, policy] : outOfSight)
+        w->setFocusPolicy(policy);
+    return moved;
 }
 
 void Form::closeEvent(QCloseEvent* e) {

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -165,6 +166,11 @@ class Control : public ControlEvents, public TwipsPlace {
     // or to its own popup has not been left, so its LostFocus (formatting an amount, the pay-period question)
     // does not run for it.
     static bool countsAsFocusChange(const QFocusEvent* e);
+    // Whether a focus-in enters the control: a change of focus as above, or the window coming back with the
+    // focus on the control that the program gave it while the window was not active (behind a message box).
+    bool entersControl(const QFocusEvent* e);
+    // The control has been entered (before GotFocus runs).
+    virtual void entered(Qt::FocusReason) {}
     bool dispatchKeyPress(QKeyEvent* e); // true when the key is consumed
     friend class Form;
 
@@ -191,7 +197,9 @@ template <class W> class ControlWidget : public W, public Control {
     }
     void focusInEvent(QFocusEvent* e) override {
         W::focusInEvent(e);
-        if (GotFocus && countsAsFocusChange(e)) GotFocus();
+        if (!entersControl(e)) return;
+        entered(e->reason());
+        if (GotFocus) GotFocus();
     }
     void focusOutEvent(QFocusEvent* e) override {
         W::focusOutEvent(e);
@@ -234,8 +242,12 @@ class TextBox : public ControlWidget<QLineEdit> {
     bool Locked() const { return isReadOnly(); }
     void setLocked(bool locked) { setReadOnly(locked); }
     void setAlignmentRight() { setAlignment(Qt::AlignRight | Qt::AlignVCenter); }
+    // The whole text is selected whenever the box is entered other than by the mouse, so that what is typed
+    // next replaces it rather than being added to it.
+    bool SelectsAllOnEntry = false;
 
   protected:
+    void entered(Qt::FocusReason reason) override;
     // Paste and drop pass the key filter as typing does.
     void contextMenuEvent(QContextMenuEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -397,8 +409,9 @@ class FileListBox : public ControlWidget<QListWidget> {
     QString pattern_ = QStringLiteral("*.*");
 };
 
-// The amount boxes' key filter: Backspace, digits and one decimal point pass, every other key becomes 0. With
-// a limit, a digit is refused once the text holds that many characters and no point.
+// The amount boxes' key filter: Backspace, Ctrl+A (select all), digits and one decimal point pass, every
+// other key becomes 0. With a limit, a digit is refused once the text holds that many characters and no
+// point.
 void amountKeyFilter(const TextBox* box, int& keyAscii, int wholeDigits = 0);
 
 // Sets a control's value without any of its reactions (no Change, Click or other event), as restoring a case
@@ -474,6 +487,9 @@ class Form : public QWidget, public TwipsPlace {
     }
 
     bool event(QEvent* e) override;
+    // Tab and Shift+Tab go only to controls the user can see: one placed outside the window's area (a store
+    // the window keeps out of sight) is passed over.
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -487,8 +503,10 @@ class Form : public QWidget, public TwipsPlace {
     void placeWidget() override;
 
   private:
+    friend class Control;
     void attachControl(Control* c, QWidget* w, const QString& name);
     bool unloaded_ = false;
+    QPointer<QWidget> focusGivenWhileInactive_; // entered when the window is active again
     std::vector<std::function<void()>> afterActivate_;
 };
 

@@ -259,6 +259,11 @@ TEST_F(ClientFile, WrongPasswordClearsTheCaseAndTicksStillRecalculate) {
     f1().Text1->setText(QStringLiteral("Ann"));
     const QStringList lines = linesOf(save(QStringLiteral("locked.vdl")));
     EXPECT_EQ(lines[783 - 1], QStringLiteral("Secret"));
+    // Both questions mask what is typed, as the opening one does.
+    EXPECT_EQ(dialogs.maskedPrompts,
+              (std::vector<QString>{
+                  QStringLiteral("Enter a password for this file or press CANCEL to skip the password"),
+                  QStringLiteral("Enter the password again...")}));
 
     dialogs.inputs = {QStringLiteral("secret")};
     dialogs.messages.clear();

@@ -117,6 +117,7 @@ TEST_F(GoldenFiles, APasswordIsAskedBeforeTheCaseIsShown) {
     ASSERT_FALSE(dialogs.prompts.empty());
     EXPECT_EQ(dialogs.prompts.front(),
               QStringLiteral("This file is password protected. \r\rPlease enter the password..."));
+    EXPECT_EQ(dialogs.maskedPrompts, dialogs.prompts);
     EXPECT_EQ(form1().Text1->Text(), QStringLiteral("Locked Case"));
     EXPECT_EQ(form1().password, QStringLiteral("Vendrel2016"));
 }

@@ -66,24 +66,24 @@ TEST_F(AmountEntry, ChangedAmountIsConvertedByThePeriodChosen) {
         How how;
         const char* result;
         QStringList messages;
-        int focusAfter; // the box that has the focus once the chooser has closed
+        bool refused; // the focus goes back into the refused box; else on to the step list the user left for
     };
     const Case cases[] = {
-        {5, "10", 4, Mouse, "520.00", {}, 5},
-        {6, "10", 2, Keys, "240.00", {}, 6},
-        {7, "10", 1, Keys, "120.00", {}, 7},
-        {8, "10", 0, Keys, "10.00", {}, 8},
-        {9, "10", 3, Mouse, "260.00", {}, 9},
-        {3, "833334", 1, Keys, "0.00", {Limit}, 3},
-        {4, "9999999.99", 0, Mouse, "9999999.99", {}, 4},
-        {4, "9999999999", 0, Keys, "0.00", {Limit}, 4},
-        {20, "100", 1, Keys, "1200.00", {}, 20},
-        {26, "25.5", 4, Mouse, "1326.00", {}, 26},
-        {16, "10", 0, Keys, "10.00", {Notice}, 16},
-        {24, "10", 4, Keys, "520.00", {Notice}, 24},
-        {31, "10", 1, Keys, "120.00", {}, 11}, // the license-fee boxes get no hand-back
-        {30, "950", 0, Keys, "950.00", {}, 3}, // nor do the other-income rows
-        {36, "2", 2, Mouse, "48.00", {}, 3},
+        {5, "10", 4, Mouse, "520.00", {}, false},
+        {6, "10", 2, Keys, "240.00", {}, false},
+        {7, "10", 1, Keys, "120.00", {}, false},
+        {8, "10", 0, Keys, "10.00", {}, false},
+        {9, "10", 3, Mouse, "260.00", {}, false},
+        {3, "833334", 1, Keys, "0.00", {Limit}, true},
+        {4, "9999999.99", 0, Mouse, "9999999.99", {}, false},
+        {4, "9999999999", 0, Keys, "0.00", {Limit}, true},
+        {20, "100", 1, Keys, "1200.00", {}, false},
+        {26, "25.5", 4, Mouse, "1326.00", {}, false},
+        {16, "10", 0, Keys, "10.00", {Notice}, false},
+        {24, "10", 4, Keys, "520.00", {Notice}, false},
+        {31, "10", 1, Keys, "120.00", {}, false},
+        {30, "950", 0, Keys, "950.00", {}, false},
+        {36, "2", 2, Mouse, "48.00", {}, false},
     };
     Form1& f = open();
     for (const Case& c : cases) {
@@ -108,7 +108,13 @@ TEST_F(AmountEntry, ChangedAmountIsConvertedByThePeriodChosen) {
         EXPECT_FALSE(f.List3->Visible());
         EXPECT_EQ(f.List3->ListIndex(), 0);
         EXPECT_TRUE(f.Text1->Enabled());
-        EXPECT_EQ(focused(), f.textBox(c.focusAfter)->widget());
+        if (c.refused) {
+            EXPECT_EQ(focused(), f.textBox(c.box)->widget());
+            EXPECT_EQ(f.textBox(c.box)->selectedText(), QStringLiteral("0.00"));
+        } else {
+            EXPECT_EQ(focused(), f.List1->widget());
+        }
+        EXPECT_EQ(f.m1, QString());
     }
 }
 
@@ -249,25 +255,25 @@ TEST_F(AmountEntry, NoSpousalSupportNoticeWithoutAConversion) {
 
 TEST_F(AmountEntry, ChooserTakesItsPlaceBesideThePendingBox) {
     Form1& f = open();
-    struct Place {
-        int box, top, left;
-    };
-    std::vector<Place> places = {{3, 600, 6100},   {4, 600, 7470},   {5, 1000, 6100},  {6, 1000, 7470},
-                                 {7, 1400, 6100},  {8, 1400, 7470},  {9, 1900, 6100},  {10, 1900, 7470},
-                                 {28, 3600, 6200}, {30, 4000, 6200}, {34, 4900, 6200}, {36, 5350, 6200}};
-    for (int n : {11, 12, 13, 14, 15, 16, 17, 18, 31})
-        places.push_back({n, f.textBox(n)->Top(), 6560});
-    for (int n : {19, 20, 21, 22, 23, 24, 25, 26, 32})
-        places.push_back({n, f.textBox(n)->Top(), 8000});
-    ASSERT_EQ(places.size(), 30u);
-    for (const Place& p : places) {
-        f.m1 = QStringLiteral("text%1").arg(p.box);
+    for (int n : {3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                  18, 19, 20, 21, 22, 23, 24, 25, 26, 28, 30, 31, 32, 34, 36}) {
+        SCOPED_TRACE(QStringLiteral("Text%1").arg(n).toStdString());
+        f.List1->setListIndex(rowOf(n));
+        f.m1 = QStringLiteral("text%1").arg(n);
         f.List3->setVisible(true);
         focus(f.List3);
-        EXPECT_EQ(f.List3->Top(), p.top) << "Text" << p.box;
-        EXPECT_EQ(f.List3->Left(), p.left) << "Text" << p.box;
+        QWidget* box = f.textBox(n)->widget();
+        const QRect at(box->mapTo(&f, QPoint(0, 0)), box->size());
+        const QRect chooser = f.List3->geometry();
         EXPECT_EQ(f.List3->Width(), 855);
         EXPECT_EQ(f.List3->Height(), 1080);
+        // Level with the box, right beside it, whole on the window and in front of everything there.
+        EXPECT_EQ(chooser.top(), at.top());
+        EXPECT_FALSE(chooser.intersects(at));
+        EXPECT_LE(std::min(std::abs(chooser.left() - at.right()), std::abs(at.left() - chooser.right())), 4);
+        EXPECT_TRUE(f.rect().contains(chooser));
+        QWidget* seen = f.childAt(chooser.center());
+        EXPECT_TRUE(seen == f.List3 || (seen && f.List3->isAncestorOf(seen)));
         QTest::keyClick(f.List3, Qt::Key_Return);
         settle();
     }

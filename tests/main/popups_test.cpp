@@ -7,7 +7,9 @@
 #include "tests/support/webapptest.h"
 #include "tools/form15.h"
 #include "tools/form19.h"
+#include "tools/form27.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTest>
@@ -95,6 +97,11 @@ TEST_F(Popups, RowsThatStartProgramsOrOpenWindows) {
     f.Show();
     f.List4->setListIndex(15);
     EXPECT_TRUE(forms().isVisible(27));
+    EXPECT_FALSE(f.isVisible());
+    // The tax effects window comes to the front and stays there; the main window stays hidden.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&forms().Form27()));
+    QTest::qWait(50);
+    EXPECT_EQ(QApplication::activeWindow(), static_cast<QWidget*>(&forms().Form27()));
     EXPECT_FALSE(f.isVisible());
 }
 

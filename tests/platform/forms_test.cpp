@@ -256,23 +256,34 @@ TEST(Windows, TheProgramsDialogsAreNoMoveToAnotherWindow) {
          [] { vb::dialogBackend().openFileName(QStringLiteral("Open"), QDir::tempPath(), QStringLiteral("*.vdl")); }},
     };
     for (const auto& [what, show] : dialogs) {
-        Counting a, b;
-        showActive(a);
-        a.box->setFocus();
-        a.activated = a.deactivated = 0;
-        closeDialogWhenUp();
-        show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&a)) << what << ": the window it was over has the activation back";
-        EXPECT_EQ(QApplication::focusWidget(), a.box) << what;
-        EXPECT_EQ(a.activated, 0) << what;
-        EXPECT_EQ(a.deactivated, 0) << what;
-        // Moving to another window of the program runs both, as before.
-        showActive(b);
-        EXPECT_EQ(a.deactivated, 1) << what;
-        EXPECT_EQ(b.activated, 1) << what;
-        showActive(a);
-        EXPECT_EQ(a.activated, 1) << what;
-        EXPECT_EQ(b.deactivated, 1) << what;
+        // Without a window manager nothing takes the activation when the dialog goes; a window manager may
+        // hand it to another window of the program (here the one below) before the program has it back.
+        for (const bool windowManagersPick : {false, true}) {
+            SCOPED_TRACE(std::string(what) +
+                         (windowManagersPick ? ", the window manager picks another" : ""));
+            Counting a, b;
+            showActive(b);
+            showActive(a);
+            a.box->setFocus();
+            a.activated = a.deactivated = b.activated = b.deactivated = 0;
+            closeDialogWhenUp(windowManagersPick ? &b : nullptr);
+            show();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&a)) << "the window it was over has the activation back";
+            QTest::qWait(20);
+            EXPECT_EQ(QApplication::activeWindow(), &a);
+            EXPECT_EQ(QApplication::focusWidget(), a.box);
+            EXPECT_EQ(a.activated, 0);
+            EXPECT_EQ(a.deactivated, 0);
+            EXPECT_EQ(b.activated, 0);
+            EXPECT_EQ(b.deactivated, 0);
+            // Moving to another window of the program runs both, as before.
+            showActive(b);
+            EXPECT_EQ(a.deactivated, 1);
+            EXPECT_EQ(b.activated, 1);
+            showActive(a);
+            EXPECT_EQ(a.activated, 1);
+            EXPECT_EQ(b.deactivated, 1);
+        }
     }
 }
 

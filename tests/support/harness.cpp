@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 
 int ScriptedDialogs::messageBox(const QString& text, int style, const QString& title) {
@@ -31,6 +32,11 @@ std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QS
     inputs.pop_front();
     if (!answered) return std::nullopt;
     return text;
+}
+
+std::optional<QString> ScriptedDialogs::passwordBox(const QString& prompt, const QString& title) {
+    maskedPrompts.push_back(prompt);
+    return inputBox(prompt, title, {});
 }
 
 QString ScriptedDialogs::openFileName(const QString&, const QString&, const QString&) {
@@ -134,15 +140,23 @@ QByteArray AppTest::readFile(const QString& path) const {
     return f.readAll();
 }
 
-void closeDialogWhenUp() {
+void whenDialogIsUp(std::function<void(QDialog*)> act) {
     auto* timer = new QTimer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer] {
+    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog || QApplication::activeWindow() != dialog) return;
         timer->stop();
         timer->deleteLater();
-        dialog->reject();
+        act(dialog);
     });
     timer->start();
+}
+
+void closeDialogWhenUp(QWidget* windowManagersPick) {
+    QPointer<QWidget> pick = windowManagersPick;
+    whenDialogIsUp([pick](QDialog* dialog) {
+        dialog->reject();
+        if (pick) pick->activateWindow();
+    });
 }

@@ -8,10 +8,13 @@
 
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QDialog;
 
 // Thrown when the program would end.
 struct ProgramEnded : std::exception {
@@ -34,10 +37,13 @@ class ScriptedDialogs : public vb::DialogBackend {
     std::deque<QString> fileNames;
     std::vector<ShownMessage> messages;
     std::vector<QString> prompts;
+    std::vector<QString> maskedPrompts; // the prompts of the input boxes that mask their answer
 
     int messageBox(const QString& text, int style, const QString& title) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                     const QString& initial) override;
+    // Answered from `inputs` as an input box; its prompt is also kept in `maskedPrompts`.
+    std::optional<QString> passwordBox(const QString& prompt, const QString& title) override;
     QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& folder, const QString& filter) override;
 
@@ -109,8 +115,13 @@ class AppTest : public ::testing::Test {
 void sendControlKey(QWidget* widget, Qt::Key key);
 
 // Closes the next real dialog (message, input or file box) as the user would, once it is up and has the
-// activation; for tests that show the program's real dialogs over a window.
-void closeDialogWhenUp();
+// activation; for tests that show the program's real dialogs over a window. With a window to pick, that
+// window is activated as the dialog goes, before the program does anything more: the order of activations a
+// window manager gives when it hands the activation to a window of its own choosing (often the main window).
+void closeDialogWhenUp(QWidget* windowManagersPick = nullptr);
+
+// Runs `act` once on the next real dialog, as soon as it is up and has the activation.
+void whenDialogIsUp(std::function<void(QDialog*)> act);
 
 // Copies the shipped data files into `folder`.
 void copyDataFiles(const QString& folder);

@@ -47,7 +47,7 @@ group_on_one_page() {
         done
         [ $all -eq 1 ] && return 0
     done
-    echo "FAILED: $doc: these lines do not stand on one page: $(printf '%s | ' "${group[@]}")"
+    echo "FAILED: $doc: these lines do not stand on one page: $(IFS='|'; echo "${group[*]}")"
     return 1
 }
 

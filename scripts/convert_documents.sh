@@ -3,11 +3,13 @@
 # PDF with LibreOffice, in one call with a profile folder of its own, then checks that each PDF exists and,
 # for a document X.rtf with a sidecar X.keys (one key line per text line), that every key line appears in the
 # PDF's text (a shipped data/X.rtf keeps its keys in tests/golden/shipped/X.keys, out of the program folder).
-# Blanks are compared loosely: any run of white space counts as one blank.
+# A sidecar X.together holds groups of key lines, a blank line between groups, and each group must stand on
+# one page of the PDF (an oath and its signature lines). Blanks are compared loosely: any run of white space
+# counts as one blank.
 set -euo pipefail
 src=$1
 work=$2
-for tool in soffice pdftotext; do
+for tool in soffice pdftotext pdfinfo; do
     command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/setup.sh"; exit 1; }
 done
 rm -rf "$work"
@@ -35,6 +37,41 @@ timeout 200 soffice --headless --norestore --nolockcheck "-env:UserInstallation=
 
 squeeze() { tr -s '[:space:]' ' ' | sed 's/^ //; s/ $//'; }
 
+# Whether the key lines in group[] all stand on one page of page_text[] (set by together_on_one_page).
+group_on_one_page() {
+    local text key all
+    for text in "${page_text[@]}"; do
+        all=1
+        for key in "${group[@]}"; do
+            grep -qF -- "$key" <<<"$text" || { all=0; break; }
+        done
+        [ $all -eq 1 ] && return 0
+    done
+    echo "FAILED: $doc: these lines do not stand on one page: $(IFS='|'; echo "${group[*]}")"
+    return 1
+}
+
+# Whether each group of key lines in a .together sidecar stands whole on one page of the PDF.
+together_on_one_page() {
+    local pdf=$1 together=$2 doc=$3 pages page line result=0
+    local -a page_text=() group=()
+    pages=$(pdfinfo "$pdf" | awk '/^Pages:/ { print $2 }')
+    for ((page = 1; page <= pages; page++)); do
+        page_text+=("$(pdftotext -f "$page" -l "$page" -layout -enc UTF-8 "$pdf" - | squeeze)")
+    done
+    while IFS= read -r line || [ -n "$line" ]; do
+        line=$(printf '%s' "$line" | tr -d '\r' | squeeze)
+        if [ -n "$line" ]; then
+            group+=("$line")
+        elif [ ${#group[@]} -gt 0 ]; then
+            group_on_one_page || result=1
+            group=()
+        fi
+    done <"$together"
+    if [ ${#group[@]} -gt 0 ]; then group_on_one_page || result=1; fi
+    return $result
+}
+
 passed=0
 failed=0
 for input in "${inputs[@]}"; do
@@ -59,6 +96,10 @@ for input in "${inputs[@]}"; do
                 ok=0
             fi
         done <"$keys"
+    fi
+    together="${doc%.rtf}.together"
+    if [ -f "$together" ] && ! together_on_one_page "$pdf" "$together" "$doc"; then
+        ok=0
     fi
     if [ $ok -eq 1 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 done

@@ -473,18 +473,24 @@ void Form5Affidavit::Build::installments() {
     add(QStringLiteral("\\par") + CrLf + QStringLiteral("\\par") + CrLf);
 }
 
+// The affiant's signature, the oath sworn before the notary and the notary's signature stay on one page:
+// each paragraph keeps its lines together and keeps with the next, the notary's title ending that chain.
 void Form5Affidavit::Build::signature() {
     add(QStringLiteral("\\par") + CrLf);
-    add(QStringLiteral("\\pard \\tx5000\\plain\\f0\\fs18\\tab ") + rule(32) + QStringLiteral("\\par") + CrLf);
-    add(QStringLiteral("\\pard \\tx5000\\plain\\f0\\fs18\\tab ") + road::rtfText(affiant) + QStringLiteral("\\par\\par\\par") +
-        CrLf);
-    add(QStringLiteral("\\pard \\tx360\\plain\\f0\\fs18\\tab Subscribed and sworn to before me by the said ") +
-        road::rtfText(affiant) + QStringLiteral(" on this ") + road::rtfText(f2.Combo8->Text()) + QStringLiteral(" day of ") +
-        road::rtfText(f2.Combo7->Text()) + QStringLiteral(", ") + road::rtfText(f2.Combo9->Text()) +
-        QStringLiteral(".\\par\\par\\par") + CrLf);
-    add(QStringLiteral("\\pard \\tx5000") + CrLf);
+    add(QStringLiteral("\\pard \\keep\\keepn\\tx5000\\plain\\f0\\fs18\\tab ") + rule(32) +
+        QStringLiteral("\\par") + CrLf);
+    add(QStringLiteral("\\pard \\keep\\keepn\\tx5000\\plain\\f0\\fs18\\tab ") + road::rtfText(affiant) +
+        QStringLiteral("\\par\\par\\par") + CrLf);
+    add(QStringLiteral("\\pard \\keep\\keepn\\tx360\\plain\\f0\\fs18\\tab Subscribed and sworn to before me "
+                       "by the said ") +
+        road::rtfText(affiant) + QStringLiteral(" on this ") + road::rtfText(f2.Combo8->Text()) +
+        QStringLiteral(" day of ") + road::rtfText(f2.Combo7->Text()) + QStringLiteral(", ") +
+        road::rtfText(f2.Combo9->Text()) + QStringLiteral(".\\par\\par\\par") + CrLf);
+    add(QStringLiteral("\\pard \\keep\\keepn\\tx5000") + CrLf);
     add(QStringLiteral("\\plain\\f0\\fs18\\tab ") + rule(34) + QStringLiteral("\\par") + CrLf);
-    add(QStringLiteral("\\plain\\f0\\fs18\\tab Notary Public in the State of Iowa\\par") + CrLf);
+    add(QStringLiteral(
+            "\\pard \\keep\\tx5000\\plain\\f0\\fs18\\tab Notary Public in the State of Iowa\\par") +
+        CrLf);
     add(QStringLiteral("\\par\\par\\par") + CrLf);
     add(QStringLiteral("\\pard") + CrLf);
     add(QStringLiteral("\\plain\\f0\\fs18\\qc ") + rule(101) + QStringLiteral("\\par") + CrLf);

@@ -376,15 +376,20 @@ void Form5Worksheets::doform2page234_july() {
         else if ((f5.represent == QStringLiteral("Petitioner") && f5.petitioner == QStringLiteral("C")) ||
                  (f5.represent == QStringLiteral("Respondent") && f5.petitioner == QStringLiteral("NC")))
             affiant = f1.Text2->Text();
+        // The oath, from its venue line to the affiant's signature lines, stays on one page: each of its
+        // paragraphs keeps its lines together and keeps with the next, the last one with the signature lines
+        // ending that chain.
         out += QStringLiteral(" \\par\\par\\par") + CrLf;
-        out += QStringLiteral(" \\b State of Iowa, County of ") + road::rtfText(f5.county.toUpper()) + QStringLiteral(":\\b0    ss:") +
+        out += QStringLiteral("\\pard\\keep\\keepn \\b State of Iowa, County of ") +
+               road::rtfText(f5.county.toUpper()) + QStringLiteral(":\\b0    ss:") +
                QStringLiteral("\\b0 \\par\\par") + CrLf;
-        out += QStringLiteral("\\pard \\tx1080");
+        out += QStringLiteral("\\pard \\keep\\keepn\\tx1080");
         out += QStringLiteral("\\plain\\f0\\fs18\\tab I, ") + road::rtfText(affiant.toUpper()) + QStringLiteral(", do hereby swear or affirm that the foregoing") +
                QStringLiteral(" statement is true, complete and correct as I verily believe from all") +
                QStringLiteral(" information available to me at this time.\\par\\par\\par") + CrLf;
-        out += QStringLiteral("\\pard \\tx4000\\tx5200") + QStringLiteral(" Date: __________________ \\tab __________________________________________") +
-               QStringLiteral("\\par");
+        out += QStringLiteral("\\pard \\keep\\keepn\\tx4000\\tx5200") +
+               QStringLiteral(" Date: __________________ \\tab __________________________________________") +
+               QStringLiteral("\\par") + QStringLiteral("\\pard \\keep\\tx4000\\tx5200");
         if (f5.represent.isEmpty()) f5.represent = QStringLiteral("Petitioner");
         const QString represent = road::rtfText(f5.represent);
         out += QStringLiteral("\\plain\\f0\\fs18\\tab\\tab (") + represent + QStringLiteral(")\\par") + CrLf + QStringLiteral("\\par") + CrLf +

@@ -6,12 +6,12 @@
 #include "documents/form8.h"
 #include "platform/clock.h"
 #include "tests/documents/analysis_support.h"
+#include "tests/documents/golden.h"
 #include "tools/form22.h"
 
 #include <QAction>
-#include <algorithm>
-#include <QDir>
 #include <QFile>
+#include <algorithm>
 
 namespace {
 
@@ -90,17 +90,7 @@ class Affidavit : public AnalysisTest {
         return QString::fromLatin1(readFile(configFolder() + name));
     }
     void expectGolden(const QString& name) {
-        const QByteArray actual = readFile(configFolder() + QStringLiteral("~Financial_Affidavit.rtf"));
-        const QString path = Goldens + name + QStringLiteral(".rtf");
-        if (qEnvironmentVariableIsSet("VENDREL_WRITE_GOLDEN")) {
-            QDir().mkpath(Goldens);
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(actual);
-        }
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
-        EXPECT_EQ(actual.toStdString(), f.readAll().toStdString()) << qPrintable(name);
+        ::expectGolden(readFile(configFolder() + QStringLiteral("~Financial_Affidavit.rtf")), Goldens, name);
     }
 };
 
@@ -130,6 +120,23 @@ TEST_F(Affidavit, EachSideAndKindMatchesItsGolden) {
         EXPECT_EQ(forms().Form8().Caption(), "PREVIEW - ~Financial_Affidavit.rtf");
         EXPECT_TRUE(forms().Form8().isVisible());
     }
+}
+
+// A long list of household expenses puts the page boundary inside the signature and notary block, between
+// the oath sworn before the notary and the notary's own lines; the document keeps that block on one page (its
+// ".together" sidecar: checked in the preview here and in LibreOffice by the conversion test).
+TEST_F(Affidavit, ManyExpensesKeepTheOathWithTheNotaryOnOnePage) {
+    const char* kinds[] = {"Groceries", "Electric",  "Water",   "Telephone",
+                           "Gasoline",  "Insurance", "Clothing"};
+    QStringList rows;
+    for (int i = 0; i < 53; ++i)
+        rows << expenseRow(QStringLiteral("%1 %2").arg(QLatin1String(kinds[i % 7])).arg(i / 7 + 1), "10.00");
+    setList(al::householdexp, rows);
+    f5().petitioner = QStringLiteral("NC");
+    f5().represent = QStringLiteral("Petitioner");
+    f5().dofinancialaffidavit_july();
+    EXPECT_TRUE(dialogs.messages.empty());
+    expectGolden(QStringLiteral("nc_petitioner_many_expenses"));
 }
 
 TEST_F(Affidavit, TotalsOfTheNormalAffidavit) {

@@ -77,11 +77,10 @@ bool write(const QString& path, const std::function<void(QPrinter&)>& paint) {
     return false;
 }
 
-QString printWithoutPrinter(const QString& suggested, const std::function<void(QPrinter&)>& paint) {
+void printWithoutPrinter(const QString& suggested, const std::function<void(QPrinter&)>& paint) {
     const QString path = choose(QStringLiteral("No printer: print to a PDF file"), suggested);
-    if (path.isEmpty() || !write(path, paint)) return {};
+    if (path.isEmpty() || !write(path, paint)) return;
     vb::MsgBox(QStringLiteral("No printer is installed.  The document has been printed to the file ") + path);
-    return path;
 }
 
 } // namespace pdfprint

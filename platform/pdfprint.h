@@ -20,9 +20,8 @@ QString choose(const QString& caption, const QString& suggested);
 // the result is false.
 bool write(const QString& path, const std::function<void(QPrinter&)>& paint);
 
-// Printing with no printer: the user names the PDF file, the pages go there, and the user is told where. The
-// file written, or an empty text when the user cancelled or the file could not be written (the user has been
-// told).
-QString printWithoutPrinter(const QString& suggested, const std::function<void(QPrinter&)>& paint);
+// Printing with no printer: the user names the PDF file, the pages go there, and the user is told where (or
+// why not).
+void printWithoutPrinter(const QString& suggested, const std::function<void(QPrinter&)>& paint);
 
 } // namespace pdfprint

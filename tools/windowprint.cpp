@@ -34,25 +34,27 @@ QPrinterInfo chosenPrinter(const QString& configFolder) {
 }
 
 // Runs `paint` on the chosen printer; without a printer the page goes to a PDF file the user names.
-QString print(const QString& configFolder, const QString& suggestedPdf,
-              const std::function<void(QPrinter&)>& paint) {
+void print(const QString& configFolder, const QString& suggestedPdf,
+           const std::function<void(QPrinter&)>& paint) {
     const QStringList printers = Form13::installedPrinters()();
-    if (printers.isEmpty()) return pdfprint::printWithoutPrinter(suggestedPdf, paint);
+    if (printers.isEmpty()) {
+        pdfprint::printWithoutPrinter(suggestedPdf, paint);
+        return;
+    }
     QPrinterInfo info = chosenPrinter(configFolder);
     if (info.isNull()) info = QPrinterInfo::printerInfo(printers.first());
     QPrinter printer(info, QPrinter::HighResolution);
     paint(printer);
     if (printer.printerState() == QPrinter::Error) throw vb::Error(ErrPrinting);
-    return {};
 }
 
 } // namespace
 
 namespace windowprint {
 
-QString printPicture(const QString& configFolder, QWidget& window, const QString& suggestedPdf) {
+void printPicture(const QString& configFolder, QWidget& window, const QString& suggestedPdf) {
     const QPixmap picture = window.grab();
-    return print(configFolder, suggestedPdf, [&picture](QPrinter& printer) {
+    print(configFolder, suggestedPdf, [&picture](QPrinter& printer) {
         QPainter painter;
         if (!painter.begin(&printer)) throw vb::Error(ErrPrinting);
         const QRect page = painter.viewport();
@@ -65,8 +67,8 @@ QString printPicture(const QString& configFolder, QWidget& window, const QString
     });
 }
 
-QString printText(const QString& configFolder, const QString& text, const QString& suggestedPdf) {
-    return print(configFolder, suggestedPdf, [&text](QPrinter& printer) {
+void printText(const QString& configFolder, const QString& text, const QString& suggestedPdf) {
+    print(configFolder, suggestedPdf, [&text](QPrinter& printer) {
         QTextDocument document;
         document.setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         document.print(&printer);

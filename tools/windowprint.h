@@ -11,11 +11,10 @@ class QWidget;
 namespace windowprint {
 
 // Prints what `window` shows on the screen, scaled to the page. Without a printer the PDF dialog opens at
-// `suggestedPdf` (folder and name); returns the PDF file written then, else an empty text. Throws vb::Error
-// when the page cannot be printed on a printer.
-QString printPicture(const QString& configFolder, QWidget& window, const QString& suggestedPdf);
+// `suggestedPdf` (folder and name). Throws vb::Error when the page cannot be printed on a printer.
+void printPicture(const QString& configFolder, QWidget& window, const QString& suggestedPdf);
 
 // Prints `text` as one job, line for line.
-QString printText(const QString& configFolder, const QString& text, const QString& suggestedPdf);
+void printText(const QString& configFolder, const QString& text, const QString& suggestedPdf);
 
 } // namespace windowprint

@@ -18,32 +18,28 @@ namespace {
 // Path/file access error: what a page that cannot be started reports.
 constexpr int ErrPrinting = 75;
 
-// The printer named in the printer selection when it is still installed, else the default printer; null
-// when the computer has none.
-QPrinterInfo chosenPrinter(const QString& configFolder) {
+// The printer named in the printer selection when it is still installed; null when none is named.
+QPrinterInfo namedPrinter(const QString& configFolder) {
     try {
         const QString name = textfile::readFirstLine(configFolder + QStringLiteral("vdlpr.txt")).trimmed();
-        if (!name.isEmpty()) {
-            const QPrinterInfo named = QPrinterInfo::printerInfo(name);
-            if (!named.isNull()) return named;
-        }
+        if (!name.isEmpty()) return QPrinterInfo::printerInfo(name);
     } catch (const vb::Error&) {
-        // No choice made yet: the default printer.
+        // No choice made yet.
     }
-    return QPrinterInfo::defaultPrinter();
+    return {};
 }
 
-// Runs `paint` on the chosen printer; without a printer the page goes to a PDF file the user names.
+// Runs `paint` on the printer named in the printer selection, else on the one the preview would use; without
+// a printer the page goes to a PDF file the user names.
 void print(const QString& configFolder, const QString& suggestedPdf,
            const std::function<void(QPrinter&)>& paint) {
-    const QStringList printers = Form13::installedPrinters()();
-    if (printers.isEmpty()) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!Form13::useCurrentPrinter(printer)) {
         pdfprint::printWithoutPrinter(suggestedPdf, paint);
         return;
     }
-    QPrinterInfo info = chosenPrinter(configFolder);
-    if (info.isNull()) info = QPrinterInfo::printerInfo(printers.first());
-    QPrinter printer(info, QPrinter::HighResolution);
+    if (const QPrinterInfo named = namedPrinter(configFolder); !named.isNull())
+        printer.setPrinterName(named.printerName());
     paint(printer);
     if (printer.printerState() == QPrinter::Error) throw vb::Error(ErrPrinting);
 }

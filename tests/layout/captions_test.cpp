@@ -231,8 +231,6 @@ QString cutOf(const vb::ListBox* list) {
     return {};
 }
 
-// Where a caption's words stand, in its panel's coordinates: a caption of explicit lines by line, and within
-// a line by the runs of text that wide gaps of blanks keep apart; a wrapping caption as one block.
 // The height that lines of text take as they are drawn, a line's pitch rounded as drawing rounds it.
 int linesHeight(const QFontMetrics& fm, const QStringList& lines) {
     if (lines.isEmpty()) return 0;
@@ -241,6 +239,8 @@ int linesHeight(const QFontMetrics& fm, const QStringList& lines) {
         .height();
 }
 
+// Where a caption's words stand, in its panel's coordinates: a caption of explicit lines by line, and within
+// a line by the runs of text that wide gaps of blanks keep apart; a wrapping caption as one block.
 // With `glyphs`, a line's runs reach only as high and low as their glyphs do, not the font's whole height.
 std::vector<QRect> inks(const Caption& c, bool glyphs = false) {
     const QRect block = textRect(c);

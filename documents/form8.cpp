@@ -343,12 +343,6 @@ void Form8::printPages(QPrinter& printer) {
 }
 
 namespace {
-QString pdfName(const QString& documentName) {
-    QString base = documentName.trimmed();
-    if (base.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive)) base.chop(4);
-    return base + QStringLiteral(".pdf");
-}
-
 bool openForUser(const QString& path) {
     return platform::WebView::externalHandler()(QUrl::fromLocalFile(path));
 }
@@ -368,19 +362,19 @@ void Form8::printDocument() {
     }
     // Without any printer the pages go to a PDF file that the user names.
     if (TXTextControl1->pageCount() == 0) return;
-    pdfprint::printWithoutPrinter(pdfFolder() + pdfName(captionFileName()),
-                                  [this](QPrinter& printer) { printPages(printer); });
+    pdfprint::printWithoutPrinter(suggestedPdf(), [this](QPrinter& printer) { printPages(printer); });
 }
 
 void Form8::saveAsPdf() {
-    const QString path = pdfprint::choose(QStringLiteral("Save the document as PDF"),
-                                          pdfFolder() + pdfName(captionFileName()));
+    const QString path = pdfprint::choose(QStringLiteral("Save the document as PDF"), suggestedPdf());
     if (!path.isEmpty() && pdfprint::write(path, [this](QPrinter& printer) { printPages(printer); }))
         openForUser(path);
 }
 
-QString Form8::pdfFolder() const {
-    return forms.Form1().clientFolder();
+QString Form8::suggestedPdf() const {
+    QString base = captionFileName().trimmed();
+    if (base.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive)) base.chop(4);
+    return forms.Form1().clientFolder() + base + QStringLiteral(".pdf");
 }
 
 // ---- The word processor ----

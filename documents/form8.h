@@ -67,8 +67,8 @@ class Form8 : public AppForm, public Form8Vars {
 
     // Prints every page of the shown document as one job on `printer`. Raises vb::Error.
     void printPages(QPrinter& printer);
-    // The folder the PDF dialogs start in: the client-file list's.
-    QString pdfFolder() const;
+    // Where the PDF dialogs start: the shown document's name as a PDF, in the client-file list's folder.
+    QString suggestedPdf() const;
 
     // The shown document's file name, taken back from the caption.
     QString captionFileName() const;

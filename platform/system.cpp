@@ -50,7 +50,7 @@ class RealLauncher : public Launcher {
     }
 };
 RealLauncher realLauncher;
-Launcher* launcher = nullptr;
+Launcher* launcher = &realLauncher;
 EndHandler endHandler = nullptr;
 
 int instanceLockFd = -1;
@@ -91,16 +91,15 @@ QString configurationFolder() {
 }
 
 void setLauncher(Launcher* l) {
-    launcher = l;
+    launcher = l ? l : &realLauncher;
 }
 
 bool startProgram(const QString& program, const QStringList& arguments) {
-    return (launcher ? *launcher : static_cast<Launcher&>(realLauncher)).startDetached(program, arguments);
+    return launcher->startDetached(program, arguments);
 }
 
 bool startWatched(const QString& program, const QStringList& arguments, std::function<void(bool)> finished) {
-    return (launcher ? *launcher : static_cast<Launcher&>(realLauncher))
-        .startWatched(program, arguments, std::move(finished));
+    return launcher->startWatched(program, arguments, std::move(finished));
 }
 
 void endProgram() {

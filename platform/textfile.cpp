@@ -290,13 +290,10 @@ bool WholeFile::open() {
         return fail(vb::ErrPathFileAccess, systemReason(EISDIR));
     }
     if (replacing && !userMayWrite(target_, old, W_OK)) return fail(numberFor(errno), systemReason(errno));
-    if (!replacing) {
+    // A new file, or a name replaced itself, can only come by a new entry in the folder.
+    if (!replacing || links_ == Links::ReplaceEntry) {
         if (!folderWritable) return fail(numberFor(folderRefusal), systemReason(folderRefusal));
-        return openCopy(nullptr);
-    }
-    if (links_ == Links::ReplaceEntry) {
-        if (!folderWritable) return fail(numberFor(folderRefusal), systemReason(folderRefusal));
-        return openCopy(&old);
+        return openCopy(replacing ? &old : nullptr);
     }
     // A rename gives the file the copy's owner and drops its other names; only the superuser can give a
     // file to another user.

@@ -294,7 +294,7 @@ void Form1::removeoldforms() {
     }
     // A timestamped affidavit still locked now stays until a later start.
     for (const QString& name : generatedFiles())
-        if (name.startsWith(QStringLiteral("~Financial_Affidavit_at_"))) QFile::remove(userp + name);
+        if (isTimestampedAffidavitName(name)) QFile::remove(userp + name);
 }
 
 namespace {

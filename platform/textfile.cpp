@@ -290,13 +290,10 @@ bool WholeFile::open() {
         return fail(vb::ErrPathFileAccess, systemReason(EISDIR));
     }
     if (replacing && !userMayWrite(target_, old, W_OK)) return fail(numberFor(errno), systemReason(errno));
-    if (!replacing) {
+    // A new file, or a name replaced itself, can only come by a new entry in the folder.
+    if (!replacing || links_ == Links::ReplaceEntry) {
         if (!folderWritable) return fail(numberFor(folderRefusal), systemReason(folderRefusal));
-        return openCopy(nullptr);
-    }
-    if (links_ == Links::ReplaceEntry) {
-        if (!folderWritable) return fail(numberFor(folderRefusal), systemReason(folderRefusal));
-        return openCopy(&old);
+        return openCopy(replacing ? &old : nullptr);
     }
     // A rename gives the file the copy's owner and drops its other names; only the superuser can give a
     // file to another user.
@@ -472,21 +469,14 @@ void writeLines(const QString& path, const QStringList& lines) {
     writeLines(path, lines, Charset::Settings);
 }
 
-namespace {
-// The file's own name in "<file><mark>XXXXXX" (six letters or digits), or nothing. Every save lists its
-// folder through this, so it stays a plain comparison: a client-file folder can hold thousands of files.
-QString fileBeforeMark(const QString& fileName, QStringView mark) {
-    constexpr qsizetype Letters = 6;
-    const qsizetype markAt = fileName.size() - Letters - mark.size();
-    if (markAt < 1 || QStringView(fileName).sliced(markAt, mark.size()) != mark) return {};
-    for (const QChar c : QStringView(fileName).last(Letters))
+// Every save lists its folder through this, so it stays a plain comparison: a client-file folder can hold
+// thousands of files.
+QString savedFileOfLeftover(const QString& fileName) {
+    const qsizetype markAt = fileName.size() - CopyLetters - LeftoverMark.size();
+    if (markAt < 1 || QStringView(fileName).sliced(markAt, LeftoverMark.size()) != LeftoverMark) return {};
+    for (const QChar c : QStringView(fileName).last(CopyLetters))
         if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))) return {};
     return fileName.left(markAt);
-}
-} // namespace
-
-QString savedFileOfLeftover(const QString& fileName) {
-    return fileBeforeMark(fileName, LeftoverMark);
 }
 
 void removeLeftovers(const QString& folder, const std::function<bool(const QString&)>& isLeftover,

@@ -315,7 +315,10 @@ void WebView::fail(const QUrl& url, const QString& reason, int generation) {
     if (NavigateError) NavigateError(url.toString());
 }
 
-QTemporaryDir* WebView::downloadFolder() {
+namespace {
+
+// The private folder that documents downloaded for the user's programs go into; null when none can be made.
+QTemporaryDir* downloadFolder() {
     // The shared temporary folder is every user's to write: a download there could meet a name another user
     // planted. A folder of the user's own (0700) holds the downloads of this run and goes when the program
     // ends; the documents stay readable meanwhile for the program they were handed to. One such folder is
@@ -329,6 +332,8 @@ QTemporaryDir* WebView::downloadFolder() {
     }
     return folder->isValid() ? folder : nullptr;
 }
+
+} // namespace
 
 // A document the view does not show (a word-processor file, a program) goes to the user's own programs.
 void WebView::handOver(const QUrl& url, const QByteArray& bytes, int generation) {

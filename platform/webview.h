@@ -13,7 +13,6 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QTemporaryDir;
 
 namespace platform {
 
@@ -58,9 +57,6 @@ class WebView : public QTextBrowser {
     // Where mail links, downloads, documents and every other file or address the program hands to the
     // user's own programs go: openOnDesktop() unless a test replaces it.
     static std::function<bool(const QUrl&)>& externalHandler();
-    // The private folder that documents downloaded for the user's programs go into; null when none can be
-    // made.
-    static QTemporaryDir* downloadFolder();
 
   protected:
     QVariant loadResource(int type, const QUrl& name) override;

@@ -13,6 +13,7 @@
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStringList>
 #include <limits>
 #include <sys/statvfs.h>
 
@@ -201,7 +202,6 @@ void Updater::run() {
             message(QStringLiteral("You must close the Vendrel and internet browser before continuing to "
                                    "update..."));
         if (closeRequested_) throw RunClosed{};
-        pending_.clear();
         // Without the maker's web address there is no server to ask: the program folder's own files say
         // nothing about updates.
         if (!Installation::read(ap_).hasWebAddress) {
@@ -306,12 +306,6 @@ void Updater::run() {
     } catch (const vb::Error& e) {
         undetermined(e.number());
     } catch (const RunClosed&) {
-        // The files fetched so far were dropped with the one being fetched: every file is as it was.
-        if (!pending_.isEmpty())
-            message(QStringLiteral("The update was stopped before every file had arrived, so no file was "
-                                   "updated:") +
-                        CrLf + CrLf + pending_.join(CrLf),
-                    vb::vbOKOnly, QStringLiteral("Vendrel Update"));
         platform::endProgram();
     }
 }
@@ -387,8 +381,6 @@ bool Updater::roomFor(const QList<Entry>& files) {
 // A failure, or the window closed, before then drops every copy, so the program folder never mixes two
 // versions.
 void Updater::updateAll(const QList<Entry>& files) {
-    for (const Entry& entry : files)
-        pending_ << entry.name;
     struct Ready {
         std::unique_ptr<textfile::WholeFile> file;
         int row;
@@ -404,7 +396,17 @@ void Updater::updateAll(const QList<Entry>& files) {
         List1->setList(row, entry.name + QStringLiteral(" ...updating..."));
         List1->repaint();
         Ready arrived{fetch(entry), row, newFilePermissions(entry)};
-        if (closeRequested_) return;
+        if (closeRequested_) {
+            // The files fetched so far were dropped with the one being fetched: every file is as it was.
+            QStringList names;
+            for (const Entry& listed : files)
+                names << listed.name;
+            message(QStringLiteral("The update was stopped before every file had arrived, so no file was "
+                                   "updated:") +
+                        CrLf + CrLf + names.join(CrLf),
+                    vb::vbOKOnly, QStringLiteral("Vendrel Update"));
+            return;
+        }
         if (!arrived.file) {
             // None of the files is updated: each row says so.
             for (int r = 1; r <= attempted_; ++r)
@@ -413,12 +415,10 @@ void Updater::updateAll(const QList<Entry>& files) {
             setStatus(QStringLiteral("Failure to connect ") + CrLf + CrLf +
                       QStringLiteral("No file was updated: every file of the Vendrel is as it was."));
             List1->repaint();
-            pending_.clear();
             return;
         }
         ready.push_back(std::move(arrived));
     }
-    pending_.clear();
     for (Ready& r : ready) {
         const QString name = files[r.row - 1].name;
         if (r.file->commit()) {

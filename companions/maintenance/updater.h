@@ -10,7 +10,6 @@
 
 #include <QFileDevice>
 #include <QList>
-#include <QStringList>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -86,8 +85,6 @@ class Updater : public vb::Form {
     int attempted_ = 0;
     int failed_ = 0;
     int step_ = 0;
-    // The files of an update under way, until every one has arrived.
-    QStringList pending_;
     bool listFailed_ = false;
     bool running_ = false;
     bool closeRequested_ = false;

@@ -1,5 +1,6 @@
 #include "platform/webview.h"
 #include "tests/support/httpserver.h"
+#include "tests/support/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -255,7 +256,7 @@ TEST_F(View, ADocumentGoesIntoAPrivateFolderNeverThroughALinkPlantedInTheSharedT
     }
     const QString planted = shared + QStringLiteral("/report.rtf");
     ASSERT_TRUE(QFile::link(own, planted));
-    ASSERT_EQ(::lchown(QFile::encodeName(planted).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(planted).constData(), NobodyId, NobodyId), 0);
     const QByteArray savedTmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(shared));
 

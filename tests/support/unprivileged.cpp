@@ -24,21 +24,16 @@ struct ChildRun {
     std::string output;
 };
 
-// Runs `program` with `argument` as user nobody and collects what it prints.
-ChildRun runAsNobody(const std::string& program, const std::string& argument) {
+// Forks a child that runs `inChild` with the write end of a pipe and exits with its status; collects what the
+// child writes there.
+ChildRun runChild(const std::function<int(int out)>& inChild) {
     ChildRun run;
     int pipe[2];
     if (::pipe(pipe) != 0) return run;
     const pid_t child = ::fork();
     if (child == 0) {
-        ::dup2(pipe[1], STDOUT_FILENO);
-        ::dup2(pipe[1], STDERR_FILENO);
         ::close(pipe[0]);
-        ::close(pipe[1]);
-        if (!dropToNobody()) ::_exit(125);
-        const char* argv[] = {program.c_str(), argument.c_str(), nullptr};
-        ::execv(program.c_str(), const_cast<char* const*>(argv));
-        ::_exit(ExecFailed);
+        ::_exit(inChild(pipe[1]));
     }
     ::close(pipe[1]);
     if (child < 0) {
@@ -51,6 +46,19 @@ ChildRun runAsNobody(const std::string& program, const std::string& argument) {
     ::close(pipe[0]);
     ::waitpid(child, &run.status, 0);
     return run;
+}
+
+// Runs `program` with `argument` as user nobody and collects what it prints.
+ChildRun runAsNobody(const std::string& program, const std::string& argument) {
+    return runChild([&](int out) {
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(out, STDERR_FILENO);
+        ::close(out);
+        if (!dropToNobody()) return 125;
+        const char* argv[] = {program.c_str(), argument.c_str(), nullptr};
+        ::execv(program.c_str(), const_cast<char* const*>(argv));
+        return ExecFailed;
+    });
 }
 
 } // namespace
@@ -86,11 +94,7 @@ std::optional<testing::AssertionResult> rerunAsUnprivilegedUser() {
 std::optional<testing::AssertionResult>
 asUnprivilegedUser(const std::function<testing::AssertionResult()>& body) {
     if (::geteuid() != 0) return std::nullopt;
-    int pipe[2];
-    if (::pipe(pipe) != 0) return testing::AssertionFailure() << "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe[0]);
+    const ChildRun run = runChild([&](int out) {
         std::string report = "cannot become user nobody";
         bool passed = false;
         if (dropToNobody()) {
@@ -99,26 +103,14 @@ asUnprivilegedUser(const std::function<testing::AssertionResult()>& body) {
             report = result.message();
         }
         for (size_t done = 0; done < report.size();) {
-            const ssize_t n = ::write(pipe[1], report.data() + done, report.size() - done);
+            const ssize_t n = ::write(out, report.data() + done, report.size() - done);
             if (n <= 0) break;
             done += size_t(n);
         }
-        ::_exit(passed ? 0 : 1);
-    }
-    ::close(pipe[1]);
-    if (child < 0) {
-        ::close(pipe[0]);
-        return testing::AssertionFailure() << "no child process";
-    }
-    std::string report;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, size_t(n));
-    ::close(pipe[0]);
-    int status = -1;
-    ::waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "as user nobody (status " << status << "): " << report;
+        return passed ? 0 : 1;
+    });
+    if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "as user nobody (status " << run.status << "): " << run.output;
 }
 
 UnwritableFolder::UnwritableFolder(const QString& folder) : folder_(folder) {

@@ -4,7 +4,6 @@
 #include "documents/form5.h"
 #include "documents/road.h"
 #include "main/form1.h"
-#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "settings/appearance.h"
@@ -226,13 +225,11 @@ void Form21::Form_Load() {
     // Built for start-up, the window gives what start-up's load gave: start-up's date, and the employer list
     // as start-up found it, empty (the box stays empty; the activation brings the list up to date). A first
     // employer chosen here would go into the client file and the order without anybody choosing it.
-    const QDateTime startup = forms.startupBuild(21);
-    const QDate today = startup.isValid() ? startup.date() : platform::today();
-    Text1->setText(QLocale(QLocale::English).toString(today, QStringLiteral("MMMM d, yyyy")));
+    Text1->setText(QLocale(QLocale::English).toString(forms.loadDate(21), QStringLiteral("MMMM d, yyyy")));
     Text2->setText(QString());
     Combo3->Clear();
     Combo3->setText(QString());
-    if (!startup.isValid()) {
+    if (!forms.startupBuild(21).isValid()) {
         const vb::ListBox* employers = forms.Form22().List1;
         for (int i = 0; i < employers->ListCount(); ++i)
             Combo3->AddItem(employers->List(i));

@@ -129,7 +129,7 @@ void Form1::List5_Click() {
             forms.unload(18);
             forms.Form18().WebBrowser1->Navigate(Form18::fileListAddress());
             Form24& updates = forms.Form24();
-            updates.Label1->setCaption(QStringLiteral("Choose your option of updating below..."));
+            updates.Label1->setCaption(Form24::userCheckMark());
             updates.Show();
             updates.check4updates();
             if (updates.isVisible()) Hide();

@@ -144,6 +144,11 @@ void Forms::dropStartupWork(int n) {
     deferred_[size_t(n)] = QDateTime();
 }
 
+QDate Forms::loadDate(int n) const {
+    const QDateTime startup = startupBuild(n);
+    return startup.isValid() ? startup.date() : platform::today();
+}
+
 void Forms::paint(int n, const QColor& color) {
     if (n == OwnColourWhenBuiltAgain) {
         whenBuilt(n, [color](vb::Form& f) { f.setBackColor(color); });

@@ -143,6 +143,9 @@ class Forms {
     // use (today's date, another window's lists) takes what start-up would have found when this is valid, so
     // the window gives what it gave when start-up built it.
     QDateTime startupBuild(int n) const { return n > 0 && n < Count ? deferred_[size_t(n)] : QDateTime(); }
+    // Today's date as a load of window number n takes it: start-up's date while that load stands for
+    // start-up's (startupBuild()), else the computer's.
+    QDate loadDate(int n) const;
     // Whether window number n keeps variables from an earlier load for its next one.
     bool keepsVariables(int n) const { return n > 0 && n < Count && kept_[size_t(n)] != nullptr; }
 

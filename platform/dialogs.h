@@ -37,9 +37,7 @@ class DialogBackend {
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                             const QString& initial) = 0;
     // An input box whose answer is masked while it is typed; nullopt when the user cancels.
-    virtual std::optional<QString> passwordBox(const QString& prompt, const QString& title) {
-        return inputBox(prompt, title, {});
-    }
+    virtual std::optional<QString> passwordBox(const QString& prompt, const QString& title) = 0;
     virtual QString openFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString saveFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
 };

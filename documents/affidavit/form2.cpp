@@ -223,8 +223,7 @@ void Form2::Form_Load() {
     Move(main.Left(), main.Top());
     Image1->Move(0, 0, Width(), Height());
     // Built for start-up, the window takes start-up's date, as start-up's load did.
-    const QDateTime startup = forms.startupBuild(2);
-    const QDate today = startup.isValid() ? startup.date() : platform::today();
+    const QDate today = forms.loadDate(2);
     setDate(Combo4, Combo5, Combo6, today);
     setDate(Combo7, Combo8, Combo9, today);
     Label23->setCaption(QStringLiteral("J = Joint   H = Husband   W = Wife   C = With Child") +

@@ -31,8 +31,11 @@ class KeyboardEntry : public Form1Test {
             press(Qt::Key_Tab);
         ASSERT_EQ(focused(), control->widget());
     }
-    // The chooser that the amount opened has the focus: arrows to the period's row, then Enter.
-    void choose(int row) {
+    // An amount typed into the focused box and left with Tab; the chooser it opened has the focus: arrows to
+    // the period's row, then Enter.
+    void enter(const QString& amount, int row) {
+        type(amount);
+        press(Qt::Key_Tab);
         ASSERT_EQ(focused(), form1().List3->widget()) << "the chooser asks at once";
         for (int i = 0; i < row; ++i)
             press(Qt::Key_Down);
@@ -63,16 +66,12 @@ TEST_F(KeyboardEntry, EachWageIsConvertedByItsOwnPeriod) {
     ASSERT_EQ(focused(), f.Text3->widget());
     type(QStringLiteral("50000"));
     sendControlKey(focused(), Qt::Key_A); // Ctrl+A takes the whole text back
-    type(QStringLiteral("4000"));
-    press(Qt::Key_Tab);
-    choose(Monthly);
+    enter(QStringLiteral("4000"), Monthly);
     EXPECT_EQ(f.Text3->Text(), QStringLiteral("48000.00"));
     // The next figure goes into the next box, its old text selected, never after the amount just converted.
     ASSERT_EQ(focused(), f.Text4->widget());
     EXPECT_EQ(f.Text4->selectedText(), QStringLiteral("100.00"));
-    type(QStringLiteral("1200"));
-    press(Qt::Key_Tab);
-    choose(Biweekly);
+    enter(QStringLiteral("1200"), Biweekly);
     EXPECT_EQ(f.Text3->Text(), QStringLiteral("48000.00"));
     EXPECT_EQ(f.Text4->Text(), QStringLiteral("31200.00"));
     EXPECT_EQ(focused(), f.Text5->widget());
@@ -88,9 +87,7 @@ TEST_F(KeyboardEntry, AnAmountThatEndsAStepIsAskedForItsPeriod) {
     step(2);
     press(Qt::Key_Tab);
     tabTo(f.Text10); // the custodial parent's other taxable income
-    type(QStringLiteral("250"));
-    press(Qt::Key_Tab);
-    choose(Monthly);
+    enter(QStringLiteral("250"), Monthly);
     EXPECT_EQ(f.Text10->Text(), QStringLiteral("3000.00"));
     EXPECT_EQ(focused(), f.Command27->widget()) << "on to the wage calculator button, where Tab went";
 
@@ -98,9 +95,7 @@ TEST_F(KeyboardEntry, AnAmountThatEndsAStepIsAskedForItsPeriod) {
     step(6);
     press(Qt::Key_Tab);
     tabTo(f.Text26); // the custodial parent's child care
-    type(QStringLiteral("250"));
-    press(Qt::Key_Tab);
-    choose(Monthly);
+    enter(QStringLiteral("250"), Monthly);
     EXPECT_EQ(f.Text26->Text(), QStringLiteral("3000.00"));
     EXPECT_EQ(f.Combo17->Text(), QStringLiteral("1"));
     EXPECT_EQ(focused(), f.Combo15->widget());
@@ -111,15 +106,11 @@ TEST_F(KeyboardEntry, AfterTheLimitRefusalTheNextDigitsGoIntoTheRefusedBox) {
     Form1& f = startAtTheStepList();
     step(2);
     press(Qt::Key_Tab);
-    type(QStringLiteral("9999999"));
-    press(Qt::Key_Tab);
-    choose(Weekly);
+    enter(QStringLiteral("9999999"), Weekly);
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Income exceeds program limits")});
     ASSERT_EQ(focused(), f.Text3->widget());
     EXPECT_EQ(f.Text3->selectedText(), QStringLiteral("0.00"));
-    type(QStringLiteral("4000"));
-    press(Qt::Key_Tab);
-    choose(Yearly);
+    enter(QStringLiteral("4000"), Yearly);
     EXPECT_EQ(f.Text3->Text(), QStringLiteral("4000.00"));
     EXPECT_EQ(focused(), f.Text4->widget());
 }

@@ -6,6 +6,7 @@
 #include "platform/system.h"
 
 int main(int argc, char* argv[]) {
+    platform::ignoreFileSizeSignal();
     ProgramApplication app(argc, argv);
     // The command line is one client-file path, used whole.
     QStringList args = QApplication::arguments().mid(1);

@@ -87,8 +87,6 @@ QByteArray encode(const QString& text, Charset charset) {
 
 namespace {
 
-const QString NotRegular = QStringLiteral("Not a regular file");
-
 QString systemWords(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
 }
@@ -104,7 +102,7 @@ void ReadHandle::refuse(int number, int code, const QString& reason) {
 // larger than any the program writes would fill the memory.
 void ReadHandle::check(const struct stat& st) {
     if (S_ISDIR(st.st_mode)) refuse(vb::ErrPathFileAccess, EISDIR);
-    if (!S_ISREG(st.st_mode)) refuse(vb::ErrPathFileAccess, 0, NotRegular);
+    if (!S_ISREG(st.st_mode)) refuse(vb::ErrPathFileAccess, 0, notRegularWords());
     if (limit_ > 0 && st.st_size > limit_) refuse(vb::ErrOutOfMemory, EFBIG);
 }
 
@@ -159,6 +157,10 @@ QByteArray ReadHandle::readAll() {
 
 ReadHandle::~ReadHandle() {
     if (handle_ >= 0) ::close(handle_);
+}
+
+QString notRegularWords() {
+    return QStringLiteral("Not a regular file");
 }
 
 QString beingSavedWords() {

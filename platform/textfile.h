@@ -52,6 +52,8 @@ enum class Lock {
 };
 // What a save or an open that gave up on another program's save of the file says.
 QString beingSavedWords();
+// What a read or a save of a pipe, a device or a socket in place of a file says.
+QString notRegularWords();
 
 // A file that cannot be read or written: the error number the messages report, and the system's own words for
 // the cause (its errno, or 0 where the words are ours: a pipe in place of a file, another user's save).

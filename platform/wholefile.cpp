@@ -367,7 +367,10 @@ bool WholeFile::open() {
             if (!userMayWrite(folderHandle_, name_.constData(), old, W_OK)) return failWith(errno);
             return fail(vb::ErrPathFileAccess, EISDIR, systemReason(EISDIR));
         }
-        // A file, not a link standing in the name (which the new file replaces) nor anything else.
+        // A pipe or a device is no file to save over, least of all one a link leads to (the link may lead
+        // into /dev); a link standing in the name is replaced by the new file.
+        if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
+            return fail(vb::ErrPathFileAccess, 0, notRegularWords());
         replacing = exists && S_ISREG(old.st_mode);
         if (!replacing) break;
         if (!userMayWrite(folderHandle_, name_.constData(), old, W_OK)) return failWith(errno);

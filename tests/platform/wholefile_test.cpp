@@ -21,6 +21,7 @@
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -453,6 +454,30 @@ TEST(Readers, APipeADeviceOrAHugeFileIsRefusedAtOnceWithoutBeingRead) {
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_LT(peakMemoryKiB() - peak, 16 * 1024);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("copy.vdl"))));
+
+    // Nor is a pipe or a device saved over, least of all one a link leads to. The device is the test's own
+    // where the superuser can make one, so that a save into it would harm nothing of the system.
+    QString device = QStringLiteral("/dev/zero");
+    if (::geteuid() == 0) {
+        device = dir.filePath(QStringLiteral("device"));
+        ASSERT_EQ(::mknod(encoded(device).constData(), S_IFCHR | 0666, makedev(1, 5)), 0);
+    }
+    const QString toDevice = dir.filePath(QStringLiteral("device.vdl"));
+    ASSERT_TRUE(QFile::link(device, toDevice));
+    for (const QString& target : {fifo, toDevice}) {
+        SCOPED_TRACE(target.toStdString());
+        try {
+            textfile::writeBytes(target, "QUSK16\r\n");
+            ADD_FAILURE() << "saved over";
+        } catch (const textfile::FileError& e) {
+            EXPECT_EQ(e.reason(), textfile::notRegularWords());
+        }
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(encoded(device).constData(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    ASSERT_EQ(::lstat(encoded(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 } // namespace

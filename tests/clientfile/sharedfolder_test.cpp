@@ -8,6 +8,7 @@
 #include "main/form1.h"
 #include "platform/textfile.h"
 #include "tests/clientfile/roundtrip.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/harness.h"
 #include "tests/support/unprivileged.h"
 
@@ -151,6 +152,25 @@ TEST_F(SharedCases, ASaveCutOffByTheSystemIsToldAtTheNextOpenWhichOffersTheEarli
     const QByteArray cut = readFile(path(QStringLiteral("case.vdl")));
     ASSERT_NE(cut, earlier);
     ASSERT_NE(cut, later);
+
+    // A save now, on a disk that takes fewer bytes than the earlier case: neither the new case nor the
+    // earlier one fits, and the user learns where the earlier one is.
+    const QString kept = textfile::keptVersionOf(path(QStringLiteral("case.vdl")));
+    ASSERT_EQ(readFile(kept), earlier);
+    dialogs.messages.clear();
+    dialogs.answers = {vb::vbYes};
+    {
+        const FileSizeLimit disk(rlim_t(earlier.size() - 100));
+        save(QStringLiteral("case.vdl"));
+    }
+    EXPECT_EQ(dialogs.texts().last(),
+              QStringLiteral("The file has not been saved: ") + QString::fromLocal8Bit(std::strerror(EFBIG)) +
+                  Cr + Cr + QStringLiteral("The file ") + path(QStringLiteral("case.vdl")) +
+                  QStringLiteral(
+                      " could not be put back as it was and may be damaged.  Please save the case again, "
+                      "under another name if need be.  Its earlier version is kept in ") +
+                  kept + u'.');
+    EXPECT_EQ(readFile(kept), earlier);
 
     const QString told =
         QStringLiteral("The last save of the file ") + path(QStringLiteral("case.vdl")) +

@@ -4,6 +4,7 @@
 // file-size limit with its signal at the default, a second process holding the lock.
 
 #include "platform/textfile.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/unprivileged.h"
 
 #include <QDir>
@@ -195,6 +196,46 @@ TEST_F(SharedFolder, ASaveInPlaceCutOffByTheSystemLeavesTheOldBytesOnTheDiskForT
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
     EXPECT_EQ(readAll(path("cases/large.vdl")), longer);
     EXPECT_EQ(textfile::keptVersionOf(path("cases/large.vdl")), QString());
+}
+
+TEST_F(SharedFolder, WhenNotEvenTheOldBytesCanBePutBackTheFailureSaysWhereTheyAre) {
+    const QByteArray old = caseBytes('o', 150);
+    const QString file = path("cases/linked.vdl");
+    writeAll(file, old);
+    ASSERT_EQ(::link(encoded(file).constData(), encoded(path("cases/other name.vdl")).constData()), 0);
+    const int status = cutOffSave(file, caseBytes('n', 400), 6000, false, path("home"));
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    const QString kept = textfile::keptVersionOf(file);
+    ASSERT_EQ(readAll(kept), old);
+    // A disk that now takes less than the old bytes: the new ones fail, and so does putting the old ones
+    // back.
+    const QByteArray cut = readAll(file);
+    {
+        const FileSizeLimit disk(rlim_t(old.size() - 1000));
+        try {
+            textfile::writeBytes(file, caseBytes('s', 130));
+            ADD_FAILURE() << "saved";
+        } catch (const textfile::FileError& e) {
+            EXPECT_EQ(e.number(), vb::ErrPathFileAccess);
+            EXPECT_FALSE(e.oldFileKept());
+            EXPECT_EQ(e.keptCopy(), kept);
+            const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+            EXPECT_EQ(textfile::failureWords(e, QStringLiteral("advice")),
+                      tooLarge +
+                          QStringLiteral(".  The file could not be put back as it was and may be damaged.  "
+                                         "Its earlier version is kept in ") +
+                          kept + u'.');
+            EXPECT_EQ(textfile::notPutBack(file, e),
+                      QStringLiteral("The file ") + file +
+                          QStringLiteral(
+                              " could not be put back as it was and may be damaged.  Its earlier version "
+                              "is kept in ") +
+                          kept + u'.');
+        }
+    }
+    EXPECT_NE(readAll(file), cut) << "the write had begun";
+    EXPECT_EQ(readAll(kept), old);
+    EXPECT_EQ(textfile::keptVersionOf(file), kept) << "the next open still offers it";
 }
 
 TEST_F(SharedFolder, TwoProgramsSavingOneFileTakeTurnsAndAReaderOnlyEverSeesAWholeCase) {

@@ -7,9 +7,11 @@
 #include "documents/form5.h"
 #include "main/form1.h"
 #include "platform/textfile.h"
+#include "tests/clientfile/casefiles.h"
 #include "tests/clientfile/roundtrip.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/harness.h"
+#include "tests/support/heldsave.h"
 #include "tests/support/unprivileged.h"
 
 #include <QDir>
@@ -29,21 +31,8 @@ namespace {
 const QString Cr = QStringLiteral("\r");
 const QString CrLf = QStringLiteral("\r\n");
 
-class SharedCases : public AppTest {
+class SharedCases : public CaseFilesTest {
   protected:
-    Form1& f1() { return form1(); }
-    Form5& f5() { return forms().Form5(); }
-    QString path(const QString& name) const { return home() + u'/' + name; }
-
-    QByteArray save(const QString& name) {
-        dialogs.fileNames.push_back(path(name));
-        f1().Command11->press();
-        return readFile(path(name));
-    }
-    void open(const QString& name) {
-        dialogs.fileNames.push_back(path(name));
-        f1().Command10->press();
-    }
     // A case whose figures depend on values far behind the case notes (line 382): the occupational licence
     // fee (line 604) and shared physical care (line 408).
     void fillCase(const QString& name, const QString& notes) {
@@ -217,20 +206,8 @@ TEST_F(SharedCases, ASaveWhileAnotherProgramSavesTheFileIsRefusedAndSaysWhy) {
     start();
     fillCase(QStringLiteral("Theirs"), QString());
     const QByteArray theirs = save(QStringLiteral("busy.vdl"));
-    int ready[2], go[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(go), 0);
-    const pid_t other = startChild(
-        [&] {
-            textfile::WholeFile out(path(QStringLiteral("busy.vdl")));
-            if (!out.open() || !out.write(theirs)) return 2;
-            char c = 1;
-            if (::write(ready[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1) return 3;
-            return out.commit() ? 0 : 4;
-        },
-        false);
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    HeldSave other(path(QStringLiteral("busy.vdl")), theirs, false);
+    ASSERT_TRUE(other.holding());
 
     f1().Text1->setText(QStringLiteral("Mine"));
     dialogs.messages.clear();
@@ -249,9 +226,7 @@ TEST_F(SharedCases, ASaveWhileAnotherProgramSavesTheFileIsRefusedAndSaysWhy) {
               QStringList{refused(QStringLiteral("busy.vdl"),
                                   QStringLiteral("The file cannot be read: It is being saved by "
                                                  "another user."))});
-    ASSERT_EQ(::write(go[1], &c, 1), 1);
-    const int status = waitChild(other);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(other.finish(), 0);
     EXPECT_EQ(readFile(path(QStringLiteral("busy.vdl"))), theirs);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/textfile.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/heldsave.h"
 #include "tests/support/unprivileged.h"
 
 #include <QDir>
@@ -308,22 +309,9 @@ TEST_F(SharedFolder, TwoProgramsSavingOneFileTakeTurnsAndAReaderOnlyEverSeesAWho
 TEST_F(SharedFolder, ASaveWaitsForAnotherSaveOfTheFileAMomentThenGivesUpWithoutTouchingIt) {
     officeFile("cases/busy.vdl", "their case");
     const QString file = path("cases/busy.vdl");
-    int ready[2], go[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(go), 0);
     // The co-worker's save holds the file until the test lets it finish.
-    const pid_t other = startChild(
-        [&] {
-            qputenv("HOME", encoded(path("home")));
-            textfile::WholeFile out(file);
-            if (!out.open() || !out.write("the co-worker's new case")) return 2;
-            char c = 1;
-            if (::write(ready[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1) return 3;
-            return out.commit() ? 0 : 4;
-        },
-        true);
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    HeldSave other(file, "the co-worker's new case", true, path("home"));
+    ASSERT_TRUE(other.holding());
 
     QElapsedTimer clock;
     clock.start();
@@ -340,9 +328,7 @@ TEST_F(SharedFolder, ASaveWaitsForAnotherSaveOfTheFileAMomentThenGivesUpWithoutT
         EXPECT_EQ(e.reason(), textfile::beingSavedWords());
     }
 
-    ASSERT_EQ(::write(go[1], &c, 1), 1);
-    const int status = waitChild(other);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(other.finish(), 0);
     EXPECT_EQ(textfile::readBytes(file, 0, textfile::Lock::Shared), QByteArray("the co-worker's new case"));
     textfile::writeBytes(file, "my case");
     EXPECT_EQ(readAll(file), QByteArray("my case"));

@@ -26,7 +26,8 @@ QString seriesFault(const QByteArray& written, const QUrl& handedOver, const QUr
         if (m.hasMatch()) points << m.captured(1) + u'/' + m.captured(2);
     }
     if (points.size() != 10000) return QStringLiteral("the series wrote %1 points").arg(points.size());
-    if (points.first() != u"20,000/10,000" || points[99] != u"20,000/109,000" || points.last() != u"119,000/109,000")
+    if (points.first() != u"20,000/10,000" || points[99] != u"20,000/109,000" ||
+        points.last() != u"119,000/109,000")
         return QStringLiteral("the series ran over other amounts");
     return {};
 }

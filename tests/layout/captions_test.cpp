@@ -19,9 +19,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
-#include <QStyleFactory>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <climits>

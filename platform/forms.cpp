@@ -117,8 +117,13 @@ namespace {
 const QString SubstitutedFamily = QStringLiteral("MS Sans Serif");
 const QString ItsFace = QStringLiteral("Liberation Sans");
 
+// The style object the look put in place: the look stands for as long as the application keeps that style.
+// Setting a style re-polishes every widget there is, so it is done once per program, not per window.
+QPointer<QStyle> lookStyle;
+
 void applyLook() {
     QApplication::setStyle(QStringLiteral("Fusion"));
+    lookStyle = QApplication::style();
     // The windows' fonts drawn with their metric-compatible Liberation and Carlito faces, so captions fit the
     // twips layout made for them. fontconfig alone leaves MS Sans Serif on another face.
     QFont::insertSubstitution(QStringLiteral("Arial"), ItsFace);
@@ -132,7 +137,7 @@ void applyLook() {
 // Every program's windows are laid out for the look, the companion programs' included: the first window a
 // program builds without it brings it.
 void ensureLook() {
-    if (!QFont::substitutes(SubstitutedFamily).contains(ItsFace)) applyLook();
+    if (!lookStyle || lookStyle != QApplication::style()) applyLook();
 }
 
 } // namespace

@@ -382,6 +382,12 @@ class DirListBox : public ControlWidget<QListWidget> {
     void setPath(const QString& path);
     void Refresh();
     int ListCount() const { return count(); }
+    // The full path of an entry's folder; the highlighted entry's index (-1 for none).
+    QString List(int index) const {
+        const QListWidgetItem* it = item(index);
+        return it ? it->data(Qt::UserRole).toString() : QString();
+    }
+    int ListIndex() const { return currentRow(); }
 
   private:
     QString path_;

@@ -163,15 +163,54 @@ void Form12::Form_Load() {
     Label9->setTop(lineTop(mailLine));
     Label10->setTop(lineTop(mailLine + 1));
     const int web = lineTop(headingLine(QStringLiteral("Web sites:")));
-    Label4->setTop(web);
-    Label5->setTop(web);
-    Shape1->setTop(web - 60);
-    // An address longer than its link's place (the installed help pages' folder) widens the link, the second
-    // one follows the first, and the band behind them reaches under both.
-    for (vb::Label* l : {Label4, Label5})
-        l->setWidth(std::max(2200, vb::toTwips(QFontMetrics(l->font()).horizontalAdvance(l->text()) + 2)));
-    Label5->setLeft(std::max(4005, Label4->Left() + Label4->Width() + 105));
-    Shape1->setWidth(std::max(4740, Label5->Left() + Label5->Width() + 270 - Shape1->Left()));
+    placeWebLinks(web);
+}
+
+void Form12::placeWebLinks(int top) {
+    // The links follow their heading on its line, side by side when both addresses fit before the panel's
+    // right border, else the second under the first; an address longer than that room breaks after its
+    // "/"s onto further lines. Links that reach below the panel lengthen it, and the folder lines and the
+    // update history (which scrolls) move down to make room.
+    const QString address = Form18::siteAddress();
+    const int left = Label4->Left(), right = Label1->Left() + Label1->Width() - 150, row = Label4->Height();
+    const auto place = [&](vb::Label* link, int x, int y) {
+        const QFontMetrics metrics(link->font());
+        const int room = right - x;
+        const int width = vb::toTwips(metrics.horizontalAdvance(address) + 2);
+        QString caption = address;
+        caption.replace(u'&', QStringLiteral("&&"));
+        if (width <= room) {
+            link->setWordWrap(false);
+            link->setCaption(caption);
+            link->Move(x, y, std::min(std::max(2200, width), room), row);
+            return;
+        }
+        caption.replace(u'/', QStringLiteral("/\u200B")); // a line may break after each "/"
+        link->setWordWrap(true);
+        link->setCaption(caption);
+        const QRect lines =
+            metrics.boundingRect(QRect(0, 0, vb::toPixels(room) - 2, 100000),
+                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, link->text());
+        link->Move(x, y, room, std::max(row, vb::toTwips(lines.height() + 2)));
+    };
+    place(Label4, left, top);
+    const int second = std::max(4005, Label4->Left() + Label4->Width() + 105);
+    const int secondWidth = vb::toTwips(QFontMetrics(Label5->font()).horizontalAdvance(address) + 2);
+    if (Label4->Height() == row && second + std::max(2200, secondWidth) <= right)
+        place(Label5, second, top);
+    else
+        place(Label5, left, Label4->Top() + Label4->Height());
+    const int bottom = std::max(Label4->Top() + Label4->Height(), Label5->Top() + Label5->Height());
+    const int reach = std::max(Label4->Left() + Label4->Width(), Label5->Left() + Label5->Width());
+    const int panelRight = Label1->Left() + Label1->Width() - 60;
+    Shape1->Move(Shape1->Left(), top - 60,
+                 std::min(std::max(4740, reach + 270 - Shape1->Left()), panelRight - Shape1->Left()),
+                 bottom + 75 - (top - 60));
+    const int grow = Shape1->Top() + Shape1->Height() + 45 - (Label1->Top() + Label1->Height());
+    if (grow <= 0) return;
+    Label1->setHeight(Label1->Height() + grow);
+    Text2->setTop(Text2->Top() + grow);
+    Text1->Move(Text1->Left(), Text1->Top() + grow, Text1->Width(), Text1->Height() - grow);
 }
 
 void Form12::Form_Activate() {

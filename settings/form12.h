@@ -29,4 +29,7 @@ class Form12 : public AppForm, public Form12Vars {
 
   private:
     void openLink(const QString& address, int width, int heightLess, const QString& failure);
+    // Places the two web links on the line at `top` (twips), under each other when they do not fit side by
+    // side.
+    void placeWebLinks(int top);
 };

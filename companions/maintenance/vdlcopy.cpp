@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QStorageInfo>
 
 QStringList copierVolumes() {
@@ -53,7 +54,11 @@ VdlCopy::VdlCopy(const QString& programFolder, const QString& source, const QStr
     File1 = make<vb::FileListBox>(QStringLiteral("File1"), this, 585, 3030, 2565, 1425);
     File1->setPattern(QStringLiteral("*.vdl"));
     Drive2 = make<vb::ComboBox>(QStringLiteral("Drive2"), this, 3360, 1005, 2715, 315);
-    Dir2 = make<vb::DirListBox>(QStringLiteral("Dir2"), this, 3360, 1380, 2715, 1605);
+    // The target folder's name stands between the drive list and the folder list.
+    Label6 = make<vb::Label>(QStringLiteral("Label6"), this, 3360, 1335, 2715, 255);
+    Label6->setWordWrap(false);
+    Label6->setFontBold(true);
+    Dir2 = make<vb::DirListBox>(QStringLiteral("Dir2"), this, 3360, 1605, 2715, 1380);
     for (vb::Control* c : std::initializer_list<vb::Control*>{Drive1, Dir1})
         c->setBackColor(vb::colorFromVb(0x00C0C0FF));
     Command1 = make<vb::CommandButton>(QStringLiteral("Command1"), this, 3360, 3555, 1590, 465);
@@ -84,6 +89,8 @@ VdlCopy::VdlCopy(const QString& programFolder, const QString& source, const QStr
         } catch (const vb::Error&) {
         }
     };
+    Dir2->Click = [this] { showTarget(); };
+    Dir2->Change = [this] { showTarget(); };
     Dir1->Change = [this] {
         try {
             File1->setPath(Dir1->Path());
@@ -119,6 +126,27 @@ VdlCopy::VdlCopy(const QString& programFolder, const QString& source, const QStr
         Image1->lower();
         Image1->loadPicture(programFolder + QStringLiteral("3.jpg"));
     }
+    showTarget();
+}
+
+QString VdlCopy::targetFolder() const {
+    const QString highlighted = Dir2->ListIndex() >= 0 ? Dir2->List(Dir2->ListIndex()) : QString();
+    return highlighted.isEmpty() ? Dir2->Path() : highlighted;
+}
+
+void VdlCopy::showTarget() {
+    const QString target = targetFolder();
+    for (int i = 0; i < Dir2->ListCount(); ++i) {
+        QFont f = Dir2->font();
+        f.setBold(Dir2->List(i) == target);
+        Dir2->item(i)->setFont(f);
+    }
+    // The end of a long path, where the folder's own name stands.
+    const QString shown = QStringLiteral("To: ") + target;
+    const QString fits =
+        QFontMetrics(Label6->font()).elidedText(shown, Qt::ElideLeft, Label6->contentsRect().width() - 2);
+    Label6->setCaption(QString(fits).replace(u'&', QStringLiteral("&&")));
+    Label6->vb::Control::setToolTip(target);
 }
 
 void VdlCopy::Form_KeyPress(int& keyAscii) {
@@ -135,7 +163,7 @@ void VdlCopy::Command1_Click() {
         if (!folder.endsWith(u'/')) folder += u'/';
         return folder;
     };
-    const QString from = withSlash(Dir1->Path()), to = withSlash(Dir2->Path());
+    const QString from = withSlash(Dir1->Path()), to = withSlash(targetFolder());
     // A folder copied onto itself would replace each file by itself.
     if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath()) {
         vb::MsgBox(
@@ -174,6 +202,7 @@ void VdlCopy::Command1_Click() {
         }
         ++count;
     }
-    vb::MsgBox(QString::number(count) + QStringLiteral(" files successfully transferred"), vb::vbOKOnly,
-               QStringLiteral("Success"));
+    vb::MsgBox(QString::number(count) + QStringLiteral(" files successfully transferred to ") +
+                   QDir::cleanPath(to),
+               vb::vbOKOnly, QStringLiteral("Success"));
 }

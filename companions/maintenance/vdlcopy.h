@@ -1,7 +1,8 @@
 #pragma once
 // The client-file copier: copies last year's client files (*.vdl) from a folder chosen on the left into a
 // folder chosen on the right. Nothing is deleted; a file already in the target is replaced only when the user
-// agrees.
+// agrees. The target is the folder highlighted in the right list, a single click away: it is drawn in bold
+// there and named above the list, and the message after a copy names it too.
 
 #include "platform/forms.h"
 
@@ -13,6 +14,7 @@ class VdlCopy : public vb::Form {
     VdlCopy(const QString& programFolder, const QString& source, const QString& target);
 
     vb::Label *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr;
+    vb::Label* Label6 = nullptr; // the target folder's name
     vb::ComboBox *Drive1 = nullptr, *Drive2 = nullptr;
     vb::DirListBox *Dir1 = nullptr, *Dir2 = nullptr;
     vb::FileListBox* File1 = nullptr;
@@ -23,9 +25,12 @@ class VdlCopy : public vb::Form {
     std::function<void()> quit;
 
     void Form_KeyPress(int& keyAscii) override;
+    // Where COPY puts the files: the folder highlighted in the right list, or its open folder.
+    QString targetFolder() const;
 
   private:
     void Command1_Click();
+    void showTarget();
     void end();
 };
 

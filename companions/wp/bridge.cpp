@@ -5,14 +5,15 @@
 #include "platform/textfile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeDatabase>
-#include <QProcess>
-#include <QSettings>
+#include <QSet>
 #include <QStandardPaths>
-#include <QTextStream>
 #include <algorithm>
+#include <optional>
 
 namespace wp {
 
@@ -51,32 +52,194 @@ void wordperfect(const Paths& paths, const QString& document) {
 
 // ---- The choice
 
-QStringList splitCommand(const QString& command) {
-    QStringList words;
-    QString word;
+namespace {
+
+// A word of a command line and, for each of its characters, whether it stood inside double quotes.
+struct Word {
+    QString text;
+    QList<bool> quoted;
+};
+
+std::vector<Word> commandWords(const QString& command) {
+    std::vector<Word> words;
+    Word word;
     bool inWord = false, quoted = false;
+    const auto add = [&](QChar c) {
+        word.text += c;
+        word.quoted << quoted;
+    };
     for (qsizetype i = 0; i < command.size(); ++i) {
         const QChar c = command[i];
         if (quoted) {
             if (c == u'\\' && i + 1 < command.size()) {
-                word += command[++i];
+                add(command[++i]);
             } else if (c == u'"') {
                 quoted = false;
             } else {
-                word += c;
+                add(c);
             }
         } else if (c == u'"') {
             quoted = inWord = true;
         } else if (c == u' ' || c == u'\t') {
-            if (inWord) words << word;
-            word.clear();
+            if (inWord) words.push_back(word);
+            word = {};
             inWord = false;
         } else {
-            word += c;
+            add(c);
             inWord = true;
         }
     }
-    if (inWord) words << word;
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+bool isFileCode(QChar code) {
+    return code == u'f' || code == u'F' || code == u'u' || code == u'U';
+}
+
+// The codes the desktop entry rules name besides the file codes: an icon, a name, a location, and the
+// deprecated ones. They give nothing here.
+bool isDroppedCode(QChar code) {
+    return QStringView(u"icknNdDvm").contains(code);
+}
+
+// One word of a command line with its field codes expanded outside quotes; `named` tells whether the
+// document went in.
+QString expandWord(const Word& word, const QString& document, bool& named) {
+    const QString& w = word.text;
+    QString out;
+    for (qsizetype i = 0; i < w.size(); ++i) {
+        if (w[i] != u'%' || i + 1 == w.size()) {
+            out += w[i];
+            continue;
+        }
+        const QChar code = w[i + 1];
+        if (code == u'%') {
+            out += u'%';
+            ++i;
+        } else if (word.quoted[i]) {
+            out += u'%'; // a code in quotes is left as it stands
+        } else if (isFileCode(code)) {
+            out += document;
+            named = true;
+            ++i;
+        } else if (isDroppedCode(code)) {
+            ++i;
+        } else {
+            out += u'%';
+        }
+    }
+    return out;
+}
+
+enum class Shell { None, Posix, Other };
+
+Shell shellOf(const QString& word) {
+    static const QStringList posix =
+        QStringLiteral("sh bash rbash dash ash zsh ksh ksh93 mksh lksh pdksh oksh yash posh").split(u' ');
+    static const QStringList other = QStringLiteral("csh tcsh fish rc es nu elvish xonsh pwsh").split(u' ');
+    const QString name = QFileInfo(word).fileName();
+    if (posix.contains(name)) return Shell::Posix;
+    if (other.contains(name)) return Shell::Other;
+    return Shell::None;
+}
+
+// The word that a shell named among `words` reads as its command text ("sh -c TEXT", "env bash -ec TEXT"),
+// or -1; `shell` tells the shell's family.
+qsizetype shellTextIndex(const std::vector<Word>& words, Shell& shell) {
+    for (size_t i = 0; i < words.size(); ++i) {
+        shell = shellOf(words[i].text);
+        if (shell == Shell::None) continue;
+        bool command = false;
+        size_t j = i + 1;
+        for (; j < words.size(); ++j) {
+            const QString& w = words[j].text;
+            if (w.size() < 2 || (w[0] != u'-' && w[0] != u'+') || w == u"--") break;
+            if (w.startsWith(u"--")) continue; // --login, --norc
+            command = command || w.contains(u'c');
+            if (w.endsWith(u'o') && j + 1 < words.size()) ++j; // "-o name" takes its option's name
+        }
+        if (command && j < words.size()) return qsizetype(j);
+    }
+    shell = Shell::None;
+    return -1;
+}
+
+// A POSIX shell's command text with its file codes replaced by the document quoted for the shell at the
+// place where each stands: outside quotes as one quoted word, inside quotes by closing them around it. From
+// the first construct whose quoting is the shell's own business ("$(", "${", backquotes, "$'", here
+// documents, process substitution) on, codes are left alone. A comment holds no code.
+QString expandShellText(const QString& text, const QString& document, bool& named) {
+    enum { Plain, Single, Double, Comment } state = Plain;
+    bool followed = true;
+    const QString quoted = shellQuoted(document);
+    QString out;
+    const auto next = [&](qsizetype i) { return i + 1 < text.size() ? text[i + 1] : QChar(); };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'%' && i + 1 < text.size() && state != Comment) {
+            const QChar code = text[i + 1];
+            if (code == u'%') {
+                out += u'%';
+                ++i;
+                continue;
+            }
+            if (followed && isFileCode(code)) {
+                out += state == Plain    ? quoted
+                       : state == Double ? u'"' + quoted + u'"'
+                                         : u'\'' + quoted + u'\'';
+                named = true;
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+        const QChar n = next(i);
+        switch (state) {
+        case Single:
+            if (c == u'\'') state = Plain;
+            break;
+        case Comment:
+            if (c == u'\n') state = Plain;
+            break;
+        case Double:
+            if (c == u'\\' && i + 1 < text.size())
+                out += text[++i];
+            else if (c == u'"')
+                state = Plain;
+            else if (c == u'`' || (c == u'$' && QStringView(u"({[").contains(n)))
+                followed = false;
+            break;
+        case Plain:
+            if (c == u'\\' && i + 1 < text.size())
+                out += text[++i];
+            else if (c == u'\'')
+                state = Single;
+            else if (c == u'"')
+                state = Double;
+            else if (c == u'#' && (i == 0 || QStringView(u" \t\n;&|()").contains(text[i - 1])))
+                state = Comment;
+            else if (c == u'`' || (c == u'$' && QStringView(u"({['\"").contains(n)) ||
+                     (QStringView(u"<>=").contains(c) && (n == u'(' || (c == u'<' && n == u'<'))))
+                followed = false;
+            break;
+        }
+    }
+    return out;
+}
+
+// A word left alone: only "%%" is read, as one "%".
+QString literalWord(const QString& word) {
+    QString out = word;
+    return out.replace(QStringLiteral("%%"), QStringLiteral("%"));
+}
+
+} // namespace
+
+QStringList splitCommand(const QString& command) {
+    QStringList words;
+    for (const Word& w : commandWords(command))
+        words << w.text;
     return words;
 }
 
@@ -94,43 +257,29 @@ QString quoteWord(const QString& word) {
     return quoted + u'"';
 }
 
-namespace {
-
-// One word of a desktop entry's command line with its field codes expanded: a file or URL code (%f %F %u
-// %U) becomes the document wherever it stands in the word ("--file=%f"), "%%" a single "%", and any other
-// code (an icon, a name, a location, the deprecated ones) is dropped. `named` tells whether the document
-// went in.
-QString expandWord(const QString& word, const QString& document, bool& named) {
-    QString out;
-    for (qsizetype i = 0; i < word.size(); ++i) {
-        if (word[i] != u'%' || i + 1 == word.size()) {
-            out += word[i];
-            continue;
-        }
-        const QChar code = word[++i];
-        if (code == u'%') {
-            out += u'%';
-        } else if (code == u'f' || code == u'F' || code == u'u' || code == u'U') {
-            out += document;
-            named = true;
-        }
-    }
-    return out;
+QString shellQuoted(const QString& text) {
+    return u'\'' + QString(text).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
 }
-
-} // namespace
 
 Start startFor(const QString& choice, const QString& document) {
     // A choice of earlier installations is a bare program path, blanks and all.
     if (QFileInfo(choice).isFile()) return {choice, {document}};
-    QStringList words = splitCommand(choice);
-    if (words.isEmpty()) return {};
-    Start start{words.takeFirst(), {}};
+    const std::vector<Word> words = commandWords(choice);
+    if (words.empty()) return {};
+    Shell shell = Shell::None;
+    const qsizetype shellText = shellTextIndex(words, shell);
+    Start start{words.front().text, {}};
     bool named = false;
-    for (const QString& w : words) {
+    for (size_t i = 1; i < words.size(); ++i) {
+        const Word& w = words[i];
+        if (qsizetype(i) == shellText) {
+            start.arguments << (shell == Shell::Posix ? expandShellText(w.text, document, named)
+                                                      : literalWord(w.text));
+            continue;
+        }
         const QString expanded = expandWord(w, document, named);
         // A word that was nothing but a dropped code ("%i") leaves no empty argument behind.
-        if (!expanded.isEmpty() || !w.contains(u'%')) start.arguments << expanded;
+        if (!expanded.isEmpty() || !w.text.contains(u'%')) start.arguments << expanded;
     }
     // A command line without a file code takes the document at its end.
     if (!named) start.arguments << document;
@@ -141,11 +290,21 @@ Start startFor(const QString& choice, const QString& document) {
 
 ScanSources ScanSources::fromEnvironment() {
     ScanSources s;
-    s.applicationDirs = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+    QStringList desktops;
+    for (const QString& d : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
+        desktops << d.toLower();
+    const auto mimeapps = [&](const QString& dir) {
+        for (const QString& d : desktops)
+            s.mimeappsFiles << dir + u'/' + d + QStringLiteral("-mimeapps.list");
+        s.mimeappsFiles << dir + QStringLiteral("/mimeapps.list");
+    };
     for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
-        s.mimeappsFiles << dir + QStringLiteral("/mimeapps.list");
+        mimeapps(dir);
+    s.applicationDirs = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
     for (const QString& dir : s.applicationDirs)
-        s.mimeappsFiles << dir + QStringLiteral("/mimeapps.list");
+        mimeapps(dir);
+    for (const QString& dir : s.applicationDirs)
+        s.mimeCaches << dir + QStringLiteral("/mimeinfo.cache");
     s.path = QString::fromLocal8Bit(qgetenv("PATH")).split(u':', Qt::SkipEmptyParts);
     return s;
 }
@@ -187,57 +346,125 @@ namespace {
 
 struct DocumentType {
     const char* extension;
-    QStringList mimeTypes;
+    QStringList mimeTypes; // the type's name and its aliases
 };
 
 const std::vector<DocumentType>& documentTypes() {
     static const std::vector<DocumentType> types = {
-        {".doc", {QStringLiteral("application/msword")}},
-        {".rtf", {QStringLiteral("text/rtf"), QStringLiteral("application/rtf")}},
+        {".doc",
+         {QStringLiteral("application/msword"), QStringLiteral("application/vnd.ms-word"),
+          QStringLiteral("application/x-msword")}},
+        {".rtf", {QStringLiteral("application/rtf"), QStringLiteral("text/rtf")}},
         {".wpd", {QStringLiteral("application/vnd.wordperfect"), QStringLiteral("application/wordperfect")}},
         {".odt", {QStringLiteral("application/vnd.oasis.opendocument.text")}},
     };
     return types;
 }
 
+// A key file of the desktop (a desktop entry, mimeapps.list, mimeinfo.cache): group, key, value. A file that
+// cannot be read, or is far larger than such files are, counts as empty.
+using KeyFile = QHash<QString, QHash<QString, QString>>;
+
+KeyFile readKeyFile(const QString& path) {
+    constexpr qint64 limit = 4 * 1024 * 1024;
+    KeyFile groups;
+    QByteArray bytes;
+    try {
+        bytes = textfile::readBytes(path, limit);
+    } catch (const vb::Error&) {
+        return groups;
+    }
+    QHash<QString, QString>* group = nullptr;
+    for (const QString& raw : QString::fromUtf8(bytes).split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            group = &groups[line.mid(1, line.size() - 2)];
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (!group || eq < 0) continue;
+        const QString key = line.left(eq).trimmed();
+        if (!group->contains(key)) group->insert(key, line.mid(eq + 1).trimmed());
+    }
+    return groups;
+}
+
+// A string value with the escapes of the desktop entry rules (\s, \n, \t, \r, \\) read.
+QString unescaped(const QString& value) {
+    QString out;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] != u'\\' || i + 1 == value.size()) {
+            out += value[i];
+            continue;
+        }
+        const QChar c = value[++i];
+        out += c == u's'   ? QChar(u' ')
+               : c == u'n' ? QChar(u'\n')
+               : c == u't' ? QChar(u'\t')
+               : c == u'r' ? QChar(u'\r')
+                           : c;
+    }
+    return out;
+}
+
+// The desktop ids a key file's group lists for any of `mimeTypes`, in order.
+QStringList listedFor(const KeyFile& file, const QString& group, const QStringList& mimeTypes) {
+    QStringList ids;
+    const auto g = file.constFind(group);
+    if (g == file.constEnd()) return ids;
+    for (const QString& mime : mimeTypes)
+        for (const QString& id : g->value(mime).split(u';', Qt::SkipEmptyParts))
+            ids << id.trimmed();
+    return ids;
+}
+
 struct DesktopEntry {
-    QString id, exec;
+    QString id, exec, program;
     QStringList mimeTypes;
 };
 
-// The [Desktop Entry] group of a .desktop file: its Exec and MimeType keys. Hidden entries count as absent.
-std::optional<DesktopEntry> readEntry(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
-    DesktopEntry e;
-    e.id = QFileInfo(path).fileName();
-    bool inGroup = false, hidden = false;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.startsWith(u'[')) {
-            inGroup = line == QStringLiteral("[Desktop Entry]");
-            continue;
-        }
-        if (!inGroup) continue;
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0) continue;
-        const QString key = line.left(eq).trimmed(), value = line.mid(eq + 1).trimmed();
-        if (key == QStringLiteral("Exec")) e.exec = value;
-        else if (key == QStringLiteral("MimeType")) e.mimeTypes = value.split(u';', Qt::SkipEmptyParts);
-        else if ((key == QStringLiteral("Hidden") || key == QStringLiteral("NoDisplay")) && value == u"true") hidden = key == u"Hidden";
-    }
-    if (hidden || e.exec.isEmpty()) return std::nullopt;
+// The [Desktop Entry] group of a .desktop file: its Exec and MimeType keys and the program Exec starts,
+// found on the search path. A hidden entry, one that is no application, and one whose program is not
+// installed count as absent.
+std::optional<DesktopEntry> readEntry(const QString& path, const QString& id, const QStringList& searchPath) {
+    const QHash<QString, QString> group = readKeyFile(path).value(QStringLiteral("Desktop Entry"));
+    if (group.value(QStringLiteral("Hidden")) == u"true") return std::nullopt;
+    if (group.value(QStringLiteral("Type"), QStringLiteral("Application")) != u"Application")
+        return std::nullopt;
+    DesktopEntry e{id, unescaped(group.value(QStringLiteral("Exec"))), {}, {}};
+    e.mimeTypes = group.value(QStringLiteral("MimeType")).split(u';', Qt::SkipEmptyParts);
+    const QStringList words = splitCommand(e.exec);
+    const QString first = words.isEmpty() ? QString() : words.first();
+    if (first.isEmpty()) return std::nullopt;
+    if (QFileInfo(first).isAbsolute())
+        e.program = QFileInfo(first).isExecutable() ? first : QString();
+    else
+        e.program = QStandardPaths::findExecutable(first, searchPath);
+    if (e.program.isEmpty()) return std::nullopt;
     return e;
 }
 
-// The first word of an Exec line, resolved through the search path.
-QString programOf(const QString& exec, const QStringList& path) {
-    const QStringList words = splitCommand(exec);
-    const QString first = words.isEmpty() ? QString() : words.first();
-    if (first.isEmpty()) return {};
-    if (QFileInfo(first).isAbsolute()) return QFileInfo(first).isExecutable() ? first : QString();
-    return QStandardPaths::findExecutable(first, path);
+// The desktop entries of the application folders by their desktop id (a path below the folder with "/" as
+// "-"); an entry of a more important folder hides those of the same id in the others, a hidden one too.
+std::vector<DesktopEntry> desktopEntries(const ScanSources& sources) {
+    std::vector<DesktopEntry> entries;
+    QSet<QString> seen;
+    for (const QString& dir : sources.applicationDirs) {
+        const QDir base(dir);
+        QStringList files;
+        QDirIterator it(dir, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << base.relativeFilePath(it.next());
+        files.sort();
+        for (const QString& file : files) {
+            const QString id = QString(file).replace(u'/', u'-');
+            if (seen.contains(id)) continue;
+            seen.insert(id);
+            if (auto e = readEntry(base.filePath(file), id, sources.path)) entries.push_back(*e);
+        }
+    }
+    return entries;
 }
 
 // The Exec line with its program as found: the arguments stay as the entry wrote them.
@@ -255,50 +482,53 @@ QString commandOf(const QString& exec, const QString& program) {
     return quoteWord(program) + rest;
 }
 
-// The default desktop id of a MIME type from the first mimeapps.list that names one.
-QString defaultFor(const QStringList& mimeTypes, const QStringList& files) {
-    for (const QString& file : files) {
-        if (!QFileInfo::exists(file)) continue;
-        QSettings s(file, QSettings::IniFormat);
-        s.beginGroup(QStringLiteral("Default Applications"));
-        for (const QString& mime : mimeTypes) {
-            const QVariant v = s.value(mime);
-            const QStringList ids = v.typeId() == QMetaType::QStringList ? v.toStringList()
-                                                                         : v.toString().split(u';', Qt::SkipEmptyParts);
-            if (!ids.isEmpty()) return ids.first().trimmed();
-        }
-    }
-    return {};
-}
-
 } // namespace
 
 ScanResult scan(const ScanSources& sources) {
-    std::vector<DesktopEntry> entries;
-    QStringList seen;
-    for (const QString& dir : sources.applicationDirs) {
-        const QDir d(dir);
-        for (const QString& name : d.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name)) {
-            if (seen.contains(name)) continue; // an entry of a more important folder hides the others
-            seen << name;
-            if (auto e = readEntry(d.filePath(name))) entries.push_back(*e);
-        }
-    }
+    const std::vector<DesktopEntry> entries = desktopEntries(sources);
+    std::vector<KeyFile> mimeapps, caches;
+    for (const QString& file : sources.mimeappsFiles)
+        mimeapps.push_back(readKeyFile(file));
+    for (const QString& file : sources.mimeCaches)
+        caches.push_back(readKeyFile(file));
+    const auto entry = [&](const QString& id) -> const DesktopEntry* {
+        for (const DesktopEntry& e : entries)
+            if (e.id == id) return &e;
+        return nullptr;
+    };
     const QMimeDatabase mimes;
     ScanResult result;
     for (const DocumentType& type : documentTypes()) {
-        const QString description = mimes.mimeTypeForName(type.mimeTypes.first()).comment();
-        const QString defaultId = defaultFor(type.mimeTypes, sources.mimeappsFiles);
-        for (const DesktopEntry& e : entries) {
-            bool handles = false;
+        // The entries that open the type, by the user's and the system's associations or by their own word.
+        QSet<QString> associated;
+        QString defaultId;
+        const auto consider = [&](const QStringList& ids) {
+            for (const QString& id : ids) {
+                associated.insert(id);
+                if (defaultId.isEmpty() && entry(id)) defaultId = id;
+            }
+        };
+        for (const KeyFile& file : mimeapps)
+            consider(listedFor(file, QStringLiteral("Default Applications"), type.mimeTypes));
+        for (const KeyFile& file : caches)
+            consider(listedFor(file, QStringLiteral("MIME Cache"), type.mimeTypes));
+        for (const DesktopEntry& e : entries)
             for (const QString& m : type.mimeTypes)
-                handles = handles || e.mimeTypes.contains(m);
-            if (!handles) continue;
-            // An entry whose program is not installed finds nothing, rather than something of the type before.
-            const QString program = programOf(e.exec, sources.path);
-            if (program.isEmpty()) continue;
-            Finding f{QString::fromLatin1(type.extension), description, e.id, program, commandOf(e.exec, program),
-                      e.id == defaultId, classify(e.id, program)};
+                if (e.mimeTypes.contains(m)) consider({e.id});
+        for (const KeyFile& file : mimeapps)
+            for (const QString& id : listedFor(file, QStringLiteral("Added Associations"), type.mimeTypes))
+                associated.insert(id);
+
+        const QString description = mimes.mimeTypeForName(type.mimeTypes.first()).comment();
+        for (const DesktopEntry& e : entries) {
+            if (!associated.contains(e.id)) continue;
+            Finding f{QString::fromLatin1(type.extension),
+                      description,
+                      e.id,
+                      e.program,
+                      commandOf(e.exec, e.program),
+                      e.id == defaultId,
+                      classify(e.id, e.program)};
             if (f.isDefault && f.extension == u".rtf") result.dp = f.command;
             if (f.isDefault && f.extension == u".doc") result.msword = f.command;
             result.findings.push_back(f);
@@ -312,8 +542,8 @@ ScanResult scan(const ScanSources& sources) {
             const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name), sources.path);
             if (program.isEmpty()) continue;
             result.findings.push_back({QStringLiteral(".rtf"),
-                                       mimes.mimeTypeForName(QStringLiteral("text/rtf")).comment(), QString(),
-                                       program, quoteWord(program), false, Product::LibreOffice});
+                                       mimes.mimeTypeForName(QStringLiteral("application/rtf")).comment(),
+                                       QString(), program, quoteWord(program), false, Product::LibreOffice});
             break;
         }
     }

@@ -29,14 +29,23 @@ void wordperfect(const Paths& paths, const QString& document);
 QStringList splitCommand(const QString& command);
 // A program path as the first word of such a command line, quoted when it needs to be.
 QString quoteWord(const QString& word);
+// A text as one word of a POSIX shell's command text: in single quotes, an apostrophe written as '\''.
+QString shellQuoted(const QString& text);
 struct Start {
     QString program;
     QStringList arguments;
 };
 // How the choice `choice` opens `document`: a choice that names an existing file is that program alone;
-// otherwise its command line, with the file and URL field codes (%f, %F, %u, %U) replaced by the document
-// wherever they stand in a word, the other field codes dropped, and the document added at the end when no
-// code names it.
+// otherwise its command line with its field codes expanded, the document added at the end when no code names
+// it. The document always reaches the program as literal text, never as text a shell reads:
+// - a file or URL code (%f, %F, %u, %U) outside quotes becomes the document where it stands ("--file=%f");
+// - in the command text given to a POSIX shell ("sh -c ..."), it becomes the document quoted for that shell
+//   at that place; where the shell's quoting cannot be followed (inside "$(...)", backquotes, a here
+//   document) or the shell is of another family, it is left alone;
+// - inside a quoted part of any other word it is left alone, as the desktop entry rules allow no codes
+//   there;
+// - "%%" is one "%"; the other codes of the rules (an icon, a name, a location, the deprecated ones) are
+//   dropped outside quotes; anything else after a "%" stays as written.
 Start startFor(const QString& choice, const QString& document);
 
 // ---- The selector's scan
@@ -45,7 +54,11 @@ Start startFor(const QString& choice, const QString& document);
 struct ScanSources {
     QStringList applicationDirs; // folders holding *.desktop files, most important first
     QStringList mimeappsFiles;   // mimeapps.list files, most important first
+    QStringList mimeCaches;      // mimeinfo.cache files, most important first
     QStringList path;            // folders searched for a bare program name
+    // As the desktop finds them: XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_DATA_HOME/applications and
+    // XDG_DATA_DIRS/applications, each with the mimeapps.list of the current desktops
+    // ("$desktop-mimeapps.list", XDG_CURRENT_DESKTOP) before its own; the caches of the application folders.
     static ScanSources fromEnvironment();
 };
 
@@ -72,8 +85,11 @@ struct ScanResult {
 
 // The product a desktop entry or program names.
 Product classify(const QString& desktopId, const QString& program);
-// The word processors for the document types; when no desktop entry opens RTF documents, LibreOffice Writer
-// found on the search path under one of its program names.
+// The word processors for the document types. A type's default is the desktop's, found as xdg-mime finds
+// it: the first installed entry that a mimeapps.list names among its default applications, else the first
+// that a mimeinfo.cache names for the type, else the first entry whose own MIME types name it. When no
+// desktop entry opens RTF documents, LibreOffice Writer found on the search path under one of its program
+// names.
 ScanResult scan(const ScanSources& sources);
 
 } // namespace wp

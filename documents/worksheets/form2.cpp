@@ -380,7 +380,8 @@ void Form5Worksheets::doform2page234_july() {
         // paragraphs keeps its lines together and keeps with the next, the last one with the signature lines
         // ending that chain.
         out += QStringLiteral(" \\par\\par\\par") + CrLf;
-        out += QStringLiteral("\\pard\\keep\\keepn \\b State of Iowa, County of ") +
+        // The control words' delimiter, then the line's own leading blank.
+        out += QStringLiteral("\\pard\\keep\\keepn  \\b State of Iowa, County of ") +
                road::rtfText(f5.county.toUpper()) + QStringLiteral(":\\b0    ss:") +
                QStringLiteral("\\b0 \\par\\par") + CrLf;
         out += QStringLiteral("\\pard \\keep\\keepn\\tx1080");

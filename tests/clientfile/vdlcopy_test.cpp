@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QListWidgetItem>
+#include <QTest>
 
 namespace {
 
@@ -35,7 +37,7 @@ TEST_F(Copier, CopiesTheClientFilesAndAsksBeforeReplacingOne) {
               QStringLiteral("The file ") + to +
                   QStringLiteral("/b.vdl already exists.\r\n\r\n"
                                  "Do you want to replace it with last year's file?"));
-    EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("1 files successfully transferred"));
+    EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("1 files successfully transferred to ") + to);
     EXPECT_EQ(dialogs.messages[1].title, QStringLiteral("Success"));
     EXPECT_EQ(readFile(to + QStringLiteral("/a.vdl")), QByteArray("last year a"));
     EXPECT_EQ(readFile(to + QStringLiteral("/b.vdl")), QByteArray("this year b"));
@@ -43,7 +45,7 @@ TEST_F(Copier, CopiesTheClientFilesAndAsksBeforeReplacingOne) {
 
     dialogs.answers = {vb::vbYes, vb::vbYes};
     window.Command1->press();
-    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("2 files successfully transferred"));
+    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("2 files successfully transferred to ") + to);
     EXPECT_EQ(readFile(to + QStringLiteral("/b.vdl")), QByteArray("last year b"));
 }
 
@@ -86,6 +88,48 @@ TEST_F(Copier, WithoutLastYearsFolderThePictureFillsTheWindowAndEscEnds) {
     int esc = 27;
     window.Form_KeyPress(esc);
     EXPECT_TRUE(ended);
+}
+
+// A single click on a folder of the right list makes it the target: it is drawn in bold and named above the
+// list, COPY puts the files there, and the message says where they went.
+TEST_F(Copier, ASingleClickOnAFolderMakesItTheTarget) {
+    const QString from = folder(QStringLiteral("2015 Vendrel")), cases = folder(QStringLiteral("cases2016"));
+    writeFile(from + QStringLiteral("/a.vdl"), "last year a");
+    writeFile(from + QStringLiteral("/b.vdl"), "last year b");
+    VdlCopy window(programFolder(), from, home());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.targetFolder(), home());
+    int row = -1;
+    for (int i = 0; i < window.Dir2->ListCount(); ++i)
+        if (window.Dir2->List(i) == cases) row = i;
+    ASSERT_GE(row, 0);
+    QListWidgetItem* item = window.Dir2->item(row);
+    window.Dir2->scrollToItem(item);
+    QTest::mouseClick(window.Dir2->viewport(), Qt::LeftButton, {},
+                      window.Dir2->visualItemRect(item).center());
+
+    EXPECT_EQ(window.targetFolder(), cases);
+    EXPECT_TRUE(item->font().bold());
+    for (int i = 0; i < window.Dir2->ListCount(); ++i)
+        EXPECT_EQ(window.Dir2->item(i)->font().bold(), i == row) << window.Dir2->List(i).toStdString();
+    EXPECT_TRUE(window.Label6->text().endsWith(QStringLiteral("cases2016")));
+    window.Command1->press();
+    ASSERT_FALSE(dialogs.messages.empty());
+    const QString message = dialogs.messages.back().text;
+    const QString prefix = QStringLiteral("2 files successfully transferred to ");
+    ASSERT_TRUE(message.startsWith(prefix)) << message.toStdString();
+    const QString where = message.mid(prefix.size());
+    EXPECT_EQ(where, cases);
+    EXPECT_EQ(readFile(where + QStringLiteral("/a.vdl")), QByteArray("last year a"));
+    EXPECT_EQ(readFile(where + QStringLiteral("/b.vdl")), QByteArray("last year b"));
+    EXPECT_FALSE(QFile::exists(home() + QStringLiteral("/a.vdl")));
+
+    // A double click opens the folder: it stays the target.
+    QTest::mouseDClick(window.Dir2->viewport(), Qt::LeftButton, {},
+                       window.Dir2->visualItemRect(window.Dir2->item(row)).center());
+    EXPECT_EQ(window.Dir2->Path(), cases);
+    EXPECT_EQ(window.targetFolder(), cases);
 }
 
 } // namespace

@@ -7,8 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <map>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -211,9 +216,12 @@ TEST(Choice, CommandLinesAndProgramPathsStartAsTheyShould) {
     } cases[] = {
         {"/usr/bin/lowriter", "/usr/bin/lowriter", {doc}},
         {"/usr/bin/libreoffice --writer %U", "/usr/bin/libreoffice", {"--writer", doc}},
-        {"flatpak run --branch=stable org.libreoffice.LibreOffice --writer %f", "flatpak",
+        {"flatpak run --branch=stable org.libreoffice.LibreOffice --writer %f",
+         "flatpak",
          {"run", "--branch=stable", "org.libreoffice.LibreOffice", "--writer", doc}},
-        {"\"/opt/My Office/bin/writer\" --name %c -icon %i %F", "/opt/My Office/bin/writer", {"--name", "-icon", doc}},
+        {"\"/opt/My Office/bin/writer\" --name %c -icon %i %F",
+         "/opt/My Office/bin/writer",
+         {"--name", "-icon", doc}},
         {"\"/opt/a \\\"b\\\"/w\" 100%%", "/opt/a \"b\"/w", {"100%", doc}},
         {"abiword", "abiword", {doc}},
         // A file code inside an argument is expanded there, and the document is not added again.
@@ -221,6 +229,19 @@ TEST(Choice, CommandLinesAndProgramPathsStartAsTheyShould) {
         {"/usr/bin/wp -o%u", "/usr/bin/wp", {"-o" + doc}},
         {"/usr/bin/wp \"\" 5%", "/usr/bin/wp", {"", "5%", doc}},
         {"   ", "", {}},
+        // Inside quotes a code is left as it stands, and the document goes at the end.
+        {"/usr/bin/wp \"%f\"", "/usr/bin/wp", {"%f", doc}},
+        {"/usr/bin/wp \"--file=%f\" \"100%%\"", "/usr/bin/wp", {"--file=%f", "100%", doc}},
+        {"python3 -c \"open('%f')\"", "python3", {"-c", "open('%f')", doc}},
+        // A shell's command text takes the document quoted for that shell, wherever the code stands in it.
+        {"sh -c \"cat %f\"", "sh", {"-c", "cat " + wp::shellQuoted(doc)}},
+        {"/usr/bin/env bash --norc -ec \"wp --file=%f\"",
+         "/usr/bin/env",
+         {"bash", "--norc", "-ec", "wp --file=" + wp::shellQuoted(doc)}},
+        {"sh -c cat %u", "sh", {"-c", "cat", doc}},
+        // Where the shell's own quoting takes over, or in a shell of another family, the code is left alone.
+        {"sh -c \"cat \\$(echo %f)\"", "sh", {"-c", "cat $(echo %f)", doc}},
+        {"fish -c \"cat %f\"", "fish", {"-c", "cat %f", doc}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choice.toStdString());
@@ -243,6 +264,181 @@ TEST_F(Selector, NothingFoundRefusesTheCommandLineChoice) {
     window.Command9->press();
     EXPECT_EQ(dialogs.messages.back().text, "You have no word processor that has a file association with RTF files.");
     EXPECT_FALSE(QFile::exists(configFolder() + "vdlwpcheck.txt"));
+}
+
+// The environment variables of a test, put back as they were when it ends.
+class Environment {
+  public:
+    void set(const char* name, const QString& value) {
+        if (!saved_.count(name))
+            saved_[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+        qputenv(name, value.toLocal8Bit());
+    }
+    ~Environment() {
+        for (const auto& [name, value] : saved_)
+            value ? qputenv(name.c_str(), *value) : qunsetenv(name.c_str());
+    }
+
+  private:
+    std::map<std::string, std::optional<QByteArray>> saved_;
+};
+
+// Starts each program in a folder of the test's and waits for it to end, so that what it did can be looked
+// at and nothing of it outlives the test.
+class WaitingLauncher : public platform::Launcher {
+  public:
+    explicit WaitingLauncher(QString folder) : folder_(std::move(folder)) {}
+    bool startDetached(const QString& program, const QStringList& arguments) override {
+        QProcess p;
+        p.setWorkingDirectory(folder_);
+        p.start(program, arguments);
+        if (!p.waitForFinished(30000)) {
+            p.kill();
+            p.waitForFinished();
+            return false;
+        }
+        return true;
+    }
+
+  private:
+    QString folder_;
+};
+
+// A document in a folder whose name a shell would read as quotes, a command and a separator.
+TEST_F(Launcher, ADocumentPathReachesAShellChoiceAsLiteralText) {
+    QTemporaryDir work;
+    const QString folder = home() + "/Ann O'Neil $(touch pwned) `touch pwned` \"; touch pwned;";
+    QDir().mkpath(folder);
+    const QString document = folder + "/Cover Page's \\ copy.rtf";
+    struct Case {
+        QByteArray choice;
+        QString out;
+    } cases[] = {
+        {"sh -c \"printf %s %f > out\"", document},
+        {"bash -c \"printf %s \\\"%f\\\" > out\"", document},
+        {"sh -c \"printf %s '%f' > out\"", document},
+        {"dash -ec \"printf %s x%f'y' > out # it's %f\"", "x" + document + "y"},
+        // Where the shell's own quoting takes over, the code is left as it stands.
+        {"sh -c \"printf %s \\\"\\$(printf %s %f)\\\" > out\"", "%f"},
+    };
+    WaitingLauncher waiting(work.path());
+    platform::setLauncher(&waiting);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice.toStdString());
+        QFile::remove(work.path() + "/out");
+        choice(c.choice + "\r\n");
+        wp::wordperfect(paths(), document);
+        EXPECT_EQ(QString::fromUtf8(readFile(work.path() + "/out")), c.out);
+        // Nothing else ran: no file but the output anywhere the shell could have made one.
+        EXPECT_EQ(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{"out"});
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{});
+        EXPECT_TRUE(dialogs.messages.empty());
+    }
+    platform::setLauncher(&launcher);
+}
+
+// A desktop laid out in the XDG folders of the test's environment.
+class Desktop : public AppTest {
+  protected:
+    QTemporaryDir root;
+    Environment env;
+    QString dir(const QString& path) {
+        const QString p = root.path() + u'/' + path;
+        QDir().mkpath(p);
+        return p;
+    }
+    void file(const QString& path, const QByteArray& bytes) {
+        QFileInfo info(root.path() + u'/' + path);
+        QDir().mkpath(info.absolutePath());
+        QFile f(info.filePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // An installed program and a desktop entry that starts it.
+    void application(const QString& entryPath, const QString& program, const QByteArray& mimeTypes = {}) {
+        const QString bin = dir("bin") + u'/' + program;
+        QFile p(bin);
+        ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+        p.setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        file(entryPath, "[Desktop Entry]\nType=Application\nName=" + program.toUtf8() +
+                            "\nExec=" + program.toUtf8() + " %f\n" +
+                            (mimeTypes.isEmpty() ? "" : "MimeType=" + mimeTypes + "\n"));
+    }
+    QString command(const QString& program) { return root.path() + "/bin/" + program + " %f"; }
+    void SetUp() override {
+        AppTest::SetUp();
+        env.set("XDG_CONFIG_HOME", dir("config"));
+        env.set("XDG_CONFIG_DIRS", dir("etc/xdg"));
+        env.set("XDG_DATA_HOME", dir("local/share"));
+        env.set("XDG_DATA_DIRS", dir("usr/local/share") + u':' + dir("usr/share"));
+        env.set("XDG_CURRENT_DESKTOP", "KDE:GNOME");
+        env.set("PATH", dir("bin"));
+    }
+};
+
+TEST_F(Desktop, AProgramOnlyTheMimeCacheNamesIsOfferedAndRecorded) {
+    // Its entry names no type of its own: only the system's cache associates it.
+    application("usr/share/applications/quillpad.desktop", "quillpad");
+    file("usr/share/applications/mimeinfo.cache",
+         "[MIME Cache]\napplication/msword=quillpad.desktop;\napplication/rtf=quillpad.desktop;\n");
+    start();
+    vdlwpselect::Form1 window(wp::ScanSources::fromEnvironment());
+    window.Form_Load();
+    EXPECT_EQ(window.dp, command("quillpad"));
+    EXPECT_EQ(window.Command10->Caption(), command("quillpad"));
+    window.Command9->press(); // Clear Preferences
+    EXPECT_EQ(dialogs.messages.back().text,
+              "The default Windows printer handling Rich Text Files (RTF) will now be used.\r\r" +
+                  command("quillpad"));
+    EXPECT_EQ(readFile(configFolder() + "vdlwpcheck.txt"), command("quillpad").toUtf8() + "\r\n");
+    // The launcher then opens documents with it.
+    launcher.started.clear();
+    wp::wordperfect(wp::getprogrampaths(), "/tmp/a b.rtf");
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0].program, root.path() + "/bin/quillpad");
+    EXPECT_EQ(launcher.started[0].arguments, QStringList{"/tmp/a b.rtf"});
+}
+
+TEST_F(Desktop, TheDefaultIsTakenInTheDesktopsOrder) {
+    // From the most important place down; each is removed in turn and the next one decides.
+    const struct {
+        const char* file; // the place that names the program, or the program's own entry
+        const char* program;
+    } places[] = {
+        {"config/kde-mimeapps.list", "a"},
+        {"config/mimeapps.list", "b"},
+        {"etc/xdg/gnome-mimeapps.list", "c"},
+        {"etc/xdg/mimeapps.list", "d"},
+        {"local/share/applications/mimeapps.list", "e"},
+        {"usr/local/share/applications/kde-mimeapps.list", "f"},
+        {"usr/share/applications/mimeapps.list", "g"},
+        {"local/share/applications/mimeinfo.cache", "h"},
+        {"usr/share/applications/mimeinfo.cache", "vendor-i"},
+        {"usr/share/applications/j.desktop", "j"},
+    };
+    for (const auto& p : places) {
+        const QString program = QString::fromLatin1(p.program);
+        const QString entry = program.startsWith("vendor-") ? "vendor/" + program.mid(7) : program;
+        if (QString(p.file).endsWith(".desktop")) {
+            application(p.file, program, "text/rtf;");
+            continue;
+        }
+        application("usr/share/applications/" + entry + ".desktop", program);
+        const bool cache = QString(p.file).endsWith("mimeinfo.cache");
+        // A program named first that is not installed, or whose entry is gone, is passed over.
+        file(p.file, QByteArray(cache ? "[MIME Cache]\n" : "[Default Applications]\n") +
+                         "application/rtf=gone.desktop;" + p.program + ".desktop;\n");
+    }
+    file("usr/share/applications/gone.desktop", "[Desktop Entry]\nType=Application\nExec=notinstalled %f\n");
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.file);
+        const wp::ScanResult r = wp::scan(wp::ScanSources::fromEnvironment());
+        EXPECT_EQ(r.dp, command(p.program));
+        QFile::remove(root.path() + u'/' + p.file);
+    }
+    EXPECT_EQ(wp::scan(wp::ScanSources::fromEnvironment()).dp, QString());
 }
 
 } // namespace

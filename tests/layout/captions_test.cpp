@@ -17,7 +17,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTextBlock>
@@ -389,10 +391,11 @@ QStringList findings(const QString& window, const QWidget* w, const std::set<QSt
 
 class Captions : public AppTest {};
 
-// While it lives, the application is as a companion program starts it, with nothing of our look yet: the
-// desktop's font and no faces put in place of the windows' fonts.
+// While it lives, the application is as a companion program starts it, with nothing of our look yet: a style
+// object of its own, the desktop's font and no faces put in place of the windows' fonts.
 struct BareApplication {
     BareApplication() {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         for (const QString& family : QFont::substitutions())
             QFont::removeSubstitutions(family);
         QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
@@ -465,6 +468,31 @@ TEST_F(Captions, EveryCaptionOfEveryWindowCanBeReadWhole) {
     }
     found.removeDuplicates();
     EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The look is put in place once per program: building every window, the companion programs' too, keeps the
+// application's style object (setting it again would re-polish every widget there is, at every window).
+TEST_F(Captions, BuildingTheWindowsKeepsTheLookOnceApplied) {
+    const QPointer<QStyle> style = QApplication::style();
+    const QFont font = QApplication::font();
+    start();
+    for (int n = 1; n < Forms::Count; ++n)
+        forms().window(n);
+    Form4& info = forms().Form4();
+    for (int row = 0; row < info.List1->ListCount(); ++row)
+        info.List1->setListIndex(row);
+    {
+        vdlwpselect::Form1 selector{wp::ScanSources{}};
+        Updater updater;
+        VdlCopy copier(programFolder(), home(), home());
+    }
+    EXPECT_TRUE(style);
+    EXPECT_EQ(QApplication::style(), style.data());
+    EXPECT_EQ(QApplication::font(), font);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "settings/form12.h"
 #include "tests/support/harness.h"
 
+#include <QFontMetrics>
 #include <QTest>
 
 namespace {
@@ -30,6 +31,51 @@ TEST_F(AboutBox, ShowsTheFirmTheFoldersAndTheHistory) {
     EXPECT_EQ(about.Width(), f1.Width());
     about.Command1->press();
     EXPECT_FALSE(forms().isVisible(12));
+}
+
+// The two web links show their whole address whatever its length: side by side when both fit before the
+// pictures on the right, else the second below the first, each inside the information panel and clear of
+// the pictures, the folder lines and each other.
+TEST_F(AboutBox, BothWebLinksShowTheirWholeAddress) {
+    const char* addresses[] = {
+        "https://www.vendrel.example",
+        "file:///opt/vendrel-2016/web",
+        "file:///srv/office/Shared Programs/Family Law/Vendrel 2016 for the front desk/web",
+        "file:///home/office/a/very/long/installation/folder/that/an/office/chose/for/its/copy/of/the/"
+        "program/"
+        "Vendrel 2016 (second copy for the branch office in the county seat)/web",
+    };
+    for (const char* address : addresses) {
+        SCOPED_TRACE(address);
+        writeFile(configFolder() + "vendrel.ini", QByteArray("[Web]\r\nMainHost=") + address + "\r\n");
+        start();
+        form1().Command21->press();
+        Form12& about = forms().Form12();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+        const QRect panel = about.Label1->geometry().adjusted(1, 1, -1, -1);
+        for (const vb::Label* link : {about.Label4, about.Label5}) {
+            SCOPED_TRACE(link->Name.toStdString());
+            EXPECT_EQ(QString(link->text()).remove(QChar(0x200B)), QString::fromLatin1(address));
+            const QRect text =
+                QFontMetrics(link->font())
+                    .boundingRect(link->contentsRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                                  link->text());
+            EXPECT_TRUE(link->contentsRect().contains(text))
+                << text.width() << "x" << text.height() << " in " << link->width() << "x" << link->height();
+            EXPECT_TRUE(panel.contains(link->geometry()));
+            for (const QWidget* other :
+                 std::initializer_list<const QWidget*>{about.Image3, about.Label12, about.Text2})
+                EXPECT_FALSE(link->geometry().intersects(other->geometry()))
+                    << other->objectName().toStdString();
+            EXPECT_TRUE(about.Shape1->geometry().contains(link->geometry()));
+        }
+        EXPECT_FALSE(about.Label4->geometry().intersects(about.Label5->geometry()));
+        if (about.Label5->Top() != about.Label4->Top()) {
+            EXPECT_GE(about.Label5->geometry().top(), about.Label4->geometry().bottom());
+            EXPECT_EQ(about.Label5->Left(), about.Label4->Left());
+        }
+        about.Command1->press();
+    }
 }
 
 } // namespace

@@ -160,6 +160,10 @@ TEST_P(WorksheetGolden, MatchesGoldenAndLeavesTheCase) {
     ASSERT_TRUE(dialogs.messages.empty()) << dialogs.texts().join("\n").toStdString();
     const QByteArray written = file(fileName);
     expectGolden(written, Goldens, v.name);
+    // The sworn statement's venue line begins with its blank, as a reader of the document sees it.
+    QTextDocument read;
+    ASSERT_TRUE(richtext::read(written, read));
+    EXPECT_TRUE(read.toPlainText().contains("\n State of Iowa, County of ")) << v.name;
     // One complete RTF group: balanced braces, ending with the closing brace.
     int depth = 0;
     for (int i = 0; i < written.size(); ++i) {

@@ -106,7 +106,7 @@ void ReadHandle::check(const struct stat& st) {
     if (limit_ > 0 && st.st_size > limit_) refuse(vb::ErrOutOfMemory, EFBIG);
 }
 
-ReadHandle::ReadHandle(const QString& path, qint64 limit, Lock lock) : path_(path), limit_(limit) {
+ReadHandle::ReadHandle(const QString& path, qint64 limit, Lock lock) : limit_(limit) {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
     if (::stat(name.constData(), &st) != 0) {

@@ -104,7 +104,6 @@ class ReadHandle {
   private:
     [[noreturn]] void refuse(int number, int code, const QString& reason = {});
     void check(const struct stat& st);
-    QString path_;
     qint64 limit_;
     int handle_ = -1;
     qint64 size_ = 0;
@@ -259,8 +258,9 @@ inline bool isAccessError(int number) {
 
 // The file name a save leaves behind when it is cut off before it completes: the file's own name, then
 // ".vdlsave-" and six letters or digits ("case.vdl.vdlsave-Ab12Cd"), a name no user gives a file of their
-// own. Gives the file's own name, or nothing for other names. A leftover holds a whole copy of some save: the
-// file itself was never touched by it.
+// own. Gives the file's own name, or nothing for other names. A leftover is a copy that some save was writing
+// when it was cut off (of new bytes, or of the old bytes it meant to keep): the file itself was never touched
+// by it.
 QString savedFileOfLeftover(const QString& fileName);
 // Removes the files of `folder` that belong to the running user and whose names `isLeftover` takes for
 // leftover copies, when they are at least `minimumAgeSecs` old (a younger one may be a save still going on);

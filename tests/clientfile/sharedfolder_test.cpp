@@ -263,4 +263,19 @@ TEST_F(SharedCases, APipeADeviceOrAHugeFileInPlaceOfAClientFileIsRefusedAtOnce) 
     }
 }
 
+TEST_F(SharedCases, ACaseTooLargeToBeOpenedAgainIsNotSaved) {
+    start();
+    fillCase(QStringLiteral("Kept"), QString());
+    const QByteArray kept = save(QStringLiteral("case.vdl"));
+    f5().notes = QString(int(clientfile::FileLimit), u'x');
+    dialogs.messages.clear();
+    dialogs.answers = {vb::vbYes};
+    save(QStringLiteral("case.vdl"));
+    EXPECT_EQ(dialogs.texts().last(),
+              QStringLiteral("The file has not been saved: the case is too large for a client file.") + Cr +
+                  Cr + QStringLiteral("The file ") + path(QStringLiteral("case.vdl")) +
+                  QStringLiteral(" has not been changed."));
+    EXPECT_EQ(readFile(path(QStringLiteral("case.vdl"))), kept);
+}
+
 } // namespace

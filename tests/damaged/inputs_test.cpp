@@ -319,9 +319,10 @@ TEST_F(Damaged, StartUpRemovesLeftoverCopiesOfItsOwnFilesAndNothingElse) {
     // Another user's copy is that user's to remove.
     make(config("vdl-pic.txt.vdlsave-Ot4Er5"), old);
     const bool otherUser = ::geteuid() == 0;
-    if (otherUser)
+    if (otherUser) {
         ASSERT_EQ(::chown(QFile::encodeName(config("vdl-pic.txt.vdlsave-Ot4Er5")).constData(), 65534, 65534),
                   0);
+    }
     start();
     EXPECT_EQ(QFileInfo::exists(config("vdl-pic.txt.vdlsave-Ot4Er5")), otherUser);
     EXPECT_FALSE(QFileInfo::exists(config("vdl2016f.ini.vdlsave-Ab12Cd")));

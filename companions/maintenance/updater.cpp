@@ -410,7 +410,9 @@ void Updater::Form_QueryUnload(bool& cancel) {
 
 void Updater::cannotCheck() {
     List1->setVisible(false);
-    setStatus(Installation::cannotCheckUpdates());
+    // The label shows a doubled ampersand as one.
+    setStatus(Installation::cannotCheckUpdates() + CrLf + CrLf +
+              Installation::noServer().replace(u'&', QStringLiteral("&&")));
     offerStart();
 }
 

@@ -503,7 +503,11 @@ TEST_F(InternetUpdater, WithoutAWebAddressItSaysItCannotCheckAndChangesNothing) 
         QDir(programFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     Updater& u = run();
     EXPECT_EQ(u.Label1->Caption(),
-              QStringLiteral("Unable to check if important program updates are available."));
+              QStringLiteral(
+                  "Unable to check if important program updates are available.\r\n\r\nThere is no server "
+                  "to get the Vendrel or its updates from: this installation names no web address of "
+                  "Brisko && Tamber.  Please ask your administrator to update the Vendrel."));
+    EXPECT_TRUE(u.Label1->text().contains(QStringLiteral("Brisko & Tamber"))) << "shown with one ampersand";
     EXPECT_TRUE(server.requested.isEmpty());
     EXPECT_FALSE(QFile::exists(configFolder() + "filelist.htm"));
     EXPECT_EQ(QDir(programFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),

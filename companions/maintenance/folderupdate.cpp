@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -87,8 +88,9 @@ bool FolderUpdate::lock() {
     if (folderHandle_ < 0) return false;
     if (!lock_) {
         lock_ = std::make_unique<QLockFile>(folder_ + LockName);
-        // A run takes as long as its downloads: only a lock whose process has ended is taken over.
-        lock_->setStaleLockTime(0);
+        // A run takes as long as its downloads: a lock is taken over once its process has ended, or, when it
+        // was taken on another computer sharing the folder, after a day.
+        lock_->setStaleLockTime(std::chrono::hours(24));
     }
     return lock_->isLocked() || lock_->tryLock(0);
 }

@@ -101,17 +101,18 @@ class ImmutableFile {
 
 // Runs `program` in a child process traced by this test: the child stops at every entry into and return from
 // a system call, `moment` is asked there, and once it says so the child is killed with SIGKILL before it
-// makes another call. Gives whether the moment came before the child ended (or a minute passed). Runs on a
-// thread of its own, which the tracing requires, so that this thread's event loop (the test's server) goes
-// on.
-bool killAtMoment(const QString& program, const std::function<bool()>& moment) {
+// makes another call. Runs on a thread of its own, which the tracing requires, so that this thread's event
+// loop (the test's server) goes on.
+enum class Kill { AtMoment, MomentNeverCame, TracingRefused };
+constexpr int TracingRefusedStatus = 125;
+Kill killAtMoment(const QString& program, const std::function<bool()>& moment) {
     const QByteArray path = QFile::encodeName(program);
     std::atomic<int> outcome{-1};
     std::thread tracer([&] {
         const char* argv[] = {path.constData(), nullptr};
         const pid_t child = ::fork();
         if (child == 0) {
-            ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+            if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(TracingRefusedStatus);
             const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, STDOUT_FILENO);
             ::dup2(null, STDERR_FILENO);
@@ -121,7 +122,9 @@ bool killAtMoment(const QString& program, const std::function<bool()>& moment) {
         int status = 0;
         // Stopped at the start of the program, before anything of it ran.
         if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) {
-            outcome = 0;
+            outcome =
+                int(WIFEXITED(status) && WEXITSTATUS(status) == TracingRefusedStatus ? Kill::TracingRefused
+                                                                                     : Kill::MomentNeverCame);
             return;
         }
         ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
@@ -132,7 +135,7 @@ bool killAtMoment(const QString& program, const std::function<bool()>& moment) {
             if (::ptrace(PTRACE_SYSCALL, child, nullptr, pass) != 0 || ::waitpid(child, &status, 0) != child)
                 break;
             if (WIFEXITED(status) || WIFSIGNALED(status)) {
-                outcome = 0;
+                outcome = int(Kill::MomentNeverCame);
                 return;
             }
             pass = 0;
@@ -144,18 +147,18 @@ bool killAtMoment(const QString& program, const std::function<bool()>& moment) {
             if (moment()) {
                 ::kill(child, SIGKILL);
                 ::waitpid(child, &status, 0);
-                outcome = 1;
+                outcome = int(Kill::AtMoment);
                 return;
             }
             if (clock.elapsed() > 60000) break;
         }
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
-        outcome = 0;
+        outcome = int(Kill::MomentNeverCame);
     });
     [[maybe_unused]] const bool ended = QTest::qWaitFor([&] { return outcome >= 0; }, 120000);
     tracer.join();
-    return outcome == 1;
+    return Kill(outcome.load());
 }
 
 class InternetUpdater : public AppTest {
@@ -378,8 +381,8 @@ class KilledUpdate : public InternetUpdater {
         allNew["third.txt"] = "NEW3";
     }
 
-    // Kills the updater at `moment`: whether that moment came.
-    bool killAt(Moment moment) {
+    // Kills the updater at `moment`.
+    Kill killAt(Moment moment) {
         const QString folder = programFolder();
         const QByteArray old1 = "old-1";
         auto holds = [&](const char* name, const QByteArray& bytes) {
@@ -427,7 +430,10 @@ TEST_F(KilledUpdate, TheNextStartOfTheProgramUndoesItOrFinishesItAndLeavesOnlyWh
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         oldFolder(c.moment);
-        ASSERT_TRUE(killAt(c.moment)) << "the moment never came";
+        const Kill kill = killAt(c.moment);
+        if (kill == Kill::TracingRefused)
+            GTEST_SKIP() << "this system lets no test trace a program it starts";
+        ASSERT_EQ(kill, Kill::AtMoment) << "the moment never came";
         EXPECT_NE(contents(programFolder()), c.finished ? allNew : before)
             << "the kill left the run unfinished";
         start();
@@ -443,7 +449,10 @@ TEST_F(KilledUpdate, TheNextRunOfTheUpdaterPutsTheFolderRightAndThenUpdatesIt) {
         SCOPED_TRACE(moment == Moment::SecondComingIn ? "killed while the second file comes in"
                                                       : "killed once the first new file stands");
         oldFolder(moment);
-        ASSERT_TRUE(killAt(moment)) << "the moment never came";
+        const Kill kill = killAt(moment);
+        if (kill == Kill::TracingRefused)
+            GTEST_SKIP() << "this system lets no test trace a program it starts";
+        ASSERT_EQ(kill, Kill::AtMoment) << "the moment never came";
         serveFile("second.txt", "NEW2");
         dialogs.messages.clear();
         Updater& u = run();

@@ -18,6 +18,8 @@
 #include "settings/form24.h"
 #include "tools/form22.h"
 
+#include "companions/maintenance/folderupdate.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -111,6 +113,8 @@ void Form1::startup() {
         removeLeftoverCopies();
         break;
     }
+    // An update of the program folder that was cut off is finished or undone before any program file is read.
+    finishInterruptedUpdate(ap);
     // 7. The preview must be able to read our documents: its own template is the test.
     try {
         Form8& preview = forms.Form8();

@@ -22,6 +22,12 @@ struct Installation {
     static QString cannotCheckUpdates() {
         return QStringLiteral("Unable to check if important program updates are available.");
     }
+    // Why, without the maker's web address: the help pages of the program folder hold no program to fetch.
+    static QString noServer() {
+        return QStringLiteral("There is no server to get the Vendrel or its updates from: this installation "
+                              "names no web address of Brisko & Tamber.  Please ask your administrator to "
+                              "update the Vendrel.");
+    }
     // The file that holds the installation data: the configuration folder's when it exists, else the program
     // folder `programFolder`'s (with a trailing separator).
     static QString path(const QString& programFolder);

@@ -8,6 +8,9 @@
 int main(int argc, char* argv[]) {
     platform::ignoreFileSizeSignal();
     ProgramApplication app(argc, argv);
+    // A logout, a shutdown or a closed terminal ends the program the way it ends itself, so that what it
+    // tidies at its end (the private download folder) is tidied then too.
+    platform::endOnRequest();
     // The command line is one client-file path, used whole.
     QStringList args = QApplication::arguments().mid(1);
     Form1::commandLine = args.join(u' ');

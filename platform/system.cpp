@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QSysInfo>
 #include <QTemporaryFile>
 #include <cerrno>
@@ -17,6 +18,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -127,7 +130,55 @@ bool startWatched(const QString& program, const QStringList& arguments, std::fun
     return launcher->startWatched(program, arguments, std::move(finished));
 }
 
+namespace {
+
+std::vector<std::function<void()>>& endTasks() {
+    static std::vector<std::function<void()>> tasks;
+    return tasks;
+}
+
+void runEndTasks() {
+    for (const std::function<void()>& task : std::exchange(endTasks(), {}))
+        task();
+}
+
+// The write end receives a byte for each request to end; the event loop reads the other.
+int endRequests[2] = {-1, -1};
+// How long a request may wait for the event loop before the system's default ends the program.
+constexpr unsigned EndRequestSecs = 5;
+
+extern "C" void onEndRequest(int) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(endRequests[1], &byte, 1);
+    ::alarm(EndRequestSecs);
+    errno = saved;
+}
+
+} // namespace
+
+void atProgramEnd(std::function<void()> task) {
+    // The application object's end runs them when main() returns; std::_Exit runs nothing by itself.
+    static bool registered = false;
+    if (!registered) qAddPostRoutine(runEndTasks);
+    registered = true;
+    endTasks().push_back(std::move(task));
+}
+
+void endOnRequest() {
+    if (endRequests[0] >= 0 || ::pipe2(endRequests, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(endRequests[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { endProgram(); });
+    struct sigaction action {};
+    action.sa_handler = onEndRequest;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int request : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(request, &action, nullptr);
+}
+
 void endProgram() {
+    runEndTasks();
     if (endHandler) endHandler();
     releaseSingleInstance();
     std::_Exit(0);

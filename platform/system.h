@@ -51,6 +51,13 @@ bool startWatched(const QString& program, const QStringList& arguments,
 
 // Ends the process at once, without any closing steps of the windows. Tests replace the handler.
 [[noreturn]] void endProgram();
+// Work that is done however the program ends: by endProgram(), by the return from main() (the application
+// object's end), or at the system's request (endOnRequest()). Each task runs once.
+void atProgramEnd(std::function<void()> task);
+// From now on the system's requests to end the program (SIGTERM at a logout or shutdown, SIGHUP when its
+// terminal closes, SIGINT for Ctrl+C) end it as endProgram() does, once its event loop takes them; one that
+// does not get there within seconds ends by the system's default. Needs the application object.
+void endOnRequest();
 using EndHandler = void (*)();
 void setEndHandler(EndHandler handler); // the handler must not return (throw, or exit)
 

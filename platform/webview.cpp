@@ -73,7 +73,35 @@ QString escaped(const QString& text) {
     return text.toHtmlEscaped();
 }
 
+// A page without a bound of its own from the window that shows it: far above any page.
+constexpr qint64 PageLimit = 16 * 1024 * 1024;
+// The most a reply holds before its body goes on.
+constexpr qint64 PieceBytes = 64 * 1024;
+// A connection that brings nothing for this long has failed.
+constexpr int StallMs = 60000;
+
 } // namespace
+
+// What a reply has brought so far: the page in memory, or the document in its file.
+struct WebView::Arrival {
+    enum class Kind { Undecided, Page, Document };
+    Kind kind = Kind::Undecided;
+    qint64 limit = 0;
+    qint64 received = 0;
+    QByteArray page;
+    QString path;
+    std::unique_ptr<textfile::WholeFile> file; // dropped unless committed
+    QString failure;                           // why the body was refused
+};
+
+qint64 WebView::pageSizeLimit(const QUrl& url) const {
+    const qint64 own = PageSizeLimit ? PageSizeLimit(url) : 0;
+    return own > 0 ? own : PageLimit;
+}
+
+std::chrono::milliseconds downloadDeadline(qint64 bytes) {
+    return std::chrono::seconds(60 + qMax<qint64>(bytes, 0) / (32 * 1024));
+}
 
 std::function<bool(const QUrl&)>& WebView::externalHandler() {
     static std::function<bool(const QUrl&)> handler = openOnDesktop;
@@ -119,6 +147,7 @@ WebView::WebView(QWidget* parent) : QTextBrowser(parent) {
 WebView::~WebView() {
     ++generation_;
     if (reply_) reply_->abort();
+    arrival_.reset();
 }
 
 QUrl WebView::current() const {
@@ -186,6 +215,7 @@ void WebView::Stop() {
     ++generation_;
     loading_ = false;
     if (reply_) reply_->abort();
+    arrival_.reset();
 }
 
 void WebView::load(const QUrl& url) {
@@ -208,8 +238,12 @@ void WebView::load(const QUrl& url) {
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setRawHeader("Cache-Control", "no-cache");
     request.setRawHeader("Pragma", "no-cache");
+    request.setTransferTimeout(StallMs);
     QNetworkReply* reply = network_->get(request);
+    // The reply stops reading from the connection while it holds this much: a body never piles up.
+    reply->setReadBufferSize(PieceBytes);
     reply_ = reply;
+    arrival_ = std::make_unique<Arrival>();
     QObject::connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& target) {
         // A redirect may not lower the security of the address.
         if (isAllowed(target))
@@ -217,13 +251,8 @@ void WebView::load(const QUrl& url) {
         else
             reply->abort();
     });
-    if (const qint64 limit = pageSizeLimit(url); limit > 0) {
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64) {
-            if (received <= limit) return;
-            reply->setProperty("tooLarge", true);
-            reply->abort();
-        });
-    }
+    QObject::connect(reply, &QNetworkReply::readyRead, this,
+                     [this, reply, generation] { receive(reply, generation); });
     QObject::connect(reply, &QNetworkReply::finished, this,
                      [this, reply, generation] { replyFinished(reply, generation); });
 }
@@ -232,6 +261,23 @@ namespace {
 QString tooLargeReason(qint64 limit) {
     return QStringLiteral("The page is larger than %1 bytes.").arg(limit);
 }
+
+QString documentTooLarge() {
+    return QStringLiteral(
+               "The document is larger than %1 MB, far larger than a help document, so its download "
+               "was stopped and nothing of it was kept.")
+        .arg(WebView::DocumentSizeLimit / (1024 * 1024));
+}
+
+QString documentTooSlow(std::chrono::milliseconds deadline) {
+    const auto minutes = std::chrono::ceil<std::chrono::minutes>(deadline).count();
+    return QStringLiteral(
+               "The document did not arrive within %1 minutes, so its download was stopped and nothing "
+               "of it was kept.")
+        .arg(minutes);
+}
+
+QTemporaryDir* downloadFolder();
 } // namespace
 
 void WebView::loadFile(QUrl url, int generation) {
@@ -247,31 +293,94 @@ void WebView::loadFile(QUrl url, int generation) {
         fail(url, file.errorString(), generation);
         return;
     }
-    if (const qint64 limit = pageSizeLimit(url); limit > 0 && file.size() > limit) {
+    // A document on disk goes to the user's programs as it is, unread.
+    if (!isPageName(path)) {
+        handOver(QUrl::fromLocalFile(path), path, generation);
+        return;
+    }
+    if (const qint64 limit = pageSizeLimit(url); file.size() > limit) {
         fail(url, tooLargeReason(limit), generation);
         return;
     }
     const QByteArray bytes = file.readAll();
-    if (!isPageName(path)) {
-        handOver(QUrl::fromLocalFile(path), {}, generation);
-        return;
-    }
     const QString suffix = QFileInfo(path).suffix().toLower();
     show(url, bytes, suffix == u"txt" ? QStringLiteral("text/plain") : QStringLiteral("text/html"),
          generation);
 }
 
+// Takes what the reply holds: a page into memory, a document (any other type) into its file in the private
+// download folder, each within its bound; past it the reply is abandoned with the reason.
+void WebView::receive(QNetworkReply* reply, int generation) {
+    if (generation != generation_ || !arrival_ || !arrival_->failure.isEmpty()) return;
+    Arrival& arrival = *arrival_;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // The body of a redirect is no part of the page it leads to.
+    if (status >= 300 && status < 400) {
+        while (reply->bytesAvailable() > 0)
+            reply->read(PieceBytes);
+        return;
+    }
+    auto refuse = [&](const QString& why) {
+        arrival.failure = why;
+        reply->abort();
+    };
+    if (arrival.kind == Arrival::Kind::Undecided) {
+        const QString mime = reply->header(QNetworkRequest::ContentTypeHeader)
+                                 .toString()
+                                 .section(u';', 0, 0)
+                                 .trimmed()
+                                 .toLower();
+        if (status >= 400 || mime.isEmpty() || mime.startsWith(QStringLiteral("text/"))) {
+            arrival.kind = Arrival::Kind::Page;
+            arrival.limit = pageSizeLimit(reply->url());
+        } else {
+            arrival.kind = Arrival::Kind::Document;
+            arrival.limit = DocumentSizeLimit;
+            const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (declared.isValid() && declared.toLongLong() > arrival.limit)
+                return refuse(documentTooLarge());
+            QTemporaryDir* folder = downloadFolder();
+            if (!folder) return refuse(QStringLiteral("No private folder for the download can be made."));
+            const QString name = QFileInfo(reply->url().path()).fileName();
+            arrival.path = folder->filePath(name.isEmpty() ? QStringLiteral("download") : name);
+            arrival.file = std::make_unique<textfile::WholeFile>(arrival.path);
+            if (!arrival.file->open()) return refuse(arrival.file->errorString());
+            const std::chrono::milliseconds deadline =
+                downloadDeadline(declared.isValid() ? declared.toLongLong() : arrival.limit);
+            QTimer::singleShot(deadline, reply, [this, reply, generation, deadline] {
+                if (generation != generation_ || !arrival_ || !arrival_->failure.isEmpty()) return;
+                arrival_->failure = documentTooSlow(deadline);
+                reply->abort();
+            });
+        }
+    }
+    while (reply->bytesAvailable() > 0) {
+        const QByteArray piece = reply->read(PieceBytes);
+        arrival.received += piece.size();
+        if (arrival.received > arrival.limit)
+            return refuse(arrival.kind == Arrival::Kind::Page ? tooLargeReason(arrival.limit)
+                                                              : documentTooLarge());
+        if (arrival.kind == Arrival::Kind::Page)
+            arrival.page += piece;
+        else if (!arrival.file->write(piece))
+            return refuse(arrival.file->errorString());
+    }
+}
+
 void WebView::replyFinished(QNetworkReply* reply, int generation) {
     reply->deleteLater();
     if (generation != generation_) return;
+    receive(reply, generation);
     reply_ = nullptr;
+    // A document not committed here is dropped with it: nothing of a failed download stays.
+    const std::unique_ptr<Arrival> arrival = std::move(arrival_);
     const QUrl url = reply->url();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->property("tooLarge").toBool()) {
-        fail(url, tooLargeReason(pageSizeLimit(url)), generation);
+    if (arrival && !arrival->failure.isEmpty()) {
+        fail(url, arrival->failure, generation);
         return;
     }
-    if (reply->error() != QNetworkReply::NoError || status >= 400) {
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (!arrival || reply->error() != QNetworkReply::NoError || status >= 400) {
         QString reason = reply->errorString();
         if (status >= 400)
             reason = QStringLiteral("HTTP %1 %2")
@@ -281,14 +390,15 @@ void WebView::replyFinished(QNetworkReply* reply, int generation) {
         return;
     }
     if (url != current() && index_ >= 0) history_[index_] = url; // the page's address after a redirect
-    const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-    const QByteArray bytes = reply->readAll();
-    const QString mime = type.section(u';', 0, 0).trimmed().toLower();
-    if (!mime.isEmpty() && !mime.startsWith(QStringLiteral("text/"))) {
-        handOver(url, bytes, generation);
+    if (arrival->kind == Arrival::Kind::Document) {
+        if (!arrival->file->commit()) {
+            fail(url, arrival->file->errorString(), generation);
+            return;
+        }
+        handOver(url, arrival->path, generation);
         return;
     }
-    show(url, bytes, type, generation);
+    show(url, arrival->page, reply->header(QNetworkRequest::ContentTypeHeader).toString(), generation);
 }
 
 void WebView::show(const QUrl& url, const QByteArray& bytes, const QString& contentType, int generation) {
@@ -321,13 +431,13 @@ namespace {
 QTemporaryDir* downloadFolder() {
     // The shared temporary folder is every user's to write: a download there could meet a name another user
     // planted. A folder of the user's own (0700) holds the downloads of this run and goes when the program
-    // ends; the documents stay readable meanwhile for the program they were handed to. One such folder is
-    // made in each temporary folder the run is given.
+    // ends, however it ends; the documents stay readable meanwhile for the program they were handed to. One
+    // such folder is made in each temporary folder the run is given.
     static QHash<QString, QTemporaryDir*> folders;
     const QString temporary = QDir::tempPath();
     QTemporaryDir*& folder = folders[temporary];
     if (!folder) {
-        if (folders.size() == 1) qAddPostRoutine([] { qDeleteAll(std::exchange(folders, {})); });
+        if (folders.size() == 1) atProgramEnd([] { qDeleteAll(std::exchange(folders, {})); });
         folder = new QTemporaryDir(temporary + QStringLiteral("/vendrel-downloads-XXXXXX"));
     }
     return folder->isValid() ? folder : nullptr;
@@ -336,28 +446,12 @@ QTemporaryDir* downloadFolder() {
 } // namespace
 
 // A document the view does not show (a word-processor file, a program) goes to the user's own programs.
-void WebView::handOver(const QUrl& url, const QByteArray& bytes, int generation) {
+void WebView::handOver(const QUrl& url, const QString& file, int generation) {
     if (generation != generation_) return;
     loading_ = false;
-    QUrl target = url;
-    if (!url.isLocalFile()) {
-        const QString name = QFileInfo(url.path()).fileName();
-        QTemporaryDir* folder = downloadFolder();
-        if (!folder) {
-            fail(url, QStringLiteral("No private folder for the download can be made."), generation);
-            return;
-        }
-        const QString path = folder->filePath(name.isEmpty() ? QStringLiteral("download") : name);
-        textfile::WholeFile file(path);
-        if (!file.open() || !file.write(bytes) || !file.commit()) {
-            fail(url, file.errorString(), generation);
-            return;
-        }
-        target = QUrl::fromLocalFile(path);
-    }
     source_.clear();
     // The page says what happened: only a hand-over that succeeded opened the document.
-    const bool opened = externalHandler()(target);
+    const bool opened = externalHandler()(QUrl::fromLocalFile(file));
     setHtml((opened ? QStringLiteral("<p>%1</p><p>The document has been opened in the program that your "
                                      "computer uses for it.</p>")
                     : QStringLiteral("<p>%1</p><p>No program on this computer could open this document.</p>"))

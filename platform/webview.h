@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <QTextBrowser>
 #include <QUrl>
+#include <chrono>
 #include <functional>
+#include <memory>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -49,8 +51,12 @@ class WebView : public QTextBrowser {
     std::function<void(const QString& address)> NavigateComplete2;
     std::function<void(const QString& address)> DocumentComplete;
     std::function<void(const QString& address)> NavigateError;
-    // The largest page, in bytes, that may arrive from an address (0: any size); a larger one fails to load.
+    // The largest page, in bytes, that may arrive from an address (0: the view's own bound, far above any
+    // page); a larger one fails to load.
     std::function<qint64(const QUrl& url)> PageSizeLimit;
+    // A document (anything but a page) arrives a piece at a time into the user's private download folder,
+    // never larger than this; one that is larger, or not whole by its deadline, is dropped with a message.
+    static constexpr qint64 DocumentSizeLimit = 32 * 1024 * 1024;
 
     // Whether an address may be loaded: file addresses, HTTPS, and HTTP to the loopback address.
     static bool isAllowed(const QUrl& url);
@@ -65,21 +71,29 @@ class WebView : public QTextBrowser {
     void load(const QUrl& url);
     void linkClicked(const QUrl& link);
     void loadFile(QUrl url, int generation);
+    void receive(QNetworkReply* reply, int generation);
     void replyFinished(QNetworkReply* reply, int generation);
     void show(const QUrl& url, const QByteArray& bytes, const QString& contentType, int generation);
     void fail(const QUrl& url, const QString& reason, int generation);
-    void handOver(const QUrl& url, const QByteArray& bytes, int generation);
+    // The document `file` (the download, or a file of a file address) goes to the user's own programs.
+    void handOver(const QUrl& url, const QString& file, int generation);
     QUrl current() const;
-    qint64 pageSizeLimit(const QUrl& url) const { return PageSizeLimit ? PageSizeLimit(url) : 0; }
+    qint64 pageSizeLimit(const QUrl& url) const;
 
     QNetworkAccessManager* network_ = nullptr;
     QPointer<QNetworkReply> reply_;
+    struct Arrival;
+    std::unique_ptr<Arrival> arrival_; // what the reply has brought so far
     QList<QUrl> history_;
     int index_ = -1;
     int generation_ = 0;
     bool loading_ = false;
     QString source_;
 };
+
+// The time a download of `bytes` may take: a minute, and a second for every 32 KiB, so that a slow line can
+// bring a large file but a server that trickles cannot hold it for ever.
+std::chrono::milliseconds downloadDeadline(qint64 bytes);
 
 // Hands a file or address to the desktop's opener (xdg-open, started through the launcher) and watches it to
 // its end: when the opener reports a failure, the user is told, with the file or address named. False when no

@@ -184,6 +184,10 @@ void Form18::WebBrowser1_NavigateError(const QString& address) {
 }
 
 QString Form18::updateWarning() {
+    // Without the maker's web address the help pages of the program folder stand in for the server; they hold
+    // no program to download, so the warning says why no update can come instead of pointing there.
+    if (!Installation::read(platform::programFolder()).hasWebAddress)
+        return Installation::cannotCheckUpdates() + CrLf + CrLf + Installation::noServer();
     return Installation::cannotCheckUpdates() + CrLf + CrLf +
            QStringLiteral("If you are not online for long periods of time, blocked by a firewall, or using "
                           "Windows XP this can be a problem.") +

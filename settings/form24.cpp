@@ -225,11 +225,16 @@ void Form24::report(bool differs) {
 
 void Form24::Check1_Click(int index) {
     const QString twoLines = CrLf + CrLf;
+    // Without the maker's web address neither way can bring a new version: there is no installer to
+    // download, and the updater has no server to ask. The session goes on.
+    if ((index == 0 || index == 1) && !hasServer()) {
+        vb::MsgBox(Installation::noServer());
+        return;
+    }
     switch (index) {
     case 1: {
         // The user's own browser fetches the installer; the program never runs it. The download is announced
-        // only once the browser has it: without a server of the maker (help pages from the program folder)
-        // or without a browser there is none, and the user is told so instead.
+        // only once the browser has it: without a browser there is none, and the user is told so instead.
         const QUrl setup(Form18::pageAddress(QStringLiteral("/2016setup.exe")));
         const bool fetchable = platform::WebView::isAllowed(setup) &&
                                (!setup.isLocalFile() || QFileInfo(setup.toLocalFile()).isFile());

@@ -25,7 +25,7 @@ Download::Download() {
 }
 
 std::chrono::milliseconds Download::deadlineFor(qint64 bytes) {
-    return std::chrono::seconds(60 + qMax<qint64>(bytes, 0) / (32 * 1024));
+    return platform::downloadDeadline(bytes);
 }
 
 void Download::cancel() {

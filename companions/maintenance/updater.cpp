@@ -1,5 +1,6 @@
 #include "companions/maintenance/updater.h"
 
+#include "companions/maintenance/folderupdate.h"
 #include "main/installation.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
@@ -130,9 +131,9 @@ QList<Updater::Entry> Updater::entries(const QByteArray& list) {
         if (line.isEmpty()) continue;
         const qsizetype dashes = line.indexOf(QStringLiteral("--"));
         if (dashes < 0)
-            result.append({line, QString(), false});
+            result.append({line, QString(), false, line});
         else
-            result.append({line.left(dashes), line.mid(dashes + 2), true});
+            result.append({line.left(dashes), line.mid(dashes + 2), true, line});
     }
     return result;
 }
@@ -150,8 +151,11 @@ std::optional<QByteArray> Updater::repairedLineEnds(const QByteArray& list) {
 }
 
 bool Updater::plainFileName(const QString& name) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.+-]*$"));
-    return name.size() <= 255 && plain.match(name).hasMatch() && !name.contains(QStringLiteral(".."));
+    return FolderUpdate::plainFileName(name);
+}
+
+bool Updater::understood(const Entry& entry) {
+    return entry.wellFormed && plainFileName(entry.name) && listedSize(entry.size).has_value();
 }
 
 std::optional<qint64> Updater::listedSize(const QString& size) {
@@ -202,6 +206,10 @@ void Updater::run() {
             message(QStringLiteral("You must close the Vendrel and internet browser before continuing to "
                                    "update..."));
         if (closeRequested_) throw RunClosed{};
+        // A run that was cut off is finished or undone before anything else: the folder is either as it was
+        // before that run or as that run would have left it.
+        FolderUpdate folder(ap_);
+        if (folder.interrupted() && platform::folderWritable(ap_) && !finishEarlierRun(folder)) return;
         // Without the maker's web address there is no server to ask: the program folder's own files say
         // nothing about updates.
         if (!Installation::read(ap_).hasWebAddress) {
@@ -218,6 +226,8 @@ void Updater::run() {
         Label7->setVisible(false);
         attempted_ = 0;
         failed_ = 0;
+        updated_ = 0;
+        notUnderstood_.clear();
         listFailed_ = false;
         setStatus(QStringLiteral("Connecting to the Brisko && Tamber server..."));
 
@@ -264,7 +274,11 @@ void Updater::run() {
         QList<Entry> outdated;
         for (const Entry& entry : entries(local)) {
             step_ = 555;
-            if (!current(entry)) outdated.append(entry);
+            // A line that names no file as the list does is passed over; the others are updated all the same.
+            if (!understood(entry))
+                notUnderstood_ << entry.line;
+            else if (!current(entry))
+                outdated.append(entry);
             step_ = 666;
         }
         // A program folder installed for all users is not theirs to write, and a disk without room for the
@@ -274,25 +288,20 @@ void Updater::run() {
             return;
         }
         if (!outdated.isEmpty() && !roomFor(outdated)) return;
-        updateAll(outdated);
+        if (!updateAll(outdated, folder)) return;
         if (closeRequested_) throw RunClosed{};
 
         step_ = 777;
         Label5->setVisible(true);
-        if (attempted_ == 0 && !listFailed_) {
+        if (attempted_ == 0 && !listFailed_ && notUnderstood_.isEmpty()) {
             // Every listed file is as the list says.
             List1->setVisible(false);
             setStatus(Label1->Caption() + CrLf + CrLf + QStringLiteral(" All your files are current. ") + CrLf +
                       CrLf + QStringLiteral("The program will automatically launch in 6 seconds."));
             looping = 0;
             Timer2.start(1000);
-        } else if (attempted_ > 0) {
-            QString summary = QStringLiteral(" ") + QString::number(attempted_) + QStringLiteral(" file");
-            if (attempted_ > 1) summary += u's';
-            summary += QStringLiteral(" updated ");
-            if (failed_ > 0)
-                summary += CrLf + QString::number(failed_) + QStringLiteral(" file(s) failed to update");
-            Label5->setCaption(summary);
+        } else if (attempted_ > 0 || !notUnderstood_.isEmpty()) {
+            Label5->setCaption(summary());
         } else {
             Label5->setCaption(QStringLiteral(" No files were updated: the list of current files could not "
                                               "be downloaded."));
@@ -313,7 +322,46 @@ void Updater::run() {
 bool Updater::current(const Entry& entry) const {
     const QFileInfo file(ap_ + entry.name);
     const std::optional<qint64> size = listedSize(entry.size);
-    return entry.wellFormed && plainFileName(entry.name) && file.isFile() && size && file.size() == *size;
+    return understood(entry) && file.isFile() && size && file.size() == *size;
+}
+
+// What the run did: the files put in place, or that none was; the files that failed; the lines passed over.
+QString Updater::summary() const {
+    QString text;
+    if (updated_ > 0)
+        text = QStringLiteral(" ") + QString::number(updated_) +
+               (updated_ > 1 ? QStringLiteral(" files updated ") : QStringLiteral(" file updated "));
+    else
+        text = QStringLiteral(" No files were updated ");
+    if (failed_ > 0) text += CrLf + QString::number(failed_) + QStringLiteral(" file(s) failed to update");
+    if (!notUnderstood_.isEmpty()) {
+        text += CrLf + QStringLiteral("Not understood:");
+        for (const QString& line : notUnderstood_)
+            text += CrLf + (line.size() > 40 ? line.left(37) + QStringLiteral("...") : line);
+    }
+    return text;
+}
+
+bool Updater::finishEarlierRun(FolderUpdate& folder) {
+    if (!folder.lock()) {
+        refuseBusy();
+        return false;
+    }
+    const FolderUpdate::Outcome outcome = folder.recover();
+    if (outcome.done) return true;
+    const QString earlier = QStringLiteral("An earlier update of the Vendrel was cut off, and ");
+    if (!outcome.notPutBack.isEmpty())
+        refuse(earlier + QStringLiteral("these of its old files could not be put back in the folder") + CrLf +
+                   CrLf + folderName() + CrLf + CrLf + outcome.notPutBack.join(CrLf) + CrLf + CrLf +
+                   QStringLiteral("so no file was updated.  Please ask your administrator to put them back."),
+               QStringLiteral(" No files were updated: an earlier update could not be undone."));
+    else
+        refuse(earlier + QStringLiteral("its record in the folder") + CrLf + CrLf + folderName() + CrLf +
+                   CrLf + QStringLiteral("cannot be used (") + outcome.failure +
+                   QStringLiteral("), so no file was updated.  Please ask your administrator to look at the "
+                                  "folder."),
+               QStringLiteral(" No files were updated: an earlier update could not be undone."));
+    return false;
 }
 
 QString Updater::folderName() const {
@@ -336,6 +384,14 @@ void Updater::refuse(const QString& text, const QString& summary) {
     offerStart();
 }
 
+void Updater::refuseBusy() {
+    refuse(QStringLiteral("Another update of the Vendrel is under way in the folder") + CrLf + CrLf +
+               folderName() + CrLf + CrLf +
+               QStringLiteral(
+                   "so no file was updated.  Please wait until it has ended, then click Check Again."),
+           QStringLiteral(" No files were updated: another update is under way."));
+}
+
 void Updater::refuseReadOnlyFolder() {
     refuse(QStringLiteral("The Vendrel's files are in the folder") + CrLf + CrLf + folderName() + CrLf +
                CrLf +
@@ -354,7 +410,9 @@ void Updater::Form_QueryUnload(bool& cancel) {
 
 void Updater::cannotCheck() {
     List1->setVisible(false);
-    setStatus(Installation::cannotCheckUpdates());
+    // The label shows a doubled ampersand as one.
+    setStatus(Installation::cannotCheckUpdates() + CrLf + CrLf +
+              Installation::noServer().replace(u'&', QStringLiteral("&&")));
     offerStart();
 }
 
@@ -377,16 +435,33 @@ bool Updater::roomFor(const QList<Entry>& files) {
     return false;
 }
 
-// Every outdated file is fetched into its copy first; only when all have arrived do they take their places.
-// A failure, or the window closed, before then drops every copy, so the program folder never mixes two
-// versions.
-void Updater::updateAll(const QList<Entry>& files) {
-    struct Ready {
-        std::unique_ptr<textfile::WholeFile> file;
-        int row;
-        std::optional<QFileDevice::Permissions> newFilePermissions;
+// Every outdated file is fetched beside its old one first; only when all have arrived do they take their
+// places, all of them or none (FolderUpdate). A failure, or the window closed, before then drops every new
+// file, so the program folder never mixes two versions.
+bool Updater::updateAll(const QList<Entry>& files, FolderUpdate& folder) {
+    if (files.isEmpty()) return true;
+    if (!folder.lock()) {
+        refuseBusy();
+        return false;
+    }
+    QStringList names;
+    for (const Entry& entry : files)
+        names << entry.name;
+    if (!folder.begin(names)) {
+        refuse(QStringLiteral("The update cannot keep its record in the folder") + CrLf + CrLf +
+                   folderName() + CrLf + CrLf + QStringLiteral("(") + folder.errorString() +
+                   QStringLiteral("), so no file was updated."),
+               QStringLiteral(" No files were updated: the program folder cannot be changed."));
+        return false;
+    }
+    auto markAll = [&](const QString& outcome) {
+        for (int row = 1; row <= attempted_; ++row)
+            List1->setList(row, files[row - 1].name + outcome);
+        List1->repaint();
     };
-    std::vector<Ready> ready;
+    const QString unable = QStringLiteral("...unable to update file");
+    const QString noneUpdated =
+        QStringLiteral("No file was updated: every file of the Vendrel is as it was.");
     for (const Entry& entry : files) {
         step_ = 10000;
         List1->setVisible(true);
@@ -395,64 +470,56 @@ void Updater::updateAll(const QList<Entry>& files) {
         const int row = attempted_;
         List1->setList(row, entry.name + QStringLiteral(" ...updating..."));
         List1->repaint();
-        Ready arrived{fetch(entry), row, newFilePermissions(entry)};
+        const bool arrived = fetch(entry, folder);
         if (closeRequested_) {
-            // The files fetched so far were dropped with the one being fetched: every file is as it was.
-            QStringList names;
-            for (const Entry& listed : files)
-                names << listed.name;
+            // The files fetched so far go with the one being fetched: every file is as it was.
+            folder.abandon();
             message(QStringLiteral("The update was stopped before every file had arrived, so no file was "
                                    "updated:") +
                         CrLf + CrLf + names.join(CrLf),
                     vb::vbOKOnly, QStringLiteral("Vendrel Update"));
-            return;
+            return true;
         }
-        if (!arrived.file) {
+        if (!arrived) {
             // None of the files is updated: each row says so.
-            for (int r = 1; r <= attempted_; ++r)
-                List1->setList(r, files[r - 1].name + QStringLiteral("...unable to update file"));
+            folder.abandon();
+            markAll(unable);
             failed_ = attempted_;
-            setStatus(QStringLiteral("Failure to connect ") + CrLf + CrLf +
-                      QStringLiteral("No file was updated: every file of the Vendrel is as it was."));
-            List1->repaint();
-            return;
-        }
-        ready.push_back(std::move(arrived));
-    }
-    for (Ready& r : ready) {
-        const QString name = files[r.row - 1].name;
-        if (r.file->commit()) {
-            if (r.newFilePermissions) QFile::setPermissions(ap_ + name, *r.newFilePermissions);
-            List1->setList(r.row, name + QStringLiteral(" ...successfully updated"));
-        } else {
-            List1->setList(r.row, name + QStringLiteral("...unable to update file"));
-            ++failed_;
+            setStatus(QStringLiteral("Failure to connect ") + CrLf + CrLf + noneUpdated);
+            return true;
         }
     }
-    List1->repaint();
+    const FolderUpdate::Outcome placed = folder.putInPlace();
+    if (placed.done) {
+        markAll(QStringLiteral(" ...successfully updated"));
+        updated_ = attempted_;
+        return true;
+    }
+    markAll(unable);
+    failed_ = attempted_;
+    const QString why = QStringLiteral("The new files could not be put in place (") + placed.failure +
+                        QStringLiteral(").") + CrLf + CrLf;
+    if (placed.notPutBack.isEmpty()) {
+        setStatus(why + noneUpdated);
+        return true;
+    }
+    setStatus(why + QStringLiteral("No file was updated, but some old files could not be put back yet."));
+    message(
+        QStringLiteral("The update could not be completed, and these files of the Vendrel could not be put "
+                       "back as they were:") +
+            CrLf + CrLf + placed.notPutBack.join(CrLf) + CrLf + CrLf +
+            QStringLiteral("The next start of this update or of the Vendrel puts them back."),
+        vb::vbOKOnly, QStringLiteral("Vendrel Update"));
+    return true;
 }
 
-// The permissions a listed file gets when the program folder has no file of that name yet (a file that is
-// replaced keeps its own): a program without a suffix can run.
-std::optional<QFileDevice::Permissions> Updater::newFilePermissions(const Entry& entry) const {
-    const QFileInfo old(ap_ + entry.name);
-    if (old.isFile() && !old.isSymLink()) return std::nullopt;
-    return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-           QFileDevice::ReadOther |
-           (old.suffix().isEmpty() ? QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther
-                                   : QFileDevice::Permissions());
-}
-
-// Downloads one listed file into its copy, written out and on the disk but not yet in place; nothing when
-// the name is no plain file name, the length is not the listed size or the download fails. The copy replaces
-// the name in the program folder itself: a link standing there is never written through.
-std::unique_ptr<textfile::WholeFile> Updater::fetch(const Entry& entry) {
-    if (!entry.wellFormed || !plainFileName(entry.name)) return nullptr;
-    const std::optional<qint64> size = listedSize(entry.size);
-    if (!size) return nullptr;
-    auto file =
-        std::make_unique<textfile::WholeFile>(ap_ + entry.name, textfile::WholeFile::Links::ReplaceEntry);
-    if (!file->open()) return nullptr;
+// Downloads one listed file beside its old one, written out, on the disk and given the old file's owner and
+// mode, but not yet in place; false when the download or the writing fails. The length must be the listed
+// size.
+bool Updater::fetch(const Entry& entry, FolderUpdate& folder) {
+    const qint64 size = *listedSize(entry.size);
+    textfile::WholeFile file(folder.stagingPath(entry.name), textfile::WholeFile::Links::ReplaceEntry);
+    if (!file.open()) return false;
     // The window keeps answering (it can be closed) but starts nothing else while a file comes in.
     auto enableControls = [this](bool on) {
         for (QWidget* control :
@@ -462,11 +529,11 @@ std::unique_ptr<textfile::WholeFile> Updater::fetch(const Entry& entry) {
     };
     enableControls(false);
     const Download::Result result =
-        download_.fetch(QUrl(server() + QStringLiteral("/2016autoupdate/") + entry.name), *file, *size,
-                        Download::deadlineFor(*size));
+        download_.fetch(QUrl(server() + QStringLiteral("/2016autoupdate/") + entry.name), file, size,
+                        Download::deadlineFor(size));
     enableControls(true);
-    if (result != Download::Result::Done || !file->finish()) return nullptr;
-    return file;
+    if (result != Download::Result::Done || !file.commit()) return false;
+    return folder.arrived(entry.name);
 }
 
 void Updater::countdown() {
@@ -492,6 +559,11 @@ void Updater::startMainProgram() {
 }
 
 void Updater::reinstall() {
+    // Without the maker's web address there is no setup program to fetch, and nothing to reinstall from.
+    if (!Installation::read(platform::programFolder()).hasWebAddress) {
+        message(Installation::noServer(), vb::vbOKOnly, QStringLiteral("Reinstallation of entire program"));
+        return;
+    }
     const int answer = message(QStringLiteral("Do you want to reinstall the Vendrel?") + QStringLiteral("\r\r") +
                                    QStringLiteral("This is only recommended if you are experiencing severe "
                                                   "problems."),

@@ -6,13 +6,12 @@
 #include "companions/maintenance/download.h"
 #include "platform/forms.h"
 
-#include "platform/textfile.h"
-
-#include <QFileDevice>
 #include <QList>
 #include <QTimer>
 #include <memory>
 #include <optional>
+
+class FolderUpdate;
 
 class Updater : public vb::Form {
   public:
@@ -44,6 +43,7 @@ class Updater : public vb::Form {
         QString name;
         QString size;
         bool wellFormed = true; // false: no "--" in the line
+        QString line;           // the line as listed, trimmed
     };
     // The entries of a list: one per non-empty line, trimmed; lines end in CR LF, LF or CR.
     static QList<Entry> entries(const QByteArray& list);
@@ -51,6 +51,8 @@ class Updater : public vb::Form {
     static std::optional<QByteArray> repairedLineEnds(const QByteArray& list);
     // Whether `name` is a plain file name that may be written into the program folder.
     static bool plainFileName(const QString& name);
+    // Whether the entry is a plain file name, "--" and a size: else the run passes it over.
+    static bool understood(const Entry& entry);
     // The listed size as a number of bytes; nothing when the text is no whole number.
     static std::optional<qint64> listedSize(const QString& size);
 
@@ -64,15 +66,17 @@ class Updater : public vb::Form {
   private:
     void run();
     bool current(const Entry& entry) const; // the program folder's file is as the list names it
+    bool finishEarlierRun(FolderUpdate& folder);
+    QString summary() const;
     QString folderName() const;             // the program folder without its trailing separator
     void offerStart();
     void refuse(const QString& text, const QString& summary);
+    void refuseBusy();
     void refuseReadOnlyFolder();
     void cannotCheck();
     bool roomFor(const QList<Entry>& files);
-    void updateAll(const QList<Entry>& files);
-    std::optional<QFileDevice::Permissions> newFilePermissions(const Entry& entry) const;
-    std::unique_ptr<textfile::WholeFile> fetch(const Entry& entry);
+    bool updateAll(const QList<Entry>& files, FolderUpdate& folder);
+    bool fetch(const Entry& entry, FolderUpdate& folder);
     void startMainProgram();
     void reinstall();
     void help();
@@ -84,6 +88,8 @@ class Updater : public vb::Form {
     QString ap_;
     int attempted_ = 0;
     int failed_ = 0;
+    int updated_ = 0;
+    QStringList notUnderstood_; // the list lines passed over
     int step_ = 0;
     bool listFailed_ = false;
     bool running_ = false;

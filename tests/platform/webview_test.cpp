@@ -1,12 +1,20 @@
+#include "platform/system.h"
 #include "platform/webview.h"
+#include "tests/support/bounds.h"
 #include "tests/support/httpserver.h"
 #include "tests/support/unprivileged.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -207,7 +215,7 @@ TEST_F(View, APageAboveItsSizeLimitFailsToLoadOverTheNetworkAndFromAFile) {
     EXPECT_EQ(events, QStringList({"error " + list}));
     EXPECT_TRUE(view.Document().isEmpty());
 
-    view.Navigate(server.base() + "/big.htm"); // other pages have no limit
+    view.Navigate(server.base() + "/big.htm"); // other pages have the view's own bound, far above
     ASSERT_TRUE(waitFor(3));
     EXPECT_EQ(events.at(2), "complete " + server.base() + "/big.htm");
 
@@ -284,6 +292,153 @@ TEST_F(View, ADocumentGoesIntoAPrivateFolderNeverThroughALinkPlantedInTheSharedT
     EXPECT_EQ(folder.st_mode & 07777, 0700u);
     EXPECT_EQ(folder.st_uid, ::geteuid());
     EXPECT_EQ(QFileInfo(document.absolutePath()).absolutePath(), shared);
+}
+
+// While it lives, the program's temporary folder is a fresh one of the test's.
+class TemporaryFolder {
+  public:
+    TemporaryFolder() : saved_(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(folder_.path())); }
+    ~TemporaryFolder() { qputenv("TMPDIR", saved_); }
+    QString path() const { return folder_.path(); }
+    // What the folder holds, every level down.
+    QStringList entries() const {
+        QStringList found;
+        QDirIterator it(folder_.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << QDir(folder_.path()).relativeFilePath(it.next());
+        return found;
+    }
+
+  private:
+    QTemporaryDir folder_;
+    QByteArray saved_;
+};
+
+TEST_F(View, ADocumentPastItsBoundStopsWithAMessageKeepsNothingAndNeverPilesUp) {
+    constexpr qint64 MiB = 1024 * 1024;
+    const TemporaryFolder temporary;
+    const QString path = QStringLiteral("/documents/guide.pdf");
+    const QByteArray piece(64 * 1024, 'p');
+    const qint64 limit = platform::WebView::DocumentSizeLimit,
+                 inFlight = bytesInFlightAtMost() + piece.size();
+    const struct {
+        const char* what;
+        qint64 declared;
+        qint64 leastSent, mostSent;
+    } cases[] = {
+        // Held in memory, this body alone would add 32 MiB and more.
+        {"an endless body", -1, limit, limit + inFlight},
+        {"a body declared at 10 GB", 10240 * MiB, 0, inFlight},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.stream(path, piece, 0, c.declared);
+        events.clear();
+        const qint64 sentBefore = server.sent(path), memoryBefore = peakMemory();
+        const QString address = server.base() + path;
+        view.Navigate(address);
+        // The program's own event loop, which takes the pieces as they come (a test's wait sleeps between).
+        QEventLoop loop;
+        QTimer look;
+        look.callOnTimeout([&] {
+            if (!events.isEmpty()) loop.quit();
+        });
+        look.start(1);
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+        ASSERT_FALSE(events.isEmpty());
+        const qint64 sent = server.sent(path) - sentBefore;
+        EXPECT_GE(sent, c.leastSent);
+        EXPECT_LE(sent, c.mostSent);
+        EXPECT_LT(peakMemory() - memoryBefore, 16 * MiB);
+        EXPECT_EQ(events, QStringList({"error " + address}));
+        EXPECT_TRUE(handedOver.isEmpty());
+        EXPECT_TRUE(view.DocumentText().endsWith(QStringLiteral(
+            "The document is larger than 32 MB, far larger than a help document, so its download "
+            "was stopped and nothing of it was kept.")))
+            << view.DocumentText().toStdString();
+        // Nothing of it stays: the private folder holds no file.
+        for (const QString& entry : temporary.entries())
+            EXPECT_TRUE(entry.startsWith(QStringLiteral("vendrel-downloads-")) && !entry.contains(u'/'))
+                << entry.toStdString();
+    }
+    // A document within the bound arrives whole, after an abandoned one.
+    server.page(path, QByteArray(3 * MiB, 'd'), "application/pdf");
+    events.clear();
+    view.Navigate(server.base() + path);
+    ASSERT_TRUE(waitFor(2));
+    ASSERT_EQ(handedOver.size(), 1);
+    QFile document(handedOver[0].toLocalFile());
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+    EXPECT_EQ(document.readAll(), QByteArray(3 * MiB, 'd'));
+}
+
+// The part of the test below that runs as a program of its own: it downloads a document into the private
+// folder, says where, and ends as `how` says: by itself, or at the system's request.
+void endWithADownload(const QByteArray& how) {
+    TestHttpServer server;
+    server.page("/documents/form.rtf", "{\\rtf1 x}", "application/rtf");
+    platform::WebView view;
+    QString document;
+    platform::WebView::externalHandler() = [&](const QUrl& url) {
+        document = url.toLocalFile();
+        return true;
+    };
+    view.Navigate(server.base() + "/documents/form.rtf");
+    if (!QTest::qWaitFor([&] { return !document.isEmpty(); }, 10000)) return;
+    // The program's own end, not the test's.
+    platform::setEndHandler(nullptr);
+    platform::endOnRequest();
+    std::cout << "document at " << document.toStdString() << std::endl;
+    if (how == "itself") platform::endProgram();
+    QTest::qWait(20000); // the request comes long before
+}
+
+TEST(PrivateDownloadFolder, GoesWhenTheProgramEndsByItselfOrAtTheSystemsRequest) {
+    if (const QByteArray how = qgetenv("VENDREL_TEST_END"); !how.isEmpty()) {
+        endWithADownload(how);
+        FAIL() << "the program did not end";
+    }
+    for (const char* how : {"itself", "request"}) {
+        SCOPED_TRACE(how);
+        QTemporaryDir temporary;
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VENDREL_TEST_END"), QString::fromLatin1(how));
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        program.setProcessEnvironment(environment);
+        program.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--gtest_filter=PrivateDownloadFolder.*")});
+        QByteArray output;
+        QString document;
+        [[maybe_unused]] const bool waited = QTest::qWaitFor(
+            [&] {
+                output += program.readAllStandardOutput();
+                const qsizetype at = output.indexOf("document at ");
+                if (at >= 0 && output.indexOf('\n', at) > at)
+                    document =
+                        QString::fromLocal8Bit(output.mid(at + 12, output.indexOf('\n', at) - at - 12));
+                return !document.isEmpty() || program.state() == QProcess::NotRunning;
+            },
+            30000);
+        ASSERT_TRUE(document.startsWith(temporary.path() + "/vendrel-downloads-")) << output.toStdString();
+        if (QByteArray(how) == "request") {
+            EXPECT_TRUE(QFile::exists(document));
+            program.terminate(); // SIGTERM, as at a logout
+        }
+        ASSERT_TRUE(program.state() == QProcess::NotRunning || program.waitForFinished(30000));
+        output += program.readAllStandardOutput();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+        EXPECT_FALSE(QFile::exists(document));
+        // The test program's own temporary home stays; the download folder is what the program made.
+        EXPECT_EQ(QDir(temporary.path())
+                      .entryList({QStringLiteral("vendrel-downloads-*")},
+                                 QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList())
+            << "the private folder is gone with the document";
+    }
 }
 
 } // namespace

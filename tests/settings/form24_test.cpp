@@ -252,18 +252,25 @@ TEST_F(UpdateChoices, ThePreferredMethodSaysWhenNoDownloadCanHappen) {
     EXPECT_EQ(dialogs.texts(), QStringList{cannot(server.base() + "/2016setup.exe")});
     EXPECT_TRUE(u.isVisible());
 
-    // An installation without a server of the maker has no installer to hand over at all.
+    // An installation without a server of the maker has no installer to hand over at all, nor an update to
+    // run: neither way offers the program folder's help pages as a place to get the program from.
     platform::WebView::externalHandler() = [this](const QUrl& address) {
         opened.push_back(address);
         return true;
     };
     writeFile(programFolder() + "vendrel.ini", "[Firm]\nName=\n");
-    dialogs.messages.clear();
-    u.Check1_Click(1);
-    EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(dialogs.texts(),
-              QStringList{cannot(QUrl::fromLocalFile(programFolder() + "web/2016setup.exe").toString())});
-    EXPECT_TRUE(u.isVisible());
+    for (int choice : {1, 0}) {
+        dialogs.messages.clear();
+        u.Check1_Click(choice);
+        EXPECT_TRUE(opened.empty());
+        EXPECT_EQ(dialogs.texts(),
+                  QStringList{
+                      "There is no server to get the Vendrel or its updates from: this installation names no "
+                      "web address of Brisko & Tamber.  Please ask your administrator to update the "
+                      "Vendrel."})
+            << choice;
+        EXPECT_TRUE(u.isVisible()) << "the session goes on";
+    }
 }
 
 TEST_F(UpdateChoices, TheAlternateMethodEndsTheProgramAlsoBesideTheDocumentWindow) {
@@ -343,9 +350,12 @@ TEST_F(UpdateCheckWithoutServer, TheUsersCheckSaysItCannotBeMadeAndStartUpStaysS
     dialogs.messages = modal.messages;
     ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.texts().join("|").toStdString();
     EXPECT_EQ(dialogs.messages[0].text, Form18::updateWarning());
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(
-        "Unable to check if important program updates are available.\r\n\r\nIf you are not online for long "
-        "periods of time, blocked by a firewall, or using Windows XP this can be a problem.\r\n\r\n"));
+    // No offer to download or reinstall from the program folder's help pages: there is no server.
+    EXPECT_EQ(
+        dialogs.messages[0].text,
+        "Unable to check if important program updates are available.\r\n\r\nThere is no server to get the "
+        "Vendrel or its updates from: this installation names no web address of Brisko & Tamber.  Please ask "
+        "your administrator to update the Vendrel.");
     EXPECT_FALSE(forms().isVisible(24));
     EXPECT_TRUE(f.isVisible());
 }

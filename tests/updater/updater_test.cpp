@@ -3,6 +3,7 @@
 
 #include "companions/maintenance/updater.h"
 #include "platform/webview.h"
+#include "tests/support/bounds.h"
 #include "tests/support/harness.h"
 #include "tests/support/httpserver.h"
 #include "tests/support/unprivileged.h"
@@ -13,11 +14,23 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
-#include <sys/resource.h>
+#include <iostream>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -25,14 +38,128 @@ using namespace std::chrono_literals;
 
 constexpr qint64 MiB = 1024 * 1024;
 
-// The most memory this process has held so far, in bytes.
-qint64 peakMemory() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return qint64(usage.ru_maxrss) * 1024;
+const QString ListPath = QStringLiteral("/2016autoupdate/filelist.htm");
+
+// Every entry of a folder with its bytes; a folder is named with a trailing "/" and its files follow.
+QMap<QString, QByteArray> contents(const QString& folder, const QString& prefix = {}) {
+    QMap<QString, QByteArray> found;
+    for (const QFileInfo& entry :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.isDir() && !entry.isSymLink()) {
+            found.insert(prefix + entry.fileName() + u'/', {});
+            found.insert(contents(entry.filePath(), prefix + entry.fileName() + u'/'));
+            continue;
+        }
+        QFile file(entry.filePath());
+        found.insert(prefix + entry.fileName(),
+                     file.open(QIODevice::ReadOnly) ? file.readAll() : "(unreadable)");
+    }
+    return found;
 }
 
-const QString ListPath = QStringLiteral("/2016autoupdate/filelist.htm");
+// The entries of `after` that differ from `before`, for a readable failure.
+QString differences(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after) {
+    QStringList lines;
+    for (auto it = before.begin(); it != before.end(); ++it)
+        if (!after.contains(it.key()))
+            lines << "gone: " + it.key();
+        else if (after[it.key()] != it.value())
+            lines << "changed: " + it.key() + " holds " + QString::fromLatin1(after[it.key()].left(20));
+    for (auto it = after.begin(); it != after.end(); ++it)
+        if (!before.contains(it.key())) lines << "new: " + it.key();
+    return lines.join(u'\n');
+}
+
+// While it lives, a file that no one may change, rename or remove, the superuser included; made() is false
+// where the file system or the process cannot make it so.
+class ImmutableFile {
+  public:
+    explicit ImmutableFile(const QString& path) : path_(path) { made_ = set(true); }
+    ~ImmutableFile() {
+        if (made_) set(false);
+    }
+    ImmutableFile(const ImmutableFile&) = delete;
+    ImmutableFile& operator=(const ImmutableFile&) = delete;
+    bool made() const { return made_; }
+
+  private:
+    bool set(bool on) {
+        const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+    QString path_;
+    bool made_ = false;
+};
+
+// Runs `program` in a child process traced by this test: the child stops at every entry into and return from
+// a system call, `moment` is asked there, and once it says so the child is killed with SIGKILL before it
+// makes another call. Runs on a thread of its own, which the tracing requires, so that this thread's event
+// loop (the test's server) goes on.
+enum class Kill { AtMoment, MomentNeverCame, TracingRefused };
+constexpr int TracingRefusedStatus = 125;
+Kill killAtMoment(const QString& program, const std::function<bool()>& moment) {
+    const QByteArray path = QFile::encodeName(program);
+    std::atomic<int> outcome{-1};
+    std::thread tracer([&] {
+        const char* argv[] = {path.constData(), nullptr};
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(TracingRefusedStatus);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+            ::execv(path.constData(), const_cast<char* const*>(argv));
+            ::_exit(126);
+        }
+        int status = 0;
+        // Stopped at the start of the program, before anything of it ran.
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) {
+            outcome =
+                int(WIFEXITED(status) && WEXITSTATUS(status) == TracingRefusedStatus ? Kill::TracingRefused
+                                                                                     : Kill::MomentNeverCame);
+            return;
+        }
+        ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+        QElapsedTimer clock;
+        clock.start();
+        int pass = 0; // a signal for the child goes on to it
+        for (;;) {
+            if (::ptrace(PTRACE_SYSCALL, child, nullptr, pass) != 0 || ::waitpid(child, &status, 0) != child)
+                break;
+            if (WIFEXITED(status) || WIFSIGNALED(status)) {
+                outcome = int(Kill::MomentNeverCame);
+                return;
+            }
+            pass = 0;
+            const int stop = WSTOPSIG(status);
+            if (stop != (SIGTRAP | 0x80)) {
+                if (stop != SIGTRAP) pass = stop;
+                continue;
+            }
+            if (moment()) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                outcome = int(Kill::AtMoment);
+                return;
+            }
+            if (clock.elapsed() > 60000) break;
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        outcome = int(Kill::MomentNeverCame);
+    });
+    [[maybe_unused]] const bool ended = QTest::qWaitFor([&] { return outcome >= 0; }, 120000);
+    tracer.join();
+    return Kill(outcome.load());
+}
 
 class InternetUpdater : public AppTest {
   protected:
@@ -133,7 +260,9 @@ TEST_F(InternetUpdater, AnUpdateIsAllOrNothingAFailedOrShortFileKeepsEveryOldFil
         EXPECT_EQ(u.Label1->Caption(),
                   QStringLiteral("Failure to connect \r\n\r\nNo file was updated: every file of "
                                  "the Vendrel is as it was."));
-        EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 2 files updated \r\n2 file(s) failed to update"));
+        // The summary says what the status line says: no file was updated.
+        EXPECT_EQ(u.Label5->Caption(),
+                  QStringLiteral(" No files were updated \r\n2 file(s) failed to update"));
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Vendrel Update"));
         EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Warning - one or more files failed to update"));
@@ -154,6 +283,184 @@ TEST_F(InternetUpdater, AnUpdateIsAllOrNothingAFailedOrShortFileKeepsEveryOldFil
                                    QStringLiteral("missing.txt ...successfully updated")}));
     EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 2 files updated "));
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(InternetUpdater, ARenameIntoPlaceRefusedForTheSecondOfThreeFilesPutsEveryOldFileBack) {
+    server.page(ListPath, "first.txt--4\r\nsecond.txt--4\r\nthird.txt--4\r\n");
+    serveFile("first.txt", "NEW1");
+    serveFile("second.txt", "NEW2");
+    serveFile("third.txt", "NEW3");
+    for (const bool immutable : {false, true}) {
+        SCOPED_TRACE(immutable ? "the second file is immutable"
+                               : "a folder with a file stands at the second name");
+        programFile("first.txt", "old-1");
+        programFile("third.txt", "old-3");
+        std::unique_ptr<ImmutableFile> locked;
+        int refusal = EISDIR;
+        if (immutable) {
+            QDir(programFolder() + "second.txt").removeRecursively();
+            programFile("second.txt", "old-2");
+            locked = std::make_unique<ImmutableFile>(programFolder() + "second.txt");
+            if (!locked->made()) {
+                std::cout << "[   NOTE   ] this file system cannot make a file immutable: case left out\n";
+                continue;
+            }
+            refusal = EPERM;
+        } else {
+            writeFile(programFolder() + "second.txt/own.txt", "the user's");
+        }
+        const QMap<QString, QByteArray> before = contents(programFolder());
+        dialogs.messages.clear();
+        Updater& u = run();
+        EXPECT_TRUE(server.requested.contains(QStringLiteral("/2016autoupdate/third.txt")))
+            << "every file had arrived before the first took its place";
+        const QMap<QString, QByteArray> after = contents(programFolder());
+        EXPECT_EQ(after, before) << "every old file back, byte for byte, and no copy left:\n"
+                                 << differences(before, after).toStdString();
+        EXPECT_EQ(rows(), QStringList({QString(), QStringLiteral("first.txt...unable to update file"),
+                                       QStringLiteral("second.txt...unable to update file"),
+                                       QStringLiteral("third.txt...unable to update file")}));
+        EXPECT_EQ(u.Label1->Caption(),
+                  "The new files could not be put in place (second.txt: " +
+                      QString::fromLocal8Bit(std::strerror(refusal)) +
+                      ").\r\n\r\nNo file was updated: every file of the Vendrel is as it was.");
+        EXPECT_EQ(u.Label5->Caption(),
+                  QStringLiteral(" No files were updated \r\n3 file(s) failed to update"));
+        EXPECT_EQ(dialogs.texts(),
+                  QStringList{QStringLiteral("Warning - one or more files failed to update")});
+        EXPECT_FALSE(u.Timer2.isActive());
+        server.requested.clear();
+    }
+
+    // Without the obstacle, the same update puts all three in place.
+    QDir(programFolder() + "second.txt").removeRecursively();
+    QFile::remove(programFolder() + "second.txt");
+    Updater& u = run();
+    EXPECT_EQ(programBytes("first.txt"), QByteArray("NEW1"));
+    EXPECT_EQ(programBytes("second.txt"), QByteArray("NEW2"));
+    EXPECT_EQ(programBytes("third.txt"), QByteArray("NEW3"));
+    EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 3 files updated "));
+}
+
+// A real updater program killed at a moment the test chooses, while it fetches or puts its files in place;
+// then the next start of the main program, or the next run of the updater, finds the folder mixed or littered
+// with the killed run's files. Another run's copies (by their names) are none of its business.
+class KilledUpdate : public InternetUpdater {
+  protected:
+    void SetUp() override {
+        InternetUpdater::SetUp();
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(UPDATER_PROGRAM), programFolder() + "Vendrel-Internet-Update"));
+        server.page(ListPath, "first.txt--4\r\nsecond.txt--4\r\nthird.txt--4\r\n");
+        programFile("first.txt.vdlold-ZZZZZZ", "someone else's");
+        programFile("second.txt.vdlnew-ZZZZZZ", "someone else's");
+    }
+
+    enum class Moment {
+        SecondComingIn, // the first file fetched, the second arriving
+        FirstInPlace,   // the first new file stands in place
+        AllInPlace,     // every new file stands in place, the old ones still aside
+        OldOnesGoing,   // every new file stands and the old ones are going
+    };
+
+    // The old files in place and the new ones served; `before` is the folder as it then is.
+    void oldFolder(Moment moment) {
+        programFile("first.txt", "old-1");
+        programFile("second.txt", "old-2");
+        programFile("third.txt", "old-3");
+        serveFile("first.txt", "NEW1");
+        if (moment == Moment::SecondComingIn)
+            server.stream(QStringLiteral("/2016autoupdate/second.txt"), "N", 50);
+        else
+            serveFile("second.txt", "NEW2");
+        serveFile("third.txt", "NEW3");
+        before = contents(programFolder());
+        allNew = before;
+        allNew["first.txt"] = "NEW1";
+        allNew["second.txt"] = "NEW2";
+        allNew["third.txt"] = "NEW3";
+    }
+
+    // Kills the updater at `moment`.
+    Kill killAt(Moment moment) {
+        const QString folder = programFolder();
+        const QByteArray old1 = "old-1";
+        auto holds = [&](const char* name, const QByteArray& bytes) {
+            QFile file(folder + QString::fromLatin1(name));
+            return file.open(QIODevice::ReadOnly) && file.read(16) == bytes;
+        };
+        auto allInPlace = [&] {
+            return holds("first.txt", "NEW1") && holds("second.txt", "NEW2") && holds("third.txt", "NEW3");
+        };
+        return killAtMoment(folder + "Vendrel-Internet-Update", [&] {
+            switch (moment) {
+            case Moment::SecondComingIn:
+                for (const QString& name :
+                     QDir(folder).entryList({QStringLiteral("second.txt.*")}, QDir::Files))
+                    if (!before.contains(name)) return true;
+                return false;
+            case Moment::FirstInPlace:
+                return holds("first.txt", "NEW1");
+            case Moment::AllInPlace:
+                return allInPlace();
+            case Moment::OldOnesGoing:
+                if (!allInPlace()) return false;
+                for (const QString& name : QDir(folder).entryList(QDir::Files))
+                    if (holds(name.toLatin1().constData(), old1)) return false;
+                return true;
+            }
+            return false;
+        });
+    }
+
+    QMap<QString, QByteArray> before, allNew;
+};
+
+TEST_F(KilledUpdate, TheNextStartOfTheProgramUndoesItOrFinishesItAndLeavesOnlyWhatWasThere) {
+    const struct {
+        Moment moment;
+        const char* what;
+        bool finished; // the run had put every new file in place and recorded so
+    } cases[] = {
+        {Moment::SecondComingIn, "killed while the second file comes in", false},
+        {Moment::FirstInPlace, "killed once the first new file stands", false},
+        {Moment::AllInPlace, "killed once every new file stands", false},
+        {Moment::OldOnesGoing, "killed while the old files go", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        oldFolder(c.moment);
+        const Kill kill = killAt(c.moment);
+        if (kill == Kill::TracingRefused)
+            GTEST_SKIP() << "this system lets no test trace a program it starts";
+        ASSERT_EQ(kill, Kill::AtMoment) << "the moment never came";
+        EXPECT_NE(contents(programFolder()), c.finished ? allNew : before)
+            << "the kill left the run unfinished";
+        start();
+        platform::releaseSingleInstance();
+        const QMap<QString, QByteArray> after = contents(programFolder());
+        const QMap<QString, QByteArray>& expected = c.finished ? allNew : before;
+        EXPECT_EQ(after, expected) << differences(expected, after).toStdString();
+    }
+}
+
+TEST_F(KilledUpdate, TheNextRunOfTheUpdaterPutsTheFolderRightAndThenUpdatesIt) {
+    for (const Moment moment : {Moment::SecondComingIn, Moment::FirstInPlace}) {
+        SCOPED_TRACE(moment == Moment::SecondComingIn ? "killed while the second file comes in"
+                                                      : "killed once the first new file stands");
+        oldFolder(moment);
+        const Kill kill = killAt(moment);
+        if (kill == Kill::TracingRefused)
+            GTEST_SKIP() << "this system lets no test trace a program it starts";
+        ASSERT_EQ(kill, Kill::AtMoment) << "the moment never came";
+        serveFile("second.txt", "NEW2");
+        dialogs.messages.clear();
+        Updater& u = run();
+        const QMap<QString, QByteArray> after = contents(programFolder());
+        EXPECT_EQ(after, allNew) << differences(allNew, after).toStdString();
+        EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 3 files updated "));
+        EXPECT_TRUE(dialogs.messages.empty());
+    }
 }
 
 TEST_F(InternetUpdater, ALinkInTheProgramFolderIsReplacedItselfAndNeverWrittenThrough) {
@@ -205,7 +512,11 @@ TEST_F(InternetUpdater, WithoutAWebAddressItSaysItCannotCheckAndChangesNothing) 
         QDir(programFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     Updater& u = run();
     EXPECT_EQ(u.Label1->Caption(),
-              QStringLiteral("Unable to check if important program updates are available."));
+              QStringLiteral(
+                  "Unable to check if important program updates are available.\r\n\r\nThere is no server "
+                  "to get the Vendrel or its updates from: this installation names no web address of "
+                  "Brisko && Tamber.  Please ask your administrator to update the Vendrel."));
+    EXPECT_TRUE(u.Label1->text().contains(QStringLiteral("Brisko & Tamber"))) << "shown with one ampersand";
     EXPECT_TRUE(server.requested.isEmpty());
     EXPECT_FALSE(QFile::exists(configFolder() + "filelist.htm"));
     EXPECT_EQ(QDir(programFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -215,23 +526,79 @@ TEST_F(InternetUpdater, WithoutAWebAddressItSaysItCannotCheckAndChangesNothing) 
     EXPECT_EQ(u.Command1->Caption(), QStringLiteral("CLICK HERE TO START THE VENDREL"));
     EXPECT_TRUE(u.Command1->isVisibleTo(&u));
     EXPECT_TRUE(dialogs.messages.empty());
+
+    // The reinstallation link asks nothing and starts nothing: it says there is no server.
+    std::vector<QUrl> opened;
+    auto& handler = platform::WebView::externalHandler();
+    const auto saved = handler;
+    handler = [&](const QUrl& address) {
+        opened.push_back(address);
+        return true;
+    };
+    EXPECT_NO_THROW(u.Label2->Click()) << "the updater stays";
+    handler = saved;
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Reinstallation of entire program"));
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral(
+                  "There is no server to get the Vendrel or its updates from: this installation names no "
+                  "web address of Brisko & Tamber.  Please ask your administrator to update the Vendrel."));
+    EXPECT_EQ(dialogs.messages[0].style, vb::vbOKOnly);
 }
 
-TEST_F(InternetUpdater, NamesThatAreNoPlainFileNamesAreNeverFetchedNorWritten) {
-    server.page(ListPath, "../escape.txt--2\r\nsub/inner.txt--2\r\n..--2\r\n/abs.txt--2\r\nsub\\win.txt--2\r\n"
-                          "nodashes\r\n");
-    for (const char* name : {"../escape.txt", "sub/inner.txt", "..", "/abs.txt", "sub\\win.txt"})
+TEST_F(InternetUpdater, LinesThatAreNoNameAndSizeArePassedOverAndNamedWhileTheOthersUpdate) {
+    const QByteArray malformed[] = {"../escape.txt--2",
+                                    "sub/inner.txt--2",
+                                    "..--2",
+                                    "/abs.txt--2",
+                                    "sub\\win.txt--2",
+                                    "nodashes",
+                                    "nosize.txt--",
+                                    "badsize.txt--12x",
+                                    "a.txt.vdlnew-Ab12Cd--2",
+                                    "vdlupdate-record.txt--2"};
+    QByteArray list = "good.txt--3\r\n";
+    for (const QByteArray& line : malformed)
+        list += line + "\r\n";
+    list += "other.txt--2\r\n";
+    server.page(ListPath, list);
+    for (const char* name :
+         {"../escape.txt", "sub/inner.txt", "..", "/abs.txt", "sub\\win.txt", "nosize.txt", "badsize.txt"})
         serveFile(name, "xx");
+    serveFile("good.txt", "NEW");
+    serveFile("other.txt", "OK");
+    programFile("good.txt", "old-old");
     Updater& u = run();
-    EXPECT_EQ(server.requested, QStringList({ListPath}));
+    EXPECT_EQ(server.requested, QStringList({ListPath, QStringLiteral("/2016autoupdate/good.txt"),
+                                             QStringLiteral("/2016autoupdate/other.txt")}));
+    EXPECT_EQ(programBytes("good.txt"), QByteArray("NEW"));
+    EXPECT_EQ(programBytes("other.txt"), QByteArray("OK"));
     EXPECT_FALSE(QFile::exists(programFolder() + "../escape.txt"));
     EXPECT_FALSE(QFile::exists(programFolder() + "sub/inner.txt"));
-    // The first such name ends the update.
-    EXPECT_EQ(rows(), QStringList({QString(), QStringLiteral("../escape.txt...unable to update file")}));
-    EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 1 file updated \r\n1 file(s) failed to update"));
+    EXPECT_FALSE(QFile::exists(programFolder() + "nosize.txt"));
+    EXPECT_EQ(rows(), QStringList({QString(), QStringLiteral("good.txt ...successfully updated"),
+                                   QStringLiteral("other.txt ...successfully updated")}));
+    QString named;
+    for (const QByteArray& line : malformed)
+        named += QStringLiteral("\r\n") + QString::fromLatin1(line);
+    EXPECT_EQ(u.Label5->Caption(), " 2 files updated \r\nNot understood:" + named);
+    EXPECT_TRUE(dialogs.messages.empty()) << "a line passed over is no file that failed";
+
+    // With every file current, a line passed over still keeps the program from starting by itself, and a line
+    // longer than the summary can show is cut.
+    const QByteArray longLine(300, 'L');
+    server.page(ListPath, "good.txt--3\r\n" + longLine + "\r\n");
+    Updater& again = run();
+    EXPECT_EQ(again.Label5->Caption(),
+              " No files were updated \r\nNot understood:\r\n" + QString(37, u'L') + "...");
+    EXPECT_FALSE(again.Timer2.isActive());
+    EXPECT_EQ(again.Command1->Caption(), QStringLiteral("CLICK HERE TO START THE VENDREL"));
+
     for (const char* name : {"2016Vendrel", "vdl-wp", "Vendrel-Internet-Update", "1.jpg", "vdlnoc_july.txt"})
         EXPECT_TRUE(Updater::plainFileName(QString::fromLatin1(name))) << name;
-    for (const char* name : {"", ".", "..", "a/b", "a\\b", "..x", "x..y", ".hidden", "a b", "c:x"})
+    for (const char* name : {"", ".", "..", "a/b", "a\\b", "..x", "x..y", ".hidden", "a b", "c:x",
+                             "a.vdlold-Ab12Cd", "a.vdlsave-Ab12Cd", "vdlupdate.lock"})
         EXPECT_FALSE(Updater::plainFileName(QString::fromLatin1(name))) << name;
 }
 
@@ -361,19 +728,6 @@ TEST_F(InternetUpdater, TheWholeTryAgainButtonReactsBesideTheSummary) {
     EXPECT_TRUE(u.rect().contains(u.Label2->geometry()));
 }
 
-// What the system's loopback connection can hold between the server's writes and the program's reads: the
-// largest receive and send buffers TCP may grow to. A server counts those bytes as sent though the program never
-// read them.
-qint64 bytesInFlightAtMost() {
-    const auto largest = [](const char* file) {
-        QFile f(QString::fromLatin1(file));
-        if (!f.open(QIODevice::ReadOnly)) return 8 * MiB;
-        const QList<QByteArray> fields = f.readAll().simplified().split(' ');
-        return fields.size() == 3 ? fields[2].toLongLong() : 8 * MiB;
-    };
-    return largest("/proc/sys/net/ipv4/tcp_rmem") + largest("/proc/sys/net/ipv4/tcp_wmem");
-}
-
 TEST_F(InternetUpdater, BodiesLongerThanListedStopThereWithoutPilingUpAndKeepTheOldFile) {
     const QString path = QStringLiteral("/2016autoupdate/big.bin");
     const QByteArray piece(64 * 1024, 'z');
@@ -403,7 +757,8 @@ TEST_F(InternetUpdater, BodiesLongerThanListedStopThereWithoutPilingUpAndKeepThe
         EXPECT_LT(peakMemory() - memoryBefore, 16 * MiB);
         EXPECT_EQ(programBytes("big.bin"), QByteArray("old"));
         EXPECT_EQ(rows(), QStringList({QString(), QStringLiteral("big.bin...unable to update file")}));
-        EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 1 file updated \r\n1 file(s) failed to update"));
+        EXPECT_EQ(u.Label5->Caption(),
+                  QStringLiteral(" No files were updated \r\n1 file(s) failed to update"));
         EXPECT_EQ(QDir(programFolder()).entryList({QStringLiteral("big.bin*")}, QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("big.bin")});
     }

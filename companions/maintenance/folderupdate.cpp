@@ -1,0 +1,362 @@
+#include "companions/maintenance/folderupdate.h"
+
+#include "platform/system.h"
+#include "platform/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The update's own working files in the program folder. The lock is held by a running updater only; Qt
+// removes a lock whose process has ended.
+const QString RecordName = QStringLiteral("vdlupdate-record.txt");
+const QString LockName = QStringLiteral("vdlupdate.lock");
+const QString NewMark = QStringLiteral(".vdlnew-");
+const QString OldMark = QStringLiteral(".vdlold-");
+const QString RecordHead = QStringLiteral("Vendrel-Internet-Update record 1");
+constexpr int RunLetters = 6;
+// A record names each file of a list that is at most a megabyte.
+constexpr qint64 RecordLimit = 4 * 1024 * 1024;
+// Room in a name of at most 255 bytes for the marks of the new and old copies and for the writer's own copy.
+constexpr int LongestName = 200;
+
+QByteArray native(const QString& name) {
+    return QFile::encodeName(name);
+}
+
+QString systemReason(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+bool validRun(const QString& run) {
+    static const QRegularExpression letters(QStringLiteral("^[A-Za-z0-9]{%1}$").arg(RunLetters));
+    return letters.match(run).hasMatch();
+}
+
+QString newRun() {
+    static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString run;
+    for (int i = 0; i < RunLetters; ++i)
+        run += QChar::fromLatin1(Letters[QRandomGenerator::system()->bounded(int(sizeof Letters) - 1)]);
+    return run;
+}
+
+const char* phaseWord(int phase) {
+    static const char* const Words[] = {"fetching", "placing", "placed"};
+    return Words[phase];
+}
+
+} // namespace
+
+FolderUpdate::FolderUpdate(const QString& folder) : folder_(folder) {
+    if (!folder_.endsWith(u'/')) folder_ += u'/';
+    // Every rename and removal of a run happens in this one folder, whatever becomes of its path meanwhile.
+    folderHandle_ = ::open(native(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+FolderUpdate::~FolderUpdate() {
+    if (begun_) abandon();
+    lock_.reset();
+    if (folderHandle_ >= 0) ::close(folderHandle_);
+}
+
+bool FolderUpdate::plainFileName(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.+-]*$"));
+    if (name.size() > LongestName || !plain.match(name).hasMatch() || name.contains(QStringLiteral("..")))
+        return false;
+    return name != RecordName && !name.startsWith(LockName) && !name.contains(NewMark) &&
+           !name.contains(OldMark) && !name.contains(QStringLiteral(".vdlsave-"));
+}
+
+QString FolderUpdate::recordPath() const {
+    return folder_ + RecordName;
+}
+
+bool FolderUpdate::lock() {
+    if (folderHandle_ < 0) return false;
+    if (!lock_) {
+        lock_ = std::make_unique<QLockFile>(folder_ + LockName);
+        // A run takes as long as its downloads: a lock is taken over once its process has ended, or, when it
+        // was taken on another computer sharing the folder, after a day.
+        lock_->setStaleLockTime(std::chrono::hours(24));
+    }
+    return lock_->isLocked() || lock_->tryLock(0);
+}
+
+bool FolderUpdate::interrupted() const {
+    struct stat st {};
+    return ::lstat(native(recordPath()).constData(), &st) == 0;
+}
+
+QString FolderUpdate::staging(const File& file) const {
+    return file.name + NewMark + run_;
+}
+
+QString FolderUpdate::aside(const File& file) const {
+    return file.name + OldMark + run_;
+}
+
+QString FolderUpdate::stagingPath(const QString& name) const {
+    return folder_ + name + NewMark + run_;
+}
+
+// ---- The record
+// ---------------------------------------------------------------------------------------------
+
+bool FolderUpdate::writeRecord(Phase phase) {
+    QByteArray text = RecordHead.toLatin1() + "\r\n";
+    text += "run " + run_.toLatin1() + "\r\n";
+    text += QByteArray("phase ") + phaseWord(int(phase)) + "\r\n";
+    for (const File& file : files_)
+        text += "file " + native(file.name) + (file.hadOld ? " kept\r\n" : " new\r\n");
+    textfile::WholeFile record(recordPath(), textfile::WholeFile::Links::ReplaceEntry);
+    if (record.open() && record.write(text) && record.commit()) return true;
+    error_ = QStringLiteral("%1: %2").arg(RecordName, record.errorString());
+    return false;
+}
+
+bool FolderUpdate::readRecord(Phase& phase) {
+    QByteArray bytes;
+    try {
+        bytes = textfile::readBytes(recordPath(), RecordLimit);
+    } catch (const vb::Error&) {
+        error_ = RecordName + QStringLiteral(" cannot be read");
+        return false;
+    }
+    const QStringList lines = textfile::splitLines(QString::fromLatin1(bytes));
+    error_ = RecordName + QStringLiteral(" is damaged");
+    if (lines.size() < 3 || lines[0] != RecordHead) return false;
+    const QStringList run = lines[1].split(u' ');
+    const QStringList phaseLine = lines[2].split(u' ');
+    if (run.size() != 2 || run[0] != u"run" || !validRun(run[1])) return false;
+    if (phaseLine.size() != 2 || phaseLine[0] != u"phase") return false;
+    int found = -1;
+    for (int p = 0; p < 3; ++p)
+        if (phaseLine[1] == QLatin1String(phaseWord(p))) found = p;
+    if (found < 0) return false;
+    std::vector<File> files;
+    for (qsizetype i = 3; i < lines.size(); ++i) {
+        const QStringList f = lines[i].split(u' ');
+        if (f.size() != 3 || f[0] != u"file" || !plainFileName(f[1]) || (f[2] != u"kept" && f[2] != u"new"))
+            return false;
+        files.push_back({f[1], f[2] == u"kept"});
+    }
+    run_ = run[1];
+    phase = Phase(found);
+    files_ = std::move(files);
+    error_.clear();
+    return true;
+}
+
+// ---- Folder steps
+// -------------------------------------------------------------------------------------------
+
+void FolderUpdate::syncFolder() const {
+    if (folderHandle_ >= 0) ::fsync(folderHandle_);
+}
+
+namespace {
+
+bool exists(int folder, const QString& name, struct stat* st = nullptr) {
+    struct stat mine {};
+    return ::fstatat(folder, native(name).constData(), st ? st : &mine, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Removes a file (or link) that the run made; a folder of that name is no file of the run's and stays.
+void removeFile(int folder, const QString& name) {
+    ::unlinkat(folder, native(name).constData(), 0);
+}
+
+} // namespace
+
+// The fetched files and the copies their writer left when it was cut off.
+void FolderUpdate::dropFetched() {
+    QSet<QString> fetched;
+    for (const File& file : files_) {
+        removeFile(folderHandle_, staging(file));
+        fetched.insert(staging(file));
+    }
+    textfile::removeLeftovers(
+        folder_, [&](const QString& name) { return fetched.contains(textfile::savedFileOfLeftover(name)); },
+        0);
+}
+
+void FolderUpdate::dropRecord() {
+    syncFolder();
+    removeFile(folderHandle_, RecordName);
+    // The record's own copy, left when a run was cut off while writing it; only the lock holder writes it.
+    textfile::removeLeftovers(
+        folder_, [](const QString& name) { return textfile::savedFileOfLeftover(name) == RecordName; }, 0);
+    syncFolder();
+    begun_ = false;
+    files_.clear();
+}
+
+// Every old file back at its name, and the new ones gone: the names of the old files that could not be put
+// back.
+QStringList FolderUpdate::undo() {
+    QStringList notPutBack;
+    for (auto file = files_.rbegin(); file != files_.rend(); ++file) {
+        if (file->hadOld) {
+            if (exists(folderHandle_, aside(*file)) &&
+                ::renameat(folderHandle_, native(aside(*file)).constData(), folderHandle_,
+                           native(file->name).constData()) != 0)
+                notPutBack.prepend(file->name);
+        } else if (!exists(folderHandle_, staging(*file))) {
+            // The new file had taken the name that was free before the run.
+            struct stat st {};
+            if (exists(folderHandle_, file->name, &st) && !S_ISDIR(st.st_mode))
+                removeFile(folderHandle_, file->name);
+        }
+    }
+    syncFolder();
+    dropFetched();
+    return notPutBack;
+}
+
+// Every new file stands: the old ones go.
+void FolderUpdate::finish() {
+    for (const File& file : files_)
+        if (file.hadOld) removeFile(folderHandle_, aside(file));
+    dropFetched();
+    dropRecord();
+}
+
+// ---- A run
+// --------------------------------------------------------------------------------------------------
+
+FolderUpdate::Outcome FolderUpdate::recover() {
+    Outcome outcome;
+    Phase phase = Phase::Fetching;
+    if (!readRecord(phase)) {
+        outcome.done = false;
+        outcome.failure = error_;
+        return outcome;
+    }
+    switch (phase) {
+    case Phase::Placed:
+        finish();
+        return outcome;
+    case Phase::Placing:
+        outcome.notPutBack = undo();
+        break;
+    case Phase::Fetching:
+        dropFetched();
+        break;
+    }
+    if (!outcome.notPutBack.isEmpty()) {
+        outcome.done = false;
+        return outcome;
+    }
+    dropRecord();
+    return outcome;
+}
+
+bool FolderUpdate::begin(const QStringList& names) {
+    run_ = newRun();
+    files_.clear();
+    for (const QString& name : names)
+        files_.push_back({name, false});
+    begun_ = true;
+    if (writeRecord(Phase::Fetching)) return true;
+    abandon();
+    return false;
+}
+
+bool FolderUpdate::arrived(const QString& name) {
+    const QString staged = name + NewMark + run_;
+    const QByteArray fetched = native(staged);
+    struct stat mine {};
+    if (!exists(folderHandle_, staged, &mine) || !S_ISREG(mine.st_mode)) {
+        error_ = QStringLiteral("%1: %2").arg(name, systemReason(ENOENT));
+        return false;
+    }
+    struct stat old {};
+    if (exists(folderHandle_, name, &old) && S_ISREG(old.st_mode)) {
+        // A replaced file keeps its mode, and its owner and group where the user may give them (the
+        // superuser); otherwise it is the user's, as any file the user adds to the folder.
+        if (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) {
+            [[maybe_unused]] const int given =
+                ::fchownat(folderHandle_, fetched.constData(), old.st_uid, old.st_gid, AT_SYMLINK_NOFOLLOW);
+        }
+        if (::fchmodat(folderHandle_, fetched.constData(), old.st_mode & 07777, 0) == 0) return true;
+    } else {
+        const bool program = QFileInfo(name).suffix().isEmpty();
+        if (::fchmodat(folderHandle_, fetched.constData(), program ? 0755 : 0644, 0) == 0) return true;
+    }
+    error_ = QStringLiteral("%1: %2").arg(name, systemReason(errno));
+    return false;
+}
+
+FolderUpdate::Outcome FolderUpdate::putInPlace() {
+    Outcome outcome;
+    // An old file, or a link in its place, is kept aside; anything else at the name (a folder) is no file to
+    // replace, and the rename into it fails.
+    for (File& file : files_) {
+        struct stat st {};
+        file.hadOld = exists(folderHandle_, file.name, &st) && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
+    }
+    if (!writeRecord(Phase::Placing)) {
+        abandon();
+        outcome.done = false;
+        outcome.failure = error_;
+        return outcome;
+    }
+    for (const File& file : files_) {
+        if (file.hadOld) {
+            if (::renameat(folderHandle_, native(file.name).constData(), folderHandle_,
+                           native(aside(file)).constData()) != 0) {
+                outcome.failure = QStringLiteral("%1: %2").arg(file.name, systemReason(errno));
+                break;
+            }
+            // The old file is on the disk aside before its name can hold the new one.
+            syncFolder();
+        }
+        if (::renameat(folderHandle_, native(staging(file)).constData(), folderHandle_,
+                       native(file.name).constData()) != 0) {
+            outcome.failure = QStringLiteral("%1: %2").arg(file.name, systemReason(errno));
+            break;
+        }
+    }
+    syncFolder();
+    if (outcome.failure.isEmpty() && !writeRecord(Phase::Placed)) outcome.failure = error_;
+    if (outcome.failure.isEmpty()) {
+        finish();
+        return outcome;
+    }
+    outcome.done = false;
+    outcome.notPutBack = undo();
+    // With an old file still aside the record stays, for the next run to put it back.
+    if (outcome.notPutBack.isEmpty()) dropRecord();
+    begun_ = false;
+    return outcome;
+}
+
+void FolderUpdate::abandon() {
+    if (!begun_) return;
+    dropFetched();
+    dropRecord();
+}
+
+void finishInterruptedUpdate(const QString& programFolder) {
+    QString folder = programFolder;
+    if (!folder.endsWith(u'/')) folder += u'/';
+    // Only a run that was cut off leaves these; a folder the user cannot change is left to an administrator.
+    if (!QFileInfo::exists(folder + RecordName) && !QFileInfo::exists(folder + LockName)) return;
+    if (!platform::folderWritable(folder)) return;
+    FolderUpdate update(folder);
+    if (!update.lock()) return;
+    if (update.interrupted()) update.recover();
+}

@@ -1,0 +1,97 @@
+#pragma once
+// Putting the files of an update in place in the program folder, all or nothing, even across a kill or a
+// power cut.
+//
+// Each new file is fetched into a name of its own beside the file it replaces ("<name>.vdlnew-<run>"). Once
+// every one has arrived, each old file is renamed aside ("<name>.vdlold-<run>") and its new file renamed
+// into its place; only when every new file stands are the old ones removed. A failure on the way renames
+// every old file back. A record in the program folder, written whole and synced before each phase, names the
+// files of the run, so that the next run of the updater, or the next start of the main program, finishes a
+// run cut off after its last new file stood and undoes any other: the folder never stays half old, half new.
+// The record names every file the run made, so that only those are ever removed.
+//
+//     FolderUpdate folder(ap);
+//     if (!folder.lock() || !folder.recover().done) ...;     // an earlier run finished or undone
+//     folder.begin(names);                                   // then fetch each into folder.stagingPath(name)
+//     const FolderUpdate::Outcome outcome = folder.putInPlace();
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class QLockFile;
+
+class FolderUpdate {
+  public:
+    // `folder`: the program folder, with a trailing separator.
+    explicit FolderUpdate(const QString& folder);
+    // A run begun and neither put in place nor abandoned drops what it fetched.
+    ~FolderUpdate();
+    FolderUpdate(const FolderUpdate&) = delete;
+    FolderUpdate& operator=(const FolderUpdate&) = delete;
+
+    // Whether `name` is a plain file name that an update may bring into the program folder: no folder part,
+    // no name of the update's own working files, short enough to leave room for them.
+    static bool plainFileName(const QString& name);
+
+    // Takes the folder for this process: false while another run holds it, or when the folder cannot hold
+    // the lock. A run killed before its end holds nothing.
+    bool lock();
+    // Whether an earlier run left its record: it was cut off before its end.
+    bool interrupted() const;
+
+    struct Outcome {
+        bool done = true;       // the run (or the earlier run) reached its end, or was undone wholly
+        QString failure;        // what went wrong, naming the file concerned and the system's reason
+        QStringList notPutBack; // old files that could not be put back: the record stays for the next run
+    };
+    // Finishes or undoes the run an earlier process left (after lock()). Not done when its record cannot be
+    // read, or an old file cannot be put back.
+    Outcome recover();
+
+    // Records a run that brings `names`, before any of them is fetched (after lock()). False, with
+    // errorString(), when the record cannot be written.
+    bool begin(const QStringList& names);
+    // Where the new bytes of `name` go before they take its place.
+    QString stagingPath(const QString& name) const;
+    // Once the new bytes of `name` stand whole at stagingPath(): they get the old file's owner, group and
+    // mode, or for a new name those of a program file (one without a suffix can run). False, with
+    // errorString(), when the mode cannot be given.
+    bool arrived(const QString& name);
+    // Puts every fetched file in place, or none: on a failure every old file is renamed back.
+    Outcome putInPlace();
+    // Drops the fetched files of a run that does not put them in place, and its record.
+    void abandon();
+    QString errorString() const { return error_; }
+
+  private:
+    enum class Phase { Fetching, Placing, Placed };
+    struct File {
+        QString name;
+        bool hadOld = false; // an old file (or link) stood at the name and is kept aside
+    };
+    bool writeRecord(Phase phase);
+    bool readRecord(Phase& phase);
+    QString staging(const File& file) const;
+    QString aside(const File& file) const;
+    QStringList undo();
+    void finish();
+    void dropFetched();
+    void dropRecord();
+    void syncFolder() const;
+    QString recordPath() const;
+
+    QString folder_;
+    int folderHandle_ = -1;
+    std::unique_ptr<QLockFile> lock_;
+    QString run_;
+    std::vector<File> files_;
+    bool begun_ = false;
+    QString error_;
+};
+
+// For the main program's start-up: finishes or undoes an update that was cut off, unless a run of the
+// updater is going on or the folder cannot be changed. Says nothing; the updater reports what it cannot
+// mend itself.
+void finishInterruptedUpdate(const QString& programFolder);

@@ -312,14 +312,30 @@ void Form1::Command10_Click() {
     if (f2open.startsWith(u'"')) f2open.remove(0, 1);
     if (f2open.endsWith(u'"')) f2open.chop(1);
 
+    // A save in place that was cut off left the file, which may hold parts of two cases, and its earlier
+    // version: the user chooses, and is told.
+    QString source = f2open;
+    if (const QString kept = textfile::keptVersionOf(f2open); !kept.isEmpty()) {
+        const int answer = vb::MsgBox(
+            QStringLiteral("The last save of the file ") + f2open +
+                QStringLiteral(" did not finish: the file may hold parts of two cases.") + Cr + Cr +
+                QStringLiteral("Its earlier version was kept.  Do you want to open the earlier version?") +
+                Cr + Cr + QStringLiteral("Yes opens the earlier version, No opens the file as it is now."),
+            vb::vbYesNoCancel | vb::vbExclamation, QStringLiteral("Unfinished save"));
+        if (answer == vb::vbCancel) return;
+        if (answer == vb::vbYes) source = kept;
+    }
     QByteArray bytes;
     try {
-        bytes = textfile::readBytes(f2open);
+        // Read under a shared lock, so that no save of the file is half done while it is read.
+        bytes = textfile::readBytes(source, clientfile::FileLimit, textfile::Lock::Shared);
     } catch (const vb::Error& e) {
+        const auto* failure = dynamic_cast<const textfile::FileError*>(&e);
         clientFileRefused(f2open,
                           e.number() == vb::ErrFileNotFound || e.number() == vb::ErrPathNotFound
                               ? QStringLiteral("The file was not found.")
-                              : QStringLiteral("The file cannot be read (error %1).").arg(e.number()));
+                          : failure ? QStringLiteral("The file cannot be read: ") + failure->reason() + u'.'
+                                    : QStringLiteral("The file cannot be read (error %1).").arg(e.number()));
         return;
     }
     if (!fromCommandLine) {
@@ -461,15 +477,24 @@ void Form1::Command11_Click() {
     }
     QList<int> lost;
     const QByteArray bytes = clientfile::encode(lines, &lost);
-    QString error;
+    // A file the program would refuse to open is not written.
+    if (bytes.size() > clientfile::FileLimit) {
+        vb::MsgBox(QStringLiteral("The file has not been saved: the case is too large for a client file.") +
+                   Cr + Cr + QStringLiteral("The file ") + f2save + QStringLiteral(" has not been changed."));
+        return;
+    }
+    QString error, keptCopy;
     bool oldFileKept = true;
-    if (!clientfile::saveBytes(f2save, bytes, &error, &oldFileKept)) {
+    if (!clientfile::saveBytes(f2save, bytes, &error, &oldFileKept, &keptCopy)) {
         vb::MsgBox(QStringLiteral("The file has not been saved: ") + error + Cr + Cr +
                    QStringLiteral("The file ") + f2save +
                    (oldFileKept
                         ? QStringLiteral(" has not been changed.")
                         : QStringLiteral(" could not be put back as it was and may be damaged.  Please "
-                                         "save the case again, under another name if need be.")));
+                                         "save the case again, under another name if need be.") +
+                              (keptCopy.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral("  Its earlier version is kept in ") + keptCopy + u'.')));
         return;
     }
     f7old = 0;

@@ -6,6 +6,7 @@
 #include "platform/textfile.h"
 
 #include <cmath>
+#include <utility>
 
 namespace clientfile {
 
@@ -39,6 +40,29 @@ QString decode(const QByteArray& bytes) {
 QString quoted(const QString& s) {
     return QStringLiteral("\"") + (s.size() > 40 ? s.left(40) + QStringLiteral("...") : s) +
            QStringLiteral("\"");
+}
+
+// Whether a fixed part has every value that the writer writes the same for every case at its own line: the
+// empty and reserved lines, the headings, the ticks in the number form. A value shifted by a line of another
+// value meets one of them.
+bool layoutHolds(const QStringList& fixed) {
+    auto line = [&fixed](int n) -> const QString& { return fixed[n - 1]; };
+    const std::pair<int, int> empty[] = {{76, 76},   {90, 90},   {92, 92},   {172, 184}, {204, 204},
+                                         {220, 282}, {292, 293}, {316, 317}, {328, 329}, {364, 364},
+                                         {373, 373}, {380, 381}, {603, 603}, {609, 782}};
+    for (const auto& [first, last] : empty)
+        for (int n = first; n <= last; ++n)
+            if (!line(n).isEmpty()) return false;
+    for (int n = 2; n <= FixedLines; ++n)
+        if (isTickLine(n) && line(n) != QLatin1String(" 0 ") && line(n) != QLatin1String(" 1 ") &&
+            line(n) != QLatin1String(" 2 "))
+            return false;
+    const auto zeroOrOne = [](const QString& v) {
+        return v == QLatin1String("0") || v == QLatin1String("1");
+    };
+    return line(526) == QLatin1String("Employer Information") &&
+           line(590) == QLatin1String("Child Information") && zeroOrOne(line(601)) && zeroOrOne(line(602)) &&
+           line(606) == QLatin1String(" 0 ") && line(607) == QLatin1String(" 0 ");
 }
 
 } // namespace
@@ -75,8 +99,39 @@ std::optional<Content> parse(const QByteArray& bytes, Problem* problem) {
     };
     if (total < FixedLines) return endsEarly(total + 1);
 
+    // The stream part begins behind the marker. The fixed part never holds the marker (a value that reads so
+    // is written with a trailing blank); a file whose case notes were written with their line breaks, by
+    // installations that wrote them so, has it further on, and its notes run over several lines.
     Content c;
-    c.fixed = lines.mid(0, FixedLines);
+    int pos = -1;
+    for (int i = FixedLines; i < total && pos < 0; ++i) {
+        if (lines[i] != BeginStream) continue;
+        if (i == FixedLines) {
+            c.fixed = lines.mid(0, FixedLines);
+        } else {
+            const int extra = i - FixedLines;
+            QStringList joined = lines.mid(0, NotesLine - 1);
+            joined << lines.mid(NotesLine - 1, extra + 1).join(LineBreakMark);
+            joined << lines.mid(NotesLine + extra, i - NotesLine - extra);
+            // Read so only when every other value is then at its own line; a later marker line may still be
+            // the real one, should a line of the notes have read "begin stream".
+            if (!layoutHolds(joined)) continue;
+            c.fixed = joined;
+        }
+        pos = i + 1;
+    }
+    if (pos < 0) {
+        if (total == FixedLines) return endsEarly(FixedLines + 1);
+        const qsizetype marker = lines.indexOf(BeginStream, FixedLines);
+        if (marker > FixedLines)
+            return fail(
+                QStringLiteral("The file has %1 lines before the line \"begin stream\", where a client file "
+                               "has %2, and the lines in excess are not the line breaks of its case notes. "
+                               "The file is damaged.")
+                    .arg(marker)
+                    .arg(FixedLines));
+        return fail(QStringLiteral("The line \"begin stream\" is missing. The file is damaged."));
+    }
     for (int n = 2; n <= FixedLines; ++n) {
         const QString& value = c.line(n);
         if (isTickLine(n)) {
@@ -93,20 +148,6 @@ std::optional<Content> parse(const QByteArray& bytes, Problem* problem) {
                             .arg(quoted(value)),
                         n);
         }
-    }
-
-    // The stream part begins behind the marker. The fixed part never holds the marker (a value that reads
-    // so is written with a trailing blank), and a file whose notes once held line breaks has it further on.
-    int pos = -1;
-    for (int i = FixedLines; i < total; ++i) {
-        if (lines[i] == BeginStream) {
-            pos = i + 1;
-            break;
-        }
-    }
-    if (pos < 0) {
-        if (total == FixedLines) return endsEarly(FixedLines + 1);
-        return fail(QStringLiteral("The line \"begin stream\" is missing. The file is damaged."));
     }
 
     auto count = [&](int& out) -> std::optional<Problem> {

@@ -12,6 +12,10 @@
 namespace clientfile {
 
 constexpr int FixedLines = 783;
+// A client file is about 10 KB; one far larger than any case makes is refused unread, and no case is written
+// larger.
+constexpr qint64 FileLimit = 4 * 1024 * 1024;
+constexpr int NotesLine = 382; // the case notes
 constexpr int ListCount = 22; // the affidavit lists: 9 asset sections, 12 expense categories, installments
 inline const QString BeginStream = QStringLiteral("begin stream");
 inline const QString EndStream = QStringLiteral("end stream");
@@ -40,7 +44,9 @@ struct Problem {
 
 // Reads and checks a client file. Fails on an empty file, a first line that does not begin with "QUSK", a
 // file that ends before "end stream", a tick line that holds no tick, a count that is no whole 16-bit number,
-// and a missing "begin stream" or "end stream".
+// and a missing "begin stream" or "end stream". A fixed part longer than 783 lines is read with the lines in
+// excess joined back into the case notes (where they came from: their line breaks) when every other value is
+// then at its own line, and fails otherwise; no value is ever read from another value's line.
 std::optional<Content> parse(const QByteArray& bytes, Problem* problem = nullptr);
 
 // The number read at the start of a line, rounded to a whole number as a 16-bit integer holds it (client

@@ -6,11 +6,13 @@
 
 namespace clientfile {
 
-bool saveBytes(const QString& path, const QByteArray& bytes, QString* error, bool* oldFileKept) {
+bool saveBytes(const QString& path, const QByteArray& bytes, QString* error, bool* oldFileKept,
+               QString* keptCopy) {
     textfile::WholeFile file(path);
     if (file.open() && file.write(bytes) && file.commit()) return true;
     *error = file.errorString();
     *oldFileKept = file.oldFileKept();
+    if (keptCopy) *keptCopy = file.keptCopy();
     return false;
 }
 

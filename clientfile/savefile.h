@@ -7,7 +7,9 @@
 namespace clientfile {
 
 // False, with the system's reason in `error`, when the file cannot be written whole; the old file is then
-// unchanged, except where a write in place could not even put the old bytes back (`oldFileKept` false).
-bool saveBytes(const QString& path, const QByteArray& bytes, QString* error, bool* oldFileKept);
+// unchanged, except where a write in place could not even put the old bytes back (`oldFileKept` false; they
+// are then in `keptCopy`).
+bool saveBytes(const QString& path, const QByteArray& bytes, QString* error, bool* oldFileKept,
+               QString* keptCopy = nullptr);
 
 } // namespace clientfile

@@ -34,12 +34,14 @@ QString unicodeEscape(char16_t unit) {
     return QStringLiteral("\\u%1?").arg(int(qint16(unit)));
 }
 
-void report(const Plan& plan, int number, int step) {
+// `notPutBack`: a document written in place whose old bytes could not be put back says so behind the message.
+void report(const Plan& plan, int number, int step, const QString& notPutBack = {}) {
     QString text = plan.message;
     if (plan.showNumbers) {
         text += QString::number(number);
         if (plan.numbered) text += QStringLiteral(", ") + QString::number(step);
     }
+    if (!notPutBack.isEmpty()) text += QStringLiteral("\r\n\r\n") + notPutBack;
     vb::MsgBox(text);
 }
 
@@ -89,7 +91,9 @@ QString documentPath(Forms& forms, const QString& fileName) {
 
 void writeDocument(Forms& forms, const QString& fileName, const QString& rtf) {
     try {
-        textfile::writeBytes(documentPath(forms, fileName), fileBytes(rtf));
+        // A document holds the case's private data: it is the user's alone.
+        textfile::writeBytes(documentPath(forms, fileName), fileBytes(rtf),
+                             textfile::WholeFile::Access::Private);
     } catch (vb::Error& e) {
         e.setStep(555);
         throw;
@@ -139,7 +143,7 @@ bool run(Forms& forms, const Plan& plan, const QString& rtf) {
                 return false;
             }
         }
-        report(plan, e.number(), failed);
+        report(plan, e.number(), failed, textfile::notPutBack(documentPath(forms, plan.fileName), e));
         return false;
     }
 }

@@ -32,11 +32,22 @@ template <class W> W& windowOf(vb::Form& f, vb::Image* W::*) {
     return static_cast<W&>(f);
 }
 
-// A failure inside the installation checks: the error and the folder of the file it concerns.
+// A failure inside the installation checks: the folder of the file it concerns, and what the message says
+// of it.
 struct CheckFailure {
-    vb::Error error;
     QString folder;
+    QString words;
 };
+
+// The advice of the access messages; a failure that is no refusal of access (a full disk) gives its own
+// reason instead.
+const QString ReadOnlyAdvice =
+    QStringLiteral("Make sure these files are not marked 'Read Only'.") + CrLf + CrLf +
+    QStringLiteral("Make sure you have read/write access to all the files in that folder.");
+
+CheckFailure checkFailure(const vb::Error& e, const QString& folder) {
+    return {folder, textfile::failureWords(e, ReadOnlyAdvice)};
+}
 
 } // namespace
 
@@ -55,7 +66,8 @@ void Form1::getprogrampaths() {
     if (!userp.endsWith(u'/')) userp += u'/';
     userppreviousyear = userp + QStringLiteral("2016VDLConfig/");
     userp += QStringLiteral("2016VDLConfig/");
-    QDir().mkpath(userp);
+    // The folder holds the case's documents, a child's social security number among them: the user's alone.
+    platform::makePrivateFolder(userp);
 }
 
 void Form1::checkifwordprocessorselected() {
@@ -75,11 +87,9 @@ void Form1::checkifwordprocessorselected() {
 }
 
 void Form1::binary2text() {
-    auto accessMessage = [this](const QString& folder) {
+    auto accessMessage = [this](const CheckFailure& failure) {
         vb::MsgBox(QStringLiteral("Unable to access to a file in the folder location: ") + CrLf + CrLf +
-                   folder + CrLf + CrLf +
-                   QStringLiteral("Make sure these files are not marked 'Read Only'.") + CrLf + CrLf +
-                   QStringLiteral("Make sure you have read/write access to all the files in that folder."));
+                   failure.folder + CrLf + CrLf + failure.words);
         Show();
         forms.Form24().Hide();
     };
@@ -89,12 +99,12 @@ void Form1::binary2text() {
         try {
             textfile::writeLines(testFile, {QStringLiteral("test")});
         } catch (const vb::Error& e) {
-            if (textfile::isAccessError(e.number())) throw CheckFailure{e, userp};
+            if (textfile::isAccessError(e.number())) throw checkFailure(e, userp);
             helpaccesserror();
         }
         if (QFileInfo::exists(testFile) && !QFile::remove(testFile)) {
             if (!(QFileInfo(userp).permissions() & QFileDevice::WriteOwner))
-                throw CheckFailure{vb::Error(vb::ErrPermissionDenied), userp};
+                throw CheckFailure{userp, ReadOnlyAdvice};
             helpaccesserror();
         }
         // 2. Line-end repair of the shipped text files. Every repair is known before any is written: an
@@ -108,7 +118,7 @@ void Form1::binary2text() {
             try {
                 bytes = textfile::readBytes(path, textfile::kDataFileLimit);
             } catch (const vb::Error& e) {
-                if (textfile::isAccessError(e.number())) throw CheckFailure{e, ap};
+                if (textfile::isAccessError(e.number())) throw checkFailure(e, ap);
                 continue; // a missing file is not created; one far too large is not read
             }
             // Lines end at a carriage return (a CR LF pair ends one line); a line feed alone does not end a
@@ -137,13 +147,13 @@ void Form1::binary2text() {
             bool writable = platform::folderWritable(ap);
             for (const auto& [path, repaired] : repairs)
                 writable = writable && (QFileInfo(path).permissions() & QFileDevice::WriteOwner);
-            if (!writable) throw CheckFailure{vb::Error(vb::ErrPermissionDenied), ap};
+            if (!writable) throw CheckFailure{ap, ReadOnlyAdvice};
         }
         for (const auto& [path, repaired] : repairs) {
             try {
                 textfile::writeBytes(path, repaired);
             } catch (const vb::Error& e) {
-                if (textfile::isAccessError(e.number())) throw CheckFailure{e, ap};
+                if (textfile::isAccessError(e.number())) throw checkFailure(e, ap);
             }
         }
         // 3. School-district surtax lists.
@@ -155,7 +165,7 @@ void Form1::binary2text() {
             f7.Combo4->AddItems(districts);
         } catch (const vb::Error& e) {
             silentload = 0;
-            if (textfile::isAccessError(e.number())) throw CheckFailure{e, ap};
+            if (textfile::isAccessError(e.number())) throw checkFailure(e, ap);
             if (e.number() == vb::ErrOutOfMemory) tooLarge(ap + QStringLiteral("vdlsrtx.txt"));
         }
         silentload = 0;
@@ -164,18 +174,18 @@ void Form1::binary2text() {
         try {
             option = vb::val(textfile::readFirstLine(userp + QStringLiteral("vdl-passcheck.txt")));
         } catch (const vb::Error& e) {
-            if (textfile::isAccessError(e.number())) throw CheckFailure{e, userp};
+            if (textfile::isAccessError(e.number())) throw checkFailure(e, userp);
             try {
                 textfile::writeLines(userp + QStringLiteral("vdl-passcheck.txt"), {vb::printNumber(0)});
             } catch (const vb::Error& w) {
-                if (textfile::isAccessError(w.number())) throw CheckFailure{w, userp};
+                if (textfile::isAccessError(w.number())) throw checkFailure(w, userp);
             }
             return;
         }
         if (option == 1) Check21->setValue(1);
     } catch (const CheckFailure& failure) {
         silentload = 0;
-        accessMessage(failure.folder);
+        accessMessage(failure);
     }
 }
 
@@ -237,9 +247,11 @@ void Form1::tooLarge(const QString& path) {
 
 void Form1::removeLeftoverCopies() {
     // A save cut off (the computer or the program stopped) leaves a complete copy under a temporary name that
-    // only this program gives. In the configuration folder only this user's copies are written, and this one
-    // holds the lock; the program folder may be shared, so a copy there is left alone while another program
-    // could still be writing it. Files named by any other rule are the user's, whatever they look like.
+    // only this program gives. Only the running user's own copies go: in the configuration folder this copy
+    // of the program holds the lock; the program folder may be shared, so a copy there is left alone while
+    // another program could still be writing it. Files named by any other rule are the user's, whatever they
+    // look like, and so are the kept versions of saves in place that were cut off: they are a file's way
+    // back.
     textfile::removeLeftovers(
         userp, [](const QString& name) { return !textfile::savedFileOfLeftover(name).isEmpty(); }, 0);
     const QStringList shipped{QStringLiteral("vdlhelp.txt"),     QStringLiteral("vdlsrtx.txt"),
@@ -341,8 +353,10 @@ void Form1::remember() {
         if (!textfile::isAccessError(e.number()) && e.number() != vb::ErrPathNotFound) return;
         vb::MsgBox(QStringLiteral("Unable to access to the file: ") + CrLf + CrLf + userp +
                    QStringLiteral("vdlmem.txt") + CrLf + CrLf +
-                   QStringLiteral("Make sure this file is not marked 'Read Only'.") + CrLf + CrLf +
-                   QStringLiteral("Make sure you have read/write access to all the files in that folder."));
+                   textfile::failureWords(
+                       e, QStringLiteral("Make sure this file is not marked 'Read Only'.") + CrLf + CrLf +
+                              QStringLiteral("Make sure you have read/write access to all the files in that "
+                                             "folder.")));
         Show();
         forms.Form24().Hide();
     }
@@ -396,9 +410,7 @@ void Form1::Check21_Click() {
     } catch (const vb::Error& e) {
         if (!textfile::isAccessError(e.number()) && e.number() != vb::ErrPathNotFound) return;
         vb::MsgBox(QStringLiteral("Unable to access to a file in the folder location: ") + CrLf + CrLf +
-                   userp + CrLf + CrLf + QStringLiteral("Make sure these files are not marked 'Read Only'.") +
-                   CrLf + CrLf +
-                   QStringLiteral("Make sure you have read/write access to all the files in that folder."));
+                   userp + CrLf + CrLf + textfile::failureWords(e, ReadOnlyAdvice));
         Show();
         forms.Form24().Hide();
     }

@@ -25,23 +25,22 @@ Installation Installation::read(const QString& programFolder) {
     const QString local = QUrl::fromLocalFile(programFolder + QStringLiteral("web")).toString();
     // The file is read as UTF-8 when it is valid UTF-8, else as Windows-1252 (as an editor of that system
     // saves it); the settings reader takes UTF-8 only, so a Windows-1252 file is handed to it converted.
-    QString path = Installation::path(programFolder);
-    QTemporaryFile converted;
-    QFile file(path);
-    if (file.size() > textfile::kSettingsFileLimit) {
-        // Far too large to be the installation's file: damaged, the defaults apply.
-        if (converted.open()) path = converted.fileName();
-    } else if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        [[maybe_unused]] const QString asUtf8 = utf8.decode(bytes);
-        if (utf8.hasError() && converted.open()) {
-            converted.write(textfile::decode(bytes).toUtf8());
-            converted.flush();
-            path = converted.fileName();
-        }
+    // A file far too large to be the installation's, or a pipe or a device in its place, is not read: the
+    // defaults apply. The settings reader is given a copy of what was read, never the path again.
+    QByteArray bytes;
+    try {
+        bytes = textfile::readBytes(Installation::path(programFolder), textfile::kSettingsFileLimit);
+    } catch (const vb::Error&) {
     }
-    QSettings ini(path, QSettings::IniFormat);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    [[maybe_unused]] const QString asUtf8 = utf8.decode(bytes);
+    if (utf8.hasError()) bytes = textfile::decode(bytes).toUtf8();
+    QTemporaryFile copy;
+    if (copy.open()) {
+        copy.write(bytes);
+        copy.flush();
+    }
+    QSettings ini(copy.fileName(), QSettings::IniFormat);
     in.firmName = ini.value(QStringLiteral("Firm/Name")).toString();
     in.lawyerName = ini.value(QStringLiteral("Firm/Lawyer")).toString();
     in.lawyers = ini.value(QStringLiteral("Firm/Lawyers")).toStringList();

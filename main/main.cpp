@@ -6,6 +6,7 @@
 #include "platform/system.h"
 
 int main(int argc, char* argv[]) {
+    platform::ignoreFileSizeSignal();
     ProgramApplication app(argc, argv);
     // A logout, a shutdown or a closed terminal ends the program the way it ends itself, so that what it
     // tidies at its end (the private download folder) is tidied then too.

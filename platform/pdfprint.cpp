@@ -71,7 +71,9 @@ bool write(const QString& path, const std::function<void(QPrinter&)>& paint) {
     if (file.open() && file.write(pdf) && file.commit()) return true;
     // The user learns why in the system's words; only a refusal is mended by another folder.
     text += file.errorString() + u'.';
-    if (file.errorNumber() == vb::ErrPermissionDenied || file.errorNumber() == vb::ErrPathNotFound)
+    if (!file.oldFileKept()) text += QStringLiteral("\r\r") + textfile::notPutBack(path, file.keptCopy());
+    const int code = file.errorCode();
+    if (code == EACCES || code == EPERM || code == EROFS || file.errorNumber() == vb::ErrPathNotFound)
         text += QStringLiteral("\r\rPlease choose a folder where you can save files.");
     vb::MsgBox(text);
     return false;

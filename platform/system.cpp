@@ -94,6 +94,30 @@ QString configurationFolder() {
     return profileFolder() + QStringLiteral("/2016VDLConfig/");
 }
 
+bool makePrivateFolder(const QString& folder) {
+    const QString path = QDir::cleanPath(folder);
+    const QByteArray name = QFile::encodeName(path);
+    bool made = ::mkdir(name.constData(), 0700) == 0;
+    if (!made && errno == ENOENT)
+        made = QDir().mkpath(QFileInfo(path).path()) && ::mkdir(name.constData(), 0700) == 0;
+    if (made) {
+        // A umask that takes the user's own rights away does not apply to the user's own folder.
+        ::chmod(name.constData(), 0700);
+        return true;
+    }
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) return false;
+    // A link the user made there leads wherever the user chose: it is followed, and left as it is.
+    if (S_ISLNK(st.st_mode)) return QFileInfo(path).isDir();
+    if (!S_ISDIR(st.st_mode)) return false;
+    if (st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) ::chmod(name.constData(), st.st_mode & 07700);
+    return true;
+}
+
+void ignoreFileSizeSignal() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 void setLauncher(Launcher* l) {
     launcher = l ? l : &realLauncher;
 }

@@ -21,6 +21,15 @@ bool folderWritable(const QString& folder);
 QString profileFolder();
 // The user's configuration folder of this year's program, in the profile folder, with a trailing "/".
 QString configurationFolder();
+// Makes `folder` a folder private to the user: created with access for the user alone, whatever the umask;
+// where it is already the user's own folder, others lose what access they had (earlier runs and companion
+// programs created it with the umask), while the user's own access stays as it was. False when there is no
+// folder there.
+bool makePrivateFolder(const QString& folder);
+
+// Every program calls this first: a file that reaches the size limit of the system (ulimit -f) is then a
+// write that fails with the system's reason, which the writer reports, instead of the end of the program.
+void ignoreFileSizeSignal();
 
 // Starts another program without waiting for it; the argument list is never given to a shell.
 class Launcher {

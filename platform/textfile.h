@@ -11,10 +11,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <functional>
-#include <memory>
 #include <sys/stat.h>
-
-class QFile;
 
 namespace textfile {
 
@@ -42,9 +39,76 @@ QString decode(const QByteArray& bytes);
 QByteArray encode(const QString& text);
 QByteArray encode(const QString& text, Charset charset);
 
-// The whole file as bytes. Raises 53 (missing), 76 (folder missing) or 75 (cannot be read), and 7 (out of
-// memory) for a file larger than `limit` bytes (0: no limit), which is then not read at all.
-QByteArray readBytes(const QString& path, qint64 limit = 0);
+// How long a save or an open waits for another program's save of the same file to end before it gives up:
+// saving a client file takes a fraction of this.
+inline constexpr int kSaveWaitMs = 2000;
+
+// What a reader does about a save of the same file going on in another program (a client-file folder can be
+// shared by an office).
+enum class Lock {
+    None,
+    // Waits for it to end (kSaveWaitMs at most), and keeps any save from starting while the file is read.
+    Shared,
+};
+// What a save or an open that gave up on another program's save of the file says.
+QString beingSavedWords();
+// What a read or a save of a pipe, a device or a socket in place of a file says.
+QString notRegularWords();
+
+// A file that cannot be read or written: the error number the messages report, and the system's own words for
+// the cause (its errno, or 0 where the words are ours: a pipe in place of a file, another user's save).
+class FileError : public vb::Error {
+  public:
+    FileError(int number, int code, const QString& reason, bool oldFileKept = true,
+              const QString& keptCopy = {})
+        : vb::Error(number, 0, reason), code_(code), oldFileKept_(oldFileKept), keptCopy_(keptCopy) {}
+    int code() const { return code_; }
+    const QString& reason() const { return description(); }
+    // False when a write in place failed and even the old bytes could not be written back; they are then in
+    // keptCopy().
+    bool oldFileKept() const { return oldFileKept_; }
+    const QString& keptCopy() const { return keptCopy_; }
+
+  private:
+    int code_;
+    bool oldFileKept_;
+    QString keptCopy_;
+};
+
+// The words a message gives for a failed read or write in place of its advice about read-only files and
+// access rights: `accessAdvice` for a refusal of access (or an error that is no FileError), else the
+// system's reason ("No space left on device") and, where the old bytes could not be put back, where they are.
+QString failureWords(const std::exception& error, const QString& accessAdvice);
+// The sentence telling that a write could not put a file's old bytes back, or nothing when it did.
+QString notPutBack(const QString& path, const std::exception& error);
+QString notPutBack(const QString& path, const QString& keptCopy);
+
+// The whole file as bytes. Raises FileError: 53 (missing), 76 (folder missing), 75 (cannot be read: no
+// access, not a regular file, a save of another user going on), 7 (larger than `limit` bytes, 0: no limit).
+// Only a regular file is read: a pipe, a device or a folder is refused before a byte is read, and so is a
+// file above the limit, without waiting for anything.
+QByteArray readBytes(const QString& path, qint64 limit = 0, Lock lock = Lock::None);
+// A file open for reading as readBytes() opens it, to be read a piece at a time; closed when it goes. Raises
+// as readBytes() does.
+class ReadHandle {
+  public:
+    ReadHandle(const QString& path, qint64 limit, Lock lock);
+    ~ReadHandle();
+    ReadHandle(const ReadHandle&) = delete;
+    ReadHandle& operator=(const ReadHandle&) = delete;
+    int handle() const { return handle_; }
+    qint64 size() const { return size_; }
+    // Everything from the current position on; 7 when that is more than the limit.
+    QByteArray readAll();
+
+  private:
+    [[noreturn]] void refuse(int number, int code, const QString& reason = {});
+    void check(const struct stat& st);
+    qint64 limit_;
+    int handle_ = -1;
+    qint64 size_ = 0;
+};
+
 // The file's lines; CR LF, CR and LF all end a line; a last line without an end counts. A file above `limit`
 // bytes raises 7.
 QStringList readLines(const QString& path, qint64 limit = kDataFileLimit);
@@ -61,32 +125,50 @@ QString readFirstLine(const QString& path);
 //
 // Usually the bytes go into a temporary copy beside the file, named as savedFileOfLeftover() recognises;
 // only when every byte is written, flushed and on the disk does the copy take the file's place, in one
-// rename, and the folder is synced. The copy gets the replaced file's owner, group and mode (a new file gets
-// 0666 less the umask). Where a rename cannot keep the file as it is (another user's file, a group the user
-// cannot give, a file with a second name) or the folder refuses writing while the file does not, the file
-// is written in place: its old bytes are held first, the new ones written and checked, the file cut to its
-// new length and synced; after a failure the old bytes are written back. After any failure, and when the
-// writer is dropped before commit(), the old file is as it was (see oldFileKept()) and the copy is gone.
-// Opening also removes the copies an earlier save of the same file left behind when it was cut off.
+// rename, and the folder is synced. The copy gets the replaced file's owner, group, mode and ACL (a new file
+// gets 0666 less the umask, or 0600 when it is private). Where a rename cannot keep the file as it is
+// (another user's file, a group the user cannot give, an ACL that cannot be copied, a file with a second
+// name) or the folder refuses writing while the file does not, the file is written in place: before its
+// first byte changes, a whole copy of its old bytes is on the disk (the kept version: beside the file where
+// the folder lets the user add it, else in the user's configuration folder), and that copy goes only once the
+// new bytes are on the disk. A save cut off by a kill or a power cut leaves the file and its kept version,
+// which keptVersionOf() finds. After a failure the old bytes are written back; after any failure, and when
+// the writer is dropped before commit(), the old file is as it was (see oldFileKept()) and the copy is gone.
+//
+// A save holds the file locked from open() to commit() or cancel(), so that no other save of it and no read
+// under Lock::Shared happens meanwhile; open() waits kSaveWaitMs for another save to end, then gives up.
+// Nothing of a file is held in memory: bytes are written on as they come, old ones copied a piece at a time.
 class WholeFile {
   public:
     // What becomes of a path that is a symbolic link.
     enum class Links {
-        // The link stays and the file it names is written, when every link on the way was made by the user,
-        // the superuser or the owner of the folder that holds it; a link another user could have planted (in
-        // a shared or temporary folder) is refused, as the system refuses it there.
+        // The link stays and the file it names is written, when every link on the way (the folders' too) was
+        // made by the user, the superuser or the owner of the folder that holds it; a link another user could
+        // have planted (in a shared or temporary folder) is refused, as the system refuses it there. A link
+        // is
+        // followed from the folder it stands in, as the system follows it.
         FollowOwn,
         // The name itself gets the new file: a link standing there is replaced and never written through,
-        // and the file is never written in place (another name of it may lie outside the folder).
+        // and the file is never written in place (another name of it may lie outside the folder). Links on
+        // the way to its folder are followed as with FollowOwn.
         ReplaceEntry,
     };
+    // Who may read a new file.
+    enum class Access {
+        // What the umask leaves: client files live in folders that an office shares on purpose.
+        Umask,
+        // Only the user, whatever the umask and whatever a replaced file allowed: the documents of the
+        // configuration folder, which hold a case's private data.
+        Private,
+    };
 
-    explicit WholeFile(const QString& path, Links links = Links::FollowOwn);
+    explicit WholeFile(const QString& path, Links links = Links::FollowOwn, Access access = Access::Umask);
     ~WholeFile();
     WholeFile(const WholeFile&) = delete;
     WholeFile& operator=(const WholeFile&) = delete;
 
-    // Starts the write. False when the folder is missing or the user may not write the file.
+    // Starts the write. False when the folder is missing, the user may not write the file, or another save of
+    // it did not end in time.
     bool open();
     // False once any write has failed; the copy is then dropped and later writes do nothing.
     bool write(QByteArrayView bytes);
@@ -98,44 +180,71 @@ class WholeFile {
     // Drops the copy; the old file stays.
     void cancel();
 
-    // Why the last step failed: 76 (folder missing), 70 (the user may not write the file or folder) or
-    // 75 (anything else, a full disk included), and the system's words for it.
+    // Why the last step failed: 76 (folder missing), 70 (the user may not write the file or folder, or
+    // another user is saving it) or 75 (anything else, a full disk included), and the system's words for it.
     int errorNumber() const { return errorNumber_; }
     QString errorString() const { return errorString_; }
+    // The system's error code of the failure (errno), 0 where the words are our own.
+    int errorCode() const { return errorCode_; }
     // False only when a write in place failed and even the old bytes could not be written back: the file is
-    // then neither the old one nor the new one.
+    // then neither the old one nor the new one, and its old bytes are in keptCopy().
     bool oldFileKept() const { return oldFileKept_; }
+    QString keptCopy() const { return keptCopy_; }
+    // The failure as the error writeBytes() raises.
+    FileError error() const;
 
   private:
-    bool fail(int number, const QString& reason);
-    bool failWriting();
+    bool fail(int number, int code, const QString& reason);
+    bool failWith(int code);
     bool openCopy(const struct stat* old);
-    bool openInPlace(const struct stat& old);
-    bool commitInPlace();
+    bool openInPlace(const struct stat& old, bool folderWritable);
+    bool keepOldBytes(const struct stat& old, bool folderWritable);
+    bool flushPiece();
+    bool putBack();
+    void dropKeptVersion();
+    void dropEarlierKeptVersions();
+    void release();
     QString path_;
     Links links_;
-    // The file that gets replaced (path_ with the links it may follow followed) and the copy that replaces
-    // it.
+    Access access_;
+    // The folder that holds the file (as a handle, so that nothing put on the way since is followed), the
+    // file's name in it, and its whole path for messages and names.
+    int folderHandle_ = -1;
+    QByteArray name_;
     QString target_;
-    QString copyPath_;
-    int copyHandle_ = -1;
-    std::unique_ptr<QFile> copy_;
-    bool finished_ = false;
-    // Writing in place: the file itself, its bytes before the write and the bytes that replace them.
+    // The file itself, locked from open() on, and the handle a write in place goes through.
     int fileHandle_ = -1;
-    QByteArray oldBytes_;
-    QByteArray newBytes_;
+    int inPlaceHandle_ = -1;
+    // The copy that replaces the file by a rename, and how much of it is written.
+    QByteArray copyName_;
+    int copyHandle_ = -1;
+    qint64 copied_ = 0;
+    // Bytes not yet written, at most a piece.
+    QByteArray buffer_;
+    bool finished_ = false;
+    // Writing in place: where the new bytes have reached, whether the file has changed yet, and where its old
+    // bytes are kept (a copy this save made, or the one an earlier cut-off save left).
+    bool inPlace_ = false;
+    qint64 written_ = 0;
+    bool changed_ = false;
+    int keptFolder_ = -1;
+    QByteArray keptName_;
+    bool keptEarlier_ = false;
+    QString keptCopy_;
     int errorNumber_ = 0;
+    int errorCode_ = 0;
     QString errorString_;
     bool oldFileKept_ = true;
 };
 
-// Writes the bytes whole, replacing the file (WholeFile). Raises 76 (folder missing), 70 (the user may not
-// write the file, or a new file in the folder) or 75 (other failures, a full disk included); the old file is
-// then unchanged.
-void writeBytes(const QString& path, const QByteArray& bytes);
-// Copies a file whole over `target` (WholeFile), a piece at a time. Raises as readBytes() for the source and
-// as writeBytes() for the target, which is then unchanged.
+// Writes the bytes whole, replacing the file (WholeFile). Raises FileError: 76 (folder missing), 70 (the user
+// may not write the file, or a new file in the folder; another user is saving it) or 75 (other failures, a
+// full disk included); the old file is then unchanged, or, where not even its old bytes could be put back,
+// kept as the error says.
+void writeBytes(const QString& path, const QByteArray& bytes,
+                WholeFile::Access access = WholeFile::Access::Umask);
+// Copies a file whole over `target` (WholeFile), a piece at a time, reading it under a shared lock. Raises as
+// readBytes() for the source and as writeBytes() for the target, which is then unchanged.
 void copyFile(const QString& source, const QString& target);
 // Each line followed by CR LF, in the given charset.
 void writeLines(const QString& path, const QStringList& lines, Charset charset);
@@ -149,12 +258,19 @@ inline bool isAccessError(int number) {
 
 // The file name a save leaves behind when it is cut off before it completes: the file's own name, then
 // ".vdlsave-" and six letters or digits ("case.vdl.vdlsave-Ab12Cd"), a name no user gives a file of their
-// own. Gives the file's own name, or nothing for other names. A leftover holds a whole copy of some save: the
-// file itself was never touched by it.
+// own. Gives the file's own name, or nothing for other names. A leftover is a copy that some save was writing
+// when it was cut off (of new bytes, or of the old bytes it meant to keep): the file itself was never touched
+// by it.
 QString savedFileOfLeftover(const QString& fileName);
-// Removes the files of `folder` whose names `isLeftover` takes for leftover copies, when they are at least
-// `minimumAgeSecs` old (a younger one may be a save still going on); symbolic links are left alone.
+// Removes the files of `folder` that belong to the running user and whose names `isLeftover` takes for
+// leftover copies, when they are at least `minimumAgeSecs` old (a younger one may be a save still going on);
+// symbolic links and other users' files are left alone.
 void removeLeftovers(const QString& folder, const std::function<bool(const QString&)>& isLeftover,
                      qint64 minimumAgeSecs);
+
+// The kept version of `path` that a save in place left when it was cut off (the file may then hold parts of
+// two versions): beside the file, whoever saved it, or in the running user's configuration folder when the
+// user saved it and the folder had no room for it. Nothing when the last save of the file ended.
+QString keptVersionOf(const QString& path);
 
 } // namespace textfile

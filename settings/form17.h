@@ -5,6 +5,7 @@
 
 #include "main/forms.h"
 
+#include <exception>
 #include <vector>
 
 struct Form17Vars {
@@ -49,7 +50,10 @@ class Form17 : public AppForm, public Form17Vars {
     static std::vector<class vb::Image*> wallpaperImages(Forms& forms);
     // The message for a settings file of the configuration folder that cannot be written; the main window is
     // shown afterwards.
-    static void settingsFileMessage(Forms& forms, const QString& fileName);
+    // `error`: the failure, whose own reason replaces the advice when it is no refusal of access (a full
+    // disk).
+    static void settingsFileMessage(Forms& forms, const QString& fileName,
+                                    const std::exception* error = nullptr);
     // What start-up needs of the window without building it: the document window's weekly and medical
     // percentage boxes take the stored choices, as every load of the window gives them. With the update
     // warnings turned off the window is built after all: its load asks whether to turn them back on.

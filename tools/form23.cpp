@@ -351,11 +351,14 @@ void Form23::run() {
                        QStringLiteral("They are saved in the file ") + path);
     } catch (const vb::Error& e) {
         if (textfile::isAccessError(e.number()))
-            vb::MsgBox(QStringLiteral("Unable to access the file ") + CrLf + CrLf + path + CrLf + CrLf +
-                       QStringLiteral("Make sure this file is not marked 'Read Only'.  if this error continues, "
-                                      "please delete the file manually and restart.") +
-                       CrLf + CrLf +
-                       QStringLiteral("Make sure you have read/write access to all the files in that folder."));
+            vb::MsgBox(
+                QStringLiteral("Unable to access the file ") + CrLf + CrLf + path + CrLf + CrLf +
+                textfile::failureWords(
+                    e, QStringLiteral("Make sure this file is not marked 'Read Only'.  if this error "
+                                      "continues, please delete the file manually and restart.") +
+                           CrLf + CrLf +
+                           QStringLiteral("Make sure you have read/write access to all the files in that "
+                                          "folder.")));
     } catch (const std::exception&) {
         // Any other failure ends the run without a message; the case is back as it was.
     }

@@ -1,10 +1,12 @@
 // Vendrel-Internet-Update: the updater's window, started from the start menu's "2016 VDL Free Update".
 
 #include "companions/maintenance/updater.h"
+#include "platform/system.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    platform::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vendrel-Internet-Update"));
     vb::applyProgramStyle();

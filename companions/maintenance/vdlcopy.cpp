@@ -175,9 +175,9 @@ void VdlCopy::Command1_Click() {
     for (int i = 0; i < File1->ListCount(); ++i) {
         const QString name = File1->List(i);
         const QString source = from + name, target = to + name;
-        QFile in(source);
-        bool ok = in.open(QIODevice::ReadOnly);
-        in.close();
+        // A pipe or a device in the folder is no client file: it is neither waited for nor read.
+        const QFileInfo file(source);
+        bool ok = file.isFile() && file.isReadable();
         if (ok && QFileInfo::exists(target)) {
             // A client file of this year is never replaced without asking.
             if (vb::MsgBox(QStringLiteral("The file ") + target + QStringLiteral(" already exists.") +
@@ -186,14 +186,17 @@ void VdlCopy::Command1_Click() {
                 continue;
         }
         // The copy takes the place of this year's file only when it is complete.
+        QString notPutBack;
         try {
             if (ok) textfile::copyFile(source, target);
-        } catch (const vb::Error&) {
+        } catch (const vb::Error& e) {
             ok = false;
+            notPutBack = textfile::notPutBack(target, e);
         }
         if (!ok) {
-            vb::MsgBox(QStringLiteral("Unable to copy files"), vb::vbOKOnly,
-                       QStringLiteral("Unable to copy files"));
+            vb::MsgBox(QStringLiteral("Unable to copy files") +
+                           (notPutBack.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + notPutBack),
+                       vb::vbOKOnly, QStringLiteral("Unable to copy files"));
             end();
             return;
         }

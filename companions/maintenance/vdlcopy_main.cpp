@@ -8,6 +8,7 @@
 #include <QDir>
 
 int main(int argc, char* argv[]) {
+    platform::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     // Last year's installation kept its files under the home folder; this year's folder is the one the main
     // program's client-file panel remembers.

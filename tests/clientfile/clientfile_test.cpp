@@ -1,15 +1,16 @@
 // Client files: the layout written, the round trip, the readings that differ from writing, damaged files,
 // passwords, failed saves and the new case.
 
+#include "adjustments/form11.h"
+#include "adjustments/form7.h"
 #include "caseinfo/form21.h"
 #include "clientfile/clientfile.h"
 #include "clientfile/format.h"
 #include "documents/affidavit/affidavitlists.h"
 #include "documents/affidavit/form2.h"
 #include "documents/form5.h"
-#include "adjustments/form11.h"
-#include "adjustments/form7.h"
 #include "main/form1.h"
+#include "tests/clientfile/casefiles.h"
 #include "tests/clientfile/roundtrip.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/harness.h"
@@ -24,24 +25,8 @@
 
 namespace {
 
-class ClientFile : public AppTest {
+class ClientFile : public CaseFilesTest {
   protected:
-    Form1& f1() { return form1(); }
-    Form5& f5() { return forms().Form5(); }
-
-    QString path(const QString& name) const { return home() + u'/' + name; }
-
-    // Saves through the button; the dialog answers `name`.
-    QByteArray save(const QString& name) {
-        dialogs.fileNames.push_back(path(name));
-        f1().Command11->press();
-        return readFile(path(name));
-    }
-    void open(const QString& name) {
-        dialogs.fileNames.push_back(path(name));
-        f1().Command10->press();
-    }
-
     // A case with every window filled.
     void fillCase() {
         Form1& f = f1();

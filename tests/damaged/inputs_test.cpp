@@ -15,6 +15,8 @@
 #include <QMimeData>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -229,6 +231,39 @@ TEST_F(Damaged, ASurtaxListOfTenThousandLinesIsFilledInWellUnderASecond) {
     EXPECT_EQ(f7.Combo4->List(9999), QStringLiteral("District 9999  1%"));
 }
 
+// ---- Pipes and devices in place of files
+// -------------------------------------------------------------------------------------------------------
+
+TEST_F(Damaged, APipeOrADeviceInPlaceOfASettingsOrDataFileNeitherHoldsUpNorFillsStartUp) {
+    // A device of the test's own where the superuser can make one: a save that followed the link into it
+    // would harm nothing of the system.
+    QString device = QStringLiteral("/dev/zero");
+    if (::geteuid() == 0) {
+        device = home() + QStringLiteral("/zero");
+        ASSERT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 5)), 0);
+    }
+    QDir().mkpath(configFolder());
+    writeFile(config("vdlwpcheck.txt"), "none" + CrLf);
+    for (const char* name : {"vdl-pic.txt", "vdl-passcheck.txt"})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(config(name)).constData(), 0600), 0) << name;
+    ASSERT_TRUE(QFile::link(device, config("vdlmem.txt")));
+    QFile::remove(program("vdlsrtx.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(program("vdlsrtx.txt")).constData(), 0600), 0);
+    QElapsedTimer clock;
+    clock.start();
+    start();
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(forms().Form7().Combo3->ListCount(), 0);
+    // The settings that could not be written say why, in words that send nobody to look for a read-only mark.
+    EXPECT_TRUE(dialogs.texts().join(u'|').contains(QStringLiteral("Not a regular file.")))
+        << dialogs.texts().join(u'|').toStdString();
+    EXPECT_FALSE(dialogs.texts().join(u'|').contains(QStringLiteral("'Read Only'")));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(device).constData(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_TRUE(QFileInfo(config("vdlmem.txt")).isSymLink());
+}
+
 // ---- Names outside Windows-1252
 // -------------------------------------------------------------------------------------------------------
 
@@ -281,7 +316,15 @@ TEST_F(Damaged, StartUpRemovesLeftoverCopiesOfItsOwnFilesAndNothingElse) {
                            "~notes.pdf",        "~Financial_Affidavit_at_home.rtf"};
     for (const char* name : users)
         make(config(name), old);
+    // Another user's copy is that user's to remove.
+    make(config("vdl-pic.txt.vdlsave-Ot4Er5"), old);
+    const bool otherUser = ::geteuid() == 0;
+    if (otherUser) {
+        ASSERT_EQ(::chown(QFile::encodeName(config("vdl-pic.txt.vdlsave-Ot4Er5")).constData(), 65534, 65534),
+                  0);
+    }
     start();
+    EXPECT_EQ(QFileInfo::exists(config("vdl-pic.txt.vdlsave-Ot4Er5")), otherUser);
     EXPECT_FALSE(QFileInfo::exists(config("vdl2016f.ini.vdlsave-Ab12Cd")));
     EXPECT_FALSE(QFileInfo::exists(config("~medicalsupport.pdf")));
     for (const char* name : users)

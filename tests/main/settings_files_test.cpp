@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPalette>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -347,14 +349,12 @@ TEST_F(SettingsFiles, ASettingsFileTheDiskRefusesKeepsItsTextAndIsReported) {
     }
     EXPECT_EQ(readFile(file("vdl-passcheck.txt")), passcheck);
     EXPECT_EQ(readFile(file("vdlmem.txt")), mem);
-    EXPECT_EQ(
-        dialogs.texts(),
-        QStringList({"Unable to access to a file in the folder location: \r\n\r\n" + configFolder() +
-                         "\r\n\r\nMake sure these files are not marked 'Read Only'.\r\n\r\nMake sure you "
-                         "have read/write access to all the files in that folder.",
-                     "Unable to access to the file: \r\n\r\n" + configFolder() +
-                         "vdlmem.txt\r\n\r\nMake sure this file is not marked 'Read Only'.\r\n\r\nMake sure "
-                         "you have read/write access to all the files in that folder."}));
+    // The system's reason, not the advice about read-only files, which would send the user the wrong way.
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG)) + u'.';
+    EXPECT_EQ(dialogs.texts(), QStringList({"Unable to access to a file in the folder location: \r\n\r\n" +
+                                                configFolder() + "\r\n\r\n" + tooLarge,
+                                            "Unable to access to the file: \r\n\r\n" + configFolder() +
+                                                "vdlmem.txt\r\n\r\n" + tooLarge}));
     EXPECT_EQ(QDir(configFolder()).entryList({QStringLiteral("vdl*.txt.*")}, QDir::Files | QDir::Hidden),
               QStringList());
 }

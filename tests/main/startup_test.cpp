@@ -7,9 +7,16 @@
 #include "tools/form22.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -156,6 +163,64 @@ TEST_F(Startup, FirstRunCreatesTheConfigurationFolderAndStartsTheSelector) {
     const int districts = QString::fromLatin1(readFile(programFolder() + "vdlsrtx.txt")).count(u'\n');
     EXPECT_EQ(forms().Form7().Combo3->ListCount(), districts);
     EXPECT_EQ(forms().Form7().Combo4->ListCount(), districts);
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_mode & 07777;
+}
+
+TEST_F(Startup, TheConfigurationFolderAndItsDocumentsAreTheUsersAloneWhileClientFilesFollowTheUmask) {
+    const mode_t saved = ::umask(022);
+    start();
+    EXPECT_EQ(modeOf(configFolder()), 0700u);
+    // A document holds the case's private data, a child's social security number among them.
+    writeFile(configFolder() + "~form2.rtf", "an earlier run's document");
+    ::chmod(QFile::encodeName(configFolder() + "~form2.rtf").constData(), 0644);
+    forms().Form5().doform1_july();
+    forms().Form5().doconfidence();
+    for (const char* name : {"~form1.rtf", "~conf.rtf"})
+        EXPECT_EQ(modeOf(configFolder() + name), 0600u) << name;
+    // A client file lives in a folder the office shares on purpose.
+    dialogs.answers = {};
+    dialogs.fileNames.push_back(home() + "/case.vdl");
+    form1().Command11->press();
+    EXPECT_EQ(modeOf(home() + "/case.vdl"), 0644u);
+    ::umask(saved);
+}
+
+TEST_F(Startup, AConfigurationFolderAnEarlierRunLeftOpenToOthersBecomesTheUsersAlone) {
+    QDir().mkpath(configFolder());
+    ASSERT_EQ(::chmod(QFile::encodeName(configFolder()).constData(), 0755), 0);
+    start();
+    EXPECT_EQ(modeOf(configFolder()), 0700u);
+}
+
+TEST_F(Startup, AFullDiskIsReportedInTheSystemsWordsNotAsAReadOnlyFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs the superuser";
+    // The small file system is mounted in a mount namespace of this test alone.
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "no mount namespace of its own";
+    const QByteArray folder = QFile::encodeName(configFolder());
+    QDir().mkpath(configFolder());
+    ASSERT_EQ(::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k,mode=0700"), 0);
+    writeFile(configFolder() + "vdlwpcheck.txt", "none\r\n");
+    {
+        QFile filler(configFolder() + ".filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    start();
+    ::umount2(folder.constData(), MNT_DETACH);
+    const QString full = QString::fromLocal8Bit(std::strerror(ENOSPC)) + u'.';
+    EXPECT_EQ(dialogs.texts(), QStringList({"Unable to access to the file: \r\n\r\n" + configFolder() +
+                                                "vdlmem.txt\r\n\r\n" + full,
+                                            "Unable to access to a file in the folder location: \r\n\r\n" +
+                                                configFolder() + "\r\n\r\n" + full}))
+        << dialogs.texts().join(u'|').toStdString();
 }
 
 TEST_F(Startup, TheConfigurationFoldersInstallationFileWinsOverTheProgramFolders) {

@@ -297,8 +297,12 @@ TEST_F(UsersFiles, AUserWritesOnlyWhatTheSystemLetsThatUserWriteAndKeepsTheFileA
     folder("locked", 0755);                                              // only the superuser adds names here
     file("locked/mine.vdl", "my own case", NobodyId, NobodyId, 0640);
     const ino_t mine = info("locked/mine.vdl").st_ino, group = info("shared/group.vdl").st_ino;
+    // The user's home, where the configuration folder keeps the old bytes of a file whose folder has no room.
+    folder("home", 0700);
+    ASSERT_EQ(::chown(QFile::encodeName(path("home")).constData(), NobodyId, NobodyId), 0);
 
     const auto child = asUnprivilegedUser([&]() -> testing::AssertionResult {
+        qputenv("HOME", QFile::encodeName(path("home")));
         textfile::WholeFile theirs(path("shared/theirs.vdl"));
         if (theirs.open()) return testing::AssertionFailure() << "another user's read-only file was opened";
         if (theirs.errorNumber() != vb::ErrPermissionDenied ||
@@ -331,6 +335,21 @@ TEST_F(UsersFiles, AUserWritesOnlyWhatTheSystemLetsThatUserWriteAndKeepsTheFileA
     EXPECT_EQ(info("shared/group.vdl").st_gid, 0u) << "the office's group stays";
     EXPECT_EQ(entries("locked"), QStringList{QStringLiteral("mine.vdl")});
     EXPECT_EQ(entries("shared"), (QStringList{QStringLiteral("group.vdl"), QStringLiteral("theirs.vdl")}));
+    EXPECT_EQ(entries("home/2016VDLConfig"), QStringList()) << "the old bytes went once the saves were whole";
+    EXPECT_EQ(info("home/2016VDLConfig").st_mode & 07777, 0700u);
+
+    // Without a place for the old bytes on the disk the file is not written at all.
+    ASSERT_EQ(::chmod(QFile::encodeName(path("home")).constData(), 0500), 0);
+    ASSERT_TRUE(QDir(path("home/2016VDLConfig")).removeRecursively());
+    const auto noRoom = asUnprivilegedUser([&]() -> testing::AssertionResult {
+        qputenv("HOME", QFile::encodeName(path("home")));
+        textfile::WholeFile file(path("locked/mine.vdl"));
+        if (file.open()) return testing::AssertionFailure() << "written without a way back";
+        return testing::AssertionSuccess();
+    });
+    ASSERT_TRUE(noRoom.has_value());
+    EXPECT_TRUE(*noRoom);
+    EXPECT_EQ(read(path("locked/mine.vdl")), QByteArray("short"));
 }
 
 TEST_F(UsersFiles, AReplacedFileKeepsItsOwnerGroupModeAndEveryName) {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <grp.h>
 #include <string>
 #include <sys/wait.h>
@@ -111,6 +112,22 @@ asUnprivilegedUser(const std::function<testing::AssertionResult()>& body) {
     });
     if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "as user nobody (status " << run.status << "): " << run.output;
+}
+
+pid_t startChild(const std::function<int()>& body, bool asNobody) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (asNobody && !dropToNobody()) ::_exit(125);
+        ::_exit(body());
+    }
+    return child;
+}
+
+int waitChild(pid_t child) {
+    int status = -1;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
 }
 
 UnwritableFolder::UnwritableFolder(const QString& folder) : folder_(folder) {

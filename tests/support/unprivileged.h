@@ -25,6 +25,12 @@ std::optional<testing::AssertionResult> rerunAsUnprivilegedUser();
 std::optional<testing::AssertionResult>
 asUnprivilegedUser(const std::function<testing::AssertionResult()>& body);
 
+// A child process forked to act in a test as another program would: as user and group 65534 when `asNobody`
+// (under root), running `body`, whose result is the child's exit code. The test goes on meanwhile;
+// waitChild() gives the child's wait status (WIFSIGNALED and WTERMSIG tell a child the system ended).
+pid_t startChild(const std::function<int()>& body, bool asNobody);
+int waitChild(pid_t child);
+
 // Takes the write permission of a folder away while it lives, and gives it back (so the folder can be
 // removed) when it ends.
 class UnwritableFolder {

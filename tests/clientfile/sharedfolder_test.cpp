@@ -1,0 +1,281 @@
+// Client files in a folder an office shares, through the buttons: a save cut off by the system and the next
+// open, a save while another program saves the same file, things that are no client file put in place of one,
+// and files of earlier installations whose case notes were written with their line breaks.
+
+#include "clientfile/format.h"
+#include "clientfile/savefile.h"
+#include "documents/form5.h"
+#include "main/form1.h"
+#include "platform/textfile.h"
+#include "tests/clientfile/casefiles.h"
+#include "tests/clientfile/roundtrip.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/harness.h"
+#include "tests/support/heldsave.h"
+#include "tests/support/unprivileged.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+const QString Cr = QStringLiteral("\r");
+const QString CrLf = QStringLiteral("\r\n");
+
+class SharedCases : public CaseFilesTest {
+  protected:
+    // A case whose figures depend on values far behind the case notes (line 382): the occupational licence
+    // fee (line 604) and shared physical care (line 408).
+    void fillCase(const QString& name, const QString& notes) {
+        Form1& f = f1();
+        f.Text1->setText(name);
+        f.Text2->setText(QStringLiteral("Beth"));
+        f.Text3->setText(QStringLiteral("52000.00"));
+        f.Text4->setText(QStringLiteral("31000.50"));
+        f.Text31->setText(QStringLiteral("1500.00"));
+        f.Combo13->setText(QStringLiteral("2"));
+        f.Check17->setValue(1);
+        f5().notes = notes;
+        forms().Form5().recalculate();
+    }
+    QString refused(const QString& name, const QString& what) const {
+        return QStringLiteral("The client file ") + path(name) + QStringLiteral(" cannot be opened.") + CrLf +
+               CrLf + what + CrLf + CrLf + QStringLiteral("The case on screen has not been changed.");
+    }
+};
+
+TEST_F(SharedCases, AFileOfAnEarlierInstallationWithNotesOverTwoLinesOpensWithTheSameFigures) {
+    start();
+    fillCase(QStringLiteral("Adam"), QStringLiteral("Called on Monday\nHearing in May"));
+    const QByteArray oneLine = save(QStringLiteral("one-line.vdl"));
+    const double support = f5().msa;
+    // Earlier installations wrote the notes with their line break: the fixed part is a line longer.
+    QStringList lines = linesOf(oneLine);
+    ASSERT_EQ(lines[clientfile::NotesLine - 1], QStringLiteral("Called on Monday\u00b6Hearing in May"));
+    lines[clientfile::NotesLine - 1] = QStringLiteral("Called on Monday");
+    lines.insert(clientfile::NotesLine, QStringLiteral("Hearing in May"));
+    ASSERT_EQ(lines[784], clientfile::BeginStream);
+    writeFile(path(QStringLiteral("two-lines.vdl")), clientfile::encode(lines));
+
+    // Read one line off, the licence fee would be lost and the support amount another.
+    f1().Text31->setText(QString());
+    forms().Form5().recalculate();
+    ASSERT_NE(f5().msa, support);
+
+    for (const char* name : {"one-line.vdl", "two-lines.vdl"}) {
+        SCOPED_TRACE(name);
+        dialogs.messages.clear();
+        open(QString::fromLatin1(name));
+        EXPECT_EQ(f1().Label13->Caption(), QStringLiteral("Open file: ") + path(QString::fromLatin1(name)));
+        EXPECT_EQ(f5().msa, support);
+        EXPECT_EQ(f1().Text31->Text(), QStringLiteral("1500.00"));
+        EXPECT_EQ(f1().Check17->Value(), 1);
+        EXPECT_EQ(f5().notes, QStringLiteral("Called on Monday\nHearing in May"));
+    }
+    // Saved again, it is the one-line file.
+    dialogs.answers = {vb::vbYes};
+    expectSameSave(oneLine, save(QStringLiteral("one-line.vdl")));
+
+    // Lines that cannot be line breaks of the notes: an empty line after line 10, and a line the notes would
+    // take from the results. Such a file is damaged, whatever its stream part holds.
+    QStringList shifted = linesOf(oneLine);
+    shifted.insert(10, QString());
+    QStringList early = linesOf(oneLine);
+    early.insert(300, QStringLiteral("Hearing in May"));
+    for (const auto& [name, fileLines] : {std::pair{"shifted.vdl", shifted}, std::pair{"early.vdl", early}}) {
+        SCOPED_TRACE(name);
+        writeFile(path(QString::fromLatin1(name)), clientfile::encode(fileLines));
+        f1().Text1->setText(QStringLiteral("On screen"));
+        dialogs.messages.clear();
+        open(QString::fromLatin1(name));
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(
+            dialogs.messages[0].text,
+            refused(QString::fromLatin1(name),
+                    QStringLiteral("The file has 784 lines before the line \"begin stream\", where a client "
+                                   "file has 783, and the lines in excess are not the line breaks of its "
+                                   "case notes. The file is damaged.")));
+        EXPECT_EQ(f1().Text1->Text(), QStringLiteral("On screen"));
+    }
+}
+
+TEST_F(SharedCases, ASaveCutOffByTheSystemIsToldAtTheNextOpenWhichOffersTheEarlierVersion) {
+    start();
+    fillCase(QStringLiteral("Earlier"), QStringLiteral("short"));
+    const QByteArray earlier = save(QStringLiteral("case.vdl"));
+    const double earlierSupport = f5().msa;
+    // A second name of the file (a copy an office keeps in another folder) has the save written in place.
+    ASSERT_EQ(::link(QFile::encodeName(path(QStringLiteral("case.vdl"))).constData(),
+                     QFile::encodeName(path(QStringLiteral("second name.vdl"))).constData()),
+              0);
+    fillCase(QStringLiteral("Later"), QString(6000, u'x'));
+    f1().Text3->setText(QStringLiteral("90000.00"));
+    forms().Form5().recalculate();
+    const QByteArray later = save(QStringLiteral("later.vdl"));
+    ASSERT_NE(f5().msa, earlierSupport);
+
+    // Another program saves the later case over the file and reaches the file-size limit with SIGXFSZ at its
+    // default: the system ends it in the middle of the write.
+    const int status = waitChild(startChild(
+        [&] {
+            ::signal(SIGXFSZ, SIG_DFL);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = rlim_t(earlier.size() + 2000);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            QString error;
+            bool kept = true;
+            return clientfile::saveBytes(path(QStringLiteral("case.vdl")), later, &error, &kept) ? 0 : 3;
+        },
+        false));
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    const QByteArray cut = readFile(path(QStringLiteral("case.vdl")));
+    ASSERT_NE(cut, earlier);
+    ASSERT_NE(cut, later);
+
+    // A save now, on a disk that takes fewer bytes than the earlier case: neither the new case nor the
+    // earlier one fits, and the user learns where the earlier one is.
+    const QString kept = textfile::keptVersionOf(path(QStringLiteral("case.vdl")));
+    ASSERT_EQ(readFile(kept), earlier);
+    dialogs.messages.clear();
+    dialogs.answers = {vb::vbYes};
+    {
+        const FileSizeLimit disk(rlim_t(earlier.size() - 100));
+        save(QStringLiteral("case.vdl"));
+    }
+    EXPECT_EQ(dialogs.texts().last(),
+              QStringLiteral("The file has not been saved: ") + QString::fromLocal8Bit(std::strerror(EFBIG)) +
+                  Cr + Cr + QStringLiteral("The file ") + path(QStringLiteral("case.vdl")) +
+                  QStringLiteral(
+                      " could not be put back as it was and may be damaged.  Please save the case again, "
+                      "under another name if need be.  Its earlier version is kept in ") +
+                  kept + u'.');
+    EXPECT_EQ(readFile(kept), earlier);
+
+    const QString told =
+        QStringLiteral("The last save of the file ") + path(QStringLiteral("case.vdl")) +
+        QStringLiteral(" did not finish: the file may hold parts of two cases.") + Cr + Cr +
+        QStringLiteral("Its earlier version was kept.  Do you want to open the earlier version?") + Cr + Cr +
+        QStringLiteral("Yes opens the earlier version, No opens the file as it is now.");
+    // Cancel: nothing is opened.
+    f1().Text1->setText(QStringLiteral("On screen"));
+    dialogs.messages.clear();
+    dialogs.answers = {vb::vbCancel};
+    open(QStringLiteral("case.vdl"));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, told);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Unfinished save"));
+    EXPECT_EQ(f1().Text1->Text(), QStringLiteral("On screen"));
+    // No: the file as it is, which is cut and refused as such, never opened silently.
+    dialogs.messages.clear();
+    dialogs.answers = {vb::vbNo};
+    open(QStringLiteral("case.vdl"));
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].text, told);
+    EXPECT_TRUE(dialogs.messages[1].text.startsWith(QStringLiteral("The client file ")));
+    EXPECT_EQ(f1().Text1->Text(), QStringLiteral("On screen"));
+    // Yes: the earlier case, with its own figures.
+    dialogs.messages.clear();
+    dialogs.answers = {vb::vbYes};
+    open(QStringLiteral("case.vdl"));
+    EXPECT_EQ(dialogs.messages[0].text, told);
+    EXPECT_EQ(f1().Text1->Text(), QStringLiteral("Earlier"));
+    EXPECT_EQ(f5().msa, earlierSupport);
+    EXPECT_EQ(f1().Label13->Caption(), QStringLiteral("Open file: ") + path(QStringLiteral("case.vdl")));
+
+    // Saved whole, the file is the case again and its earlier version has gone; the next open asks nothing.
+    dialogs.answers = {vb::vbYes};
+    expectSameSave(earlier, save(QStringLiteral("case.vdl")));
+    EXPECT_EQ(readFile(path(QStringLiteral("second name.vdl"))), readFile(path(QStringLiteral("case.vdl"))));
+    EXPECT_EQ(textfile::keptVersionOf(path(QStringLiteral("case.vdl"))), QString());
+    dialogs.messages.clear();
+    open(QStringLiteral("case.vdl"));
+    EXPECT_FALSE(dialogs.texts().join(u'|').contains(QStringLiteral("did not finish")));
+}
+
+TEST_F(SharedCases, ASaveWhileAnotherProgramSavesTheFileIsRefusedAndSaysWhy) {
+    start();
+    fillCase(QStringLiteral("Theirs"), QString());
+    const QByteArray theirs = save(QStringLiteral("busy.vdl"));
+    HeldSave other(path(QStringLiteral("busy.vdl")), theirs, false);
+    ASSERT_TRUE(other.holding());
+
+    f1().Text1->setText(QStringLiteral("Mine"));
+    dialogs.messages.clear();
+    dialogs.answers = {vb::vbYes};
+    save(QStringLiteral("busy.vdl"));
+    EXPECT_EQ(dialogs.texts().last(),
+              QStringLiteral("The file has not been saved: It is being saved by another "
+                             "user") +
+                  Cr + Cr + QStringLiteral("The file ") + path(QStringLiteral("busy.vdl")) +
+                  QStringLiteral(" has not been changed."));
+    EXPECT_FALSE(dialogs.texts().join(u'|').contains(QStringLiteral("has been saved")));
+    // An open waits as long, then says so.
+    dialogs.messages.clear();
+    open(QStringLiteral("busy.vdl"));
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{refused(QStringLiteral("busy.vdl"),
+                                  QStringLiteral("The file cannot be read: It is being saved by "
+                                                 "another user."))});
+    EXPECT_EQ(other.finish(), 0);
+    EXPECT_EQ(readFile(path(QStringLiteral("busy.vdl"))), theirs);
+}
+
+TEST_F(SharedCases, APipeADeviceOrAHugeFileInPlaceOfAClientFileIsRefusedAtOnce) {
+    start();
+    f1().Text1->setText(QStringLiteral("On screen"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("trap.vdl"))).constData(), 0666), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path(QStringLiteral("zero.vdl"))));
+    {
+        QFile f(path(QStringLiteral("huge.vdl")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("QUSK16\r\n");
+        ASSERT_TRUE(f.resize(1LL << 30));
+    }
+    const struct {
+        const char* name;
+        QString reason;
+    } cases[] = {
+        {"trap.vdl", QStringLiteral("Not a regular file")},
+        {"zero.vdl", QStringLiteral("Not a regular file")},
+        {"huge.vdl", QString::fromLocal8Bit(std::strerror(EFBIG))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.messages.clear();
+        QElapsedTimer clock;
+        clock.start();
+        open(QString::fromLatin1(c.name));
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(dialogs.texts(),
+                  QStringList{refused(QString::fromLatin1(c.name),
+                                      QStringLiteral("The file cannot be read: ") + c.reason + u'.')});
+        EXPECT_EQ(f1().Text1->Text(), QStringLiteral("On screen"));
+    }
+}
+
+TEST_F(SharedCases, ACaseTooLargeToBeOpenedAgainIsNotSaved) {
+    start();
+    fillCase(QStringLiteral("Kept"), QString());
+    const QByteArray kept = save(QStringLiteral("case.vdl"));
+    f5().notes = QString(int(clientfile::FileLimit), u'x');
+    dialogs.messages.clear();
+    dialogs.answers = {vb::vbYes};
+    save(QStringLiteral("case.vdl"));
+    EXPECT_EQ(dialogs.texts().last(),
+              QStringLiteral("The file has not been saved: the case is too large for a client file.") + Cr +
+                  Cr + QStringLiteral("The file ") + path(QStringLiteral("case.vdl")) +
+                  QStringLiteral(" has not been changed."));
+    EXPECT_EQ(readFile(path(QStringLiteral("case.vdl"))), kept);
+}
+
+} // namespace

@@ -288,21 +288,23 @@ void WebView::loadFile(QUrl url, int generation) {
         if (index_ >= 0) history_[index_] = url;
     }
     const QString path = localPage(url);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(url, file.errorString(), generation);
+    const bool page = isPageName(path);
+    QByteArray bytes;
+    try {
+        // Opened as every file of ours is read: a pipe or a device in the web folder is refused, never waited
+        // on.
+        textfile::ReadHandle file(path, page ? pageSizeLimit(url) : 0, textfile::Lock::None);
+        if (page) bytes = file.readAll();
+    } catch (const textfile::FileError& e) {
+        fail(url, e.number() == vb::ErrOutOfMemory ? tooLargeReason(pageSizeLimit(url)) : e.reason(),
+             generation);
         return;
     }
     // A document on disk goes to the user's programs as it is, unread.
-    if (!isPageName(path)) {
+    if (!page) {
         handOver(QUrl::fromLocalFile(path), path, generation);
         return;
     }
-    if (const qint64 limit = pageSizeLimit(url); file.size() > limit) {
-        fail(url, tooLargeReason(limit), generation);
-        return;
-    }
-    const QByteArray bytes = file.readAll();
     const QString suffix = QFileInfo(path).suffix().toLower();
     show(url, bytes, suffix == u"txt" ? QStringLiteral("text/plain") : QStringLiteral("text/html"),
          generation);
@@ -477,15 +479,15 @@ QVariant WebView::loadResource(int type, const QUrl& name) {
     // Pictures of pages on disk are read from disk; pictures of network pages are left out, so the view never
     // waits on the network.
     const QUrl url = current().isValid() ? current().resolved(name) : name;
-    if (type == QTextDocument::ImageResource && url.isLocalFile()) {
-        QFile file(url.toLocalFile());
-        if (file.open(QIODevice::ReadOnly)) return file.readAll();
+    if (!url.isLocalFile()) return {};
+    if (type != QTextDocument::ImageResource && type != QTextDocument::StyleSheetResource) return {};
+    try {
+        const QByteArray bytes = textfile::readBytes(url.toLocalFile(), PageLimit);
+        if (type == QTextDocument::ImageResource) return bytes;
+        return QString::fromUtf8(bytes);
+    } catch (const vb::Error&) {
+        return {};
     }
-    if (type == QTextDocument::StyleSheetResource && url.isLocalFile()) {
-        QFile file(url.toLocalFile());
-        if (file.open(QIODevice::ReadOnly)) return QString::fromUtf8(file.readAll());
-    }
-    return {};
 }
 
 } // namespace platform

@@ -236,7 +236,7 @@ void Updater::run() {
                           Download::deadlineFor(ListLimit));
         if (closeRequested_) throw RunClosed{};
         if (list) {
-            QDir().mkpath(platform::configurationFolder());
+            platform::makePrivateFolder(platform::configurationFolder());
             try {
                 textfile::writeBytes(listCopy(), *list);
             } catch (const vb::Error& e) {

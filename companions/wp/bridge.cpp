@@ -24,7 +24,7 @@ Paths getprogrampaths() {
     p.userp = StripTerminator(platform::profileFolder());
     if (!p.userp.endsWith(u'/')) p.userp += u'/';
     p.userp += QStringLiteral("2016VDLConfig/");
-    QDir().mkpath(p.userp);
+    platform::makePrivateFolder(p.userp);
     return p;
 }
 
@@ -44,7 +44,8 @@ void wordperfect(const Paths& paths, const QString& document) {
     }
     const QString crlf = QStringLiteral("\r\n");
     vb::MsgBox(QStringLiteral("The Vendrel was unable to find a suitable word processor.") + crlf + crlf +
-                   QStringLiteral("In the next window you will next be asked to select which word processor to use.") +
+                   QStringLiteral(
+                       "In the next window you will next be asked to select which word processor to use.") +
                    crlf + crlf,
                vb::vbOKOnly, QStringLiteral("Select a word processor to continue"));
     platform::startProgram(paths.ap + QStringLiteral("vdlwpselect"));

@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,6 +32,19 @@ TEST_F(Launcher, StartsTheChosenProgramWithTheWholePath) {
     EXPECT_EQ(launcher.started[0].program, "/usr/bin/lowriter");
     EXPECT_EQ(launcher.started[0].arguments, QStringList{document});
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// The launcher may be the first of the programs a user runs: the configuration folder it makes holds that
+// user's documents, so it is private whatever the umask.
+TEST_F(Launcher, MakesThePrivateConfigurationFolderWhenItRunsFirst) {
+    ASSERT_TRUE(QDir(configFolder()).removeRecursively());
+    const mode_t umaskBefore = ::umask(022);
+    const wp::Paths made = paths();
+    ::umask(umaskBefore);
+    EXPECT_EQ(made.userp, configFolder());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(configFolder()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
 }
 
 TEST_F(Launcher, WithoutAUsableChoiceExplainsAndStartsTheSelector) {

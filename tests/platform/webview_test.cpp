@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -229,6 +230,38 @@ TEST_F(View, APageAboveItsSizeLimitFailsToLoadOverTheNetworkAndFromAFile) {
     view.Navigate(local);
     ASSERT_TRUE(waitFor(4));
     EXPECT_EQ(events.at(3), "error " + local);
+}
+
+// A pipe or a device put in place of a help page or document in the web folder is refused at once: the view
+// never waits on it, and nothing is handed over.
+TEST_F(View, APipeInPlaceOfAPageOrADocumentOnDiskIsRefusedAtOnce) {
+    QTemporaryDir dir;
+    const QStringList names{QStringLiteral("pension.html"), QStringLiteral("form.pdf"),
+                            QStringLiteral("picture.html")};
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(names[0])).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(names[1])).constData(), 0600), 0);
+    {
+        // A page whose picture is a pipe shows without the picture.
+        ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("logo.png")).constData(), 0600), 0);
+        QFile page(dir.filePath(names[2]));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("<p>Help</p><img src=\"logo.png\">");
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 2; ++i) {
+        const QString address = QUrl::fromLocalFile(dir.filePath(names[i])).toString();
+        view.Navigate(address);
+        ASSERT_TRUE(waitFor(i + 1)) << address.toStdString();
+        EXPECT_EQ(events.last(), "error " + address);
+    }
+    const QString address = QUrl::fromLocalFile(dir.filePath(names[2])).toString();
+    view.Navigate(address);
+    ASSERT_TRUE(waitFor(4));
+    EXPECT_EQ(events.last(), "complete " + address);
+    EXPECT_TRUE(view.DocumentText().startsWith(QStringLiteral("Help")));
+    EXPECT_TRUE(handedOver.isEmpty());
+    EXPECT_LT(clock.elapsed(), 2000);
 }
 
 TEST_F(View, ADocumentNoProgramCouldOpenIsNotReportedAsOpened) {

@@ -122,10 +122,10 @@ TEST_F(AmountEntry, ConversionRefreshesAnOpenSplitCustodyWindow) {
     Form1& f = open();
     f.Text3->setText("40000.00");
     forms().Form19().Show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&forms().Form19()));
     ASSERT_EQ(f.split, 1) << "the split custody window's activation switches split custody on";
     f.Show();
-    settle();
+    ASSERT_TRUE(waitUntilActiveForGood(&f));
     const double before = f.sp4;
     typeAndLeave(4, "2000");
     chooseByKeys(1);

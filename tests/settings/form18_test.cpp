@@ -37,6 +37,7 @@ TEST_F(HelpBrowser, ANewWindowTakesTheMainWindowsCornerAndLaysOutItsBrowser) {
 
     // The layout follows every change of size.
     b.Show();
+    ASSERT_TRUE(waitUntilActiveForGood(&b)); // a window manager's own placing and sizing come first
     b.setWidth(12000);
     b.setHeight(9000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return b.WebBrowser1->Width() == 11600; }, 2000));

@@ -16,36 +16,31 @@ cleanup() {
 trap cleanup EXIT
 trap "exit 143" TERM INT
 
+# Waits until FILE exists and is not empty, while PID runs; tells with LOG what did not start.
+wait_for() {
+    local file=$1 pid=$2 what=$3 log=$4
+    for _ in $(seq 200); do
+        [ -s "$file" ] && return 0
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    echo "on_x_display: $what did not start" >&2
+    cat "$log" >&2
+    exit 1
+}
+
 # Xvfb picks a free display number itself and writes it to the descriptor once it takes connections.
 exec 3>"$work/display"
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 >"$work/xvfb.log" 2>&1 &
 server=$!
 exec 3>&-
-for _ in $(seq 200); do
-    [ -s "$work/display" ] && break
-    kill -0 "$server" 2>/dev/null || break
-    sleep 0.05
-done
-if [ ! -s "$work/display" ]; then
-    echo "on_x_display: Xvfb did not start" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-fi
+wait_for "$work/display" "$server" Xvfb "$work/xvfb.log"
 export DISPLAY=":$(head -n 1 "$work/display")"
 
 # The window manager's settings and log stay with this run, away from the user's home.
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
-openbox --sm-disable --startup "touch $work/managed" >"$work/openbox.log" 2>&1 &
+openbox --sm-disable --startup "sh -c 'echo up > $work/managed'" >"$work/openbox.log" 2>&1 &
 wm=$!
-for _ in $(seq 200); do
-    [ -e "$work/managed" ] && break
-    kill -0 "$wm" 2>/dev/null || break
-    sleep 0.05
-done
-if [ ! -e "$work/managed" ]; then
-    echo "on_x_display: openbox did not start on $DISPLAY" >&2
-    cat "$work/openbox.log" >&2
-    exit 1
-fi
+wait_for "$work/managed" "$wm" "openbox on $DISPLAY" "$work/openbox.log"
 
 QT_QPA_PLATFORM=xcb "$@"

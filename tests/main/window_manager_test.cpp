@@ -266,6 +266,7 @@ TEST_F(WindowManager, AClickIntoTheMainWindowRightAfterAToolWindowsMessageIsTheU
     tool.Command3->press();
     vb::setDialogBackend(&dialogs);
     userClick(f.Text36);
+    ASSERT_NE(focused(), nullptr);
     QTest::keyClicks(focused(), QStringLiteral("789"));
     QTest::qWait(300);
     EXPECT_EQ(QApplication::activeWindow(), &f);

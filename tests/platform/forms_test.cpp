@@ -268,7 +268,9 @@ struct TwoWindows {
 
 // What is typed goes to the control with the focus.
 void type(const char* text) {
-    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "no window of the program has the keyboard";
+    QTest::keyClicks(focus, QString::fromLatin1(text));
 }
 
 const std::pair<const char*, std::function<void()>> Dialogs[] = {
@@ -299,10 +301,7 @@ TEST(Windows, TheProgramsDialogsAreNoMoveToAnotherWindow) {
                 EXPECT_TRUE(QTest::qWaitForWindowActive(&w.a));
                 w.b.activateWindow();
             }
-            QTest::qWait(10);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &w.a; }))
-                << "the window it was over has the activation back";
-            QTest::qWait(100);
+            EXPECT_TRUE(waitUntilActiveForGood(&w.a)) << "the window it was over has the activation back";
             type("123");
             EXPECT_EQ(QApplication::activeWindow(), &w.a);
             EXPECT_EQ(w.a.box->Text(), QStringLiteral("123"))
@@ -352,9 +351,7 @@ TEST(Windows, AWindowShownAndHiddenBeforeItsActivationAsksForNothingLater) {
     EXPECT_TRUE(QTest::qWaitForWindowActive(&w.a));
     // The window manager's pick just after the box has gone is sent back as ever.
     w.b.activateWindow();
-    QTest::qWait(10);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &w.a; }));
-    QTest::qWait(100);
+    EXPECT_TRUE(waitUntilActiveForGood(&w.a));
     type("42");
     EXPECT_EQ(w.a.box->Text(), QStringLiteral("42"));
     EXPECT_TRUE(w.a.panel->isVisible());

@@ -46,7 +46,8 @@ void Activation::requested(Form* w) {
 bool Activation::windowManagersMoment() const {
     if (!below_ || !below_->isVisible() || programDialogUp()) return false;
     switch (phase_) {
-    case Phase::Held:
+    case Phase::Held: // the box is up, or went a moment ago
+        return !sinceBoxWent_.isValid() || sinceBoxWent_.elapsed() < WindowManagersMomentMs;
     case Phase::Awaiting:
     case Phase::SentBack:
         return true;
@@ -180,12 +181,15 @@ void Activation::settle() {
     userActedSinceSentBack_ = false;
 }
 
-bool Activation::eventFilter(QObject*, QEvent* e) {
+bool Activation::eventFilter(QObject* watched, QEvent* e) {
     switch (e->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
         if (e->spontaneous()) userActed();
+        break;
+    case QEvent::Hide: // the box goes: the moment starts, whichever window is activated next
+        if (phase_ == Phase::Held && isProgramDialog(qobject_cast<QWidget*>(watched))) sinceBoxWent_.start();
         break;
     default:
         break;

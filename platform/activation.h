@@ -43,7 +43,7 @@ class Activation : public QObject {
     static constexpr int CauseFollowsWithinMs = 40;
 
   protected:
-    // The user's clicks and keys, wherever they go.
+    // The user's clicks and keys, wherever they go, and the boxes going.
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:

@@ -40,7 +40,9 @@ TEST_F(HelpBrowser, ANewWindowTakesTheMainWindowsCornerAndLaysOutItsBrowser) {
     ASSERT_TRUE(waitUntilActiveForGood(&b)); // a window manager's own placing and sizing come first
     b.setWidth(12000);
     b.setHeight(9000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return b.WebBrowser1->Width() == 11600; }, 2000));
+    // A window manager may report the new width and height apart.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return b.WebBrowser1->Width() == 11600 && b.WebBrowser1->Height() == 8000; }, 2000));
     EXPECT_EQ(b.WebBrowser1->Height(), 8000);
     EXPECT_EQ(b.Frame1->Width(), 12000);
     // Shrunk below the margins, the browser keeps its size and nothing is said.

@@ -405,9 +405,12 @@ TEST_F(ContentList, EveryTopicReachesItsTarget) {
         if (forms().isLoaded(4)) forms().Form4().List1->setListIndex(0);
         f1.Show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f1));
-        // The user turns to the list and double-clicks the topic.
-        f6.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f6));
+        // The user turns to the list (again, where a window manager still busy with the main window passes
+        // the request over) and double-clicks the topic.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            if (!f6.isActiveWindow()) f6.activateWindow();
+            return QTest::qWaitForWindowActive(&f6, 500);
+        }));
         ASSERT_EQ(f1.List1->ListIndex(), 0);
         pressed.clear();
         launcher.started.clear();

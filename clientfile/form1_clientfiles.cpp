@@ -74,6 +74,12 @@ void Form1::wireClientFiles() {
     Dir1->Move(120, 1500, 4395, 2880);
     File1->Move(2400, 1500, 2115, 2880);
     fillDrives();
+    // Tab goes through the panel in the order it is read: open, save and delete, the drive and folder lists,
+    // then help and the password tick.
+    const std::initializer_list<vb::Control*> tabOrder = {Command10, Command11, Command12, Drive1,
+                                                          Dir1,      File1,     Command13, Check21};
+    for (auto it = tabOrder.begin(); it + 1 != tabOrder.end(); ++it)
+        QWidget::setTabOrder((*it)->widget(), (*(it + 1))->widget());
 
     Command3->Click = [this] { Command3_Click(); };
     Command10->Click = [this] { Command10_Click(); };
@@ -225,7 +231,12 @@ void Form1::clear() {
     Label13->setCaption(QString());
     List2->Clear();
     affidavitlists::clearlists();
-    List1->setListIndex(0);
+    // Row 0's handling hides every panel, the client-files panel included, and shows the welcome text, also
+    // when the row was selected already.
+    if (List1->ListIndex() == 0)
+        List1_Click();
+    else
+        List1->setListIndex(0);
     splitowe.clear();
     splitowe1 = QStringLiteral("0");
     Command20->setCaption(QStringLiteral("Split"));

@@ -95,19 +95,6 @@ void Form1::wireCashMedical() {
         };
     }
 
-    // The NCP's premium keeps its text as typed when it loses the focus; its change test reads that text.
-    const std::function<void()> amountLostFocus = Text13->LostFocus;
-    Text13->LostFocus = [this, amountLostFocus] {
-        if (List3->Visible() || Text13->Text().isEmpty()) {
-            if (amountLostFocus) amountLostFocus();
-            return;
-        }
-        if (vb::val(Text13->Text()) != m) {
-            List3->setVisible(true);
-            m1 = QStringLiteral("text13");
-        }
-    };
-
     Check18->MouseUp = [this] { Check18_MouseUp(); };
     Label47->Click = [this] { Label47_Click(); };
     Label47->MouseMove = [this] { Label47_MouseMove(); };

@@ -104,13 +104,26 @@ void Form1::setInputsEnabled(bool enabled) {
 void Form1::placeChooser() {
     const vb::TextBox* box = pendingBox();
     if (!box) return;
-    // Beside the box, at its top, wherever its frame puts it; on its left where the window ends at its right.
+    // Beside the box, at its top, wherever its frame puts it: on its right, else on its left, else below it,
+    // so that it stays within the window and covers no button (the button column at the window's right edge,
+    // the wage calculator's button under the income boxes).
     const QRect at(box->widget()->mapTo(this, QPoint(0, 0)), box->widget()->size());
-    const int width = vb::toPixels(List3->Width()), height = vb::toPixels(List3->Height());
-    int left = at.right() + 3;
-    if (left + width > this->width()) left = at.left() - 3 - width;
-    const int top = std::clamp(at.top(), 0, std::max(0, this->height() - height));
-    List3->Move(vb::toTwips(left), vb::toTwips(top));
+    const QSize size(vb::toPixels(List3->Width()), vb::toPixels(List3->Height()));
+    const int top = std::clamp(at.top(), 0, std::max(0, height() - size.height()));
+    const QRect places[] = {QRect(QPoint(at.right() + 3, top), size),
+                            QRect(QPoint(at.left() - 3 - size.width(), top), size),
+                            QRect(QPoint(at.left(), at.bottom() + 3), size)};
+    auto fits = [this](const QRect& place) {
+        if (!rect().contains(place)) return false;
+        for (const QPushButton* button : findChildren<QPushButton*>())
+            if (button->isVisible() &&
+                place.intersects(QRect(button->mapTo(this, QPoint(0, 0)), button->size())))
+                return false;
+        return true;
+    };
+    const QRect* place = std::find_if(std::begin(places), std::end(places), fits);
+    if (place == std::end(places)) place = std::begin(places);
+    List3->Move(vb::toTwips(place->left()), vb::toTwips(place->top()));
     List3->ZOrder();
 }
 
@@ -183,8 +196,10 @@ void Form1::amountLostFocus(vb::TextBox* box) {
                 recalc();
                 return;
             }
-            // A value too large to be a number keeps its digits until the conversion refuses it.
-            if (std::isfinite(vb::val(box->Text())))
+            // A value too large to be a number keeps its digits until the conversion refuses it. The NCP's
+            // premium keeps its text as typed, and its change test reads that text; the conversion formats
+            // it.
+            if (box != Text13 && std::isfinite(vb::val(box->Text())))
                 box->setText(vb::format(vb::val(box->Text()), QStringLiteral("###0.00")));
             if (vb::val(box->Text()) != m) {
                 List3->setVisible(true);

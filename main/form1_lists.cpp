@@ -62,6 +62,13 @@ void Form1::userChange(const std::function<void()>& change) {
 // ---- Choice lists ----------------------------------------------------------------------------------------
 
 void Form1::comboClick(vb::ComboBox* combo) {
+    // A choice moved with the arrow keys keeps the focus in its list, so that Tab goes on to the next
+    // control, and the case follows at once, as on leaving the list; a pick from the drop-down goes on to the
+    // step list.
+    if (combo->ChangingByKey()) {
+        comboLostFocus(combo);
+        return;
+    }
     userChange([this] { List1->SetFocus(); });
 }
 
@@ -93,7 +100,10 @@ void Form1::Combo14_Click() {
             const bool lowBand = Combo14->Text().startsWith(u'0');
             Command20->setEnabled(lowBand);
             Command17->setEnabled(lowBand);
-            List1->SetFocus();
+            if (Combo14->ChangingByKey()) // as any list's arrow keys
+                recalc();
+            else
+                List1->SetFocus();
         } catch (const vb::Error&) {
         } catch (const std::exception&) {
         }

@@ -1,22 +1,21 @@
 #include "platform/forms.h"
 
+#include "platform/activation.h"
 #include "platform/runtime.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QCompleter>
 #include <QContextMenuEvent>
-#include <QDialog>
-#include <QDropEvent>
-#include <QMenu>
-#include <QMimeData>
-#include <QCloseEvent>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeySequence>
+#include <QMenu>
+#include <QMimeData>
 #include <QPalette>
 #include <QPixmap>
 #include <QPointer>
@@ -508,6 +507,13 @@ void ComboBox::setText(const QString& text) {
     if (Change) Change();
 }
 
+void ComboBox::keyPressEvent(QKeyEvent* e) {
+    const bool was = changingByKey_;
+    changingByKey_ = true;
+    ControlWidget<QComboBox>::keyPressEvent(e);
+    changingByKey_ = was;
+}
+
 int ComboBox::ListIndex() const {
     const int i = currentIndex();
     return (i >= 0 && itemText(i) == currentText()) ? i : findText(currentText(), Qt::MatchExactly);
@@ -984,55 +990,6 @@ QString FileListBox::List(int index) const {
 // ---- Form
 // --------------------------------------------------------------------------------------------------
 
-namespace {
-
-// A message, input, file or printer box of the program: a window that is no Form and blocks the windows
-// under it while it is up.
-bool isProgramDialog(const QWidget* w) {
-    return w && !dynamic_cast<const Form*>(w) && (qobject_cast<const QDialog*>(w) || w->isModal());
-}
-
-bool programDialogUp() {
-    return isProgramDialog(QApplication::activeWindow()) ||
-           isProgramDialog(QApplication::activeModalWidget());
-}
-
-// The window a dialog of the program was opened over: its Deactivate is held back, because the program's
-// own boxes are no move to another window. Its coming back runs no Activate; another window of the program
-// becoming active, or the window being hidden, runs the Deactivate held back.
-QPointer<Form> heldForDialog;
-
-// A window manager gives the activation, when a dialog closes, to a window of its own choosing: often the
-// main window rather than a tool window the dialog was over, and before or just after the program has given
-// it back to that window. So an activation of another window that the program did not ask for, while the
-// window below the dialog waits for the activation or has just had it back, is the window manager's choice
-// and no move of the user's: it runs no Activate, its coming Deactivate runs nothing either, the window
-// below stays held, and the activation goes back to it. The user needs longer than that moment to move to
-// another window on purpose.
-QPointer<Form> passedOver;
-QPointer<Form> backFromDialog; // the window below a dialog that has had the activation back
-QElapsedTimer backSince;
-constexpr int WindowManagersMomentMs = 250;
-
-// The window the program last showed (Form::Show), until its activation comes.
-QPointer<Form> requested;
-
-// The window that the activation should go back to after a dialog, if any.
-Form* windowBelowDialog() {
-    if (heldForDialog) return heldForDialog;
-    if (backFromDialog && backSince.isValid() && backSince.elapsed() < WindowManagersMomentMs)
-        return backFromDialog;
-    return nullptr;
-}
-
-void releaseHeldDeactivation() {
-    const QPointer<Form> held = heldForDialog;
-    heldForDialog = nullptr;
-    if (held && !held->isUnloaded()) held->Form_Deactivate();
-}
-
-} // namespace
-
 Form::Form(QWidget* parent) : QWidget(parent, Qt::Window), TwipsPlace(4800, 3600) {
     ensureLook();
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -1085,7 +1042,7 @@ void Form::setBackColor(const QColor& color) {
 }
 
 void Form::Show() {
-    if (!isActiveWindow()) requested = this;
+    if (!isActiveWindow()) Activation::rules().requested(this);
     show();
     raise();
     activateWindow();
@@ -1121,52 +1078,38 @@ bool Form::previewKey(QKeyEvent* e) {
 }
 
 bool Form::event(QEvent* e) {
-    bool passed = false;
     if (e->type() == QEvent::WindowActivate) {
-        Form* below = windowBelowDialog();
-        if (heldForDialog == this) {
-            heldForDialog = nullptr;
-            if (backFromDialog != this) backSince.start(); // the first return after the dialog
-            backFromDialog = this;
-        } else if (below && below->isVisible() && !passedOver && requested != this && !programDialogUp()) {
-            passed = true;
-            passedOver = this;
-            heldForDialog = below;
-            if (!requested) below->activateWindow();
-        } else {
-            backFromDialog = nullptr;
-            releaseHeldDeactivation();
-            Form_Activate();
-        }
-        if (requested == this) requested = nullptr;
+        Activation::rules().activated(this);
     } else if (e->type() == QEvent::WindowDeactivate) {
         focusGivenWhileInactive_ = nullptr;
-        if (passedOver == this) {
-            passedOver = nullptr;
-        } else if (programDialogUp()) {
-            if (heldForDialog != this) releaseHeldDeactivation();
-            heldForDialog = this;
-            backFromDialog = nullptr;
-        } else if (heldForDialog == this && passedOver) {
-            // Left for the window manager's choice: still held.
-        } else {
-            Form_Deactivate();
-        }
+        Activation::rules().deactivated(this);
     }
     const bool result = QWidget::event(e);
-    if (e->type() == QEvent::WindowActivate && !passed && !afterActivate_.empty()) {
-        const std::vector<std::function<void()>> actions = std::move(afterActivate_);
-        afterActivate_.clear();
-        for (const auto& action : actions)
-            action();
-    }
+    if (e->type() == QEvent::WindowActivate && activeForProgram_) runAfterActivate();
     if (e->type() == QEvent::Hide && !e->spontaneous()) {
-        if (heldForDialog == this) releaseHeldDeactivation();
-        if (backFromDialog == this) backFromDialog = nullptr;
+        Activation::rules().hidden(this);
         afterActivate_.clear();
         if (hiddenHook) hiddenHook(this);
     }
     return result;
+}
+
+void Form::runActivate() {
+    activeForProgram_ = true;
+    Form_Activate();
+}
+
+void Form::runDeactivate() {
+    if (!activeForProgram_) return;
+    activeForProgram_ = false;
+    if (!unloaded_) Form_Deactivate();
+}
+
+void Form::runAfterActivate() {
+    const std::vector<std::function<void()>> actions = std::move(afterActivate_);
+    afterActivate_.clear();
+    for (const auto& action : actions)
+        action();
 }
 
 void Form::afterActivate(std::function<void()> action) {

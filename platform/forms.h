@@ -273,9 +273,16 @@ class ComboBox : public ControlWidget<QComboBox> {
     void Clear();
     bool Sorted = false;
     bool TakesTyping = true;
+    // Whether the choice being reported was moved with a key in the list itself (an arrow key), rather than
+    // picked from its drop-down or set by code.
+    bool ChangingByKey() const { return changingByKey_; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     bool settingText_ = false;
+    bool changingByKey_ = false;
 };
 
 class ListBox : public ControlWidget<QListWidget> {
@@ -510,7 +517,14 @@ class Form : public QWidget, public TwipsPlace {
 
   private:
     friend class Control;
+    friend class Activation;
     void attachControl(Control* c, QWidget* w, const QString& name);
+    // The window's Activate has run and its Deactivate not since: what the program takes for its active
+    // window, which a box of the program over it does not change.
+    bool activeForProgram_ = false;
+    void runActivate();
+    void runDeactivate();
+    void runAfterActivate();
     bool unloaded_ = false;
     QPointer<QWidget> focusGivenWhileInactive_; // entered when the window is active again
     std::vector<std::function<void()>> afterActivate_;

@@ -5,6 +5,8 @@ packages=(cmake g++ ninja-build qt6-base-dev libfontconfig-dev libgtest-dev libg
           pkg-config clang libclang-rt-14-dev libreoffice-writer-nogui poppler-utils fonts-liberation2
           fonts-crosextra-carlito dpkg-dev desktop-file-utils shared-mime-info acl)
 missing=()
+# The windows' tests also run on a private X display with a window manager (scripts/on_x_display.sh).
+packages+=(qt6-qpa-plugins xvfb openbox xdotool)
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done

@@ -25,7 +25,7 @@ class OverridesWindow : public AppTest {
         }
         Form11& f = forms().Form11();
         f.Show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_TRUE(waitUntilActiveForGood(&f));
         return f;
     }
     QList<vb::TextBox*> taxBoxes(Form11& f) {

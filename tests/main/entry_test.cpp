@@ -122,10 +122,10 @@ TEST_F(AmountEntry, ConversionRefreshesAnOpenSplitCustodyWindow) {
     Form1& f = open();
     f.Text3->setText("40000.00");
     forms().Form19().Show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&forms().Form19()));
     ASSERT_EQ(f.split, 1) << "the split custody window's activation switches split custody on";
     f.Show();
-    settle();
+    ASSERT_TRUE(waitUntilActiveForGood(&f));
     const double before = f.sp4;
     typeAndLeave(4, "2000");
     chooseByKeys(1);
@@ -267,11 +267,18 @@ TEST_F(AmountEntry, ChooserTakesItsPlaceBesideThePendingBox) {
         const QRect chooser = f.List3->geometry();
         EXPECT_EQ(f.List3->Width(), 855);
         EXPECT_EQ(f.List3->Height(), 1080);
-        // Level with the box, right beside it, whole on the window and in front of everything there.
-        EXPECT_EQ(chooser.top(), at.top());
+        // Level with the box and right beside it, or right below it; whole on the window, over no button and
+        // in front of everything there.
         EXPECT_FALSE(chooser.intersects(at));
-        EXPECT_LE(std::min(std::abs(chooser.left() - at.right()), std::abs(at.left() - chooser.right())), 4);
+        const bool beside = chooser.top() == at.top() && std::min(std::abs(chooser.left() - at.right()),
+                                                                  std::abs(at.left() - chooser.right())) <= 4;
+        const bool below = chooser.left() == at.left() && chooser.top() - at.bottom() <= 4;
+        EXPECT_TRUE(beside || below);
         EXPECT_TRUE(f.rect().contains(chooser));
+        for (const QPushButton* button : f.findChildren<QPushButton*>())
+            EXPECT_FALSE(button->isVisible() &&
+                         chooser.intersects(QRect(button->mapTo(&f, QPoint(0, 0)), button->size())))
+                << button->objectName().toStdString();
         QWidget* seen = f.childAt(chooser.center());
         EXPECT_TRUE(seen == f.List3 || (seen && f.List3->isAncestorOf(seen)));
         QTest::keyClick(f.List3, Qt::Key_Return);

@@ -6,6 +6,8 @@
 #include "adjustments/form11.h"
 #include "documents/form5.h"
 
+#include <QAbstractItemView>
+
 namespace {
 
 class KeyboardEntry : public Form1Test {
@@ -166,6 +168,96 @@ TEST_F(KeyboardEntry, TabReachesOnlyWhatCanBeSeenInLayoutOrder) {
     for (QWidget* w : stops)
         EXPECT_TRUE(seen(w)) << w->objectName().toStdString();
     expectLayoutOrder(stops);
+}
+
+TEST_F(KeyboardEntry, TheNcpsHealthInsuranceCostGoesOnWhereTheTypistWasGoing) {
+    // Monthly chosen with the keys or with the mouse: the next figure goes into the box Tab was going to, the
+    // custodial parent's cost, never into Union Dues at the top of the panel.
+    for (const bool byMouse : {false, true}) {
+        SCOPED_TRACE(byMouse ? "Monthly clicked" : "Monthly by the keys");
+        Form1& f = startAtTheStepList();
+        step(6);
+        press(Qt::Key_Tab);
+        tabTo(f.Text13);
+        type(QStringLiteral("150"));
+        press(Qt::Key_Tab);
+        ASSERT_EQ(focused(), f.List3->widget()) << "the chooser asks at once";
+        if (byMouse) {
+            clickRow(f.List3, Monthly);
+        } else {
+            press(Qt::Key_Down);
+            press(Qt::Key_Return);
+        }
+        EXPECT_EQ(f.Text13->Text(), QStringLiteral("1800.00"));
+        ASSERT_EQ(focused(), f.Text21->widget());
+        enter(QStringLiteral("60"), Yearly);
+        EXPECT_EQ(f.Text21->Text(), QStringLiteral("60.00"));
+        EXPECT_EQ(f.Text11->Text(), QString()) << "Union Dues unchanged";
+        EXPECT_EQ(f.Text13->Text(), QStringLiteral("1800.00"));
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join(u'|').toStdString();
+    }
+}
+
+TEST_F(KeyboardEntry, AnArrowKeyInAChoiceListKeepsTheFocusThere) {
+    Form1& f = startAtTheStepList();
+    step(5); // tax information
+    press(Qt::Key_Tab);
+    tabTo(f.Combo5); // the custodial parent's dependent children
+    press(Qt::Key_Up);
+    EXPECT_EQ(f.Combo5->Text(), QStringLiteral("0"));
+    ASSERT_EQ(focused(), f.Combo5->widget()) << "the list keeps the focus";
+    // The figures follow the new choice at once.
+    const QString shown = f.Label95->Caption();
+    forms().Form5().recalculate();
+    EXPECT_EQ(f.Label95->Caption(), shown);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), f.Combo7->widget()) << "Tab goes on to the next list";
+    press(Qt::Key_Down);
+    EXPECT_EQ(f.Combo7->Text(), QStringLiteral("Yes"));
+    EXPECT_EQ(f.Combo4->Text(), QStringLiteral("0")) << "the noncustodial parent's dependents unchanged";
+    EXPECT_EQ(f.Combo5->Text(), QStringLiteral("0"));
+
+    // The number of support children: the first Tab after a change goes on to the visitation band.
+    press(Qt::Key_Return); // to the step list
+    step(7);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), f.Combo13->widget());
+    press(Qt::Key_Down);
+    EXPECT_EQ(f.Combo13->Text(), QStringLiteral("2"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), f.Combo14->widget());
+    press(Qt::Key_Down); // the visitation band, with its own handling, keeps the focus too
+    EXPECT_EQ(f.Combo14->Text(), QStringLiteral("128 to 147"));
+    EXPECT_EQ(focused(), f.Combo14->widget());
+    EXPECT_FALSE(f.Command20->isEnabled()) << "the band's own handling ran";
+    EXPECT_EQ(f.Combo13->Text(), QStringLiteral("2"));
+
+    // A row picked from the drop-down with the mouse goes on to the step list, as ever.
+    focus(f.Combo13);
+    f.Combo13->showPopup();
+    QAbstractItemView* rows = f.Combo13->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rows->window()));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                      rows->visualRect(rows->model()->index(2, 0)).center());
+    settle();
+    EXPECT_EQ(f.Combo13->Text(), QStringLiteral("3"));
+    EXPECT_EQ(focused(), f.List1->widget());
+}
+
+TEST_F(KeyboardEntry, TabGoesThroughTheClientFilesPanelInTheOrderItIsRead) {
+    Form1& f = startAtTheStepList();
+    f.Command4->press();
+    ASSERT_TRUE(f.Frame13->Visible());
+    press(Qt::Key_Tab);
+    tabTo(f.Command10);
+    const std::vector<vb::Control*> order = {f.Command11, f.Command12, f.Drive1,
+                                             f.Dir1,      f.Command13, f.Check21};
+    for (vb::Control* next : order) {
+        press(Qt::Key_Tab);
+        EXPECT_EQ(focused(), next->widget()) << next->Name.toStdString();
+    }
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(f.Frame13->isAncestorOf(focused())) << "then out of the panel";
 }
 
 } // namespace

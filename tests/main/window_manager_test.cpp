@@ -249,4 +249,48 @@ TEST_F(WindowManager, AfterASideWindowsMessageTheSideWindowHasTheFocus) {
     EXPECT_EQ(QApplication::activeWindow(), &preview);
 }
 
+TEST_F(WindowManager, AClickIntoTheMainWindowRightAfterAToolWindowsMessageIsTheUsers) {
+    // The spousal support window's help, answered with Enter; at once the user clicks into the main window's
+    // box and types. The click is the user's move: the main window runs its activation, the box has the
+    // focus and the figure.
+    Form1& f = open();
+    f.List1->setListIndex(3); // the other income, below the tool window's place
+    settle();
+    f.Command9->press();
+    Form26& tool = forms().Form26();
+    ASSERT_TRUE(waitUntilActiveForGood(&tool));
+    tool.Move(f.Left() + f.Width(), f.Top()); // beside the main window, as the user may put it
+    settle();
+    vb::setDialogBackend(nullptr);
+    answerDialogWithEnter();
+    tool.Command3->press();
+    vb::setDialogBackend(&dialogs);
+    userClick(f.Text36);
+    ASSERT_NE(focused(), nullptr);
+    QTest::keyClicks(focused(), QStringLiteral("789"));
+    QTest::qWait(300);
+    EXPECT_EQ(QApplication::activeWindow(), &f);
+    EXPECT_EQ(focused(), f.Text36->widget());
+    EXPECT_EQ(f.Text36->Text(), QStringLiteral("789"));
+    EXPECT_FALSE(tool.isVisible()) << "the spousal support window closes when the user leaves it";
+}
+
+TEST_F(WindowManager, StartOverFromTheClientFilesPanelShowsTheWelcomeText) {
+    Form1& f = open();
+    ASSERT_EQ(f.List1->ListIndex(), 0);
+    userClick(f.Command4);
+    settle();
+    ASSERT_TRUE(f.Frame13->Visible());
+    dialogs.answers = {vb::vbYes};
+    userClick(f.Command3);
+    settle();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("All information will be erased!")));
+    EXPECT_FALSE(f.Frame13->Visible());
+    EXPECT_FALSE(f.Dir1->Visible());
+    EXPECT_TRUE(f.Label39->Visible());
+    EXPECT_TRUE(f.Label32->Visible());
+    EXPECT_EQ(f.List1->ListIndex(), 0);
+}
+
 } // namespace

@@ -403,11 +403,16 @@ TEST_F(ContentList, EveryTopicReachesItsTarget) {
         for (int n = 2; n < Forms::Count; ++n)
             if (n != 6 && forms().isVisible(n)) forms().window(n).Hide();
         if (forms().isLoaded(4)) forms().Form4().List1->setListIndex(0);
-        f1.Show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f1));
+        // Asked again where a window manager still busy with the windows just hidden passes a request over.
+        auto activate = [](vb::Form& w, const std::function<void()>& ask) {
+            return QTest::qWaitFor([&] {
+                if (!w.isActiveWindow()) ask();
+                return QTest::qWaitForWindowActive(&w, 500);
+            });
+        };
+        ASSERT_TRUE(activate(f1, [&] { f1.Show(); }));
         // The user turns to the list and double-clicks the topic.
-        f6.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f6));
+        ASSERT_TRUE(activate(f6, [&] { f6.activateWindow(); }));
         ASSERT_EQ(f1.List1->ListIndex(), 0);
         pressed.clear();
         launcher.started.clear();

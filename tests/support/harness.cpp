@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QProcess>
+#include <QTest>
 #include <QTimer>
 
 int ScriptedDialogs::messageBox(const QString& text, int style, const QString& title) {
@@ -159,4 +161,73 @@ void closeDialogWhenUp(QWidget* windowManagersPick) {
         dialog->reject();
         if (pick) pick->activateWindow();
     });
+}
+
+void answerDialogWithEnter() {
+    whenDialogIsUp([](QDialog* dialog) {
+        // Enter again until the box takes it: it drops the keys of its first moments.
+        auto* timer = new QTimer;
+        timer->setInterval(50);
+        QObject::connect(timer, &QTimer::timeout, [timer, box = QPointer<QDialog>(dialog)] {
+            if (!box || !box->isVisible()) {
+                timer->deleteLater();
+                return;
+            }
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box.data(), Qt::Key_Return);
+        });
+        timer->start();
+    });
+}
+
+bool onXDisplay() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+bool waitUntilActiveForGood(QWidget* window) {
+    int activeChecks = 0;
+    return QTest::qWaitFor(
+        [&] {
+            QTest::qWait(50);
+            activeChecks = QApplication::activeWindow() == window ? activeChecks + 1 : 0;
+            return activeChecks >= 3;
+        },
+        10000);
+}
+
+namespace {
+// Sees the release of a click within a window.
+class ClickSeen : public QObject {
+  public:
+    explicit ClickSeen(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~ClickSeen() override { qApp->removeEventFilter(this); }
+    bool seen = false;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::MouseButtonRelease || !e->spontaneous()) return false;
+        const auto* w = qobject_cast<const QWidget*>(watched);
+        if (w && w->window() == window_) seen = true;
+        return false;
+    }
+
+  private:
+    QPointer<QWidget> window_;
+};
+} // namespace
+
+void userClick(QWidget* widget, std::optional<QPoint> at) {
+    const QPoint local = at.value_or(widget->rect().center());
+    QWidget* window = widget->window();
+    ClickSeen click(window);
+    if (onXDisplay()) {
+        const QPoint global = widget->mapToGlobal(local);
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QString::number(global.x()),
+                           QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
+    } else {
+        window->activateWindow();
+        QCoreApplication::processEvents();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, local));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return click.seen; }, 5000)) << "the click came through";
 }

@@ -123,5 +123,22 @@ void closeDialogWhenUp(QWidget* windowManagersPick = nullptr);
 // Runs `act` once on the next real dialog, as soon as it is up and has the activation.
 void whenDialogIsUp(std::function<void(QDialog*)> act);
 
+// Answers the next real dialog with Enter, as the user does once the box takes keys (a box drops the keys
+// typed before it could have been seen).
+void answerDialogWithEnter();
+
+// Whether the test program runs on an X display with its window manager rather than offscreen.
+bool onXDisplay();
+
+// Waits until the window is active and has stayed so for a moment (a window manager may still hand the
+// activation about for a while after windows were shown); false when it never settles there.
+bool waitUntilActiveForGood(QWidget* window);
+
+// A click of the user's left mouse button at a point of a widget (its middle when no point is given), as the
+// desktop delivers it; returns once the click has come through. On an X display it is the X server's own
+// click (xdotool), to which the window manager reacts as to any user's; offscreen the click's window is first
+// activated, as a click-to-focus window manager does before the click arrives.
+void userClick(QWidget* widget, std::optional<QPoint> at = std::nullopt);
+
 // Copies the shipped data files into `folder`.
 void copyDataFiles(const QString& folder);

@@ -503,9 +503,7 @@ void Form1::Command11_Click() {
                         ? QStringLiteral(" has not been changed.")
                         : QStringLiteral(" could not be put back as it was and may be damaged.  Please "
                                          "save the case again, under another name if need be.") +
-                              (keptCopy.isEmpty()
-                                   ? QString()
-                                   : QStringLiteral("  Its earlier version is kept in ") + keptCopy + u'.')));
+                              textfile::keptCopyWords(keptCopy)));
         return;
     }
     f7old = 0;

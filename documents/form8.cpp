@@ -127,18 +127,6 @@ namespace {
 const QString FontFile = QStringLiteral("vdltxfont.txt");
 const QString SizeFile = QStringLiteral("vdl-viewsize.txt");
 
-void settingsFileMessage(const QString& path, const vb::Error& error) {
-    const QString crlf = QStringLiteral("\r\n");
-    vb::MsgBox(
-        QStringLiteral("Unable to access the file ") + crlf + crlf + path + crlf + crlf +
-        textfile::failureWords(
-            error, QStringLiteral("Make sure this file is not marked 'Read Only'.  if this error continues, "
-                                  "please delete the file manually and restart.") +
-                       crlf + crlf +
-                       QStringLiteral("Make sure you have read/write access to all the files in that "
-                                      "folder.")));
-}
-
 // A whole number as the runtime writes it: a blank in front of a positive one.
 QString wholeNumber(double value) {
     const long long n = std::llround(value);
@@ -152,7 +140,7 @@ void Form8::writeFontFile(const QString& font, int zoom) {
     try {
         textfile::writeLines(path, {font, wholeNumber(zoom)});
     } catch (const vb::Error& e) {
-        if (textfile::isAccessError(e.number())) settingsFileMessage(path, e);
+        if (textfile::isAccessError(e.number())) vb::MsgBox(Form1::fileAccessMessage(path, e));
     }
 }
 
@@ -239,7 +227,7 @@ void Form8::Form_Unload() {
             lines << vb::printNumber(v);
         textfile::writeLines(path, lines);
     } catch (const vb::Error& e) {
-        if (textfile::isAccessError(e.number())) settingsFileMessage(path, e);
+        if (textfile::isAccessError(e.number())) vb::MsgBox(Form1::fileAccessMessage(path, e));
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QPointer>
+#include <exception>
 
 class Form1 : public AppForm {
   public:
@@ -128,6 +129,10 @@ class Form1 : public AppForm {
     void removeLeftoverCopies();
     // Tells that a data file is too large to be read.
     void tooLarge(const QString& path);
+    // The message for a settings or results file that cannot be written: its path, then the advice about
+    // read-only files and access rights, or, for a failure that is no refusal of access (a full disk), the
+    // system's reason.
+    static QString fileAccessMessage(const QString& path, const std::exception& error);
     void removeoldforms();
     // The documents the program wrote into the configuration folder, in this run or earlier ones.
     QStringList generatedFiles() const;

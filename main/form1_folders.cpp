@@ -245,6 +245,16 @@ void Form1::tooLarge(const QString& path) {
                               "Reinstalling the program restores it."));
 }
 
+QString Form1::fileAccessMessage(const QString& path, const std::exception& error) {
+    return QStringLiteral("Unable to access the file ") + CrLf + CrLf + path + CrLf + CrLf +
+           textfile::failureWords(
+               error,
+               QStringLiteral("Make sure this file is not marked 'Read Only'.  if this error continues, "
+                              "please delete the file manually and restart.") +
+                   CrLf + CrLf +
+                   QStringLiteral("Make sure you have read/write access to all the files in that folder."));
+}
+
 void Form1::removeLeftoverCopies() {
     // A save cut off (the computer or the program stopped) leaves a complete copy under a temporary name that
     // only this program gives. Only the running user's own copies go: in the configuration folder this copy

@@ -9,7 +9,6 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,11 +32,11 @@ namespace {
 // Nothing when it takes it.
 QString refusalOf(const QString& path) {
     const int handle = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (handle < 0) return QString::fromLocal8Bit(std::strerror(errno));
+    if (handle < 0) return textfile::systemWords(errno);
     const bool refused = ::write(handle, "\n", 1) != 1;
     const int code = errno;
     ::close(handle);
-    return refused ? QString::fromLocal8Bit(std::strerror(code)) : QString();
+    return refused ? textfile::systemWords(code) : QString();
 }
 } // namespace
 

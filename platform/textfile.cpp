@@ -85,13 +85,19 @@ QByteArray encode(const QString& text, Charset charset) {
     return out;
 }
 
-namespace {
-
 QString systemWords(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-} // namespace
+bool lockWithin(int handle, int operation, const QElapsedTimer& since) {
+    while (::flock(handle, operation | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return true;
+        if (since.elapsed() >= kSaveWaitMs) return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
 
 void ReadHandle::refuse(int number, int code, const QString& reason) {
     if (handle_ >= 0) ::close(std::exchange(handle_, -1));
@@ -127,13 +133,7 @@ ReadHandle::ReadHandle(const QString& path, qint64 limit, Lock lock) : limit_(li
     if (lock == Lock::Shared) {
         QElapsedTimer waited;
         waited.start();
-        while (::flock(handle_, LOCK_SH | LOCK_NB) != 0) {
-            if (errno == EINTR) continue;
-            // A file system without locks is read as it is.
-            if (errno != EWOULDBLOCK) break;
-            if (waited.elapsed() >= kSaveWaitMs) refuse(vb::ErrPathFileAccess, 0, beingSavedWords());
-            QThread::msleep(10);
-        }
+        if (!lockWithin(handle_, LOCK_SH, waited)) refuse(vb::ErrPathFileAccess, 0, beingSavedWords());
         // The save that held the file may have grown it.
         if (::fstat(handle_, &st) != 0) refuse(vb::ErrPathFileAccess, errno);
         check(st);
@@ -167,15 +167,14 @@ QString beingSavedWords() {
     return QStringLiteral("It is being saved by another user");
 }
 
+QString keptCopyWords(const QString& keptCopy) {
+    if (keptCopy.isEmpty()) return {};
+    return QStringLiteral("  Its earlier version is kept in ") + keptCopy + u'.';
+}
+
 QString notPutBack(const QString& path, const QString& keptCopy) {
-    if (keptCopy.isEmpty())
-        return QStringLiteral("The file ") + path +
-               QStringLiteral(" could not be put back as it was and may be "
-                              "damaged.");
     return QStringLiteral("The file ") + path +
-           QStringLiteral(
-               " could not be put back as it was and may be damaged.  Its earlier version is kept in ") +
-           keptCopy + u'.';
+           QStringLiteral(" could not be put back as it was and may be damaged.") + keptCopyWords(keptCopy);
 }
 
 QString notPutBack(const QString& path, const std::exception& error) {
@@ -190,11 +189,9 @@ QString failureWords(const std::exception& error, const QString& accessAdvice) {
     const int code = failure->code();
     if (code == EACCES || code == EPERM || code == EROFS) return accessAdvice;
     QString words = failure->reason() + u'.';
-    if (!failure->oldFileKept()) {
-        words += QStringLiteral("  The file could not be put back as it was and may be damaged.");
-        if (!failure->keptCopy().isEmpty())
-            words += QStringLiteral("  Its earlier version is kept in ") + failure->keptCopy() + u'.';
-    }
+    if (!failure->oldFileKept())
+        words += QStringLiteral("  The file could not be put back as it was and may be damaged.") +
+                 keptCopyWords(failure->keptCopy());
     return words;
 }
 

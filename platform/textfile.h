@@ -13,6 +13,8 @@
 #include <functional>
 #include <sys/stat.h>
 
+class QElapsedTimer;
+
 namespace textfile {
 
 // How text becomes bytes.
@@ -54,6 +56,12 @@ enum class Lock {
 QString beingSavedWords();
 // What a read or a save of a pipe, a device or a socket in place of a file says.
 QString notRegularWords();
+// The system's own words for an error code (errno).
+QString systemWords(int code);
+// Locks an open file (`operation`: LOCK_SH or LOCK_EX), waiting while another program's save holds it, until
+// kSaveWaitMs after `since`. True when it is locked or its file system has no locks (it is then used as it
+// is); false when the wait is over.
+bool lockWithin(int handle, int operation, const QElapsedTimer& since);
 
 // A file that cannot be read or written: the error number the messages report, and the system's own words for
 // the cause (its errno, or 0 where the words are ours: a pipe in place of a file, another user's save).
@@ -82,6 +90,9 @@ QString failureWords(const std::exception& error, const QString& accessAdvice);
 // The sentence telling that a write could not put a file's old bytes back, or nothing when it did.
 QString notPutBack(const QString& path, const std::exception& error);
 QString notPutBack(const QString& path, const QString& keptCopy);
+// The sentence that names where a file's earlier version is kept, with the two blanks that lead it; nothing
+// when there is no kept copy.
+QString keptCopyWords(const QString& keptCopy);
 
 // The whole file as bytes. Raises FileError: 53 (missing), 76 (folder missing), 75 (cannot be read: no
 // access, not a regular file, a save of another user going on), 7 (larger than `limit` bytes, 0: no limit).
@@ -145,8 +156,7 @@ class WholeFile {
         // The link stays and the file it names is written, when every link on the way (the folders' too) was
         // made by the user, the superuser or the owner of the folder that holds it; a link another user could
         // have planted (in a shared or temporary folder) is refused, as the system refuses it there. A link
-        // is
-        // followed from the folder it stands in, as the system follows it.
+        // is followed from the folder it stands in, as the system follows it.
         FollowOwn,
         // The name itself gets the new file: a link standing there is replaced and never written through,
         // and the file is never written in place (another name of it may lie outside the folder). Links on

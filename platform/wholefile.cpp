@@ -11,11 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QThread>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -42,10 +40,6 @@ const char AclName[] = "system.posix_acl_access";
 
 QByteArray encoded(const QString& path) {
     return QFile::encodeName(path);
-}
-
-QString systemReason(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
 }
 
 // The number the program's messages give a refusal of the system.
@@ -79,10 +73,25 @@ QString keptName(const QString& fileName, const QString& key) {
            QString::fromLatin1(digest.left(KeyDigits));
 }
 
+// The name of the kept version beside the file `name` (as the folder holds it).
+QByteArray besideKeptName(const QByteArray& name) {
+    const QString fileName = QFile::decodeName(name);
+    return encoded(keptName(fileName, fileName));
+}
+
 // Where the configuration folder keeps the old bytes of a file whose own folder has no room for them: keyed
 // by the file's whole path.
-QString configurationKeptName(const QString& target) {
-    return keptName(QFileInfo(target).fileName(), target);
+QString configurationKeptPath(const QString& target) {
+    return platform::configurationFolder() + keptName(QFileInfo(target).fileName(), target);
+}
+
+// The kept version of `target` in the configuration folder, when the running user's save left one there.
+QString ownKeptInConfiguration(const QString& target) {
+    const QString path = configurationKeptPath(target);
+    struct stat st {};
+    if (::lstat(encoded(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+        return path;
+    return {};
 }
 
 // Whether the running user may write `name` in `folder`, by the system's own check; a file or folder that no
@@ -332,7 +341,7 @@ bool WholeFile::fail(int number, int code, const QString& reason) {
 }
 
 bool WholeFile::failWith(int code) {
-    return fail(numberFor(code), code, systemReason(code));
+    return fail(numberFor(code), code, systemWords(code));
 }
 
 bool WholeFile::open() {
@@ -344,15 +353,15 @@ bool WholeFile::open() {
     Place place;
     if (!locate(path_, links_ == Links::FollowOwn, place)) {
         const int code = errno;
-        if (code == ENOENT || code == ENOTDIR) return fail(vb::ErrPathNotFound, ENOENT, systemReason(ENOENT));
-        return fail(code == EISDIR ? vb::ErrPathFileAccess : numberFor(code), code, systemReason(code));
+        if (code == ENOENT || code == ENOTDIR) return fail(vb::ErrPathNotFound, ENOENT, systemWords(ENOENT));
+        return fail(code == EISDIR ? vb::ErrPathFileAccess : numberFor(code), code, systemWords(code));
     }
     folderHandle_ = place.folder;
     name_ = place.name;
     target_ = place.path;
     struct stat folder {};
     if (::fstat(folderHandle_, &folder) != 0 || !S_ISDIR(folder.st_mode))
-        return fail(vb::ErrPathNotFound, ENOENT, systemReason(ENOENT));
+        return fail(vb::ErrPathNotFound, ENOENT, systemWords(ENOENT));
     const bool folderWritable =
         userMayWrite(AT_FDCWD, encoded(folderOf(target_)).constData(), folder, W_OK | X_OK);
     const int folderRefusal = errno;
@@ -365,7 +374,7 @@ bool WholeFile::open() {
         const bool exists = ::fstatat(folderHandle_, name_.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
         if (exists && S_ISDIR(old.st_mode)) {
             if (!userMayWrite(folderHandle_, name_.constData(), old, W_OK)) return failWith(errno);
-            return fail(vb::ErrPathFileAccess, EISDIR, systemReason(EISDIR));
+            return fail(vb::ErrPathFileAccess, EISDIR, systemWords(EISDIR));
         }
         // A pipe or a device is no file to save over, least of all one a link leads to (the link may lead
         // into /dev); a link standing in the name is replaced by the new file.
@@ -386,12 +395,8 @@ bool WholeFile::open() {
             if ((code == ENOENT || code == ELOOP) && waited.elapsed() < kSaveWaitMs) continue;
             return failWith(code);
         }
-        while (::flock(fileHandle_, LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EINTR) continue;
-            if (errno != EWOULDBLOCK) break; // a file system without locks: saved as it is
-            if (waited.elapsed() >= kSaveWaitMs) return fail(vb::ErrPermissionDenied, 0, beingSavedWords());
-            QThread::msleep(10);
-        }
+        if (!lockWithin(fileHandle_, LOCK_EX, waited))
+            return fail(vb::ErrPermissionDenied, 0, beingSavedWords());
         struct stat named {};
         if (::fstat(fileHandle_, &old) == 0 &&
             ::fstatat(folderHandle_, name_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -460,7 +465,7 @@ bool WholeFile::openInPlace(const struct stat& old, bool folderWritable) {
     if (inPlaceHandle_ < 0) return failWith(errno);
     struct stat now {};
     if (::fstat(inPlaceHandle_, &now) != 0 || now.st_dev != old.st_dev || now.st_ino != old.st_ino)
-        return fail(vb::ErrPathFileAccess, EAGAIN, systemReason(EAGAIN));
+        return fail(vb::ErrPathFileAccess, EAGAIN, systemWords(EAGAIN));
     if ((::fcntl(fileHandle_, F_GETFL) & O_ACCMODE) == O_WRONLY) return failWith(EACCES);
     inPlace_ = true;
     written_ = 0;
@@ -473,9 +478,8 @@ bool WholeFile::openInPlace(const struct stat& old, bool folderWritable) {
 // already is the way back of an earlier save that was cut off (the file may be a mix since): it stays as it
 // is.
 bool WholeFile::keepOldBytes(const struct stat& old, bool folderWritable) {
-    const QString fileName = QFile::decodeName(name_);
-    const QByteArray beside = encoded(keptName(fileName, fileName));
-    const QString inConfiguration = platform::configurationFolder() + configurationKeptName(target_);
+    const QByteArray beside = besideKeptName(name_);
+    const QString inConfiguration = configurationKeptPath(target_);
     auto use = [this](int folder, const QByteArray& name, const QString& path, bool earlier) {
         keptFolder_ = folder;
         keptName_ = name;
@@ -565,14 +569,10 @@ void WholeFile::dropKeptVersion() {
 
 // A file replaced whole has no use for the kept version of an earlier save that was cut off.
 void WholeFile::dropEarlierKeptVersions() {
-    const QString fileName = QFile::decodeName(name_);
-    const QByteArray beside = encoded(keptName(fileName, fileName));
+    const QByteArray beside = besideKeptName(name_);
     if (keptAt(folderHandle_, beside, false) && ::unlinkat(folderHandle_, beside.constData(), 0) == 0)
         syncFolder(folderHandle_);
-    const QString inConfiguration = platform::configurationFolder() + configurationKeptName(target_);
-    struct stat st {};
-    if (::lstat(encoded(inConfiguration).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-        st.st_uid == ::geteuid())
+    if (const QString inConfiguration = ownKeptInConfiguration(target_); !inConfiguration.isEmpty())
         ::unlink(encoded(inConfiguration).constData());
 }
 
@@ -675,11 +675,11 @@ void copyFile(const QString& source, const QString& target) {
     ReadHandle in(source, 0, Lock::Shared);
     WholeFile out(target);
     if (!out.open()) throw out.error();
-    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    QByteArray piece(PieceSize, Qt::Uninitialized);
     for (;;) {
         const ssize_t n = ::read(in.handle(), piece.data(), size_t(piece.size()));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw FileError(vb::ErrPathFileAccess, errno, systemReason(errno));
+        if (n < 0) throw FileError(vb::ErrPathFileAccess, errno, systemWords(errno));
         if (n == 0) break;
         if (!out.write(QByteArrayView(piece.constData(), n))) throw out.error();
     }
@@ -726,17 +726,11 @@ void removeLeftovers(const QString& folder, const std::function<bool(const QStri
 QString keptVersionOf(const QString& path) {
     Place place;
     if (!locate(path, true, place)) return {};
-    const QString fileName = QFile::decodeName(place.name);
-    const QByteArray beside = encoded(keptName(fileName, fileName));
+    const QByteArray beside = besideKeptName(place.name);
     const bool found = keptAt(place.folder, beside, false);
     ::close(place.folder);
     if (found) return folderOf(place.path) + u'/' + QFile::decodeName(beside);
-    const QString inConfiguration = platform::configurationFolder() + configurationKeptName(place.path);
-    struct stat st {};
-    if (::lstat(encoded(inConfiguration).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-        st.st_uid == ::geteuid())
-        return inConfiguration;
-    return {};
+    return ownKeptInConfiguration(place.path);
 }
 
 } // namespace textfile

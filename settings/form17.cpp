@@ -242,14 +242,9 @@ void Form17::startSelector() {
 // ---- Settings
 // -----------------------------------------------------------------------------------------------
 
-void Form17::settingsFileMessage(Forms& forms, const QString& fileName, const std::exception* error) {
+void Form17::settingsFileMessage(Forms& forms, const QString& fileName, const std::exception& error) {
     Form1& main = forms.Form1();
-    const QString advice =
-        QStringLiteral("Make sure this file is not marked 'Read Only'.  if this error continues, "
-                       "please delete the file manually and restart.") +
-        CrLf + CrLf + QStringLiteral("Make sure you have read/write access to all the files in that folder.");
-    vb::MsgBox(QStringLiteral("Unable to access the file ") + CrLf + CrLf + main.userp + fileName + CrLf +
-               CrLf + (error ? textfile::failureWords(*error, advice) : advice));
+    vb::MsgBox(Form1::fileAccessMessage(main.userp + fileName, error));
     main.Show();
 }
 
@@ -261,7 +256,7 @@ bool Form17::writeSetting(const QString& fileName, const QString& value) {
     } catch (const vb::Error& e) {
         if (textfile::isAccessError(e.number()) || e.number() == vb::ErrPathNotFound) {
             asking_ = true;
-            settingsFileMessage(forms, fileName, &e);
+            settingsFileMessage(forms, fileName, e);
             asking_ = false;
         }
         return false;

@@ -50,10 +50,7 @@ class Form17 : public AppForm, public Form17Vars {
     static std::vector<class vb::Image*> wallpaperImages(Forms& forms);
     // The message for a settings file of the configuration folder that cannot be written; the main window is
     // shown afterwards.
-    // `error`: the failure, whose own reason replaces the advice when it is no refusal of access (a full
-    // disk).
-    static void settingsFileMessage(Forms& forms, const QString& fileName,
-                                    const std::exception* error = nullptr);
+    static void settingsFileMessage(Forms& forms, const QString& fileName, const std::exception& error);
     // What start-up needs of the window without building it: the document window's weekly and medical
     // percentage boxes take the stored choices, as every load of the window gives them. With the update
     // warnings turned off the window is built after all: its load asks whether to turn them back on.

@@ -172,7 +172,7 @@ void Form24::check4updates() {
         textfile::writeLines(path, lines);
     } catch (const vb::Error& e) {
         if (textfile::isAccessError(e.number()) || e.number() == vb::ErrPathNotFound) {
-            Form17::settingsFileMessage(forms, QStringLiteral("files.txt"));
+            Form17::settingsFileMessage(forms, QStringLiteral("files.txt"), e);
             Hide();
         }
         return;

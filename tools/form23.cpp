@@ -350,15 +350,7 @@ void Form23::run() {
             vb::MsgBox(QStringLiteral("No program could be started to show the results.") + CrLf + CrLf +
                        QStringLiteral("They are saved in the file ") + path);
     } catch (const vb::Error& e) {
-        if (textfile::isAccessError(e.number()))
-            vb::MsgBox(
-                QStringLiteral("Unable to access the file ") + CrLf + CrLf + path + CrLf + CrLf +
-                textfile::failureWords(
-                    e, QStringLiteral("Make sure this file is not marked 'Read Only'.  if this error "
-                                      "continues, please delete the file manually and restart.") +
-                           CrLf + CrLf +
-                           QStringLiteral("Make sure you have read/write access to all the files in that "
-                                          "folder.")));
+        if (textfile::isAccessError(e.number())) vb::MsgBox(Form1::fileAccessMessage(path, e));
     } catch (const std::exception&) {
         // Any other failure ends the run without a message; the case is back as it was.
     }

@@ -12,7 +12,6 @@
 #include <QSet>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,10 +33,6 @@ constexpr int LongestName = 200;
 
 QByteArray native(const QString& name) {
     return QFile::encodeName(name);
-}
-
-QString systemReason(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
 }
 
 bool validRun(const QString& run) {
@@ -100,8 +95,8 @@ bool FolderUpdate::interrupted() const {
     return ::lstat(native(recordPath()).constData(), &st) == 0;
 }
 
-QString FolderUpdate::staging(const File& file) const {
-    return file.name + NewMark + run_;
+QString FolderUpdate::staging(const QString& name) const {
+    return name + NewMark + run_;
 }
 
 QString FolderUpdate::aside(const File& file) const {
@@ -109,11 +104,10 @@ QString FolderUpdate::aside(const File& file) const {
 }
 
 QString FolderUpdate::stagingPath(const QString& name) const {
-    return folder_ + name + NewMark + run_;
+    return folder_ + staging(name);
 }
 
-// ---- The record
-// ---------------------------------------------------------------------------------------------
+// ---- The record ------------------------------------------------------------------------------------------
 
 bool FolderUpdate::writeRecord(Phase phase) {
     QByteArray text = RecordHead.toLatin1() + "\r\n";
@@ -160,8 +154,7 @@ bool FolderUpdate::readRecord(Phase& phase) {
     return true;
 }
 
-// ---- Folder steps
-// -------------------------------------------------------------------------------------------
+// ---- Folder steps ----------------------------------------------------------------------------------------
 
 void FolderUpdate::syncFolder() const {
     if (folderHandle_ >= 0) ::fsync(folderHandle_);
@@ -185,8 +178,8 @@ void removeFile(int folder, const QString& name) {
 void FolderUpdate::dropFetched() {
     QSet<QString> fetched;
     for (const File& file : files_) {
-        removeFile(folderHandle_, staging(file));
-        fetched.insert(staging(file));
+        removeFile(folderHandle_, staging(file.name));
+        fetched.insert(staging(file.name));
     }
     textfile::removeLeftovers(
         folder_, [&](const QString& name) { return fetched.contains(textfile::savedFileOfLeftover(name)); },
@@ -214,7 +207,7 @@ QStringList FolderUpdate::undo() {
                 ::renameat(folderHandle_, native(aside(*file)).constData(), folderHandle_,
                            native(file->name).constData()) != 0)
                 notPutBack.prepend(file->name);
-        } else if (!exists(folderHandle_, staging(*file))) {
+        } else if (!exists(folderHandle_, staging(file->name))) {
             // The new file had taken the name that was free before the run.
             struct stat st {};
             if (exists(folderHandle_, file->name, &st) && !S_ISDIR(st.st_mode))
@@ -234,8 +227,7 @@ void FolderUpdate::finish() {
     dropRecord();
 }
 
-// ---- A run
-// --------------------------------------------------------------------------------------------------
+// ---- A run -----------------------------------------------------------------------------------------------
 
 FolderUpdate::Outcome FolderUpdate::recover() {
     Outcome outcome;
@@ -276,11 +268,11 @@ bool FolderUpdate::begin(const QStringList& names) {
 }
 
 bool FolderUpdate::arrived(const QString& name) {
-    const QString staged = name + NewMark + run_;
+    const QString staged = staging(name);
     const QByteArray fetched = native(staged);
     struct stat mine {};
     if (!exists(folderHandle_, staged, &mine) || !S_ISREG(mine.st_mode)) {
-        error_ = QStringLiteral("%1: %2").arg(name, systemReason(ENOENT));
+        error_ = QStringLiteral("%1: %2").arg(name, textfile::systemWords(ENOENT));
         return false;
     }
     struct stat old {};
@@ -296,7 +288,7 @@ bool FolderUpdate::arrived(const QString& name) {
         const bool program = QFileInfo(name).suffix().isEmpty();
         if (::fchmodat(folderHandle_, fetched.constData(), program ? 0755 : 0644, 0) == 0) return true;
     }
-    error_ = QStringLiteral("%1: %2").arg(name, systemReason(errno));
+    error_ = QStringLiteral("%1: %2").arg(name, textfile::systemWords(errno));
     return false;
 }
 
@@ -318,15 +310,15 @@ FolderUpdate::Outcome FolderUpdate::putInPlace() {
         if (file.hadOld) {
             if (::renameat(folderHandle_, native(file.name).constData(), folderHandle_,
                            native(aside(file)).constData()) != 0) {
-                outcome.failure = QStringLiteral("%1: %2").arg(file.name, systemReason(errno));
+                outcome.failure = QStringLiteral("%1: %2").arg(file.name, textfile::systemWords(errno));
                 break;
             }
             // The old file is on the disk aside before its name can hold the new one.
             syncFolder();
         }
-        if (::renameat(folderHandle_, native(staging(file)).constData(), folderHandle_,
+        if (::renameat(folderHandle_, native(staging(file.name)).constData(), folderHandle_,
                        native(file.name).constData()) != 0) {
-            outcome.failure = QStringLiteral("%1: %2").arg(file.name, systemReason(errno));
+            outcome.failure = QStringLiteral("%1: %2").arg(file.name, textfile::systemWords(errno));
             break;
         }
     }

@@ -73,7 +73,7 @@ class FolderUpdate {
     };
     bool writeRecord(Phase phase);
     bool readRecord(Phase& phase);
-    QString staging(const File& file) const;
+    QString staging(const QString& name) const; // the name stagingPath() gives, in the folder
     QString aside(const File& file) const;
     QStringList undo();
     void finish();

@@ -150,12 +150,8 @@ std::optional<QByteArray> Updater::repairedLineEnds(const QByteArray& list) {
     return repaired;
 }
 
-bool Updater::plainFileName(const QString& name) {
-    return FolderUpdate::plainFileName(name);
-}
-
 bool Updater::understood(const Entry& entry) {
-    return entry.wellFormed && plainFileName(entry.name) && listedSize(entry.size).has_value();
+    return entry.wellFormed && FolderUpdate::plainFileName(entry.name) && listedSize(entry.size).has_value();
 }
 
 std::optional<qint64> Updater::listedSize(const QString& size) {
@@ -226,7 +222,6 @@ void Updater::run() {
         Label7->setVisible(false);
         attempted_ = 0;
         failed_ = 0;
-        updated_ = 0;
         notUnderstood_.clear();
         listFailed_ = false;
         setStatus(QStringLiteral("Connecting to the Brisko && Tamber server..."));
@@ -321,16 +316,17 @@ void Updater::run() {
 
 bool Updater::current(const Entry& entry) const {
     const QFileInfo file(ap_ + entry.name);
-    const std::optional<qint64> size = listedSize(entry.size);
-    return understood(entry) && file.isFile() && size && file.size() == *size;
+    return understood(entry) && file.isFile() && file.size() == *listedSize(entry.size);
 }
 
 // What the run did: the files put in place, or that none was; the files that failed; the lines passed over.
 QString Updater::summary() const {
+    // A run puts every file it attempted in place, or none.
+    const int updated = attempted_ - failed_;
     QString text;
-    if (updated_ > 0)
-        text = QStringLiteral(" ") + QString::number(updated_) +
-               (updated_ > 1 ? QStringLiteral(" files updated ") : QStringLiteral(" file updated "));
+    if (updated > 0)
+        text = QStringLiteral(" ") + QString::number(updated) +
+               (updated > 1 ? QStringLiteral(" files updated ") : QStringLiteral(" file updated "));
     else
         text = QStringLiteral(" No files were updated ");
     if (failed_ > 0) text += CrLf + QString::number(failed_) + QStringLiteral(" file(s) failed to update");
@@ -492,7 +488,6 @@ bool Updater::updateAll(const QList<Entry>& files, FolderUpdate& folder) {
     const FolderUpdate::Outcome placed = folder.putInPlace();
     if (placed.done) {
         markAll(QStringLiteral(" ...successfully updated"));
-        updated_ = attempted_;
         return true;
     }
     markAll(unable);

@@ -49,8 +49,6 @@ class Updater : public vb::Form {
     static QList<Entry> entries(const QByteArray& list);
     // The list with every lone LF made a CR LF and a CR LF at its end; nothing when it needs no repair.
     static std::optional<QByteArray> repairedLineEnds(const QByteArray& list);
-    // Whether `name` is a plain file name that may be written into the program folder.
-    static bool plainFileName(const QString& name);
     // Whether the entry is a plain file name, "--" and a size: else the run passes it over.
     static bool understood(const Entry& entry);
     // The listed size as a number of bytes; nothing when the text is no whole number.
@@ -88,7 +86,6 @@ class Updater : public vb::Form {
     QString ap_;
     int attempted_ = 0;
     int failed_ = 0;
-    int updated_ = 0;
     QStringList notUnderstood_; // the list lines passed over
     int step_ = 0;
     bool listFailed_ = false;

@@ -1,6 +1,7 @@
 // The internet updater against a web server on 127.0.0.1: the list in its forms, downloads that fail or come
 // short, names that would leave the program folder, the cache, the countdown and the running main program.
 
+#include "companions/maintenance/folderupdate.h"
 #include "companions/maintenance/updater.h"
 #include "platform/webview.h"
 #include "tests/support/bounds.h"
@@ -596,10 +597,10 @@ TEST_F(InternetUpdater, LinesThatAreNoNameAndSizeArePassedOverAndNamedWhileTheOt
     EXPECT_EQ(again.Command1->Caption(), QStringLiteral("CLICK HERE TO START THE VENDREL"));
 
     for (const char* name : {"2016Vendrel", "vdl-wp", "Vendrel-Internet-Update", "1.jpg", "vdlnoc_july.txt"})
-        EXPECT_TRUE(Updater::plainFileName(QString::fromLatin1(name))) << name;
+        EXPECT_TRUE(FolderUpdate::plainFileName(QString::fromLatin1(name))) << name;
     for (const char* name : {"", ".", "..", "a/b", "a\\b", "..x", "x..y", ".hidden", "a b", "c:x",
                              "a.vdlold-Ab12Cd", "a.vdlsave-Ab12Cd", "vdlupdate.lock"})
-        EXPECT_FALSE(Updater::plainFileName(QString::fromLatin1(name))) << name;
+        EXPECT_FALSE(FolderUpdate::plainFileName(QString::fromLatin1(name))) << name;
 }
 
 TEST_F(InternetUpdater, EveryRunAsksTheServerAgainInsteadOfACache) {

@@ -180,6 +180,10 @@ QString displayCaption(const QString& caption) {
     return out;
 }
 
+QString literalCaption(const QString& text) {
+    return QString(text).replace(u'&', QStringLiteral("&&"));
+}
+
 // ---- Control ---------------------------------------------------------------------------------------------
 
 void Control::attach(QWidget* w, Form* form) {

@@ -95,6 +95,8 @@ QFont font(const QString& family, double points, bool bold = false);
 // "&&" shows as one "&"; a single "&" marks the mnemonic and is not shown. A carriage return, alone or
 // followed by a line feed, starts a new line.
 QString displayCaption(const QString& caption);
+// A caption that shows `text` as it is (an address, a path, a firm's name): every "&" doubled.
+QString literalCaption(const QString& text);
 
 // A place and size in twips, kept exactly as set, and put on a widget in pixels.
 class TwipsPlace {

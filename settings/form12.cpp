@@ -177,8 +177,7 @@ void Form12::placeWebLinks(int top) {
         const QFontMetrics metrics(link->font());
         const int room = right - x;
         const int width = vb::toTwips(metrics.horizontalAdvance(address) + 2);
-        QString caption = address;
-        caption.replace(u'&', QStringLiteral("&&"));
+        QString caption = vb::literalCaption(address);
         if (width <= room) {
             link->setWordWrap(false);
             link->setCaption(caption);

@@ -406,9 +406,8 @@ void Updater::Form_QueryUnload(bool& cancel) {
 
 void Updater::cannotCheck() {
     List1->setVisible(false);
-    // The label shows a doubled ampersand as one.
     setStatus(Installation::cannotCheckUpdates() + CrLf + CrLf +
-              Installation::noServer().replace(u'&', QStringLiteral("&&")));
+              vb::literalCaption(Installation::noServer()));
     offerStart();
 }
 

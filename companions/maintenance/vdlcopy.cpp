@@ -145,7 +145,7 @@ void VdlCopy::showTarget() {
     const QString shown = QStringLiteral("To: ") + target;
     const QString fits =
         QFontMetrics(Label6->font()).elidedText(shown, Qt::ElideLeft, Label6->contentsRect().width() - 2);
-    Label6->setCaption(QString(fits).replace(u'&', QStringLiteral("&&")));
+    Label6->setCaption(vb::literalCaption(fits));
     Label6->vb::Control::setToolTip(target);
 }
 

@@ -6,10 +6,13 @@
 #include "platform/webview.h"
 #include "settings/form18.h"
 #include "settings/form24.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/webapptest.h"
 
 #include <QFileInfo>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -149,6 +152,23 @@ TEST_F(UpdateCheck, AnUnwritableWorkFileIsReported) {
                   "files.txt\r\n\r\nMake sure this file is not marked 'Read Only'.  if this error continues, please "
                   "delete the file manually and restart.\r\n\r\nMake sure you have read/write access to all the files "
                   "in that folder.");
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(forms().Form24().isVisible());
+}
+
+TEST_F(UpdateCheck, AWorkFileTheDiskRefusesIsReportedInTheSystemsWords) {
+    Form1& f = started();
+    const QByteArray before = filesTxt();
+    {
+        // The list is far longer than the disk's room, its first line is not.
+        FileSizeLimit full(32 * 1024);
+        arrive(entry("1.jpg", 3) + QStringLiteral("\r\nx").repeated(32 * 1024));
+    }
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Unable to access the file \r\n\r\n" + configFolder() +
+                                            "files.txt\r\n\r\n" +
+                                            QString::fromLocal8Bit(std::strerror(EFBIG)) + u'.');
+    EXPECT_EQ(filesTxt(), before);
     EXPECT_TRUE(f.isVisible());
     EXPECT_FALSE(forms().Form24().isVisible());
 }

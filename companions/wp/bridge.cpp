@@ -39,6 +39,11 @@ void wordperfect(const Paths& paths, const QString& document) {
         // The program is started by itself with its argument list: no shell ever sees the choice or the
         // document.
         const Start start = startFor(choice, document);
+        if (!start.problem.isEmpty()) {
+            vb::MsgBox(start.problem, vb::vbOKOnly, QStringLiteral("Select a word processor to continue"));
+            platform::startProgram(paths.ap + QStringLiteral("vdlwpselect"));
+            return;
+        }
         if (!start.program.isEmpty() && platform::startProgram(start.program, start.arguments)) return;
     } catch (const vb::Error&) {
     }
@@ -64,14 +69,19 @@ struct Word {
 std::vector<Word> commandWords(const QString& command) {
     std::vector<Word> words;
     Word word;
-    bool inWord = false, quoted = false;
+    bool inWord = false, quoted = false, single = false;
     const auto add = [&](QChar c) {
         word.text += c;
-        word.quoted << quoted;
+        word.quoted << (quoted || single);
     };
     for (qsizetype i = 0; i < command.size(); ++i) {
         const QChar c = command[i];
-        if (quoted) {
+        if (single) {
+            if (c == u'\'')
+                single = false;
+            else
+                add(c);
+        } else if (quoted) {
             if (c == u'\\' && i + 1 < command.size()) {
                 add(command[++i]);
             } else if (c == u'"') {
@@ -81,6 +91,8 @@ std::vector<Word> commandWords(const QString& command) {
             }
         } else if (c == u'"') {
             quoted = inWord = true;
+        } else if (c == u'\'') {
+            single = inWord = true;
         } else if (c == u' ' || c == u'\t') {
             if (inWord) words.push_back(word);
             word = {};
@@ -133,97 +145,220 @@ QString expandWord(const Word& word, const QString& document, bool& named) {
     return out;
 }
 
-enum class Shell { None, Posix, Other };
+// How a shell reads the words that follow its name, up to its command text.
+enum class Grammar {
+    None,   // not a shell
+    Bourne, // sh, bash, dash, ash: "-o"/"-O"/"+o"/"+O" take the next word; long options first
+    Korn,   // the ksh family: options of their own that take values, so only the common ones are read
+    Z,      // zsh: "-o" takes the rest of its word or the next word; "--emulate" takes the next word
+    Other,  // a shell of another family: its command text is not read
+};
 
-Shell shellOf(const QString& word) {
-    static const QStringList posix =
-        QStringLiteral("sh bash rbash dash ash zsh ksh ksh93 mksh lksh pdksh oksh yash posh").split(u' ');
+Grammar grammarOf(const QString& word) {
+    static const QStringList bourne = QStringLiteral("sh bash rbash dash ash").split(u' ');
+    static const QStringList korn = QStringLiteral("ksh ksh93 mksh lksh pdksh oksh yash posh").split(u' ');
     static const QStringList other = QStringLiteral("csh tcsh fish rc es nu elvish xonsh pwsh").split(u' ');
     const QString name = QFileInfo(word).fileName();
-    if (posix.contains(name)) return Shell::Posix;
-    if (other.contains(name)) return Shell::Other;
-    return Shell::None;
+    if (bourne.contains(name)) return Grammar::Bourne;
+    if (korn.contains(name)) return Grammar::Korn;
+    if (name == u"zsh") return Grammar::Z;
+    if (other.contains(name)) return Grammar::Other;
+    return Grammar::None;
 }
 
-// The word that a shell named among `words` reads as its command text ("sh -c TEXT", "env bash -ec TEXT"),
-// or -1; `shell` tells the shell's family.
-qsizetype shellTextIndex(const std::vector<Word>& words, Shell& shell) {
-    for (size_t i = 0; i < words.size(); ++i) {
-        shell = shellOf(words[i].text);
-        if (shell == Shell::None) continue;
-        bool command = false;
-        size_t j = i + 1;
-        for (; j < words.size(); ++j) {
-            const QString& w = words[j].text;
-            if (w.size() < 2 || (w[0] != u'-' && w[0] != u'+') || w == u"--") break;
-            if (w.startsWith(u"--")) continue; // --login, --norc
-            command = command || w.contains(u'c');
-            if (w.endsWith(u'o') && j + 1 < words.size()) ++j; // "-o name" takes its option's name
+// Where a shell among the words of a choice finds its command text.
+struct ShellCall {
+    Grammar grammar = Grammar::None;
+    qsizetype text = -1;  // the word the shell runs as commands
+    bool unknown = false; // a shell that runs command text, but which word that is cannot be told
+};
+
+// The options of the shell named by `words[shell]`: the index of its command text, -1 when it runs no command
+// text (a script, or commands read from its input), or -2 when the options cannot be read with certainty.
+// Anything the shell itself would refuse counts as uncertain too: it is never worth guessing.
+qsizetype commandTextAfter(const std::vector<Word>& words, size_t shell, Grammar grammar) {
+    // Letters that take no value, beyond "c" and the value-taking ones below.
+    const QString plain = grammar == Grammar::Bourne ? QStringLiteral("abefhkmnptuvxBCEHPTilrsDIVq")
+                          : grammar == Grammar::Korn ? QStringLiteral("abefhkmnpuvxCilrs")
+                                                     : QString(); // zsh: every letter names an option
+    static const QStringList bashLong =
+        QStringLiteral("--debug --debugger --dump-po-strings --dump-strings --help --login --noediting "
+                       "--noprofile --norc --posix --pretty-print --restricted --verbose --version --wordexp")
+            .split(u' ');
+    bool command = false, shortSeen = false;
+    size_t j = shell + 1;
+    for (; j < words.size(); ++j) {
+        const QString& w = words[j].text;
+        if (w == u"-" || w == u"--") {
+            ++j;
+            break;
         }
-        if (command && j < words.size()) return qsizetype(j);
+        if (w.size() < 2 || (w[0] != u'-' && w[0] != u'+')) break;
+        if (w.startsWith(u"--")) {
+            if (grammar == Grammar::Bourne && !shortSeen) {
+                if (w == u"--rcfile" || w == u"--init-file") {
+                    if (++j == words.size()) return -2;
+                } else if (!bashLong.contains(w)) {
+                    return -2;
+                }
+            } else if (grammar == Grammar::Z) {
+                if (w == u"--emulate" && ++j == words.size()) return -2;
+            } else {
+                return -2;
+            }
+            continue;
+        }
+        shortSeen = true;
+        bool ends = false;
+        for (qsizetype k = 1; k < w.size(); ++k) {
+            const QChar letter = w[k];
+            if (letter == u'c') {
+                command = true;
+            } else if (letter == u'o' || (letter == u'O' && grammar == Grammar::Bourne)) {
+                // zsh takes the rest of the word as the option's name when there is one.
+                if (grammar == Grammar::Z && k + 1 < w.size()) break;
+                if (++j == words.size()) return -2;
+            } else if (grammar == Grammar::Z) {
+                ends = ends || letter == u'b';
+            } else if (!plain.contains(letter)) {
+                return -2;
+            }
+        }
+        if (ends) {
+            ++j;
+            break;
+        }
     }
-    shell = Shell::None;
-    return -1;
+    if (!command) return -1;
+    return j < words.size() ? qsizetype(j) : -2;
 }
 
-// A POSIX shell's command text with its file codes replaced by the document quoted for the shell at the
-// place where each stands: outside quotes as one quoted word, inside quotes by closing them around it. From
-// the first construct whose quoting is the shell's own business ("$(", "${", backquotes, "$'", here
-// documents, process substitution) on, codes are left alone. A comment holds no code.
-QString expandShellText(const QString& text, const QString& document, bool& named) {
-    enum { Plain, Single, Double, Comment } state = Plain;
+// The shell a choice starts, directly or through another program ("env bash -c ...", "xterm -e sh -c ...").
+ShellCall shellCall(const std::vector<Word>& words) {
+    for (size_t i = 0; i < words.size(); ++i) {
+        const Grammar grammar = grammarOf(words[i].text);
+        if (grammar == Grammar::None) continue;
+        if (grammar == Grammar::Other) {
+            // Its command text, when there is one, is passed on as written.
+            const bool command = i + 2 < words.size() && words[i + 1].text == u"-c";
+            return {grammar, command ? qsizetype(i + 2) : -1, false};
+        }
+        const qsizetype text = commandTextAfter(words, i, grammar);
+        if (text == -2) return {grammar, -1, true};
+        if (text >= 0) return {grammar, text, false};
+    }
+    return {};
+}
+
+// A shell's command text in which each file code becomes a reference to the positional parameter `position`,
+// written for the quoting that holds where the code stands: "${1}" outside quotes, ${1} inside double quotes,
+// '"${1}"' inside single quotes. "$%f" is read as such a reference too, so the "$" joins no other expansion.
+// The braces keep a following digit apart (zsh reads "$10" as the tenth parameter). The document's path itself
+// never enters the text. A code where the text's quoting cannot be followed (after a here document, an
+// arithmetic expansion, "$'...'" and the like) is left as it stands and reported through `lost`.
+QString referToDocument(const QString& text, int position, bool& named, bool& lost) {
+    enum class Ctx { Plain, Single, Double, Backquote, Command, Comment };
+    struct Frame {
+        Ctx ctx;
+        int parens = 0;
+    };
+    std::vector<Frame> stack{{Ctx::Plain}};
     bool followed = true;
-    const QString quoted = shellQuoted(document);
+    const QString ref = QStringLiteral("${%1}").arg(position);
+    const auto at = [&](qsizetype i) { return i < text.size() ? text[i] : QChar(); };
+    const auto isName = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
     QString out;
-    const auto next = [&](qsizetype i) { return i + 1 < text.size() ? text[i + 1] : QChar(); };
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'%' && i + 1 < text.size() && state != Comment) {
-            const QChar code = text[i + 1];
-            if (code == u'%') {
+        const QChar c = text[i], n = at(i + 1);
+        const Ctx ctx = stack.back().ctx;
+        if (ctx != Ctx::Comment) {
+            if (c == u'%' && n == u'%') {
                 out += u'%';
                 ++i;
                 continue;
             }
-            if (followed && isFileCode(code)) {
-                out += state == Plain    ? quoted
-                       : state == Double ? u'"' + quoted + u'"'
-                                         : u'\'' + quoted + u'\'';
-                named = true;
-                ++i;
+            const bool code = c == u'%' && isFileCode(n);
+            const bool dollarCode = c == u'$' && n == u'%' && isFileCode(at(i + 2)) && ctx != Ctx::Single;
+            if (code || dollarCode) {
+                const qsizetype length = dollarCode ? 3 : 2;
+                if (!followed) {
+                    lost = true;
+                    out += text.mid(i, length);
+                } else {
+                    out += ctx == Ctx::Single   ? QStringLiteral("'\"") + ref + QStringLiteral("\"'")
+                           : ctx == Ctx::Double ? ref
+                                                : u'"' + ref + u'"';
+                    named = true;
+                }
+                i += length - 1;
                 continue;
             }
         }
         out += c;
-        const QChar n = next(i);
-        switch (state) {
-        case Single:
-            if (c == u'\'') state = Plain;
-            break;
-        case Comment:
-            if (c == u'\n') state = Plain;
-            break;
-        case Double:
-            if (c == u'\\' && i + 1 < text.size())
-                out += text[++i];
-            else if (c == u'"')
-                state = Plain;
-            else if (c == u'`' || (c == u'$' && QStringView(u"({[").contains(n)))
+        if (ctx == Ctx::Single) {
+            if (c == u'\'') stack.pop_back();
+            continue;
+        }
+        if (ctx == Ctx::Comment) {
+            if (c == u'\n') stack.pop_back();
+            continue;
+        }
+        if (c == u'\\') {
+            if (i + 1 < text.size()) out += text[++i];
+            continue;
+        }
+        if (c == u'$') {
+            if (n == u'(' && at(i + 2) == u'(') {
                 followed = false;
-            break;
-        case Plain:
-            if (c == u'\\' && i + 1 < text.size())
+            } else if (n == u'(') {
                 out += text[++i];
-            else if (c == u'\'')
-                state = Single;
-            else if (c == u'"')
-                state = Double;
-            else if (c == u'#' && (i == 0 || QStringView(u" \t\n;&|()").contains(text[i - 1])))
-                state = Comment;
-            else if (c == u'`' || (c == u'$' && QStringView(u"({['\"").contains(n)) ||
-                     (QStringView(u"<>=").contains(c) && (n == u'(' || (c == u'<' && n == u'<'))))
-                followed = false;
-            break;
+                stack.push_back({Ctx::Command});
+            } else if (n == u'{') {
+                // A plain "${name}" is copied whole; anything with operators is the shell's own business.
+                qsizetype end = i + 2;
+                while (end < text.size() && isName(text[end]))
+                    ++end;
+                if (end < text.size() && text[end] == u'}' && end > i + 2) {
+                    out += text.mid(i + 1, end - i);
+                    i = end;
+                } else {
+                    followed = false;
+                }
+            } else if (n == u'$') {
+                out += text[++i];
+            } else if ((n == u'\'' || n == u'"') && ctx != Ctx::Double) {
+                followed = false; // bash's $'...' and $"..."
+            }
+            continue;
+        }
+        if (c == u'`') {
+            if (ctx == Ctx::Backquote)
+                stack.pop_back();
+            else
+                stack.push_back({Ctx::Backquote});
+            continue;
+        }
+        if (ctx == Ctx::Double) {
+            if (c == u'"') stack.pop_back();
+            continue;
+        }
+        // Outside quotes: the top level, a command substitution or backquotes.
+        Frame& top = stack.back();
+        if (c == u'\'') {
+            stack.push_back({Ctx::Single});
+        } else if (c == u'"') {
+            stack.push_back({Ctx::Double});
+        } else if (c == u'#' && (i == 0 || QStringView(u" \t\n;&|()").contains(text[i - 1]))) {
+            stack.push_back({Ctx::Comment});
+        } else if ((c == u'<' || c == u'>') && n == u'(') {
+            out += text[++i];
+            stack.push_back({Ctx::Command}); // process substitution
+        } else if ((c == u'<' && n == u'<') || (c == u'=' && n == u'(')) {
+            followed = false; // a here document; zsh's =(...) or an array
+        } else if (top.ctx == Ctx::Command && c == u'(') {
+            ++top.parens;
+        } else if (top.ctx == Ctx::Command && c == u')') {
+            if (top.parens-- == 0) stack.pop_back();
         }
     }
     return out;
@@ -258,29 +393,54 @@ QString quoteWord(const QString& word) {
     return quoted + u'"';
 }
 
-QString shellQuoted(const QString& text) {
-    return u'\'' + QString(text).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+namespace {
+
+QString unreadableShellMessage(const QString& choice) {
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("The word processor command \"") + choice +
+           QStringLiteral("\" starts a shell, and the Vendrel cannot tell which of its words the shell runs as "
+                          "commands, or where in them the document belongs, so it did not start it.") +
+           crlf + crlf +
+           QStringLiteral("Put the commands right after -c, with %f where the document belongs, for example: "
+                          "sh -c 'lowriter %f'") +
+           crlf + crlf + QStringLiteral("In the next window you can choose the word processor again.");
 }
+
+} // namespace
 
 Start startFor(const QString& choice, const QString& document) {
     // A choice of earlier installations is a bare program path, blanks and all.
-    if (QFileInfo(choice).isFile()) return {choice, {document}};
+    if (QFileInfo(choice).isFile()) return {choice, {document}, {}};
     const std::vector<Word> words = commandWords(choice);
     if (words.empty()) return {};
-    Shell shell = Shell::None;
-    const qsizetype shellText = shellTextIndex(words, shell);
-    Start start{words.front().text, {}};
+    const ShellCall shell = shellCall(words);
+    if (shell.unknown) return {{}, {}, unreadableShellMessage(choice)};
+    const bool reads = shell.grammar != Grammar::Other && shell.text >= 0;
+    Start start{words.front().text, {}, {}};
     bool named = false;
+    qsizetype text = -1; // the command text's place among the arguments
     for (size_t i = 1; i < words.size(); ++i) {
         const Word& w = words[i];
-        if (qsizetype(i) == shellText) {
-            start.arguments << (shell == Shell::Posix ? expandShellText(w.text, document, named)
-                                                      : literalWord(w.text));
+        if (qsizetype(i) == shell.text) {
+            text = start.arguments.size();
+            start.arguments << (reads ? w.text : literalWord(w.text));
             continue;
         }
         const QString expanded = expandWord(w, document, named);
         // A word that was nothing but a dropped code ("%i") leaves no empty argument behind.
         if (!expanded.isEmpty() || !w.text.contains(u'%')) start.arguments << expanded;
+    }
+    if (reads) {
+        // The arguments after the command text are the shell's $0, $1 ...; the document follows them, and
+        // when there are none a name for $0 goes first.
+        const qsizetype after = start.arguments.size() - 1 - text;
+        bool textNamed = false, lost = false;
+        start.arguments[text] =
+            referToDocument(start.arguments[text], int(std::max<qsizetype>(after, 1)), textNamed, lost);
+        if (lost) return {{}, {}, unreadableShellMessage(choice)};
+        if (after == 0) start.arguments << QStringLiteral("vdl-wp");
+        if (textNamed || !named) start.arguments << document;
+        return start;
     }
     // A command line without a file code takes the document at its end.
     if (!named) start.arguments << document;

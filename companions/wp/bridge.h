@@ -25,25 +25,27 @@ void wordperfect(const Paths& paths, const QString& document);
 // ---- The choice: a program path, or a command line as a desktop entry's Exec key writes it
 
 // The words of a command line under the desktop entry rules: blanks separate words, a word in double quotes
-// keeps its blanks and takes a backslash before '"', '`', '$' and a backslash.
+// keeps its blanks and takes a backslash before '"', '`', '$' and a backslash; as a command line typed for a
+// shell would, a word in single quotes keeps everything up to the next single quote as it stands.
 QStringList splitCommand(const QString& command);
 // A program path as the first word of such a command line, quoted when it needs to be.
 QString quoteWord(const QString& word);
-// A text as one word of a POSIX shell's command text: in single quotes, an apostrophe written as '\''.
-QString shellQuoted(const QString& text);
 struct Start {
     QString program;
     QStringList arguments;
+    QString problem; // when set, why the choice is not started: shown to the user instead
 };
 // How the choice `choice` opens `document`: a choice that names an existing file is that program alone;
-// otherwise its command line with its field codes expanded, the document added at the end when no code names
-// it. The document always reaches the program as literal text, never as text a shell reads:
+// otherwise its command line (double or single quotes group a word) with its field codes expanded, the
+// document added at the end when no code names it. The document's path never becomes text a shell reads:
 // - a file or URL code (%f, %F, %u, %U) outside quotes becomes the document where it stands ("--file=%f");
-// - in the command text given to a POSIX shell ("sh -c ..."), it becomes the document quoted for that shell
-//   at that place; where the shell's quoting cannot be followed (inside "$(...)", backquotes, a here
-//   document) or the shell is of another family, it is left alone;
-// - inside a quoted part of any other word it is left alone, as the desktop entry rules allow no codes
-//   there;
+// - in the command text of a shell of the sh, bash, dash, ksh or zsh families ("sh -c ...", also behind
+//   env, xterm -e ...), it becomes a reference to a positional parameter, and the document is passed after
+//   the command text as that parameter (with a $0 name when the choice gives none);
+// - where the shell's options leave unclear which word is its command text, or a code stands where the
+//   text's quoting cannot be followed, nothing is started and `problem` says why;
+// - inside a quoted part of any other word, or in the command text of a shell of another family, it is
+//   left alone, as the desktop entry rules allow no codes there;
 // - "%%" is one "%"; the other codes of the rules (an icon, a name, a location, the deprecated ones) are
 //   dropped outside quotes; anything else after a "%" stays as written.
 Start startFor(const QString& choice, const QString& document);

@@ -247,14 +247,18 @@ TEST(Choice, CommandLinesAndProgramPathsStartAsTheyShould) {
         {"/usr/bin/wp \"%f\"", "/usr/bin/wp", {"%f", doc}},
         {"/usr/bin/wp \"--file=%f\" \"100%%\"", "/usr/bin/wp", {"--file=%f", "100%", doc}},
         {"python3 -c \"open('%f')\"", "python3", {"-c", "open('%f')", doc}},
-        // A shell's command text takes the document quoted for that shell, wherever the code stands in it.
-        {"sh -c \"cat %f\"", "sh", {"-c", "cat " + wp::shellQuoted(doc)}},
+        // A shell's command text refers to the document, which follows it as a positional parameter.
+        {"sh -c \"cat %f\"", "sh", {"-c", "cat \"${1}\"", "vdl-wp", doc}},
         {"/usr/bin/env bash --norc -ec \"wp --file=%f\"",
          "/usr/bin/env",
-         {"bash", "--norc", "-ec", "wp --file=" + wp::shellQuoted(doc)}},
+         {"bash", "--norc", "-ec", "wp --file=\"${1}\"", "vdl-wp", doc}},
+        {"sh -c 'cat \"%f\" x%u $%f'", "sh", {"-c", "cat \"${1}\" x\"${1}\" \"${1}\"", "vdl-wp", doc}},
+        {"sh -c \"cat '%F'\"", "sh", {"-c", "cat ''\"${1}\"''", "vdl-wp", doc}},
         {"sh -c cat %u", "sh", {"-c", "cat", doc}},
-        // Where the shell's own quoting takes over, or in a shell of another family, the code is left alone.
-        {"sh -c \"cat \\$(echo %f)\"", "sh", {"-c", "cat $(echo %f)", doc}},
+        // The words after the command text are its $0, $1 ...: the document comes after them.
+        {"sh -c 'wp %f \"$1\"' name first", "sh", {"-c", "wp \"${2}\" \"$1\"", "name", "first", doc}},
+        {"sh -c \"cat \\$(echo %f)\"", "sh", {"-c", "cat $(echo \"${1}\")", "vdl-wp", doc}},
+        // In a shell of another family the code is left alone.
         {"fish -c \"cat %f\"", "fish", {"-c", "cat %f", doc}},
     };
     for (const Case& c : cases) {
@@ -318,39 +322,148 @@ class WaitingLauncher : public platform::Launcher {
     QString folder_;
 };
 
-// A document in a folder whose name a shell would read as quotes, a command and a separator.
-TEST_F(Launcher, ADocumentPathReachesAShellChoiceAsLiteralText) {
-    QTemporaryDir work;
-    const QString folder = home() + "/Ann O'Neil $(touch pwned) `touch pwned` \"; touch pwned;";
-    QDir().mkpath(folder);
-    const QString document = folder + "/Cover Page's \\ copy.rtf";
-    struct Case {
-        QByteArray choice;
-        QString out;
-    } cases[] = {
-        {"sh -c \"printf %s %f > out\"", document},
-        {"bash -c \"printf %s \\\"%f\\\" > out\"", document},
-        {"sh -c \"printf %s '%f' > out\"", document},
-        {"dash -ec \"printf %s x%f'y' > out # it's %f\"", "x" + document + "y"},
-        // Where the shell's own quoting takes over, the code is left as it stands.
-        {"sh -c \"printf %s \\\"\\$(printf %s %f)\\\" > out\"", "%f"},
-    };
-    WaitingLauncher waiting(work.path());
-    platform::setLauncher(&waiting);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.choice.toStdString());
-        QFile::remove(work.path() + "/out");
-        choice(c.choice + "\r\n");
-        wp::wordperfect(paths(), document);
-        EXPECT_EQ(QString::fromUtf8(readFile(work.path() + "/out")), c.out);
-        // Nothing else ran: no file but the output anywhere the shell could have made one.
-        EXPECT_EQ(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                  QStringList{"out"});
-        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                  QStringList{});
-        EXPECT_TRUE(dialogs.messages.empty());
+// Documents in folders whose names a shell would read as quotes, commands, expansions and separators, each
+// opened through shell choices of every form a user may write: every shell must run only its own command
+// text and receive the path as it is.
+class ShellChoice : public Launcher {
+  protected:
+    QTemporaryDir work; // the shells' working folder: any command the path smuggled in would leave a file here
+    WaitingLauncher waiting{work.path()};
+    void SetUp() override {
+        Launcher::SetUp();
+        platform::setLauncher(&waiting);
     }
-    platform::setLauncher(&launcher);
+    void TearDown() override {
+        platform::setLauncher(&launcher);
+        Launcher::TearDown();
+    }
+    QStringList made() { return QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+    // Documents in hostile folders below the test's home, each made on disk.
+    QStringList documents() {
+        QStringList docs;
+        for (const QString& folder :
+             {QStringLiteral("case $(touch pwned1) `touch pwned2`; touch pwned3;"), QStringLiteral("x\\'; touch pwned; '"),
+              QStringLiteral("Ann O'Neil \"; touch pwned; \" $HOME ${1} $'\\x41' %f %% & | < > ( ) { } [ ] * ? ~ ! # "
+                             "= ^ , -c \t\n$(touch pwned)"),
+              QStringLiteral("-c touch pwned")}) {
+            const QString dir = home() + u'/' + folder;
+            EXPECT_TRUE(QDir().mkpath(dir));
+            docs << dir + QStringLiteral("/Cover Page's \\ copy %u.rtf");
+            writeFile(docs.back(), "{\\rtf1}");
+        }
+        return docs;
+    }
+};
+
+TEST_F(ShellChoice, EveryFormReachesTheShellAsAnArgumentAndNothingElseRuns) {
+    const QString rc = home() + "/rc";
+    writeFile(rc, "touch pwned-rc\n");
+    // "SH" stands for each shell in turn; `out` is what the shell must write, "@" standing for the path.
+    struct Case {
+        QStringList shells;
+        QString choice;
+        QString out = QStringLiteral("@");
+    };
+    const QStringList all = {"sh", "bash", "dash", "zsh"};
+    const Case cases[] = {
+        {all, "SH -c \"printf %s %f > out\""},
+        {all, "SH -c -- \"printf %s \"%f\" > out\""},
+        {all, "SH -c 'printf %s %f > out'"},
+        {all, "SH -c 'printf %s \"%f\" > out'"},
+        {all, "SH -c \"printf %s '%f' > out\""},
+        {all, "SH -c \"printf %s $%f > out\""},
+        {all, "SH -c 'printf %s \"$%f\" > out'"},
+        {all, "SH -c \"printf %s \\\"%f\\\" > out\""},
+        {all, "SH -ec 'printf %s %f > out'"},
+        {all, "SH -xc 'printf %s %f > out'"},
+        {all, "SH -e -c 'printf %s %f > out'"},
+        {all, "SH -o errexit -c 'printf %s %f > out'"},
+        {all, "SH +o errexit -c 'printf %s %f > out'"},
+        {all, "SH -c -o errexit 'printf %s %f > out'"},
+        {all, "SH - -c 'printf %s %f > out'", ""}, // "-" ends the options: "-c" is a script that is not there
+        {all, "env SH -c 'printf %s %f > out'"},
+        {all, "/usr/bin/env -i SH -c 'printf %s %f > out'"},
+        {all, "SH -c 'printf %s \"$(printf %s %f)\" > out'"},
+        {all, "SH -c 'cd \"$(dirname %f)\" && printf %s \"$PWD/$(basename %f)\" > \"$OLDPWD/out\"'"},
+        {all, "SH -c 'printf %s \"`printf %s %f`\" > out'"},
+        {all, "SH -c 'printf %s%s \"$1\" %f > out' name first", "first@"},
+        {all, "SH -c 'printf %s x%f\"y\"${PWD}z > out # it'\"'\"'s %f'", "x@y" + work.path() + "z"},
+        {all, "SH -c 'printf %s 100%%%f > out'", "100%@"},
+        {{"bash"}, "bash -O extglob -c \"printf %s \"%f\" > out\""},
+        {{"bash"}, "bash +O extglob -c \"printf %s \"%f\" > out\""},
+        {{"bash"}, "bash -cO extglob 'printf %s %f > out'"},
+        {{"bash"}, "bash --rcfile " + rc + " -c \"printf %s \"%f\" > out\""},
+        {{"bash"}, "bash --init-file " + rc + " -c \"printf %s \"%f\" > out\""},
+        {{"bash"}, "bash --norc --noprofile -ic 'printf %s %f > out'"},
+        {{"bash"}, "bash -c 'printf %s <(printf %s %f) > /dev/null; cat <(printf %s %f) > out'"},
+        {{"zsh"}, "zsh -oerrexit -c 'printf %s %f > out'"},
+        {{"zsh"}, "zsh --emulate sh -c 'printf %s %f > out'"},
+        {{"zsh"}, "zsh -c 'printf %s %f$%f > out'", "@@"},
+    };
+    for (const QString& document : documents()) {
+        for (const Case& c : cases) {
+            for (const QString& shell : c.shells) {
+                const QString choiceLine = QString(c.choice).replace("SH", shell);
+                SCOPED_TRACE((choiceLine + " | " + document).toStdString());
+                QDir(work.path()).removeRecursively();
+                QDir().mkpath(work.path());
+                dialogs.messages.clear();
+                choice(choiceLine.toUtf8() + "\r\n");
+                wp::wordperfect(paths(), document);
+                EXPECT_TRUE(dialogs.messages.empty());
+                const QString expected = QString(c.out).replace("@", document);
+                if (expected.isEmpty()) {
+                    EXPECT_EQ(made(), QStringList{});
+                    continue;
+                }
+                EXPECT_EQ(QString::fromUtf8(readFile(work.path() + "/out")), expected);
+                // Nothing else ran: no file but the output anywhere the shell could have made one.
+                EXPECT_EQ(made(), QStringList{"out"});
+                EXPECT_EQ(QDir(QFileInfo(document).path()).entryList(QDir::Files | QDir::Hidden),
+                          QStringList{QFileInfo(document).fileName()});
+            }
+        }
+    }
+    EXPECT_FALSE(QFile::exists(home() + "/pwned-rc")) << "--rcfile is read by interactive shells only";
+}
+
+TEST_F(ShellChoice, AShellWhoseCommandTextCannotBeToldIsNotStarted) {
+    const QString crlf = "\r\n";
+    const QString choices[] = {
+        // Options the shells read in ways of their own, or refuse.
+        "bash --frobnicate -c \"printf %s %f > out\"",
+        "bash -c --norc \"printf %s %f > out\"",
+        "sh -Z -c 'printf %s %f > out'",
+        "mksh -T /dev/tty2 -c 'printf %s %f > out'",
+        "bash -c -O",
+        "env sh -c",
+        // Codes where the command text's own quoting takes over.
+        "bash -c 'cat <<< %f > out'",
+        "bash -c 'printf %s $((1 %f)) > out'",
+        "bash -c \"printf %s $'%f' > out\"",
+        "sh -c 'printf %s \"${HOME:+%f}\" > out'",
+    };
+    for (const QString& c : choices) {
+        SCOPED_TRACE(c.toStdString());
+        dialogs.messages.clear();
+        platform::setLauncher(&launcher);
+        launcher.started.clear();
+        choice(c.toUtf8() + "\r\n");
+        wp::wordperfect(paths(), documents().first());
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text,
+                  "The word processor command \"" + c +
+                      "\" starts a shell, and the Vendrel cannot tell which of its words the shell runs as "
+                      "commands, or where in them the document belongs, so it did not start it." +
+                      crlf + crlf +
+                      "Put the commands right after -c, with %f where the document belongs, for example: sh -c "
+                      "'lowriter %f'" +
+                      crlf + crlf + "In the next window you can choose the word processor again.");
+        EXPECT_EQ(dialogs.messages[0].title, "Select a word processor to continue");
+        ASSERT_EQ(launcher.started.size(), 1u);
+        EXPECT_EQ(launcher.started[0].program, programFolder() + "vdlwpselect");
+        EXPECT_EQ(made(), QStringList{});
+    }
 }
 
 // A desktop laid out in the XDG folders of the test's environment.

@@ -5,6 +5,9 @@ packages=(cmake g++ ninja-build qt6-base-dev libfontconfig-dev libgtest-dev libg
           pkg-config clang libclang-rt-14-dev libreoffice-writer-nogui poppler-utils fonts-liberation2
           fonts-crosextra-carlito dpkg-dev desktop-file-utils shared-mime-info acl)
 missing=()
+# The word-processor bridge's tests run the shells a choice may name, and compare the default RTF program with
+# the desktop's own query.
+packages+=(dash zsh xdg-utils)
 # The windows' tests also run on a private X display with a window manager (scripts/on_x_display.sh).
 packages+=(qt6-qpa-plugins xvfb openbox xdotool)
 for p in "${packages[@]}"; do

@@ -5,7 +5,6 @@
 #include "platform/textfile.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -464,8 +463,13 @@ ScanSources ScanSources::fromEnvironment() {
     s.applicationDirs = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
     for (const QString& dir : s.applicationDirs)
         mimeapps(dir);
+    // The menu's own prefix ("gnome-") first, then the plain names, folder by folder.
+    QStringList prefixes{QString()};
+    if (const QString menu = qEnvironmentVariable("XDG_MENU_PREFIX"); !menu.isEmpty()) prefixes.prepend(menu);
     for (const QString& dir : s.applicationDirs)
-        s.mimeCaches << dir + QStringLiteral("/mimeinfo.cache");
+        for (const QString& prefix : prefixes)
+            s.defaultsAndCaches << dir + u'/' + prefix + QStringLiteral("defaults.list")
+                                << dir + u'/' + prefix + QStringLiteral("mimeinfo.cache");
     s.path = QString::fromLocal8Bit(qgetenv("PATH")).split(u':', Qt::SkipEmptyParts);
     return s;
 }
@@ -583,27 +587,47 @@ QStringList listedFor(const KeyFile& file, const QString& group, const QStringLi
 struct DesktopEntry {
     QString id, exec, program;
     QStringList mimeTypes;
+    int preference = 0; // InitialPreference: among entries that name a type, the highest is its default
 };
 
+// The program a command's first word or a TryExec key names, as found on the search path; empty when it is
+// not an executable file.
+QString installed(const QString& program, const QStringList& searchPath) {
+    if (program.isEmpty()) return {};
+    if (QFileInfo(program).isAbsolute()) {
+        const QFileInfo info(program);
+        return info.isFile() && info.isExecutable() ? program : QString();
+    }
+    return QStandardPaths::findExecutable(program, searchPath);
+}
+
 // The [Desktop Entry] group of a .desktop file: its Exec and MimeType keys and the program Exec starts,
-// found on the search path. A hidden entry, one that is no application, and one whose program is not
-// installed count as absent.
+// found on the search path. A hidden entry, one that is no application, and one whose program, or the program
+// its TryExec key names, is not installed count as absent.
 std::optional<DesktopEntry> readEntry(const QString& path, const QString& id, const QStringList& searchPath) {
     const QHash<QString, QString> group = readKeyFile(path).value(QStringLiteral("Desktop Entry"));
     if (group.value(QStringLiteral("Hidden")) == u"true") return std::nullopt;
     if (group.value(QStringLiteral("Type"), QStringLiteral("Application")) != u"Application")
         return std::nullopt;
+    const auto tryExec = group.constFind(QStringLiteral("TryExec"));
+    if (tryExec != group.constEnd() && installed(unescaped(*tryExec), searchPath).isEmpty()) return std::nullopt;
     DesktopEntry e{id, unescaped(group.value(QStringLiteral("Exec"))), {}, {}};
     e.mimeTypes = group.value(QStringLiteral("MimeType")).split(u';', Qt::SkipEmptyParts);
+    e.preference = group.value(QStringLiteral("InitialPreference")).toInt();
     const QStringList words = splitCommand(e.exec);
-    const QString first = words.isEmpty() ? QString() : words.first();
-    if (first.isEmpty()) return std::nullopt;
-    if (QFileInfo(first).isAbsolute())
-        e.program = QFileInfo(first).isExecutable() ? first : QString();
-    else
-        e.program = QStandardPaths::findExecutable(first, searchPath);
+    e.program = installed(words.isEmpty() ? QString() : words.first(), searchPath);
     if (e.program.isEmpty()) return std::nullopt;
     return e;
+}
+
+// The .desktop files below `dir`, as paths relative to `base`: a folder's own files in name order before
+// those of its subfolders, in the order xdg-mime searches them.
+void desktopFiles(const QDir& base, const QString& dir, QStringList& files) {
+    const QDir d(dir);
+    for (const QString& f : d.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name))
+        files << base.relativeFilePath(d.filePath(f));
+    for (const QString& sub : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name))
+        desktopFiles(base, d.filePath(sub), files);
 }
 
 // The desktop entries of the application folders by their desktop id (a path below the folder with "/" as
@@ -614,10 +638,7 @@ std::vector<DesktopEntry> desktopEntries(const ScanSources& sources) {
     for (const QString& dir : sources.applicationDirs) {
         const QDir base(dir);
         QStringList files;
-        QDirIterator it(dir, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << base.relativeFilePath(it.next());
-        files.sort();
+        desktopFiles(base, dir, files);
         for (const QString& file : files) {
             const QString id = QString(file).replace(u'/', u'-');
             if (seen.contains(id)) continue;
@@ -647,11 +668,14 @@ QString commandOf(const QString& exec, const QString& program) {
 
 ScanResult scan(const ScanSources& sources) {
     const std::vector<DesktopEntry> entries = desktopEntries(sources);
-    std::vector<KeyFile> mimeapps, caches;
+    std::vector<KeyFile> mimeapps;
     for (const QString& file : sources.mimeappsFiles)
         mimeapps.push_back(readKeyFile(file));
-    for (const QString& file : sources.mimeCaches)
-        caches.push_back(readKeyFile(file));
+    // defaults.list keeps its associations as mimeapps.list does; mimeinfo.cache in a group of its own.
+    std::vector<std::pair<KeyFile, QString>> lists;
+    for (const QString& file : sources.defaultsAndCaches)
+        lists.emplace_back(readKeyFile(file), file.endsWith(u".cache") ? QStringLiteral("MIME Cache")
+                                                                        : QStringLiteral("Default Applications"));
     const auto entry = [&](const QString& id) -> const DesktopEntry* {
         for (const DesktopEntry& e : entries)
             if (e.id == id) return &e;
@@ -671,11 +695,18 @@ ScanResult scan(const ScanSources& sources) {
         };
         for (const KeyFile& file : mimeapps)
             consider(listedFor(file, QStringLiteral("Default Applications"), type.mimeTypes));
-        for (const KeyFile& file : caches)
-            consider(listedFor(file, QStringLiteral("MIME Cache"), type.mimeTypes));
-        for (const DesktopEntry& e : entries)
-            for (const QString& m : type.mimeTypes)
-                if (e.mimeTypes.contains(m)) consider({e.id});
+        for (const auto& [file, group] : lists)
+            consider(listedFor(file, group, type.mimeTypes));
+        // Last, the entries that name the type themselves: the highest InitialPreference, the first of equals.
+        const DesktopEntry* preferred = nullptr;
+        for (const DesktopEntry& e : entries) {
+            if (!std::any_of(type.mimeTypes.begin(), type.mimeTypes.end(),
+                             [&](const QString& m) { return e.mimeTypes.contains(m); }))
+                continue;
+            associated.insert(e.id);
+            if (!preferred || e.preference > preferred->preference) preferred = &e;
+        }
+        if (preferred) consider({preferred->id});
         for (const KeyFile& file : mimeapps)
             for (const QString& id : listedFor(file, QStringLiteral("Added Associations"), type.mimeTypes))
                 associated.insert(id);

@@ -54,13 +54,14 @@ Start startFor(const QString& choice, const QString& document);
 
 // Where desktop entries and MIME defaults are looked for, and the program search path.
 struct ScanSources {
-    QStringList applicationDirs; // folders holding *.desktop files, most important first
-    QStringList mimeappsFiles;   // mimeapps.list files, most important first
-    QStringList mimeCaches;      // mimeinfo.cache files, most important first
-    QStringList path;            // folders searched for a bare program name
+    QStringList applicationDirs;   // folders holding *.desktop files, most important first
+    QStringList mimeappsFiles;     // mimeapps.list files, most important first
+    QStringList defaultsAndCaches; // defaults.list and mimeinfo.cache files, most important first
+    QStringList path;              // folders searched for a bare program name
     // As the desktop finds them: XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_DATA_HOME/applications and
     // XDG_DATA_DIRS/applications, each with the mimeapps.list of the current desktops
-    // ("$desktop-mimeapps.list", XDG_CURRENT_DESKTOP) before its own; the caches of the application folders.
+    // ("$desktop-mimeapps.list", XDG_CURRENT_DESKTOP) before its own; then, application folder by folder, its
+    // defaults.list and mimeinfo.cache (those named with XDG_MENU_PREFIX first).
     static ScanSources fromEnvironment();
 };
 
@@ -87,11 +88,12 @@ struct ScanResult {
 
 // The product a desktop entry or program names.
 Product classify(const QString& desktopId, const QString& program);
-// The word processors for the document types. A type's default is the desktop's, found as xdg-mime finds
-// it: the first installed entry that a mimeapps.list names among its default applications, else the first
-// that a mimeinfo.cache names for the type, else the first entry whose own MIME types name it. When no
-// desktop entry opens RTF documents, LibreOffice Writer found on the search path under one of its program
-// names.
+// The word processors for the document types. A type's default is the desktop's, found in the order
+// xdg-mime follows: the first installed entry that a mimeapps.list names among its default applications,
+// else the first that a defaults.list or mimeinfo.cache names for the type, else, among the entries whose
+// own MIME types name it, the one of highest InitialPreference. An entry whose program or TryExec program is
+// not installed is never taken. When no desktop entry opens RTF documents, LibreOffice Writer found on the
+// search path under one of its program names.
 ScanResult scan(const ScanSources& sources);
 
 } // namespace wp

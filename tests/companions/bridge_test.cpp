@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <map>
@@ -484,14 +485,15 @@ class Desktop : public AppTest {
         f.write(bytes);
     }
     // An installed program and a desktop entry that starts it.
-    void application(const QString& entryPath, const QString& program, const QByteArray& mimeTypes = {}) {
+    void application(const QString& entryPath, const QString& program, const QByteArray& mimeTypes = {},
+                     const QByteArray& keys = {}) {
         const QString bin = dir("bin") + u'/' + program;
         QFile p(bin);
         ASSERT_TRUE(p.open(QIODevice::WriteOnly));
         p.setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         file(entryPath, "[Desktop Entry]\nType=Application\nName=" + program.toUtf8() +
                             "\nExec=" + program.toUtf8() + " %f\n" +
-                            (mimeTypes.isEmpty() ? "" : "MimeType=" + mimeTypes + "\n"));
+                            (mimeTypes.isEmpty() ? "" : "MimeType=" + mimeTypes + "\n") + keys);
     }
     QString command(const QString& program) { return root.path() + "/bin/" + program + " %f"; }
     void SetUp() override {
@@ -542,6 +544,7 @@ TEST_F(Desktop, TheDefaultIsTakenInTheDesktopsOrder) {
         {"usr/local/share/applications/kde-mimeapps.list", "f"},
         {"usr/share/applications/mimeapps.list", "g"},
         {"local/share/applications/mimeinfo.cache", "h"},
+        {"usr/local/share/applications/defaults.list", "h2"},
         {"usr/share/applications/mimeinfo.cache", "vendor-i"},
         {"usr/share/applications/j.desktop", "j"},
     };
@@ -566,6 +569,140 @@ TEST_F(Desktop, TheDefaultIsTakenInTheDesktopsOrder) {
         QFile::remove(root.path() + u'/' + p.file);
     }
     EXPECT_EQ(wp::scan(wp::ScanSources::fromEnvironment()).dp, QString());
+}
+
+// The default RTF program beside xdg-mime's answer for the same files, each case on a desktop of its own. In
+// every case all entries are installed: xdg-mime checks that only for mimeapps.list, and reads only the first
+// entry a line names, where the desktop's rule takes the first one installed.
+TEST_F(Desktop, TheRtfDefaultIsTheOneXdgMimeFinds) {
+    const QString xdgMime = QStandardPaths::findExecutable("xdg-mime", {"/usr/local/bin", "/usr/bin", "/bin"});
+    ASSERT_FALSE(xdgMime.isEmpty()) << "scripts/setup.sh installs xdg-utils";
+    const auto names = [](const char* group, const char* id) {
+        return QByteArray("[") + group + "]\napplication/rtf=" + id + ";\n";
+    };
+    const QByteArray rtf = "application/rtf;";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QString, QByteArray>> lists; // association files and their text
+        std::vector<std::pair<QString, QByteArray>> own;   // entries naming RTF themselves, and their keys
+        const char* menuPrefix;
+        const char* id;
+    };
+    const Case cases[] = {
+        {"defaults.list before mimeinfo.cache",
+         {{"usr/share/applications/mimeinfo.cache", names("MIME Cache", "bravo.desktop")},
+          {"usr/share/applications/defaults.list", names("Default Applications", "alpha.desktop")}},
+         {},
+         "",
+         "alpha.desktop"},
+        {"the data home's cache before the data folders' defaults.list",
+         {{"local/share/applications/mimeinfo.cache", names("MIME Cache", "bravo.desktop")},
+          {"usr/share/applications/defaults.list", names("Default Applications", "alpha.desktop")}},
+         {},
+         "",
+         "bravo.desktop"},
+        {"the first data folder before the second",
+         {{"usr/local/share/applications/mimeinfo.cache", names("MIME Cache", "bravo.desktop")},
+          {"usr/share/applications/defaults.list", names("Default Applications", "alpha.desktop")}},
+         {},
+         "",
+         "bravo.desktop"},
+        {"any mimeapps.list before defaults.list",
+         {{"usr/share/applications/mimeapps.list", names("Default Applications", "charlie.desktop")},
+          {"local/share/applications/defaults.list", names("Default Applications", "alpha.desktop")}},
+         {},
+         "",
+         "charlie.desktop"},
+        {"the user's mimeapps.list before the system's",
+         {{"config/mimeapps.list", names("Default Applications", "delta.desktop")},
+          {"etc/xdg/mimeapps.list", names("Default Applications", "echo.desktop")},
+          {"usr/share/applications/mimeapps.list", names("Default Applications", "charlie.desktop")}},
+         {},
+         "",
+         "delta.desktop"},
+        {"the desktop's own mimeapps.list before the plain one",
+         {{"config/x-generic-mimeapps.list", names("Default Applications", "echo.desktop")},
+          {"config/mimeapps.list", names("Default Applications", "delta.desktop")}},
+         {},
+         "",
+         "echo.desktop"},
+        {"the menu's defaults.list before the plain one",
+         {{"usr/share/applications/gnome-defaults.list", names("Default Applications", "foxtrot.desktop")},
+          {"usr/share/applications/defaults.list", names("Default Applications", "alpha.desktop")}},
+         {},
+         "gnome-",
+         "foxtrot.desktop"},
+        {"else the entry of highest InitialPreference",
+         {},
+         {{"usr/share/applications/xray.desktop", "InitialPreference=1\n"},
+          {"usr/share/applications/yankee.desktop", "InitialPreference=5\n"},
+          {"usr/share/applications/zulu.desktop", "InitialPreference=2\n"}},
+         "",
+         "yankee.desktop"},
+        {"of equals the first: a folder's own entries before its subfolders'",
+         {},
+         {{"usr/share/applications/acme/xray.desktop", ""}, {"usr/share/applications/zulu.desktop", ""}},
+         "",
+         "zulu.desktop"},
+        {"of equals the first: the data home's before the data folders'",
+         {},
+         {{"usr/share/applications/xray.desktop", ""}, {"local/share/applications/zulu.desktop", ""}},
+         "",
+         "zulu.desktop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(root.path()).removeRecursively());
+        for (const char* program : {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot"})
+            application(QString("usr/share/applications/") + program + ".desktop", program);
+        for (const auto& [path, text] : c.lists)
+            file(path, text);
+        for (const auto& [path, keys] : c.own)
+            application(path, QFileInfo(path).baseName(), rtf, keys);
+        env.set("XDG_CURRENT_DESKTOP", "X-Generic");
+        env.set("XDG_MENU_PREFIX", c.menuPrefix);
+
+        QProcess query;
+        QProcessEnvironment e;
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS",
+                                 "XDG_CURRENT_DESKTOP", "XDG_MENU_PREFIX"})
+            e.insert(name, qEnvironmentVariable(name));
+        e.insert("HOME", home());
+        e.insert("LC_ALL", "C");
+        e.insert("PATH", root.path() + "/bin:/usr/bin:/bin");
+        query.setProcessEnvironment(e);
+        query.start(xdgMime, {"query", "default", "application/rtf"});
+        ASSERT_TRUE(query.waitForFinished(30000));
+        EXPECT_EQ(QString::fromUtf8(query.readAllStandardOutput()).trimmed(), c.id);
+
+        const wp::ScanResult r = wp::scan(wp::ScanSources::fromEnvironment());
+        QString ours;
+        for (const wp::Finding& f : r.findings)
+            if (f.extension == ".rtf" && f.isDefault) ours = f.desktopId;
+        EXPECT_EQ(ours, c.id);
+        EXPECT_EQ(r.dp, command(QFileInfo(c.id).baseName()));
+    }
+}
+
+// An entry whose TryExec program is missing is not installed, however its Exec line reads and whatever names it.
+TEST_F(Desktop, AnEntryWhoseTryExecProgramIsMissingIsNotOffered) {
+    application("usr/share/applications/broken.desktop", "broken", "application/rtf;",
+                "TryExec=" + (root.path() + "/bin/notthere").toUtf8() + "\n");
+    application("usr/share/applications/unfinished.desktop", "unfinished", "application/rtf;",
+                "TryExec=notthere\n");
+    application("usr/share/applications/working.desktop", "working", "application/rtf;", "TryExec=working\n");
+    file("config/mimeapps.list", "[Default Applications]\napplication/rtf=broken.desktop;working.desktop;\n");
+    file("usr/share/applications/defaults.list", "[Default Applications]\napplication/rtf=unfinished.desktop\n");
+    const wp::ScanResult r = wp::scan(wp::ScanSources::fromEnvironment());
+    EXPECT_EQ(r.dp, command("working"));
+    for (const wp::Finding& f : r.findings)
+        EXPECT_EQ(f.desktopId, "working.desktop");
+    // With its program in place, the first the user's list names is the default again.
+    QFile program(root.path() + "/bin/notthere");
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+    program.close();
+    EXPECT_EQ(wp::scan(wp::ScanSources::fromEnvironment()).dp, command("broken"));
 }
 
 } // namespace

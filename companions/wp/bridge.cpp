@@ -150,7 +150,7 @@ enum class Grammar {
     Bourne, // sh, bash, dash, ash: "-o"/"-O"/"+o"/"+O" take the next word; long options first
     Korn,   // the ksh family: options of their own that take values, so only the common ones are read
     Z,      // zsh: "-o" takes the rest of its word or the next word; "--emulate" takes the next word
-    Other,  // a shell of another family: its command text is not read
+    Other,  // a shell of another family: its options are not read, so no code after its name is expanded
 };
 
 Grammar grammarOf(const QString& word) {
@@ -168,6 +168,7 @@ Grammar grammarOf(const QString& word) {
 // Where a shell among the words of a choice finds its command text.
 struct ShellCall {
     Grammar grammar = Grammar::None;
+    qsizetype shell = -1; // the shell's name
     qsizetype text = -1;  // the word the shell runs as commands
     bool unknown = false; // a shell that runs command text, but which word that is cannot be told
 };
@@ -237,14 +238,10 @@ ShellCall shellCall(const std::vector<Word>& words) {
     for (size_t i = 0; i < words.size(); ++i) {
         const Grammar grammar = grammarOf(words[i].text);
         if (grammar == Grammar::None) continue;
-        if (grammar == Grammar::Other) {
-            // Its command text, when there is one, is passed on as written.
-            const bool command = i + 2 < words.size() && words[i + 1].text == u"-c";
-            return {grammar, command ? qsizetype(i + 2) : -1, false};
-        }
+        if (grammar == Grammar::Other) return {grammar, qsizetype(i), -1, false};
         const qsizetype text = commandTextAfter(words, i, grammar);
-        if (text == -2) return {grammar, -1, true};
-        if (text >= 0) return {grammar, text, false};
+        if (text == -2) return {grammar, qsizetype(i), -1, true};
+        if (text >= 0) return {grammar, qsizetype(i), text, false};
     }
     return {};
 }
@@ -252,8 +249,8 @@ ShellCall shellCall(const std::vector<Word>& words) {
 // A shell's command text in which each file code becomes a reference to the positional parameter `position`,
 // written for the quoting that holds where the code stands: "${1}" outside quotes, ${1} inside double quotes,
 // '"${1}"' inside single quotes. "$%f" is read as such a reference too, so the "$" joins no other expansion.
-// The braces keep a following digit apart (zsh reads "$10" as the tenth parameter). The document's path itself
-// never enters the text. A code where the text's quoting cannot be followed (after a here document, an
+// The braces keep a following digit apart (zsh reads "$10" as the tenth parameter). The document's path
+// itself never enters the text. A code where the text's quoting cannot be followed (after a here document, an
 // arithmetic expansion, "$'...'" and the like) is left as it stands and reported through `lost`.
 QString referToDocument(const QString& text, int position, bool& named, bool& lost) {
     enum class Ctx { Plain, Single, Double, Backquote, Command, Comment };
@@ -397,8 +394,9 @@ namespace {
 QString unreadableShellMessage(const QString& choice) {
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("The word processor command \"") + choice +
-           QStringLiteral("\" starts a shell, and the Vendrel cannot tell which of its words the shell runs as "
-                          "commands, or where in them the document belongs, so it did not start it.") +
+           QStringLiteral(
+               "\" starts a shell, and the Vendrel cannot tell which of its words the shell runs as "
+               "commands, or where in them the document belongs, so it did not start it.") +
            crlf + crlf +
            QStringLiteral("Put the commands right after -c, with %f where the document belongs, for example: "
                           "sh -c 'lowriter %f'") +
@@ -414,7 +412,7 @@ Start startFor(const QString& choice, const QString& document) {
     if (words.empty()) return {};
     const ShellCall shell = shellCall(words);
     if (shell.unknown) return {{}, {}, unreadableShellMessage(choice)};
-    const bool reads = shell.grammar != Grammar::Other && shell.text >= 0;
+    const bool reads = shell.text >= 0;
     Start start{words.front().text, {}, {}};
     bool named = false;
     qsizetype text = -1; // the command text's place among the arguments
@@ -422,7 +420,12 @@ Start startFor(const QString& choice, const QString& document) {
         const Word& w = words[i];
         if (qsizetype(i) == shell.text) {
             text = start.arguments.size();
-            start.arguments << (reads ? w.text : literalWord(w.text));
+            start.arguments << w.text;
+            continue;
+        }
+        // Any of these words may be such a shell's command text: its codes are left as they stand.
+        if (shell.grammar == Grammar::Other && qsizetype(i) > shell.shell) {
+            start.arguments << literalWord(w.text);
             continue;
         }
         const QString expanded = expandWord(w, document, named);
@@ -610,7 +613,8 @@ std::optional<DesktopEntry> readEntry(const QString& path, const QString& id, co
     if (group.value(QStringLiteral("Type"), QStringLiteral("Application")) != u"Application")
         return std::nullopt;
     const auto tryExec = group.constFind(QStringLiteral("TryExec"));
-    if (tryExec != group.constEnd() && installed(unescaped(*tryExec), searchPath).isEmpty()) return std::nullopt;
+    if (tryExec != group.constEnd() && installed(unescaped(*tryExec), searchPath).isEmpty())
+        return std::nullopt;
     DesktopEntry e{id, unescaped(group.value(QStringLiteral("Exec"))), {}, {}};
     e.mimeTypes = group.value(QStringLiteral("MimeType")).split(u';', Qt::SkipEmptyParts);
     e.preference = group.value(QStringLiteral("InitialPreference")).toInt();
@@ -674,8 +678,9 @@ ScanResult scan(const ScanSources& sources) {
     // defaults.list keeps its associations as mimeapps.list does; mimeinfo.cache in a group of its own.
     std::vector<std::pair<KeyFile, QString>> lists;
     for (const QString& file : sources.defaultsAndCaches)
-        lists.emplace_back(readKeyFile(file), file.endsWith(u".cache") ? QStringLiteral("MIME Cache")
-                                                                        : QStringLiteral("Default Applications"));
+        lists.emplace_back(readKeyFile(file), file.endsWith(u".cache")
+                                                  ? QStringLiteral("MIME Cache")
+                                                  : QStringLiteral("Default Applications"));
     const auto entry = [&](const QString& id) -> const DesktopEntry* {
         for (const DesktopEntry& e : entries)
             if (e.id == id) return &e;
@@ -697,7 +702,8 @@ ScanResult scan(const ScanSources& sources) {
             consider(listedFor(file, QStringLiteral("Default Applications"), type.mimeTypes));
         for (const auto& [file, group] : lists)
             consider(listedFor(file, group, type.mimeTypes));
-        // Last, the entries that name the type themselves: the highest InitialPreference, the first of equals.
+        // Last, the entries that name the type themselves: the highest InitialPreference, the first of
+        // equals.
         const DesktopEntry* preferred = nullptr;
         for (const DesktopEntry& e : entries) {
             if (!std::any_of(type.mimeTypes.begin(), type.mimeTypes.end(),

@@ -44,8 +44,8 @@ struct Start {
 //   the command text as that parameter (with a $0 name when the choice gives none);
 // - where the shell's options leave unclear which word is its command text, or a code stands where the
 //   text's quoting cannot be followed, nothing is started and `problem` says why;
-// - inside a quoted part of any other word, or in the command text of a shell of another family, it is
-//   left alone, as the desktop entry rules allow no codes there;
+// - inside a quoted part of any other word it is left alone, as the desktop entry rules allow no codes
+//   there; so it is anywhere after the name of a shell of another family, whose options are not read;
 // - "%%" is one "%"; the other codes of the rules (an icon, a name, a location, the deprecated ones) are
 //   dropped outside quotes; anything else after a "%" stays as written.
 Start startFor(const QString& choice, const QString& document);

@@ -259,8 +259,9 @@ TEST(Choice, CommandLinesAndProgramPathsStartAsTheyShould) {
         // The words after the command text are its $0, $1 ...: the document comes after them.
         {"sh -c 'wp %f \"$1\"' name first", "sh", {"-c", "wp \"${2}\" \"$1\"", "name", "first", doc}},
         {"sh -c \"cat \\$(echo %f)\"", "sh", {"-c", "cat $(echo \"${1}\")", "vdl-wp", doc}},
-        // In a shell of another family the code is left alone.
+        // After the name of a shell of another family every code is left alone.
         {"fish -c \"cat %f\"", "fish", {"-c", "cat %f", doc}},
+        {"env /usr/bin/csh -fc %f", "env", {"/usr/bin/csh", "-fc", "%f", doc}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choice.toStdString());

@@ -236,7 +236,13 @@ qsizetype commandTextAfter(const std::vector<Word>& words, size_t shell, Grammar
 // The shell a choice starts, directly or through another program ("env bash -c ...", "xterm -e sh -c ...").
 ShellCall shellCall(const std::vector<Word>& words) {
     for (size_t i = 0; i < words.size(); ++i) {
-        const Grammar grammar = grammarOf(words[i].text);
+        const QString& w = words[i].text;
+        // A shell named in another program's option ("flatpak run --command=sh APP -c ...") reads words
+        // that only that program knows.
+        if (w.startsWith(u"--") && w.contains(u'=') &&
+            QList{Grammar::Bourne, Grammar::Korn, Grammar::Z}.contains(grammarOf(w.mid(w.indexOf(u'=') + 1))))
+            return {Grammar::None, qsizetype(i), -1, true};
+        const Grammar grammar = grammarOf(w);
         if (grammar == Grammar::None) continue;
         if (grammar == Grammar::Other) return {grammar, qsizetype(i), -1, false};
         const qsizetype text = commandTextAfter(words, i, grammar);

@@ -259,6 +259,7 @@ TEST(Choice, CommandLinesAndProgramPathsStartAsTheyShould) {
         // The words after the command text are its $0, $1 ...: the document comes after them.
         {"sh -c 'wp %f \"$1\"' name first", "sh", {"-c", "wp \"${2}\" \"$1\"", "name", "first", doc}},
         {"sh -c \"cat \\$(echo %f)\"", "sh", {"-c", "cat $(echo \"${1}\")", "vdl-wp", doc}},
+        {"xterm -e sh -c 'lowriter %f'", "xterm", {"-e", "sh", "-c", "lowriter \"${1}\"", "vdl-wp", doc}},
         // After the name of a shell of another family every code is left alone.
         {"fish -c \"cat %f\"", "fish", {"-c", "cat %f", doc}},
         {"env /usr/bin/csh -fc %f", "env", {"/usr/bin/csh", "-fc", "%f", doc}},
@@ -360,6 +361,11 @@ class ShellChoice : public Launcher {
 TEST_F(ShellChoice, EveryFormReachesTheShellAsAnArgumentAndNothingElseRuns) {
     const QString rc = home() + "/rc";
     writeFile(rc, "touch pwned-rc\n");
+    // A word processor that writes the document it is given to `out`.
+    const QString lowriter = home() + "/bin/lowriter";
+    QDir().mkpath(home() + "/bin");
+    writeFile(lowriter, "#!/bin/sh\nprintf %s \"$1\" > out\n");
+    QFile::setPermissions(lowriter, QFileDevice::ExeOwner | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // "SH" stands for each shell in turn; `out` is what the shell must write, "@" standing for the path.
     struct Case {
         QStringList shells;
@@ -391,6 +397,9 @@ TEST_F(ShellChoice, EveryFormReachesTheShellAsAnArgumentAndNothingElseRuns) {
         {all, "SH -c 'printf %s%s \"$1\" %f > out' name first", "first@"},
         {all, "SH -c 'printf %s x%f\"y\"${PWD}z > out # it'\"'\"'s %f'", "x@y" + work.path() + "z"},
         {all, "SH -c 'printf %s 100%%%f > out'", "100%@"},
+        {all, "SH -c '" + lowriter + " %f'"},
+        {all, "SH -c \"exec " + lowriter + " %U\""},
+        {all, "env -u HOME SH -c '" + lowriter + " \"%f\"'"},
         {{"bash"}, "bash -O extglob -c \"printf %s \"%f\" > out\""},
         {{"bash"}, "bash +O extglob -c \"printf %s \"%f\" > out\""},
         {{"bash"}, "bash -cO extglob 'printf %s %f > out'"},
@@ -439,6 +448,7 @@ TEST_F(ShellChoice, AShellWhoseCommandTextCannotBeToldIsNotStarted) {
         "mksh -T /dev/tty2 -c 'printf %s %f > out'",
         "bash -c -O",
         "env sh -c",
+        "flatpak run --command=sh org.libreoffice.LibreOffice -c 'lowriter %f'",
         // Codes where the command text's own quoting takes over.
         "bash -c 'cat <<< %f > out'",
         "bash -c 'printf %s $((1 %f)) > out'",

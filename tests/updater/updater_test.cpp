@@ -755,6 +755,8 @@ TEST_F(InternetUpdater, ARecordNamingFilesItsRunDidNotMakeRemovesNothingOfThem) 
     // What a run under these letters made and kept aside: its fetched copy and an old file moved aside.
     programFile("vdlhelp.txt.vdlnew-Ab12Cd", "fetched by the run");
     programFile("2016Vendrel.vdlold-Ab12Cd", "an old main program");
+    // A name the run could have taken while it was free, with a file of someone else's under the run's letters.
+    programFile("vdlnoc.txt.vdlold-Ab12Cd", "not moved aside by the run");
     auto identity = [&](const char* name) {
         struct stat st {};
         EXPECT_EQ(::lstat(QFile::encodeName(programFolder() + name).constData(), &st), 0) << name;
@@ -764,24 +766,26 @@ TEST_F(InternetUpdater, ARecordNamingFilesItsRunDidNotMakeRemovesNothingOfThem) 
     const QByteArray elsewhere = "1 16 0";
     const struct {
         const char* what;
-        QByteArray phase, help, program;
+        QByteArray phase, help, program, free;
         QStringList gone; // the run's own files that go
     } cases[] = {
-        {"fetching: only the run's fetched copy goes", "fetching", "", "",
+        {"fetching: only the run's fetched copy goes", "fetching", "", "", "",
          {QStringLiteral("vdlhelp.txt.vdlnew-Ab12Cd")}},
         {"placing: files that are not the run's new ones", "placing", " new " + elsewhere + " none",
-         " new " + elsewhere + " old " + identity("2016Vendrel.vdlold-Ab12Cd"), {}},
+         " new " + elsewhere + " old " + identity("2016Vendrel.vdlold-Ab12Cd"),
+         " new " + elsewhere + " old " + elsewhere, {}},
         {"placing: the existing files named as old, nothing aside as they were", "placing",
          " new " + elsewhere + " old " + identity("vdlhelp.txt"),
-         " new " + elsewhere + " old " + identity("2016Vendrel"), {}},
+         " new " + elsewhere + " old " + identity("2016Vendrel"), " new " + elsewhere + " none", {}},
         {"placed: an old file aside that is not as it went", "placed", " new " + identity("vdlhelp.txt") + " none",
-         " new " + identity("2016Vendrel") + " old " + elsewhere, {}},
+         " new " + identity("2016Vendrel") + " old " + elsewhere, " new " + elsewhere + " old " + elsewhere, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeFile(programFolder() + "vdlupdate-record.txt",
                   "Vendrel-Internet-Update record 2\r\nrun Ab12Cd\r\nphase " + c.phase +
-                      "\r\nfile vdlhelp.txt" + c.help + "\r\nfile 2016Vendrel" + c.program + "\r\n");
+                      "\r\nfile vdlhelp.txt" + c.help + "\r\nfile 2016Vendrel" + c.program +
+                      "\r\nfile vdlnoc.txt" + c.free + "\r\n");
         QMap<QString, QByteArray> expected = contents(programFolder());
         expected.remove(QStringLiteral("vdlupdate-record.txt"));
         for (const QString& name : c.gone)
@@ -796,6 +800,7 @@ TEST_F(InternetUpdater, ARecordNamingFilesItsRunDidNotMakeRemovesNothingOfThem) 
     EXPECT_EQ(programBytes("vdlhelp.txt"), QByteArray("the help text"));
     EXPECT_EQ(programBytes("2016Vendrel"), QByteArray("the main program"));
     EXPECT_EQ(programBytes("2016Vendrel.vdlold-Ab12Cd"), QByteArray("an old main program"));
+    EXPECT_FALSE(QFile::exists(programFolder() + "vdlnoc.txt"));
 }
 
 // A file system of a few pages, mounted over the program folder for the test; made() is false where this

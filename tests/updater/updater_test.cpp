@@ -745,6 +745,20 @@ TEST_F(InternetUpdater, ANameListedTwiceIsTakenOnceAsItsFirstLineListsIt) {
                       c.passedOver);
         EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join(u'|').toStdString();
     }
+
+    // The folder's own rule, whoever hands it the names: a name given twice goes into place once, and its old
+    // file is put aside once.
+    programFile("data.txt", "old");
+    FolderUpdate folder(programFolder());
+    ASSERT_TRUE(folder.lock());
+    ASSERT_TRUE(folder.begin({QStringLiteral("data.txt"), QStringLiteral("data.txt")}));
+    writeFile(folder.stagingPath(QStringLiteral("data.txt")), "twice");
+    ASSERT_TRUE(folder.arrived(QStringLiteral("data.txt")));
+    const FolderUpdate::Outcome placed = folder.putInPlace();
+    EXPECT_TRUE(placed.done) << placed.failure.toStdString();
+    EXPECT_EQ(programBytes("data.txt"), QByteArray("twice"));
+    EXPECT_EQ(QDir(programFolder()).entryList({QStringLiteral("data.txt*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("data.txt")});
 }
 
 // A record left in the program folder that does not describe what stands there: one that outlived its run, or

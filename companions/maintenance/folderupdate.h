@@ -14,10 +14,11 @@
 // the run's own.
 //
 //     FolderUpdate folder(ap);
-//     if (folder.interrupted() && (!folder.lock() || !folder.recover().done)) ...; // an earlier run's left
+//     if (folder.interrupted() && (!folder.lock() || !folder.recover().done)) ...; // a cut-off run first
 //     if (!folder.lock() || !folder.begin(names)) ...;
 //     for (name : names) { write folder.stagingPath(name) whole; folder.arrived(name); }
 //     const FolderUpdate::Outcome outcome = folder.putInPlace();
+
 #include <QString>
 #include <QStringList>
 #include <memory>

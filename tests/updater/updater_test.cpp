@@ -435,35 +435,41 @@ class KilledUpdate : public InternetUpdater {
         });
     }
 
+    // The old folder, and the updater killed at `moment`; the test is skipped where no tracing is allowed.
+    void cutOff(Moment moment) {
+        oldFolder(moment);
+        const Kill kill = killAt(moment);
+        if (kill == Kill::TracingRefused) GTEST_SKIP() << "this system lets no test trace a program it starts";
+        ASSERT_EQ(kill, Kill::AtMoment) << "the moment never came";
+    }
+    static const char* what(Moment moment) {
+        switch (moment) {
+        case Moment::SecondComingIn: return "killed while the second file comes in";
+        case Moment::FirstInPlace: return "killed once the first new file stands";
+        case Moment::AllInPlace: return "killed once every new file stands";
+        case Moment::OldOnesGoing: return "killed while the old files go";
+        case Moment::FirstRecord: return "killed while the first record is written";
+        }
+        return "";
+    }
+
     QMap<QString, QByteArray> before, allNew;
 };
 
 TEST_F(KilledUpdate, TheNextStartOfTheProgramUndoesItOrFinishesItAndLeavesOnlyWhatWasThere) {
-    const struct {
-        Moment moment;
-        const char* what;
-        bool finished; // the run had put every new file in place and recorded so
-    } cases[] = {
-        {Moment::SecondComingIn, "killed while the second file comes in", false},
-        {Moment::FirstInPlace, "killed once the first new file stands", false},
-        {Moment::AllInPlace, "killed once every new file stands", false},
-        {Moment::OldOnesGoing, "killed while the old files go", true},
-        {Moment::FirstRecord, "killed while the first record is written", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        oldFolder(c.moment);
-        const Kill kill = killAt(c.moment);
-        if (kill == Kill::TracingRefused)
-            GTEST_SKIP() << "this system lets no test trace a program it starts";
-        ASSERT_EQ(kill, Kill::AtMoment) << "the moment never came";
-        EXPECT_NE(contents(programFolder()), c.finished ? allNew : before)
-            << "the kill left the run unfinished";
+    for (const Moment moment : {Moment::SecondComingIn, Moment::FirstInPlace, Moment::AllInPlace,
+                                Moment::OldOnesGoing, Moment::FirstRecord}) {
+        SCOPED_TRACE(what(moment));
+        // Only once the old files go has the run put every new file in place and recorded so.
+        const bool finished = moment == Moment::OldOnesGoing;
+        cutOff(moment);
+        if (IsSkipped() || HasFatalFailure()) return;
+        EXPECT_NE(contents(programFolder()), finished ? allNew : before) << "the kill left the run unfinished";
         dialogs.messages.clear();
         start();
         platform::releaseSingleInstance();
         const QMap<QString, QByteArray> after = contents(programFolder());
-        const QMap<QString, QByteArray>& expected = c.finished ? allNew : before;
+        const QMap<QString, QByteArray>& expected = finished ? allNew : before;
         EXPECT_EQ(after, expected) << differences(expected, after).toStdString();
         EXPECT_FALSE(dialogs.texts().contains(HalfUpdated)) << "the user could put the folder right";
     }
@@ -471,13 +477,9 @@ TEST_F(KilledUpdate, TheNextStartOfTheProgramUndoesItOrFinishesItAndLeavesOnlyWh
 
 TEST_F(KilledUpdate, FilesAnAdministratorPutBackAfterACutOffUpdateSurviveItsRecord) {
     for (const Moment moment : {Moment::FirstInPlace, Moment::AllInPlace}) {
-        SCOPED_TRACE(moment == Moment::FirstInPlace ? "killed once the first new file stands"
-                                                    : "killed once every new file stands");
-        oldFolder(moment);
-        const Kill kill = killAt(moment);
-        if (kill == Kill::TracingRefused)
-            GTEST_SKIP() << "this system lets no test trace a program it starts";
-        ASSERT_EQ(kill, Kill::AtMoment) << "the moment never came";
+        SCOPED_TRACE(what(moment));
+        cutOff(moment);
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(QFile::exists(programFolder() + "vdlupdate-record.txt"));
         // The administrator reinstalls while the record stays: one file rewritten in place (its inode and
         // size as the run left them), the others removed and written afresh (an inode may come again).
@@ -517,12 +519,9 @@ TEST_F(KilledUpdate, AFolderLeftHalfUpdatedIsSaidOnceAtStartToAUserWhoCannotWrit
     }
     for (const Moment moment : {Moment::SecondComingIn, Moment::FirstInPlace}) {
         const bool half = moment == Moment::FirstInPlace;
-        SCOPED_TRACE(half ? "killed once the first new file stands" : "killed while the second file comes in");
-        oldFolder(moment);
-        const Kill kill = killAt(moment);
-        if (kill == Kill::TracingRefused)
-            GTEST_SKIP() << "this system lets no test trace a program it starts";
-        ASSERT_EQ(kill, Kill::AtMoment) << "the moment never came";
+        SCOPED_TRACE(what(moment));
+        cutOff(moment);
+        if (IsSkipped() || HasFatalFailure()) return;
         const QMap<QString, QByteArray> killed = contents(programFolder());
         {
             const UnwritableFolder readOnly(programFolder());
@@ -545,13 +544,9 @@ TEST_F(KilledUpdate, AFolderLeftHalfUpdatedIsSaidOnceAtStartToAUserWhoCannotWrit
 
 TEST_F(KilledUpdate, TheNextRunOfTheUpdaterPutsTheFolderRightAndThenUpdatesIt) {
     for (const Moment moment : {Moment::SecondComingIn, Moment::FirstInPlace}) {
-        SCOPED_TRACE(moment == Moment::SecondComingIn ? "killed while the second file comes in"
-                                                      : "killed once the first new file stands");
-        oldFolder(moment);
-        const Kill kill = killAt(moment);
-        if (kill == Kill::TracingRefused)
-            GTEST_SKIP() << "this system lets no test trace a program it starts";
-        ASSERT_EQ(kill, Kill::AtMoment) << "the moment never came";
+        SCOPED_TRACE(what(moment));
+        cutOff(moment);
+        if (IsSkipped() || HasFatalFailure()) return;
         serveFile("second.txt", "NEW2");
         dialogs.messages.clear();
         Updater& u = run();

@@ -62,7 +62,8 @@ bool FolderUpdate::plainFileName(const QString& name) {
 }
 
 bool FolderUpdate::workingFile(const QString& name) {
-    return name == RecordName || textfile::savedFileOfLeftover(name) == RecordName || name.startsWith(LockName);
+    return name == RecordName || textfile::savedFileOfLeftover(name) == RecordName ||
+           name.startsWith(LockName);
 }
 
 QString FolderUpdate::recordPath() const {

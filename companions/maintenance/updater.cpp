@@ -515,8 +515,9 @@ bool Updater::updateAll(const QList<Entry>& files, FolderUpdate& folder) {
         return true;
     }
     unfinished_ = true;
-    setStatus(why + QStringLiteral("Some files of the Vendrel are new and some old until the old ones are put "
-                                   "back."));
+    setStatus(why +
+              QStringLiteral("Some files of the Vendrel are new and some old until the old ones are put "
+                             "back."));
     message(
         QStringLiteral("The update could not be completed, and these files of the Vendrel could not be put "
                        "back as they were:") +

@@ -86,7 +86,7 @@ class Updater : public vb::Form {
     QString ap_;
     int attempted_ = 0;
     int failed_ = 0;
-    bool unfinished_ = false; // the run changed files it could not put back
+    bool unfinished_ = false;   // the run changed files it could not put back
     QStringList notUnderstood_; // the list lines passed over
     int step_ = 0;
     bool listFailed_ = false;

@@ -31,9 +31,9 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -45,8 +45,8 @@ using namespace std::chrono_literals;
 constexpr qint64 MiB = 1024 * 1024;
 
 const QString ListPath = QStringLiteral("/2016autoupdate/filelist.htm");
-const QString HalfUpdated =
-    QStringLiteral("The Vendrel's program files are half updated; ask your administrator to run the update again.");
+const QString HalfUpdated = QStringLiteral(
+    "The Vendrel's program files are half updated; ask your administrator to run the update again.");
 
 // Every entry of a folder with its bytes; a folder is named with a trailing "/" and its files follow.
 QMap<QString, QByteArray> contents(const QString& folder, const QString& prefix = {}) {
@@ -439,16 +439,22 @@ class KilledUpdate : public InternetUpdater {
     void cutOff(Moment moment) {
         oldFolder(moment);
         const Kill kill = killAt(moment);
-        if (kill == Kill::TracingRefused) GTEST_SKIP() << "this system lets no test trace a program it starts";
+        if (kill == Kill::TracingRefused)
+            GTEST_SKIP() << "this system lets no test trace a program it starts";
         ASSERT_EQ(kill, Kill::AtMoment) << "the moment never came";
     }
     static const char* what(Moment moment) {
         switch (moment) {
-        case Moment::SecondComingIn: return "killed while the second file comes in";
-        case Moment::FirstInPlace: return "killed once the first new file stands";
-        case Moment::AllInPlace: return "killed once every new file stands";
-        case Moment::OldOnesGoing: return "killed while the old files go";
-        case Moment::FirstRecord: return "killed while the first record is written";
+        case Moment::SecondComingIn:
+            return "killed while the second file comes in";
+        case Moment::FirstInPlace:
+            return "killed once the first new file stands";
+        case Moment::AllInPlace:
+            return "killed once every new file stands";
+        case Moment::OldOnesGoing:
+            return "killed while the old files go";
+        case Moment::FirstRecord:
+            return "killed while the first record is written";
         }
         return "";
     }
@@ -464,7 +470,8 @@ TEST_F(KilledUpdate, TheNextStartOfTheProgramUndoesItOrFinishesItAndLeavesOnlyWh
         const bool finished = moment == Moment::OldOnesGoing;
         cutOff(moment);
         if (IsSkipped() || HasFatalFailure()) return;
-        EXPECT_NE(contents(programFolder()), finished ? allNew : before) << "the kill left the run unfinished";
+        EXPECT_NE(contents(programFolder()), finished ? allNew : before)
+            << "the kill left the run unfinished";
         dialogs.messages.clear();
         start();
         platform::releaseSingleInstance();
@@ -528,7 +535,8 @@ TEST_F(KilledUpdate, AFolderLeftHalfUpdatedIsSaidOnceAtStartToAUserWhoCannotWrit
             dialogs.messages.clear();
             start();
             platform::releaseSingleInstance();
-            EXPECT_EQ(dialogs.texts().count(HalfUpdated), half ? 1 : 0) << dialogs.texts().join(u'|').toStdString();
+            EXPECT_EQ(dialogs.texts().count(HalfUpdated), half ? 1 : 0)
+                << dialogs.texts().join(u'|').toStdString();
             const QMap<QString, QByteArray> after = contents(programFolder());
             EXPECT_EQ(after, killed) << differences(killed, after).toStdString();
         }
@@ -700,8 +708,8 @@ TEST_F(InternetUpdater, ANameListedTwiceIsTakenOnceAsItsFirstLineListsIt) {
     const struct {
         const char* what;
         QByteArray list;
-        bool broken;          // another listed file fails, so nothing may change
-        QString passedOver;   // the summary's lines passed over
+        bool broken;        // another listed file fails, so nothing may change
+        QString passedOver; // the summary's lines passed over
     } cases[] = {
         {"the same line twice", "data.txt--12\r\ndata.txt--12\r\n", false, {}},
         {"two sizes", "data.txt--12\r\nother.txt--2\r\ndata.txt--5\r\n", false,
@@ -725,7 +733,8 @@ TEST_F(InternetUpdater, ANameListedTwiceIsTakenOnceAsItsFirstLineListsIt) {
         const QMap<QString, QByteArray> after = contents(programFolder());
         if (c.broken) {
             EXPECT_EQ(after, before) << "every old file stays:\n" << differences(before, after).toStdString();
-            EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" No files were updated \r\n2 file(s) failed to update"));
+            EXPECT_EQ(u.Label5->Caption(),
+                      QStringLiteral(" No files were updated \r\n2 file(s) failed to update"));
             continue;
         }
         QMap<QString, QByteArray> expected = before;
@@ -764,7 +773,8 @@ TEST_F(InternetUpdater, ARecordNamingFilesItsRunDidNotMakeRemovesNothingOfThem) 
     // What a run under these letters made and kept aside: its fetched copy and an old file moved aside.
     programFile("vdlhelp.txt.vdlnew-Ab12Cd", "fetched by the run");
     programFile("2016Vendrel.vdlold-Ab12Cd", "an old main program");
-    // A name the run could have taken while it was free, with a file of someone else's under the run's letters.
+    // A name the run could have taken while it was free, with a file of someone else's under the run's
+    // letters.
     programFile("vdlnoc.txt.vdlold-Ab12Cd", "not moved aside by the run");
     auto identity = [&](const char* name) {
         struct stat st {};
@@ -778,16 +788,30 @@ TEST_F(InternetUpdater, ARecordNamingFilesItsRunDidNotMakeRemovesNothingOfThem) 
         QByteArray phase, help, program, free;
         QStringList gone; // the run's own files that go
     } cases[] = {
-        {"fetching: only the run's fetched copy goes", "fetching", "", "", "",
+        {"fetching: only the run's fetched copy goes",
+         "fetching",
+         "",
+         "",
+         "",
          {QStringLiteral("vdlhelp.txt.vdlnew-Ab12Cd")}},
-        {"placing: files that are not the run's new ones", "placing", " new " + elsewhere + " none",
+        {"placing: files that are not the run's new ones",
+         "placing",
+         " new " + elsewhere + " none",
          " new " + elsewhere + " old " + identity("2016Vendrel.vdlold-Ab12Cd"),
-         " new " + elsewhere + " old " + elsewhere, {}},
-        {"placing: the existing files named as old, nothing aside as they were", "placing",
+         " new " + elsewhere + " old " + elsewhere,
+         {}},
+        {"placing: the existing files named as old, nothing aside as they were",
+         "placing",
          " new " + elsewhere + " old " + identity("vdlhelp.txt"),
-         " new " + elsewhere + " old " + identity("2016Vendrel"), " new " + elsewhere + " none", {}},
-        {"placed: an old file aside that is not as it went", "placed", " new " + identity("vdlhelp.txt") + " none",
-         " new " + identity("2016Vendrel") + " old " + elsewhere, " new " + elsewhere + " old " + elsewhere, {}},
+         " new " + elsewhere + " old " + identity("2016Vendrel"),
+         " new " + elsewhere + " none",
+         {}},
+        {"placed: an old file aside that is not as it went",
+         "placed",
+         " new " + identity("vdlhelp.txt") + " none",
+         " new " + identity("2016Vendrel") + " old " + elsewhere,
+         " new " + elsewhere + " old " + elsewhere,
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -817,7 +841,8 @@ TEST_F(InternetUpdater, ARecordNamingFilesItsRunDidNotMakeRemovesNothingOfThem) 
 class SmallDisk {
   public:
     explicit SmallDisk(const QString& folder) : folder_(QFile::encodeName(folder)) {
-        made_ = ::mount("tmpfs", folder_.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") == 0;
+        made_ =
+            ::mount("tmpfs", folder_.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") == 0;
     }
     ~SmallDisk() {
         if (made_) ::umount2(folder_.constData(), MNT_DETACH);
@@ -871,8 +896,10 @@ TEST_F(InternetUpdater, ADiskThatRefusesTheBytesWhileFetchingSaysTheSystemsReaso
                       ").\r\n\r\nNo file was updated: every file of the Vendrel is as it was.");
         EXPECT_EQ(rows(), QStringList({QString(), QStringLiteral("small.txt...unable to update file"),
                                        QStringLiteral("big.bin...unable to update file")}));
-        EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" No files were updated \r\n2 file(s) failed to update"));
-        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Warning - one or more files failed to update")});
+        EXPECT_EQ(u.Label5->Caption(),
+                  QStringLiteral(" No files were updated \r\n2 file(s) failed to update"));
+        EXPECT_EQ(dialogs.texts(),
+                  QStringList{QStringLiteral("Warning - one or more files failed to update")});
         updater.reset();
         server.requested.clear();
     }

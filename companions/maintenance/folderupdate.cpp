@@ -34,6 +34,12 @@ QByteArray native(const QString& name) {
     return QFile::encodeName(name);
 }
 
+// The update's record, its lock and their copies.
+bool workingFile(const QString& name) {
+    return name == RecordName || textfile::savedFileOfLeftover(name) == RecordName ||
+           name.startsWith(LockName);
+}
+
 const char* phaseWord(int phase) {
     static const char* const Words[] = {"fetching", "placing", "placed"};
     return Words[phase];
@@ -61,10 +67,6 @@ bool FolderUpdate::plainFileName(const QString& name) {
            !name.contains(textfile::leftoverMark());
 }
 
-bool FolderUpdate::workingFile(const QString& name) {
-    return name == RecordName || textfile::savedFileOfLeftover(name) == RecordName ||
-           name.startsWith(LockName);
-}
 
 QString FolderUpdate::recordPath() const {
     return folder_ + RecordName;
@@ -185,10 +187,6 @@ bool removeFile(int folder, const QString& name) {
     return ::unlinkat(folder, native(name).constData(), 0) == 0 || errno == ENOENT;
 }
 
-void syncFolder(int folder) {
-    if (folder >= 0) textfile::syncFolder(folder);
-}
-
 } // namespace
 
 // The fetched files and the copies their writer left when it was cut off.
@@ -210,10 +208,10 @@ void FolderUpdate::dropRecordLeftovers() {
 }
 
 void FolderUpdate::dropRecord() {
-    syncFolder(folderHandle_);
+    textfile::syncFolder(folderHandle_);
     removeFile(folderHandle_, RecordName);
     dropRecordLeftovers();
-    syncFolder(folderHandle_);
+    textfile::syncFolder(folderHandle_);
     begun_ = false;
     files_.clear();
 }
@@ -263,7 +261,7 @@ QStringList FolderUpdate::undo() {
             break;
         }
     }
-    syncFolder(folderHandle_);
+    textfile::syncFolder(folderHandle_);
     dropFetched();
     return notPutBack;
 }
@@ -388,7 +386,7 @@ FolderUpdate::Outcome FolderUpdate::putInPlace() {
                 break;
             }
             // The old file is on the disk aside before its name can hold the new one.
-            syncFolder(folderHandle_);
+            textfile::syncFolder(folderHandle_);
         }
         if (::renameat(folderHandle_, native(staging(file.name)).constData(), folderHandle_,
                        native(file.name).constData()) != 0) {
@@ -396,7 +394,7 @@ FolderUpdate::Outcome FolderUpdate::putInPlace() {
             break;
         }
     }
-    syncFolder(folderHandle_);
+    textfile::syncFolder(folderHandle_);
     if (outcome.failure.isEmpty() && !writeRecord(Phase::Placed)) outcome.failure = error_;
     if (outcome.failure.isEmpty()) {
         finish();

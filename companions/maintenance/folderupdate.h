@@ -39,9 +39,6 @@ class FolderUpdate {
     // Whether `name` is a plain file name that an update may bring into the program folder: no folder part,
     // no name of the update's own working files, short enough to leave room for them.
     static bool plainFileName(const QString& name);
-    // Whether `name` is one of the update's own working files (its record, its lock, their copies), which
-    // only a run of the updater and the start-up clean-up touch.
-    static bool workingFile(const QString& name);
 
     // Takes the folder for this process: false while another run holds it, or when the folder cannot hold
     // the lock. A run killed before its end holds nothing.

@@ -550,6 +550,46 @@ TEST_F(KilledUpdate, AFolderLeftHalfUpdatedIsSaidOnceAtStartToAUserWhoCannotWrit
     }
 }
 
+TEST_F(KilledUpdate, AnOldFileThatCannotBePutBackIsSaidAtStartAndNamedByTheUpdater) {
+    cutOff(Moment::FirstInPlace);
+    if (IsSkipped() || HasFatalFailure()) return;
+    QStringList aside = QDir(programFolder()).entryList({QStringLiteral("first.txt.vdlold-*")}, QDir::Files);
+    aside.removeAll(QStringLiteral("first.txt.vdlold-ZZZZZZ"));
+    ASSERT_EQ(aside.size(), 1);
+    {
+        // The old file aside can be neither renamed nor removed, by anyone.
+        const ImmutableFile stuck(programFolder() + aside[0]);
+        if (!stuck.made()) GTEST_SKIP() << "this file system cannot make a file immutable";
+        dialogs.messages.clear();
+        start();
+        platform::releaseSingleInstance();
+        EXPECT_EQ(dialogs.texts().count(HalfUpdated), 1) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_EQ(programBytes("first.txt"), QByteArray("NEW1"));
+        EXPECT_TRUE(QFile::exists(programFolder() + "vdlupdate-record.txt")) << "kept for the next try";
+
+        dialogs.messages.clear();
+        server.requested.clear();
+        Updater& u = run();
+        EXPECT_TRUE(server.requested.isEmpty()) << "nothing is fetched over a folder that is not put right";
+        QString folder = programFolder();
+        folder.chop(1);
+        EXPECT_EQ(dialogs.texts(),
+                  QStringList{"An earlier update of the Vendrel was cut off, and these of its old files could "
+                              "not be put back in the folder\r\n\r\n" +
+                              folder +
+                              "\r\n\r\nfirst.txt\r\n\r\nso no file was updated.  Please ask your "
+                              "administrator to put them back."});
+        EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" No files were updated: an earlier update could not be undone."));
+    }
+    // Once it can be moved, the next start puts the folder right and says nothing.
+    dialogs.messages.clear();
+    start();
+    platform::releaseSingleInstance();
+    EXPECT_FALSE(dialogs.texts().contains(HalfUpdated));
+    const QMap<QString, QByteArray> after = contents(programFolder());
+    EXPECT_EQ(after, before) << differences(before, after).toStdString();
+}
+
 TEST_F(KilledUpdate, TheNextRunOfTheUpdaterPutsTheFolderRightAndThenUpdatesIt) {
     for (const Moment moment : {Moment::SecondComingIn, Moment::FirstInPlace}) {
         SCOPED_TRACE(what(moment));

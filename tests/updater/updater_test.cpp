@@ -459,6 +459,20 @@ class KilledUpdate : public InternetUpdater {
         return "";
     }
 
+    // Starts the main program; the messages it showed.
+    QStringList startProgram() {
+        dialogs.messages.clear();
+        start();
+        platform::releaseSingleInstance();
+        return dialogs.texts();
+    }
+    // The next start puts the folder back as it was before the run, and says nothing of it.
+    void startPutsItBack() {
+        EXPECT_FALSE(startProgram().contains(HalfUpdated));
+        const QMap<QString, QByteArray> after = contents(programFolder());
+        EXPECT_EQ(after, before) << differences(before, after).toStdString();
+    }
+
     QMap<QString, QByteArray> before, allNew;
 };
 
@@ -472,13 +486,11 @@ TEST_F(KilledUpdate, TheNextStartOfTheProgramUndoesItOrFinishesItAndLeavesOnlyWh
         if (IsSkipped() || HasFatalFailure()) return;
         EXPECT_NE(contents(programFolder()), finished ? allNew : before)
             << "the kill left the run unfinished";
-        dialogs.messages.clear();
-        start();
-        platform::releaseSingleInstance();
+        const QStringList said = startProgram();
         const QMap<QString, QByteArray> after = contents(programFolder());
         const QMap<QString, QByteArray>& expected = finished ? allNew : before;
         EXPECT_EQ(after, expected) << differences(expected, after).toStdString();
-        EXPECT_FALSE(dialogs.texts().contains(HalfUpdated)) << "the user could put the folder right";
+        EXPECT_FALSE(said.contains(HalfUpdated)) << "the user could put the folder right";
     }
 }
 
@@ -503,9 +515,7 @@ TEST_F(KilledUpdate, FilesAnAdministratorPutBackAfterACutOffUpdateSurviveItsReco
             programFile(name, QByteArray("ADM") + name[1]);
         }
         const QMap<QString, QByteArray> reinstalled = contents(folder);
-        dialogs.messages.clear();
-        start();
-        platform::releaseSingleInstance();
+        const QStringList said = startProgram();
         const QMap<QString, QByteArray> after = contents(folder);
         const QStringList programFiles{"first.txt", "second.txt", "third.txt", "fourth.txt"};
         for (const QString& name : programFiles)
@@ -515,7 +525,7 @@ TEST_F(KilledUpdate, FilesAnAdministratorPutBackAfterACutOffUpdateSurviveItsReco
             if (!programFiles.contains(it.key()))
                 EXPECT_EQ(after.value(it.key(), "(gone)"), it.value()) << it.key().toStdString();
         EXPECT_FALSE(after.contains(QStringLiteral("vdlupdate-record.txt")));
-        EXPECT_FALSE(dialogs.texts().contains(HalfUpdated));
+        EXPECT_FALSE(said.contains(HalfUpdated));
     }
 }
 
@@ -532,21 +542,13 @@ TEST_F(KilledUpdate, AFolderLeftHalfUpdatedIsSaidOnceAtStartToAUserWhoCannotWrit
         const QMap<QString, QByteArray> killed = contents(programFolder());
         {
             const UnwritableFolder readOnly(programFolder());
-            dialogs.messages.clear();
-            start();
-            platform::releaseSingleInstance();
-            EXPECT_EQ(dialogs.texts().count(HalfUpdated), half ? 1 : 0)
-                << dialogs.texts().join(u'|').toStdString();
+            const QStringList said = startProgram();
+            EXPECT_EQ(said.count(HalfUpdated), half ? 1 : 0) << said.join(u'|').toStdString();
             const QMap<QString, QByteArray> after = contents(programFolder());
             EXPECT_EQ(after, killed) << differences(killed, after).toStdString();
         }
-        // Once the user may write the folder, the next start puts it right and says nothing.
-        dialogs.messages.clear();
-        start();
-        platform::releaseSingleInstance();
-        EXPECT_FALSE(dialogs.texts().contains(HalfUpdated));
-        const QMap<QString, QByteArray> after = contents(programFolder());
-        EXPECT_EQ(after, before) << differences(before, after).toStdString();
+        // Once the user may write the folder, the next start puts it right.
+        startPutsItBack();
     }
 }
 
@@ -560,10 +562,8 @@ TEST_F(KilledUpdate, AnOldFileThatCannotBePutBackIsSaidAtStartAndNamedByTheUpdat
         // The old file aside can be neither renamed nor removed, by anyone.
         const ImmutableFile stuck(programFolder() + aside[0]);
         if (!stuck.made()) GTEST_SKIP() << "this file system cannot make a file immutable";
-        dialogs.messages.clear();
-        start();
-        platform::releaseSingleInstance();
-        EXPECT_EQ(dialogs.texts().count(HalfUpdated), 1) << dialogs.texts().join(u'|').toStdString();
+        const QStringList said = startProgram();
+        EXPECT_EQ(said.count(HalfUpdated), 1) << said.join(u'|').toStdString();
         EXPECT_EQ(programBytes("first.txt"), QByteArray("NEW1"));
         EXPECT_TRUE(QFile::exists(programFolder() + "vdlupdate-record.txt")) << "kept for the next try";
 
@@ -581,13 +581,8 @@ TEST_F(KilledUpdate, AnOldFileThatCannotBePutBackIsSaidAtStartAndNamedByTheUpdat
                               "administrator to put them back."});
         EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" No files were updated: an earlier update could not be undone."));
     }
-    // Once it can be moved, the next start puts the folder right and says nothing.
-    dialogs.messages.clear();
-    start();
-    platform::releaseSingleInstance();
-    EXPECT_FALSE(dialogs.texts().contains(HalfUpdated));
-    const QMap<QString, QByteArray> after = contents(programFolder());
-    EXPECT_EQ(after, before) << differences(before, after).toStdString();
+    // Once it can be moved, the next start puts the folder right.
+    startPutsItBack();
 }
 
 TEST_F(KilledUpdate, TheNextRunOfTheUpdaterPutsTheFolderRightAndThenUpdatesIt) {

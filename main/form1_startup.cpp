@@ -113,8 +113,11 @@ void Form1::startup() {
         removeLeftoverCopies();
         break;
     }
-    // An update of the program folder that was cut off is finished or undone before any program file is read.
-    finishInterruptedUpdate(ap);
+    // An update of the program folder that was cut off is finished or undone before any program file is read;
+    // one that this user cannot mend is said, since the program may not run as it should.
+    if (finishInterruptedUpdate(ap))
+        vb::MsgBox(QStringLiteral(
+            "The Vendrel's program files are half updated; ask your administrator to run the update again."));
     // 7. The preview must be able to read our documents: its own template is the test.
     try {
         Form8& preview = forms.Form8();

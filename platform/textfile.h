@@ -266,6 +266,16 @@ inline bool isAccessError(int number) {
     return number == vb::ErrPermissionDenied || number == vb::ErrPathFileAccess;
 }
 
+// The mark that a copy's name carries between the file's own name and its six letters (".vdlsave-").
+QString leftoverMark();
+// Six random letters or digits, as a copy's name ends: others who make working files beside a file of the
+// program (the updater) name them so too.
+QString copyLetters();
+// Whether `letters` are six letters or digits, as copyLetters() gives them.
+bool areCopyLetters(QStringView letters);
+// Syncs the folder open as `folder`, so that a rename or a removal in it survives a power cut.
+void syncFolder(int folder);
+
 // The file name a save leaves behind when it is cut off before it completes: the file's own name, then
 // ".vdlsave-" and six letters or digits ("case.vdl.vdlsave-Ab12Cd"), a name no user gives a file of their
 // own. Gives the file's own name, or nothing for other names. A leftover is a copy that some save was writing

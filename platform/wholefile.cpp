@@ -195,8 +195,9 @@ QString folderOf(const QString& path) {
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
-// Syncs a folder, so that a rename or a removal in it survives a power cut. A file system that cannot sync a
-// folder has nothing more to give.
+} // namespace
+
+// A file system that cannot sync a folder has nothing more to give.
 void syncFolder(int folder) {
     const int handle = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle < 0) return;
@@ -204,15 +205,33 @@ void syncFolder(int folder) {
     ::close(handle);
 }
 
+QString copyLetters() {
+    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString letters;
+    for (int i = 0; i < CopyLetters; ++i)
+        letters += QChar::fromLatin1(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))]);
+    return letters;
+}
+
+bool areCopyLetters(QStringView letters) {
+    if (letters.size() != CopyLetters) return false;
+    for (const QChar c : letters)
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))) return false;
+    return true;
+}
+
+QString leftoverMark() {
+    return LeftoverMark;
+}
+
+namespace {
+
 // Creates a copy under a fresh name beside `name`: its name, the leftover mark and six letters, so that a
 // copy a cut-off save leaves is known as a leftover. -1 with errno set when the folder refuses.
 int createCopy(int folder, const QString& name, mode_t mode, QByteArray& copyName) {
-    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     const QByteArray base = encoded(copyStem(name) + LeftoverMark);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray candidate = base;
-        for (int i = 0; i < CopyLetters; ++i)
-            candidate += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
+        const QByteArray candidate = base + encoded(copyLetters());
         const int handle = ::openat(folder, candidate.constData(),
                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (handle >= 0) {
@@ -701,9 +720,9 @@ void writeLines(const QString& path, const QStringList& lines) {
 // thousands of files.
 QString savedFileOfLeftover(const QString& fileName) {
     const qsizetype markAt = fileName.size() - CopyLetters - LeftoverMark.size();
-    if (markAt < 1 || QStringView(fileName).sliced(markAt, LeftoverMark.size()) != LeftoverMark) return {};
-    for (const QChar c : QStringView(fileName).last(CopyLetters))
-        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))) return {};
+    if (markAt < 1 || QStringView(fileName).sliced(markAt, LeftoverMark.size()) != LeftoverMark ||
+        !areCopyLetters(QStringView(fileName).last(CopyLetters)))
+        return {};
     return fileName.left(markAt);
 }
 

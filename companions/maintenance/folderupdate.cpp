@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <cerrno>
@@ -24,8 +23,8 @@ const QString RecordName = QStringLiteral("vdlupdate-record.txt");
 const QString LockName = QStringLiteral("vdlupdate.lock");
 const QString NewMark = QStringLiteral(".vdlnew-");
 const QString OldMark = QStringLiteral(".vdlold-");
-const QString RecordHead = QStringLiteral("Vendrel-Internet-Update record 1");
-constexpr int RunLetters = 6;
+// The record names the identity of each file of a run since its second form.
+const QString RecordHead = QStringLiteral("Vendrel-Internet-Update record 2");
 // A record names each file of a list that is at most a megabyte.
 constexpr qint64 RecordLimit = 4 * 1024 * 1024;
 // Room in a name of at most 255 bytes for the marks of the new and old copies and for the writer's own copy.
@@ -35,17 +34,10 @@ QByteArray native(const QString& name) {
     return QFile::encodeName(name);
 }
 
-bool validRun(const QString& run) {
-    static const QRegularExpression letters(QStringLiteral("^[A-Za-z0-9]{%1}$").arg(RunLetters));
-    return letters.match(run).hasMatch();
-}
-
-QString newRun() {
-    static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString run;
-    for (int i = 0; i < RunLetters; ++i)
-        run += QChar::fromLatin1(Letters[QRandomGenerator::system()->bounded(int(sizeof Letters) - 1)]);
-    return run;
+// The update's record, its lock and their copies.
+bool workingFile(const QString& name) {
+    return name == RecordName || textfile::savedFileOfLeftover(name) == RecordName ||
+           name.startsWith(LockName);
 }
 
 const char* phaseWord(int phase) {
@@ -71,9 +63,10 @@ bool FolderUpdate::plainFileName(const QString& name) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.+-]*$"));
     if (name.size() > LongestName || !plain.match(name).hasMatch() || name.contains(QStringLiteral("..")))
         return false;
-    return name != RecordName && !name.startsWith(LockName) && !name.contains(NewMark) &&
-           !name.contains(OldMark) && !name.contains(QStringLiteral(".vdlsave-"));
+    return !workingFile(name) && !name.contains(NewMark) && !name.contains(OldMark) &&
+           !name.contains(textfile::leftoverMark());
 }
+
 
 QString FolderUpdate::recordPath() const {
     return folder_ + RecordName;
@@ -113,8 +106,17 @@ bool FolderUpdate::writeRecord(Phase phase) {
     QByteArray text = RecordHead.toLatin1() + "\r\n";
     text += "run " + run_.toLatin1() + "\r\n";
     text += QByteArray("phase ") + phaseWord(int(phase)) + "\r\n";
-    for (const File& file : files_)
-        text += "file " + native(file.name) + (file.hadOld ? " kept\r\n" : " new\r\n");
+    auto identity = [](const Identity& id) {
+        return QByteArray::number(id.inode) + ' ' + QByteArray::number(id.size) + ' ' +
+               QByteArray::number(id.modifiedNs);
+    };
+    // While fetching, nothing of the run stands at a file's name yet: its new file is known by its own name.
+    for (const File& file : files_) {
+        text += "file " + native(file.name);
+        if (phase != Phase::Fetching)
+            text += " new " + identity(file.fresh) + (file.hadOld ? " old " + identity(file.old) : " none");
+        text += "\r\n";
+    }
     textfile::WholeFile record(recordPath(), textfile::WholeFile::Links::ReplaceEntry);
     if (record.open() && record.write(text) && record.commit()) return true;
     error_ = QStringLiteral("%1: %2").arg(RecordName, record.errorString());
@@ -134,18 +136,35 @@ bool FolderUpdate::readRecord(Phase& phase) {
     if (lines.size() < 3 || lines[0] != RecordHead) return false;
     const QStringList run = lines[1].split(u' ');
     const QStringList phaseLine = lines[2].split(u' ');
-    if (run.size() != 2 || run[0] != u"run" || !validRun(run[1])) return false;
+    if (run.size() != 2 || run[0] != u"run" || !textfile::areCopyLetters(run[1])) return false;
     if (phaseLine.size() != 2 || phaseLine[0] != u"phase") return false;
     int found = -1;
     for (int p = 0; p < 3; ++p)
         if (phaseLine[1] == QLatin1String(phaseWord(p))) found = p;
     if (found < 0) return false;
+    auto identity = [](const QStringList& f, qsizetype at, Identity& id) {
+        bool inode = false, size = false, modified = false;
+        id.inode = f[at].toLongLong(&inode);
+        id.size = f[at + 1].toLongLong(&size);
+        id.modifiedNs = f[at + 2].toLongLong(&modified);
+        return inode && size && modified && id.size >= 0;
+    };
     std::vector<File> files;
+    QSet<QString> named;
     for (qsizetype i = 3; i < lines.size(); ++i) {
         const QStringList f = lines[i].split(u' ');
-        if (f.size() != 3 || f[0] != u"file" || !plainFileName(f[1]) || (f[2] != u"kept" && f[2] != u"new"))
-            return false;
-        files.push_back({f[1], f[2] == u"kept"});
+        if (f.size() < 2 || f[0] != u"file" || !plainFileName(f[1]) || named.contains(f[1])) return false;
+        named.insert(f[1]);
+        File file{f[1], {}, false, {}};
+        if (found == int(Phase::Fetching)) {
+            if (f.size() != 2) return false;
+        } else {
+            const bool hadOld = f.size() == 10 && f[6] == u"old" && identity(f, 7, file.old);
+            const bool none = f.size() == 7 && f[6] == u"none";
+            if (f[2] != u"new" || !identity(f, 3, file.fresh) || !(hadOld || none)) return false;
+            file.hadOld = hadOld;
+        }
+        files.push_back(file);
     }
     run_ = run[1];
     phase = Phase(found);
@@ -156,10 +175,6 @@ bool FolderUpdate::readRecord(Phase& phase) {
 
 // ---- Folder steps ----------------------------------------------------------------------------------------
 
-void FolderUpdate::syncFolder() const {
-    if (folderHandle_ >= 0) ::fsync(folderHandle_);
-}
-
 namespace {
 
 bool exists(int folder, const QString& name, struct stat* st = nullptr) {
@@ -168,8 +183,8 @@ bool exists(int folder, const QString& name, struct stat* st = nullptr) {
 }
 
 // Removes a file (or link) that the run made; a folder of that name is no file of the run's and stays.
-void removeFile(int folder, const QString& name) {
-    ::unlinkat(folder, native(name).constData(), 0);
+bool removeFile(int folder, const QString& name) {
+    return ::unlinkat(folder, native(name).constData(), 0) == 0 || errno == ENOENT;
 }
 
 } // namespace
@@ -186,43 +201,86 @@ void FolderUpdate::dropFetched() {
         0);
 }
 
-void FolderUpdate::dropRecord() {
-    syncFolder();
-    removeFile(folderHandle_, RecordName);
-    // The record's own copy, left when a run was cut off while writing it; only the lock holder writes it.
+void FolderUpdate::dropRecordLeftovers() {
+    // Only the lock holder writes the record.
     textfile::removeLeftovers(
         folder_, [](const QString& name) { return textfile::savedFileOfLeftover(name) == RecordName; }, 0);
-    syncFolder();
+}
+
+void FolderUpdate::dropRecord() {
+    textfile::syncFolder(folderHandle_);
+    removeFile(folderHandle_, RecordName);
+    dropRecordLeftovers();
+    textfile::syncFolder(folderHandle_);
     begun_ = false;
     files_.clear();
 }
 
-// Every old file back at its name, and the new ones gone: the names of the old files that could not be put
-// back.
+FolderUpdate::Identity FolderUpdate::Identity::of(const struct stat& st) {
+    return {qint64(st.st_ino), qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec)};
+}
+
+bool FolderUpdate::Identity::matches(const struct stat* st) const {
+    if (!st || S_ISDIR(st->st_mode)) return false;
+    const Identity found = of(*st);
+    return found.inode == inode && found.size == size && found.modifiedNs == modifiedNs;
+}
+
+// A name is put back only while it holds the run's new file, or nothing; an old file only while it stands
+// aside as it went there.
+FolderUpdate::Undo FolderUpdate::undoFor(const File& file) const {
+    struct stat now {};
+    const bool taken = exists(folderHandle_, file.name, &now);
+    const bool runsOwn = file.fresh.matches(taken ? &now : nullptr);
+    if (file.hadOld) {
+        struct stat kept {};
+        const bool aside = exists(folderHandle_, this->aside(file), &kept);
+        return file.old.matches(aside ? &kept : nullptr) && (!taken || runsOwn) ? Undo::PutOldBack
+                                                                                : Undo::Nothing;
+    }
+    return runsOwn ? Undo::RemoveNew : Undo::Nothing;
+}
+
+// Every old file back at its name, and the new ones gone: the names of the files that could not be put back
+// as they were.
 QStringList FolderUpdate::undo() {
     QStringList notPutBack;
     for (auto file = files_.rbegin(); file != files_.rend(); ++file) {
-        if (file->hadOld) {
-            if (exists(folderHandle_, aside(*file)) &&
-                ::renameat(folderHandle_, native(aside(*file)).constData(), folderHandle_,
+        switch (undoFor(*file)) {
+        case Undo::PutOldBack:
+            if (::renameat(folderHandle_, native(aside(*file)).constData(), folderHandle_,
                            native(file->name).constData()) != 0)
                 notPutBack.prepend(file->name);
-        } else if (!exists(folderHandle_, staging(file->name))) {
+            break;
+        case Undo::RemoveNew:
             // The new file had taken the name that was free before the run.
-            struct stat st {};
-            if (exists(folderHandle_, file->name, &st) && !S_ISDIR(st.st_mode))
-                removeFile(folderHandle_, file->name);
+            if (!removeFile(folderHandle_, file->name)) notPutBack.prepend(file->name);
+            break;
+        case Undo::Nothing:
+            break;
         }
     }
-    syncFolder();
+    textfile::syncFolder(folderHandle_);
     dropFetched();
     return notPutBack;
 }
 
-// Every new file stands: the old ones go.
-void FolderUpdate::finish() {
+bool FolderUpdate::halfUpdated() {
+    Phase phase = Phase::Fetching;
+    if (!readRecord(phase) || phase != Phase::Placing) return false;
     for (const File& file : files_)
-        if (file.hadOld) removeFile(folderHandle_, aside(file));
+        if (undoFor(file) != Undo::Nothing) return true;
+    return false;
+}
+
+// Every new file stands: the old ones go, each only as it went aside.
+void FolderUpdate::finish() {
+    for (const File& file : files_) {
+        struct stat kept {};
+        if (file.hadOld && exists(folderHandle_, aside(file), &kept) && file.old.matches(&kept))
+            removeFile(folderHandle_, aside(file));
+    }
     dropFetched();
     dropRecord();
 }
@@ -257,10 +315,15 @@ FolderUpdate::Outcome FolderUpdate::recover() {
 }
 
 bool FolderUpdate::begin(const QStringList& names) {
-    run_ = newRun();
+    run_ = textfile::copyLetters();
     files_.clear();
+    // A name given twice would be put aside twice, and its old file lost under its new one.
+    QSet<QString> taken;
     for (const QString& name : names)
-        files_.push_back({name, false});
+        if (!taken.contains(name)) {
+            taken.insert(name);
+            files_.push_back({name, {}, false, {}});
+        }
     begun_ = true;
     if (writeRecord(Phase::Fetching)) return true;
     abandon();
@@ -272,7 +335,7 @@ bool FolderUpdate::arrived(const QString& name) {
     const QByteArray fetched = native(staged);
     struct stat mine {};
     if (!exists(folderHandle_, staged, &mine) || !S_ISREG(mine.st_mode)) {
-        error_ = QStringLiteral("%1: %2").arg(name, textfile::systemWords(ENOENT));
+        error_ = textfile::systemWords(ENOENT);
         return false;
     }
     struct stat old {};
@@ -288,17 +351,26 @@ bool FolderUpdate::arrived(const QString& name) {
         const bool program = QFileInfo(name).suffix().isEmpty();
         if (::fchmodat(folderHandle_, fetched.constData(), program ? 0755 : 0644, 0) == 0) return true;
     }
-    error_ = QStringLiteral("%1: %2").arg(name, textfile::systemWords(errno));
+    error_ = textfile::systemWords(errno);
     return false;
 }
 
 FolderUpdate::Outcome FolderUpdate::putInPlace() {
     Outcome outcome;
     // An old file, or a link in its place, is kept aside; anything else at the name (a folder) is no file to
-    // replace, and the rename into it fails.
+    // replace, and the rename into it fails. The record holds what each of them is before anything moves.
     for (File& file : files_) {
+        struct stat fetched {};
+        if (!exists(folderHandle_, staging(file.name), &fetched) || !S_ISREG(fetched.st_mode)) {
+            abandon();
+            outcome.done = false;
+            outcome.failure = QStringLiteral("%1: %2").arg(file.name, textfile::systemWords(ENOENT));
+            return outcome;
+        }
+        file.fresh = Identity::of(fetched);
         struct stat st {};
         file.hadOld = exists(folderHandle_, file.name, &st) && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
+        file.old = file.hadOld ? Identity::of(st) : Identity{};
     }
     if (!writeRecord(Phase::Placing)) {
         abandon();
@@ -314,7 +386,7 @@ FolderUpdate::Outcome FolderUpdate::putInPlace() {
                 break;
             }
             // The old file is on the disk aside before its name can hold the new one.
-            syncFolder();
+            textfile::syncFolder(folderHandle_);
         }
         if (::renameat(folderHandle_, native(staging(file.name)).constData(), folderHandle_,
                        native(file.name).constData()) != 0) {
@@ -322,7 +394,7 @@ FolderUpdate::Outcome FolderUpdate::putInPlace() {
             break;
         }
     }
-    syncFolder();
+    textfile::syncFolder(folderHandle_);
     if (outcome.failure.isEmpty() && !writeRecord(Phase::Placed)) outcome.failure = error_;
     if (outcome.failure.isEmpty()) {
         finish();
@@ -342,13 +414,19 @@ void FolderUpdate::abandon() {
     dropRecord();
 }
 
-void finishInterruptedUpdate(const QString& programFolder) {
+bool finishInterruptedUpdate(const QString& programFolder) {
     QString folder = programFolder;
     if (!folder.endsWith(u'/')) folder += u'/';
-    // Only a run that was cut off leaves these; a folder the user cannot change is left to an administrator.
-    if (!QFileInfo::exists(folder + RecordName) && !QFileInfo::exists(folder + LockName)) return;
-    if (!platform::folderWritable(folder)) return;
+    // Only a run that was cut off leaves these (a kill leaves the lock's file too).
+    if (!QFileInfo::exists(folder + RecordName) && !QFileInfo::exists(folder + LockName)) return false;
     FolderUpdate update(folder);
-    if (!update.lock()) return;
-    if (update.interrupted()) update.recover();
+    // A folder the user cannot change is left as it is, for an administrator to mend.
+    if (!platform::folderWritable(folder)) return update.interrupted() && update.halfUpdated();
+    if (!update.lock()) return false;
+    if (!update.interrupted()) {
+        update.dropRecordLeftovers();
+        return false;
+    }
+    const FolderUpdate::Outcome outcome = update.recover();
+    return !outcome.notPutBack.isEmpty();
 }

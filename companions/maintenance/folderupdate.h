@@ -8,16 +8,21 @@
 // every old file back. A record in the program folder, written whole and synced before each phase, names the
 // files of the run, so that the next run of the updater, or the next start of the main program, finishes a
 // run cut off after its last new file stood and undoes any other: the folder never stays half old, half new.
-// The record names every file the run made, so that only those are ever removed.
+// Before the first rename the record also holds what identifies each new file and each old one (inode, size
+// and modification time), and a later run acts on a name only while it still holds the file the recorded run
+// put there: a record that outlived its run, or a file an administrator put back since, is never taken for
+// the run's own.
 //
 //     FolderUpdate folder(ap);
-//     if (!folder.lock() || !folder.recover().done) ...;     // an earlier run finished or undone
-//     folder.begin(names);                                   // then fetch each into folder.stagingPath(name)
+//     if (folder.interrupted() && (!folder.lock() || !folder.recover().done)) ...; // a cut-off run first
+//     if (!folder.lock() || !folder.begin(names)) ...;
+//     for (name : names) { write folder.stagingPath(name) whole; folder.arrived(name); }
 //     const FolderUpdate::Outcome outcome = folder.putInPlace();
 
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 class QLockFile;
@@ -44,20 +49,29 @@ class FolderUpdate {
     struct Outcome {
         bool done = true;       // the run (or the earlier run) reached its end, or was undone wholly
         QString failure;        // what went wrong, naming the file concerned and the system's reason
-        QStringList notPutBack; // old files that could not be put back: the record stays for the next run
+        // Files that could not be put back as they were (an old file not renamed back, a new one under a
+        // name that was free not removed): the record stays for the next run.
+        QStringList notPutBack;
     };
     // Finishes or undoes the run an earlier process left (after lock()). Not done when its record cannot be
-    // read, or an old file cannot be put back.
+    // read, or a file cannot be put back. A name that no longer holds the file the run put there is left as
+    // it stands, and so is an old file aside whose name another file has taken since.
     Outcome recover();
+    // Whether the run an earlier process left stopped while its files were going into place, with some of
+    // them new and some old: read from its record, without changing anything (for a user who cannot write
+    // the folder).
+    bool halfUpdated();
+    // Removes what a run cut off while it wrote its first record left: the record's own copies.
+    void dropRecordLeftovers();
 
-    // Records a run that brings `names`, before any of them is fetched (after lock()). False, with
-    // errorString(), when the record cannot be written.
+    // Records a run that brings `names` (a name given twice is taken once), before any of them is fetched
+    // (after lock()). False, with errorString(), when the record cannot be written.
     bool begin(const QStringList& names);
     // Where the new bytes of `name` go before they take its place.
     QString stagingPath(const QString& name) const;
     // Once the new bytes of `name` stand whole at stagingPath(): they get the old file's owner, group and
     // mode, or for a new name those of a program file (one without a suffix can run). False, with
-    // errorString(), when the mode cannot be given.
+    // errorString() (the system's words), when the mode cannot be given.
     bool arrived(const QString& name);
     // Puts every fetched file in place, or none: on a failure every old file is renamed back.
     Outcome putInPlace();
@@ -67,10 +81,24 @@ class FolderUpdate {
 
   private:
     enum class Phase { Fetching, Placing, Placed };
+    // What identifies a file the run made or moved: a file put at the name since has another inode, or
+    // another time of its last change.
+    struct Identity {
+        qint64 inode = 0;
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        static Identity of(const struct stat& st);
+        bool matches(const struct stat* st) const; // st: nullptr when nothing stands at the name
+    };
     struct File {
         QString name;
+        Identity fresh;      // the fetched file, as it went into place
         bool hadOld = false; // an old file (or link) stood at the name and is kept aside
+        Identity old;        // that old file, as it went aside
     };
+    // What undoing the run does to one of its files.
+    enum class Undo { Nothing, PutOldBack, RemoveNew };
+    Undo undoFor(const File& file) const;
     bool writeRecord(Phase phase);
     bool readRecord(Phase& phase);
     QString staging(const QString& name) const; // the name stagingPath() gives, in the folder
@@ -79,7 +107,6 @@ class FolderUpdate {
     void finish();
     void dropFetched();
     void dropRecord();
-    void syncFolder() const;
     QString recordPath() const;
 
     QString folder_;
@@ -92,6 +119,6 @@ class FolderUpdate {
 };
 
 // For the main program's start-up: finishes or undoes an update that was cut off, unless a run of the
-// updater is going on or the folder cannot be changed. Says nothing; the updater reports what it cannot
-// mend itself.
-void finishInterruptedUpdate(const QString& programFolder);
+// updater is going on. True when the folder stays half updated: the user cannot write it, or a file could not
+// be put back; the caller says so.
+bool finishInterruptedUpdate(const QString& programFolder);

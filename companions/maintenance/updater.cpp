@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QSettings>
@@ -222,6 +223,7 @@ void Updater::run() {
         Label7->setVisible(false);
         attempted_ = 0;
         failed_ = 0;
+        unfinished_ = false;
         notUnderstood_.clear();
         listFailed_ = false;
         setStatus(QStringLiteral("Connecting to the Brisko && Tamber server..."));
@@ -267,13 +269,19 @@ void Updater::run() {
 
         step_ = 555;
         QList<Entry> outdated;
+        // A file is taken as its first line lists it; a later line that gives it another size is passed over.
+        QHash<QString, qint64> listed;
         for (const Entry& entry : entries(local)) {
             step_ = 555;
             // A line that names no file as the list does is passed over; the others are updated all the same.
-            if (!understood(entry))
+            if (!understood(entry)) {
                 notUnderstood_ << entry.line;
-            else if (!current(entry))
-                outdated.append(entry);
+            } else if (const auto first = listed.constFind(entry.name); first != listed.constEnd()) {
+                if (*first != *listedSize(entry.size)) notUnderstood_ << entry.line;
+            } else {
+                listed.insert(entry.name, *listedSize(entry.size));
+                if (!current(entry)) outdated.append(entry);
+            }
             step_ = 666;
         }
         // A program folder installed for all users is not theirs to write, and a disk without room for the
@@ -327,6 +335,8 @@ QString Updater::summary() const {
     if (updated > 0)
         text = QStringLiteral(" ") + QString::number(updated) +
                (updated > 1 ? QStringLiteral(" files updated ") : QStringLiteral(" file updated "));
+    else if (unfinished_)
+        text = QStringLiteral(" The update was left unfinished: some files are new, some old. ");
     else
         text = QStringLiteral(" No files were updated ");
     if (failed_ > 0) text += CrLf + QString::number(failed_) + QStringLiteral(" file(s) failed to update");
@@ -465,7 +475,8 @@ bool Updater::updateAll(const QList<Entry>& files, FolderUpdate& folder) {
         const int row = attempted_;
         List1->setList(row, entry.name + QStringLiteral(" ...updating..."));
         List1->repaint();
-        const bool arrived = fetch(entry, folder);
+        QString refusal;
+        const bool arrived = fetch(entry, folder, refusal);
         if (closeRequested_) {
             // The files fetched so far go with the one being fetched: every file is as it was.
             folder.abandon();
@@ -480,7 +491,13 @@ bool Updater::updateAll(const QList<Entry>& files, FolderUpdate& folder) {
             folder.abandon();
             markAll(unable);
             failed_ = attempted_;
-            setStatus(QStringLiteral("Failure to connect ") + CrLf + CrLf + noneUpdated);
+            // A disk that refused the bytes is no failure to connect: the system's reason is said.
+            if (refusal.isEmpty())
+                setStatus(QStringLiteral("Failure to connect ") + CrLf + CrLf + noneUpdated);
+            else
+                setStatus(QStringLiteral("The new ") + entry.name +
+                          QStringLiteral(" could not be written in the program folder (") + refusal +
+                          QStringLiteral(").") + CrLf + CrLf + noneUpdated);
             return true;
         }
     }
@@ -497,7 +514,10 @@ bool Updater::updateAll(const QList<Entry>& files, FolderUpdate& folder) {
         setStatus(why + noneUpdated);
         return true;
     }
-    setStatus(why + QStringLiteral("No file was updated, but some old files could not be put back yet."));
+    unfinished_ = true;
+    setStatus(why +
+              QStringLiteral("Some files of the Vendrel are new and some old until the old ones are put "
+                             "back."));
     message(
         QStringLiteral("The update could not be completed, and these files of the Vendrel could not be put "
                        "back as they were:") +
@@ -508,12 +528,15 @@ bool Updater::updateAll(const QList<Entry>& files, FolderUpdate& folder) {
 }
 
 // Downloads one listed file beside its old one, written out, on the disk and given the old file's owner and
-// mode, but not yet in place; false when the download or the writing fails. The length must be the listed
-// size.
-bool Updater::fetch(const Entry& entry, FolderUpdate& folder) {
+// mode, but not yet in place; false when the download or the writing fails, with `refusal` set to the
+// system's reason where the disk refused. The length must be the listed size.
+bool Updater::fetch(const Entry& entry, FolderUpdate& folder, QString& refusal) {
     const qint64 size = *listedSize(entry.size);
     textfile::WholeFile file(folder.stagingPath(entry.name), textfile::WholeFile::Links::ReplaceEntry);
-    if (!file.open()) return false;
+    if (!file.open()) {
+        refusal = file.errorString();
+        return false;
+    }
     // The window keeps answering (it can be closed) but starts nothing else while a file comes in.
     auto enableControls = [this](bool on) {
         for (QWidget* control :
@@ -526,8 +549,15 @@ bool Updater::fetch(const Entry& entry, FolderUpdate& folder) {
         download_.fetch(QUrl(server() + QStringLiteral("/2016autoupdate/") + entry.name), file, size,
                         Download::deadlineFor(size));
     enableControls(true);
-    if (result != Download::Result::Done || !file.commit()) return false;
-    return folder.arrived(entry.name);
+    if (result == Download::Result::WriteFailed) refusal = file.errorString();
+    if (result != Download::Result::Done) return false;
+    if (!file.commit()) {
+        refusal = file.errorString();
+        return false;
+    }
+    if (folder.arrived(entry.name)) return true;
+    refusal = folder.errorString();
+    return false;
 }
 
 void Updater::countdown() {

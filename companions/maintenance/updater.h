@@ -74,7 +74,7 @@ class Updater : public vb::Form {
     void cannotCheck();
     bool roomFor(const QList<Entry>& files);
     bool updateAll(const QList<Entry>& files, FolderUpdate& folder);
-    bool fetch(const Entry& entry, FolderUpdate& folder);
+    bool fetch(const Entry& entry, FolderUpdate& folder, QString& refusal);
     void startMainProgram();
     void reinstall();
     void help();
@@ -86,6 +86,7 @@ class Updater : public vb::Form {
     QString ap_;
     int attempted_ = 0;
     int failed_ = 0;
+    bool unfinished_ = false;   // the run changed files it could not put back
     QStringList notUnderstood_; // the list lines passed over
     int step_ = 0;
     bool listFailed_ = false;

@@ -5,6 +5,7 @@
 #include "companions/maintenance/updater.h"
 #include "platform/webview.h"
 #include "tests/support/bounds.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/harness.h"
 #include "tests/support/httpserver.h"
 #include "tests/support/unprivileged.h"
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <csignal>
@@ -28,7 +30,10 @@
 #include <iostream>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/ptrace.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -40,6 +45,8 @@ using namespace std::chrono_literals;
 constexpr qint64 MiB = 1024 * 1024;
 
 const QString ListPath = QStringLiteral("/2016autoupdate/filelist.htm");
+const QString HalfUpdated = QStringLiteral(
+    "The Vendrel's program files are half updated; ask your administrator to run the update again.");
 
 // Every entry of a folder with its bytes; a folder is named with a trailing "/" and its files follow.
 QMap<QString, QByteArray> contents(const QString& folder, const QString& prefix = {}) {
@@ -287,7 +294,9 @@ TEST_F(InternetUpdater, AnUpdateIsAllOrNothingAFailedOrShortFileKeepsEveryOldFil
 }
 
 TEST_F(InternetUpdater, ARenameIntoPlaceRefusedForTheSecondOfThreeFilesPutsEveryOldFileBack) {
-    server.page(ListPath, "first.txt--4\r\nsecond.txt--4\r\nthird.txt--4\r\n");
+    // "fresh.txt" is missing locally: its new file takes a free name first, and goes again.
+    server.page(ListPath, "fresh.txt--4\r\nfirst.txt--4\r\nsecond.txt--4\r\nthird.txt--4\r\n");
+    serveFile("fresh.txt", "NEW0");
     serveFile("first.txt", "NEW1");
     serveFile("second.txt", "NEW2");
     serveFile("third.txt", "NEW3");
@@ -318,7 +327,8 @@ TEST_F(InternetUpdater, ARenameIntoPlaceRefusedForTheSecondOfThreeFilesPutsEvery
         const QMap<QString, QByteArray> after = contents(programFolder());
         EXPECT_EQ(after, before) << "every old file back, byte for byte, and no copy left:\n"
                                  << differences(before, after).toStdString();
-        EXPECT_EQ(rows(), QStringList({QString(), QStringLiteral("first.txt...unable to update file"),
+        EXPECT_EQ(rows(), QStringList({QString(), QStringLiteral("fresh.txt...unable to update file"),
+                                       QStringLiteral("first.txt...unable to update file"),
                                        QStringLiteral("second.txt...unable to update file"),
                                        QStringLiteral("third.txt...unable to update file")}));
         EXPECT_EQ(u.Label1->Caption(),
@@ -326,7 +336,7 @@ TEST_F(InternetUpdater, ARenameIntoPlaceRefusedForTheSecondOfThreeFilesPutsEvery
                       QString::fromLocal8Bit(std::strerror(refusal)) +
                       ").\r\n\r\nNo file was updated: every file of the Vendrel is as it was.");
         EXPECT_EQ(u.Label5->Caption(),
-                  QStringLiteral(" No files were updated \r\n3 file(s) failed to update"));
+                  QStringLiteral(" No files were updated \r\n4 file(s) failed to update"));
         EXPECT_EQ(dialogs.texts(),
                   QStringList{QStringLiteral("Warning - one or more files failed to update")});
         EXPECT_FALSE(u.Timer2.isActive());
@@ -340,7 +350,8 @@ TEST_F(InternetUpdater, ARenameIntoPlaceRefusedForTheSecondOfThreeFilesPutsEvery
     EXPECT_EQ(programBytes("first.txt"), QByteArray("NEW1"));
     EXPECT_EQ(programBytes("second.txt"), QByteArray("NEW2"));
     EXPECT_EQ(programBytes("third.txt"), QByteArray("NEW3"));
-    EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 3 files updated "));
+    EXPECT_EQ(programBytes("fresh.txt"), QByteArray("NEW0"));
+    EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 4 files updated "));
 }
 
 // A real updater program killed at a moment the test chooses, while it fetches or puts its files in place;
@@ -352,7 +363,8 @@ class KilledUpdate : public InternetUpdater {
         InternetUpdater::SetUp();
         ASSERT_TRUE(
             QFile::copy(QStringLiteral(UPDATER_PROGRAM), programFolder() + "Vendrel-Internet-Update"));
-        server.page(ListPath, "first.txt--4\r\nsecond.txt--4\r\nthird.txt--4\r\n");
+        // "fourth.txt" is missing locally: its new file takes a name that was free.
+        server.page(ListPath, "first.txt--4\r\nsecond.txt--4\r\nthird.txt--4\r\nfourth.txt--4\r\n");
         programFile("first.txt.vdlold-ZZZZZZ", "someone else's");
         programFile("second.txt.vdlnew-ZZZZZZ", "someone else's");
     }
@@ -362,10 +374,12 @@ class KilledUpdate : public InternetUpdater {
         FirstInPlace,   // the first new file stands in place
         AllInPlace,     // every new file stands in place, the old ones still aside
         OldOnesGoing,   // every new file stands and the old ones are going
+        FirstRecord,    // the record of the run is being written for the first time
     };
 
     // The old files in place and the new ones served; `before` is the folder as it then is.
     void oldFolder(Moment moment) {
+        QFile::remove(programFolder() + "fourth.txt");
         programFile("first.txt", "old-1");
         programFile("second.txt", "old-2");
         programFile("third.txt", "old-3");
@@ -375,11 +389,13 @@ class KilledUpdate : public InternetUpdater {
         else
             serveFile("second.txt", "NEW2");
         serveFile("third.txt", "NEW3");
+        serveFile("fourth.txt", "NEW4");
         before = contents(programFolder());
         allNew = before;
         allNew["first.txt"] = "NEW1";
         allNew["second.txt"] = "NEW2";
         allNew["third.txt"] = "NEW3";
+        allNew["fourth.txt"] = "NEW4";
     }
 
     // Kills the updater at `moment`.
@@ -391,7 +407,8 @@ class KilledUpdate : public InternetUpdater {
             return file.open(QIODevice::ReadOnly) && file.read(16) == bytes;
         };
         auto allInPlace = [&] {
-            return holds("first.txt", "NEW1") && holds("second.txt", "NEW2") && holds("third.txt", "NEW3");
+            return holds("first.txt", "NEW1") && holds("second.txt", "NEW2") && holds("third.txt", "NEW3") &&
+                   holds("fourth.txt", "NEW4");
         };
         return killAtMoment(folder + "Vendrel-Internet-Update", [&] {
             switch (moment) {
@@ -409,57 +426,176 @@ class KilledUpdate : public InternetUpdater {
                 for (const QString& name : QDir(folder).entryList(QDir::Files))
                     if (holds(name.toLatin1().constData(), old1)) return false;
                 return true;
+            case Moment::FirstRecord:
+                return !QDir(folder)
+                            .entryList({QStringLiteral("vdlupdate-record.txt.vdlsave-*")}, QDir::Files)
+                            .isEmpty();
             }
             return false;
         });
+    }
+
+    // The old folder, and the updater killed at `moment`; the test is skipped where no tracing is allowed.
+    void cutOff(Moment moment) {
+        oldFolder(moment);
+        const Kill kill = killAt(moment);
+        if (kill == Kill::TracingRefused)
+            GTEST_SKIP() << "this system lets no test trace a program it starts";
+        ASSERT_EQ(kill, Kill::AtMoment) << "the moment never came";
+    }
+    static const char* what(Moment moment) {
+        switch (moment) {
+        case Moment::SecondComingIn:
+            return "killed while the second file comes in";
+        case Moment::FirstInPlace:
+            return "killed once the first new file stands";
+        case Moment::AllInPlace:
+            return "killed once every new file stands";
+        case Moment::OldOnesGoing:
+            return "killed while the old files go";
+        case Moment::FirstRecord:
+            return "killed while the first record is written";
+        }
+        return "";
+    }
+
+    // Starts the main program; the messages it showed.
+    QStringList startProgram() {
+        dialogs.messages.clear();
+        start();
+        platform::releaseSingleInstance();
+        return dialogs.texts();
+    }
+    // The next start puts the folder back as it was before the run, and says nothing of it.
+    void startPutsItBack() {
+        EXPECT_FALSE(startProgram().contains(HalfUpdated));
+        const QMap<QString, QByteArray> after = contents(programFolder());
+        EXPECT_EQ(after, before) << differences(before, after).toStdString();
     }
 
     QMap<QString, QByteArray> before, allNew;
 };
 
 TEST_F(KilledUpdate, TheNextStartOfTheProgramUndoesItOrFinishesItAndLeavesOnlyWhatWasThere) {
-    const struct {
-        Moment moment;
-        const char* what;
-        bool finished; // the run had put every new file in place and recorded so
-    } cases[] = {
-        {Moment::SecondComingIn, "killed while the second file comes in", false},
-        {Moment::FirstInPlace, "killed once the first new file stands", false},
-        {Moment::AllInPlace, "killed once every new file stands", false},
-        {Moment::OldOnesGoing, "killed while the old files go", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        oldFolder(c.moment);
-        const Kill kill = killAt(c.moment);
-        if (kill == Kill::TracingRefused)
-            GTEST_SKIP() << "this system lets no test trace a program it starts";
-        ASSERT_EQ(kill, Kill::AtMoment) << "the moment never came";
-        EXPECT_NE(contents(programFolder()), c.finished ? allNew : before)
+    for (const Moment moment : {Moment::SecondComingIn, Moment::FirstInPlace, Moment::AllInPlace,
+                                Moment::OldOnesGoing, Moment::FirstRecord}) {
+        SCOPED_TRACE(what(moment));
+        // Only once the old files go has the run put every new file in place and recorded so.
+        const bool finished = moment == Moment::OldOnesGoing;
+        cutOff(moment);
+        if (IsSkipped() || HasFatalFailure()) return;
+        EXPECT_NE(contents(programFolder()), finished ? allNew : before)
             << "the kill left the run unfinished";
-        start();
-        platform::releaseSingleInstance();
+        const QStringList said = startProgram();
         const QMap<QString, QByteArray> after = contents(programFolder());
-        const QMap<QString, QByteArray>& expected = c.finished ? allNew : before;
+        const QMap<QString, QByteArray>& expected = finished ? allNew : before;
         EXPECT_EQ(after, expected) << differences(expected, after).toStdString();
+        EXPECT_FALSE(said.contains(HalfUpdated)) << "the user could put the folder right";
     }
+}
+
+TEST_F(KilledUpdate, FilesAnAdministratorPutBackAfterACutOffUpdateSurviveItsRecord) {
+    for (const Moment moment : {Moment::FirstInPlace, Moment::AllInPlace}) {
+        SCOPED_TRACE(what(moment));
+        cutOff(moment);
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(QFile::exists(programFolder() + "vdlupdate-record.txt"));
+        // The administrator reinstalls while the record stays: one file rewritten in place (its inode and
+        // size as the run left them), the others removed and written afresh (an inode may come again).
+        // (A file's times move in ticks of a few milliseconds; no reinstallation follows a kill closer.)
+        QThread::msleep(20);
+        const QString folder = programFolder();
+        {
+            QFile inPlace(folder + "first.txt");
+            ASSERT_TRUE(inPlace.open(QIODevice::ReadWrite));
+            ASSERT_EQ(inPlace.write("ADM1"), 4);
+        }
+        for (const char* name : {"second.txt", "third.txt", "fourth.txt"}) {
+            QFile::remove(folder + QString::fromLatin1(name));
+            programFile(name, QByteArray("ADM") + name[1]);
+        }
+        const QMap<QString, QByteArray> reinstalled = contents(folder);
+        const QStringList said = startProgram();
+        const QMap<QString, QByteArray> after = contents(folder);
+        const QStringList programFiles{"first.txt", "second.txt", "third.txt", "fourth.txt"};
+        for (const QString& name : programFiles)
+            EXPECT_EQ(after.value(name), reinstalled.value(name)) << name.toStdString();
+        // Nothing else that stood before the run went either, and the record did.
+        for (auto it = before.begin(); it != before.end(); ++it)
+            if (!programFiles.contains(it.key()))
+                EXPECT_EQ(after.value(it.key(), "(gone)"), it.value()) << it.key().toStdString();
+        EXPECT_FALSE(after.contains(QStringLiteral("vdlupdate-record.txt")));
+        EXPECT_FALSE(said.contains(HalfUpdated));
+    }
+}
+
+TEST_F(KilledUpdate, AFolderLeftHalfUpdatedIsSaidOnceAtStartToAUserWhoCannotWriteIt) {
+    if (const auto rerun = rerunAsUnprivilegedUser()) {
+        EXPECT_TRUE(*rerun);
+        return;
+    }
+    for (const Moment moment : {Moment::SecondComingIn, Moment::FirstInPlace}) {
+        const bool half = moment == Moment::FirstInPlace;
+        SCOPED_TRACE(what(moment));
+        cutOff(moment);
+        if (IsSkipped() || HasFatalFailure()) return;
+        const QMap<QString, QByteArray> killed = contents(programFolder());
+        {
+            const UnwritableFolder readOnly(programFolder());
+            const QStringList said = startProgram();
+            EXPECT_EQ(said.count(HalfUpdated), half ? 1 : 0) << said.join(u'|').toStdString();
+            const QMap<QString, QByteArray> after = contents(programFolder());
+            EXPECT_EQ(after, killed) << differences(killed, after).toStdString();
+        }
+        // Once the user may write the folder, the next start puts it right.
+        startPutsItBack();
+    }
+}
+
+TEST_F(KilledUpdate, AnOldFileThatCannotBePutBackIsSaidAtStartAndNamedByTheUpdater) {
+    cutOff(Moment::FirstInPlace);
+    if (IsSkipped() || HasFatalFailure()) return;
+    QStringList aside = QDir(programFolder()).entryList({QStringLiteral("first.txt.vdlold-*")}, QDir::Files);
+    aside.removeAll(QStringLiteral("first.txt.vdlold-ZZZZZZ"));
+    ASSERT_EQ(aside.size(), 1);
+    {
+        // The old file aside can be neither renamed nor removed, by anyone.
+        const ImmutableFile stuck(programFolder() + aside[0]);
+        if (!stuck.made()) GTEST_SKIP() << "this file system cannot make a file immutable";
+        const QStringList said = startProgram();
+        EXPECT_EQ(said.count(HalfUpdated), 1) << said.join(u'|').toStdString();
+        EXPECT_EQ(programBytes("first.txt"), QByteArray("NEW1"));
+        EXPECT_TRUE(QFile::exists(programFolder() + "vdlupdate-record.txt")) << "kept for the next try";
+
+        dialogs.messages.clear();
+        server.requested.clear();
+        Updater& u = run();
+        EXPECT_TRUE(server.requested.isEmpty()) << "nothing is fetched over a folder that is not put right";
+        QString folder = programFolder();
+        folder.chop(1);
+        EXPECT_EQ(dialogs.texts(),
+                  QStringList{"An earlier update of the Vendrel was cut off, and these of its old files could "
+                              "not be put back in the folder\r\n\r\n" +
+                              folder +
+                              "\r\n\r\nfirst.txt\r\n\r\nso no file was updated.  Please ask your "
+                              "administrator to put them back."});
+        EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" No files were updated: an earlier update could not be undone."));
+    }
+    // Once it can be moved, the next start puts the folder right.
+    startPutsItBack();
 }
 
 TEST_F(KilledUpdate, TheNextRunOfTheUpdaterPutsTheFolderRightAndThenUpdatesIt) {
     for (const Moment moment : {Moment::SecondComingIn, Moment::FirstInPlace}) {
-        SCOPED_TRACE(moment == Moment::SecondComingIn ? "killed while the second file comes in"
-                                                      : "killed once the first new file stands");
-        oldFolder(moment);
-        const Kill kill = killAt(moment);
-        if (kill == Kill::TracingRefused)
-            GTEST_SKIP() << "this system lets no test trace a program it starts";
-        ASSERT_EQ(kill, Kill::AtMoment) << "the moment never came";
+        SCOPED_TRACE(what(moment));
+        cutOff(moment);
+        if (IsSkipped() || HasFatalFailure()) return;
         serveFile("second.txt", "NEW2");
         dialogs.messages.clear();
         Updater& u = run();
         const QMap<QString, QByteArray> after = contents(programFolder());
         EXPECT_EQ(after, allNew) << differences(allNew, after).toStdString();
-        EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 3 files updated "));
+        EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 4 files updated "));
         EXPECT_TRUE(dialogs.messages.empty());
     }
 }
@@ -601,6 +737,207 @@ TEST_F(InternetUpdater, LinesThatAreNoNameAndSizeArePassedOverAndNamedWhileTheOt
     for (const char* name : {"", ".", "..", "a/b", "a\\b", "..x", "x..y", ".hidden", "a b", "c:x",
                              "a.vdlold-Ab12Cd", "a.vdlsave-Ab12Cd", "vdlupdate.lock"})
         EXPECT_FALSE(FolderUpdate::plainFileName(QString::fromLatin1(name))) << name;
+}
+
+TEST_F(InternetUpdater, ANameListedTwiceIsTakenOnceAsItsFirstLineListsIt) {
+    const struct {
+        const char* what;
+        QByteArray list;
+        bool broken;        // another listed file fails, so nothing may change
+        QString passedOver; // the summary's lines passed over
+    } cases[] = {
+        {"the same line twice", "data.txt--12\r\ndata.txt--12\r\n", false, {}},
+        {"two sizes", "data.txt--12\r\nother.txt--2\r\ndata.txt--5\r\n", false,
+         QStringLiteral("\r\nNot understood:\r\ndata.txt--5")},
+        {"twice, and another file fails", "data.txt--12\r\ndata.txt--12\r\nbroken.txt--4\r\n", true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(programFolder()).remove(QStringLiteral("other.txt"));
+        programFile("data.txt", "old");
+        programFile("broken.txt", "old-b");
+        server.page(ListPath, c.list);
+        serveFile("data.txt", "NEW-NEW-NEW!");
+        serveFile("other.txt", "ok");
+        serveFile("broken.txt", "", 404);
+        const QMap<QString, QByteArray> before = contents(programFolder());
+        server.requested.clear();
+        dialogs.messages.clear();
+        Updater& u = run();
+        EXPECT_EQ(server.requested.count(QStringLiteral("/2016autoupdate/data.txt")), 1);
+        const QMap<QString, QByteArray> after = contents(programFolder());
+        if (c.broken) {
+            EXPECT_EQ(after, before) << "every old file stays:\n" << differences(before, after).toStdString();
+            EXPECT_EQ(u.Label5->Caption(),
+                      QStringLiteral(" No files were updated \r\n2 file(s) failed to update"));
+            continue;
+        }
+        QMap<QString, QByteArray> expected = before;
+        expected["data.txt"] = "NEW-NEW-NEW!";
+        if (c.list.contains("other.txt")) expected["other.txt"] = "ok";
+        EXPECT_EQ(after, expected) << differences(expected, after).toStdString();
+        const int updated = c.list.contains("other.txt") ? 2 : 1;
+        EXPECT_EQ(rows().count(QStringLiteral("data.txt ...successfully updated")), 1);
+        EXPECT_EQ(rows().size(), updated + 1);
+        EXPECT_EQ(u.Label5->Caption(),
+                  (updated > 1 ? QStringLiteral(" 2 files updated ") : QStringLiteral(" 1 file updated ")) +
+                      c.passedOver);
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join(u'|').toStdString();
+    }
+
+    // The folder's own rule, whoever hands it the names: a name given twice goes into place once, and its old
+    // file is put aside once.
+    programFile("data.txt", "old");
+    FolderUpdate folder(programFolder());
+    ASSERT_TRUE(folder.lock());
+    ASSERT_TRUE(folder.begin({QStringLiteral("data.txt"), QStringLiteral("data.txt")}));
+    writeFile(folder.stagingPath(QStringLiteral("data.txt")), "twice");
+    ASSERT_TRUE(folder.arrived(QStringLiteral("data.txt")));
+    const FolderUpdate::Outcome placed = folder.putInPlace();
+    EXPECT_TRUE(placed.done) << placed.failure.toStdString();
+    EXPECT_EQ(programBytes("data.txt"), QByteArray("twice"));
+    EXPECT_EQ(QDir(programFolder()).entryList({QStringLiteral("data.txt*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("data.txt")});
+}
+
+// A record left in the program folder that does not describe what stands there: one that outlived its run, or
+// one put there by hand. The start of the main program acts only on what the record's run itself made.
+TEST_F(InternetUpdater, ARecordNamingFilesItsRunDidNotMakeRemovesNothingOfThem) {
+    programFile("vdlhelp.txt", "the help text");
+    programFile("2016Vendrel", "the main program");
+    // What a run under these letters made and kept aside: its fetched copy and an old file moved aside.
+    programFile("vdlhelp.txt.vdlnew-Ab12Cd", "fetched by the run");
+    programFile("2016Vendrel.vdlold-Ab12Cd", "an old main program");
+    // A name the run could have taken while it was free, with a file of someone else's under the run's
+    // letters.
+    programFile("vdlnoc.txt.vdlold-Ab12Cd", "not moved aside by the run");
+    auto identity = [&](const char* name) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(QFile::encodeName(programFolder() + name).constData(), &st), 0) << name;
+        return QByteArray::number(qint64(st.st_ino)) + ' ' + QByteArray::number(qint64(st.st_size)) + ' ' +
+               QByteArray::number(qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+    };
+    const QByteArray elsewhere = "1 16 0";
+    const struct {
+        const char* what;
+        QByteArray phase, help, program, free;
+        QStringList gone; // the run's own files that go
+    } cases[] = {
+        {"fetching: only the run's fetched copy goes",
+         "fetching",
+         "",
+         "",
+         "",
+         {QStringLiteral("vdlhelp.txt.vdlnew-Ab12Cd")}},
+        {"placing: files that are not the run's new ones",
+         "placing",
+         " new " + elsewhere + " none",
+         " new " + elsewhere + " old " + identity("2016Vendrel.vdlold-Ab12Cd"),
+         " new " + elsewhere + " old " + elsewhere,
+         {}},
+        {"placing: the existing files named as old, nothing aside as they were",
+         "placing",
+         " new " + elsewhere + " old " + identity("vdlhelp.txt"),
+         " new " + elsewhere + " old " + identity("2016Vendrel"),
+         " new " + elsewhere + " none",
+         {}},
+        {"placed: an old file aside that is not as it went",
+         "placed",
+         " new " + identity("vdlhelp.txt") + " none",
+         " new " + identity("2016Vendrel") + " old " + elsewhere,
+         " new " + elsewhere + " old " + elsewhere,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(programFolder() + "vdlupdate-record.txt",
+                  "Vendrel-Internet-Update record 2\r\nrun Ab12Cd\r\nphase " + c.phase +
+                      "\r\nfile vdlhelp.txt" + c.help + "\r\nfile 2016Vendrel" + c.program +
+                      "\r\nfile vdlnoc.txt" + c.free + "\r\n");
+        QMap<QString, QByteArray> expected = contents(programFolder());
+        expected.remove(QStringLiteral("vdlupdate-record.txt"));
+        for (const QString& name : c.gone)
+            expected.remove(name);
+        dialogs.messages.clear();
+        start();
+        platform::releaseSingleInstance();
+        const QMap<QString, QByteArray> after = contents(programFolder());
+        EXPECT_EQ(after, expected) << differences(expected, after).toStdString();
+        EXPECT_FALSE(dialogs.texts().contains(HalfUpdated));
+    }
+    EXPECT_EQ(programBytes("vdlhelp.txt"), QByteArray("the help text"));
+    EXPECT_EQ(programBytes("2016Vendrel"), QByteArray("the main program"));
+    EXPECT_EQ(programBytes("2016Vendrel.vdlold-Ab12Cd"), QByteArray("an old main program"));
+    EXPECT_FALSE(QFile::exists(programFolder() + "vdlnoc.txt"));
+}
+
+// A file system of a few pages, mounted over the program folder for the test; made() is false where this
+// process may not mount one.
+class SmallDisk {
+  public:
+    explicit SmallDisk(const QString& folder) : folder_(QFile::encodeName(folder)) {
+        made_ =
+            ::mount("tmpfs", folder_.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") == 0;
+    }
+    ~SmallDisk() {
+        if (made_) ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool made() const { return made_; }
+
+  private:
+    QByteArray folder_;
+    bool made_ = false;
+};
+
+TEST_F(InternetUpdater, ADiskThatRefusesTheBytesWhileFetchingSaysTheSystemsReasonAndUpdatesNothing) {
+    for (const bool fullDisk : {true, false}) {
+        SCOPED_TRACE(fullDisk ? "a full disk" : "a file size limit");
+        std::unique_ptr<SmallDisk> disk;
+        std::unique_ptr<FileSizeLimit> limit;
+        qint64 size = 10000;
+        if (fullDisk) {
+            disk = std::make_unique<SmallDisk>(programFolder());
+            if (!disk->made()) {
+                std::cout << "[   NOTE   ] this process may not mount a file system: full disk left out\n";
+                continue;
+            }
+            writeFile(programFolder() + "vendrel.ini", "[Web]\nMainHost=" + server.base().toUtf8() + "\n");
+        }
+        programFile("small.txt", "old-s");
+        programFile("big.bin", "old");
+        if (fullDisk) {
+            // Room for the file itself, as the update checks before it fetches, but none for the update's own
+            // working files beside it.
+            struct statvfs room {};
+            ASSERT_EQ(::statvfs(QFile::encodeName(programFolder()).constData(), &room), 0);
+            size = qint64(room.f_bavail) * qint64(room.f_frsize) - 100 - 4;
+        }
+        server.page(ListPath, "small.txt--4\r\nbig.bin--" + QByteArray::number(size) + "\r\n");
+        serveFile("small.txt", "NEW!");
+        serveFile("big.bin", QByteArray(size, 'b'));
+        const QMap<QString, QByteArray> before = contents(programFolder());
+        dialogs.messages.clear();
+        if (!fullDisk) limit = std::make_unique<FileSizeLimit>(4096);
+        Updater& u = run();
+        limit.reset();
+        const QMap<QString, QByteArray> after = contents(programFolder());
+        EXPECT_EQ(after, before) << differences(before, after).toStdString();
+        EXPECT_TRUE(server.requested.contains(QStringLiteral("/2016autoupdate/big.bin")));
+        EXPECT_EQ(u.Label1->Caption(),
+                  "The new big.bin could not be written in the program folder (" +
+                      QString::fromLocal8Bit(std::strerror(fullDisk ? ENOSPC : EFBIG)) +
+                      ").\r\n\r\nNo file was updated: every file of the Vendrel is as it was.");
+        EXPECT_EQ(rows(), QStringList({QString(), QStringLiteral("small.txt...unable to update file"),
+                                       QStringLiteral("big.bin...unable to update file")}));
+        EXPECT_EQ(u.Label5->Caption(),
+                  QStringLiteral(" No files were updated \r\n2 file(s) failed to update"));
+        EXPECT_EQ(dialogs.texts(),
+                  QStringList{QStringLiteral("Warning - one or more files failed to update")});
+        updater.reset();
+        server.requested.clear();
+    }
 }
 
 TEST_F(InternetUpdater, EveryRunAsksTheServerAgainInsteadOfACache) {

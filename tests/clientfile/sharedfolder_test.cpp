@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -161,9 +163,13 @@ TEST_F(SharedCases, ASaveCutOffByTheSystemIsToldAtTheNextOpenWhichOffersTheEarli
                   kept + u'.');
     EXPECT_EQ(readFile(kept), earlier);
 
+    // The question names who saved and when the earlier version was kept.
+    const QDateTime made = QFileInfo(kept).lastModified();
     const QString told =
         QStringLiteral("The last save of the file ") + path(QStringLiteral("case.vdl")) +
-        QStringLiteral(" did not finish: the file may hold parts of two cases.") + Cr + Cr +
+        QStringLiteral(", by root on ") + QLocale::c().toString(made, QStringLiteral("M/d/yyyy")) +
+        QStringLiteral(" at ") + QLocale::c().toString(made, QStringLiteral("h:mm AP")) +
+        QStringLiteral(", did not finish: the file may hold parts of two cases.") + Cr + Cr +
         QStringLiteral("Its earlier version was kept.  Do you want to open the earlier version?") + Cr + Cr +
         QStringLiteral("Yes opens the earlier version, No opens the file as it is now.");
     // Cancel: nothing is opened.

@@ -153,7 +153,8 @@ ReadHandle::ReadHandle(const QString& path, qint64 limit, Lock lock) : limit_(li
             // The save that held the file may have grown it, or put a new file in its place.
             if (::fstat(handle_, &st) != 0) refuse(vb::ErrPathFileAccess, errno);
             struct stat named {};
-            if (::stat(name.constData(), &named) != 0 || (named.st_dev == st.st_dev && named.st_ino == st.st_ino))
+            if (::stat(name.constData(), &named) != 0 ||
+                (named.st_dev == st.st_dev && named.st_ino == st.st_ino))
                 break;
             ::close(std::exchange(handle_, -1));
             check(named);

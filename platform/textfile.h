@@ -149,12 +149,13 @@ QString readFirstLine(const QString& path);
 // the folder lets the user add it, else in the user's configuration folder, under a name no one can guess)
 // and the file names it; the name goes, and the copy, only once the new bytes are on the disk. A save cut off
 // by a kill or a power cut leaves the file naming its kept version, which keptVersionOf() finds. A copy of
-// the old bytes is readable by no one who cannot read the file. After a failure the old bytes are written back; after any failure, and when
-// the writer is dropped before commit(), the old file is as it was (see oldFileKept()) and the copy is gone.
+// the old bytes is readable by no one who cannot read the file. After a failure the old bytes are written
+// back; after any failure, and when the writer is dropped before commit(), the old file is as it was (see
+// oldFileKept()) and the copy is gone.
 //
 // A save holds the file locked from open() to commit() or cancel(), so that no other save of it and no read
-// under Lock::Shared happens meanwhile; open() waits kSaveWaitMs for another save to end, then gives up. Under
-// that lock the copies the user's own earlier cut-off saves of the file left go (never another user's).
+// under Lock::Shared happens meanwhile; open() waits kSaveWaitMs for another save to end, then gives up.
+// Under that lock the copies the user's own earlier cut-off saves of the file left go (never another user's).
 // Nothing of a file is held in memory: bytes are written on as they come, old ones copied a piece at a time.
 class WholeFile {
   public:
@@ -245,9 +246,9 @@ class WholeFile {
     QByteArray buffer_;
     bool finished_ = false;
     // Writing in place: where the new bytes have reached, whether the file has changed yet, and where its old
-    // bytes are kept: the copy this save made, or the user's own copy an earlier cut-off save of the file left,
-    // read back only through its own handle. The file names its copy (the mark); the mark it had before comes
-    // back if this save puts the old bytes back.
+    // bytes are kept: the copy this save made, or the user's own copy an earlier cut-off save of the file
+    // left, read back only through its own handle. The file names its copy (the mark); the mark it had before
+    // comes back if this save puts the old bytes back.
     bool inPlace_ = false;
     qint64 written_ = 0;
     bool changed_ = false;
@@ -297,8 +298,8 @@ QString savedFileOfLeftover(const QString& fileName);
 void removeLeftovers(const QString& folder, const std::function<bool(const QString&)>& isLeftover,
                      qint64 minimumAgeSecs);
 
-// The earlier version of a file that a save in place left when it was cut off (the file may then hold parts of
-// two versions): the copy of the old bytes that the save made before it changed the file.
+// The earlier version of a file that a save in place left when it was cut off (the file may then hold parts
+// of two versions): the copy of the old bytes that the save made before it changed the file.
 struct KeptVersion {
     QString path;
     // Who saved: the user's name (or number), and when the copy was made.

@@ -11,17 +11,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <dirent.h>
-#include <grp.h>
-#include <pwd.h>
-#include <algorithm>
-#include <cstring>
-#include <optional>
 #include <fcntl.h>
+#include <grp.h>
+#include <optional>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -131,7 +131,14 @@ struct AclEntry {
     quint16 perm;
     quint32 id;
 };
-enum : quint16 { AclUserObj = 1, AclUser = 2, AclGroupObj = 4, AclGroup = 8, AclMask = 0x10, AclOther = 0x20 };
+enum : quint16 {
+    AclUserObj = 1,
+    AclUser = 2,
+    AclGroupObj = 4,
+    AclGroup = 8,
+    AclMask = 0x10,
+    AclOther = 0x20
+};
 constexpr quint32 AclVersion = 2;
 
 // The access ACL of the file open as `handle`; nothing when it has none.
@@ -585,7 +592,8 @@ bool WholeFile::open() {
             return failWith(code);
         }
         QString refusal;
-        if (!lockWithin(fileHandle_, lock, waited, &refusal)) return fail(vb::ErrPermissionDenied, 0, refusal);
+        if (!lockWithin(fileHandle_, lock, waited, &refusal))
+            return fail(vb::ErrPermissionDenied, 0, refusal);
         struct stat named {};
         if (::fstat(fileHandle_, &old) == 0 &&
             ::fstatat(folderHandle_, name_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -659,7 +667,8 @@ bool WholeFile::openInPlace(const struct stat& old, bool folderWritable) {
     // Its old bytes would be copied whole first: a file far larger than any the program writes there is no
     // file of its own (and a co-worker could fill the disk with its copy).
     if (old.st_size > oldLimit_)
-        return fail(vb::ErrPathFileAccess, EFBIG, oldLimitWords_.isEmpty() ? systemWords(EFBIG) : oldLimitWords_);
+        return fail(vb::ErrPathFileAccess, EFBIG,
+                    oldLimitWords_.isEmpty() ? systemWords(EFBIG) : oldLimitWords_);
     // The old bytes are read through the locked handle, the new ones written through this one.
     inPlaceHandle_ =
         ::openat(folderHandle_, name_.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -677,8 +686,9 @@ bool WholeFile::openInPlace(const struct stat& old, bool folderWritable) {
 // Names the kept version `key` on the file (none: names none), and waits for the disk to hold it. A file
 // system that keeps no names gives nothing to wait for.
 bool WholeFile::markFile(const QByteArray& key) {
-    const int done = key.isEmpty() ? ::fremovexattr(inPlaceHandle_, MarkName)
-                                   : ::fsetxattr(inPlaceHandle_, MarkName, key.constData(), size_t(key.size()), 0);
+    const int done = key.isEmpty()
+                         ? ::fremovexattr(inPlaceHandle_, MarkName)
+                         : ::fsetxattr(inPlaceHandle_, MarkName, key.constData(), size_t(key.size()), 0);
     if (done != 0 && errno != ENODATA && errno != ENOTSUP && errno != EOPNOTSUPP) return false;
     return ::fsync(inPlaceHandle_) == 0;
 }
@@ -701,7 +711,8 @@ bool WholeFile::keepOldBytes(const struct stat& old, bool folderWritable) {
     if (!earlierMark_.isEmpty()) {
         const QByteArray name = keptNameFor(name_, earlierMark_);
         auto ownEarlier = [&](int folder) {
-            const int handle = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            const int handle =
+                ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             struct stat st {};
             if (handle >= 0 && ::fstat(handle, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
                 return handle;
@@ -724,8 +735,8 @@ bool WholeFile::keepOldBytes(const struct stat& old, bool folderWritable) {
     int keptHandle = -1;
     auto keepIn = [&](int folder, bool besideFile) {
         QByteArray copy;
-        const int handle = createCopy(folder, keptStem(QFile::decodeName(name_)) + KeptMark +
-                                                  QString(KeyDigits, u'0'), 0600, copy);
+        const int handle = createCopy(
+            folder, keptStem(QFile::decodeName(name_)) + KeptMark + QString(KeyDigits, u'0'), 0600, copy);
         if (handle < 0) return false;
         int reader = -1;
         auto drop = [&] {
@@ -753,7 +764,8 @@ bool WholeFile::keepOldBytes(const struct stat& old, bool folderWritable) {
         if (!copyBytes(fileHandle_, handle, old.st_size) || ::fsync(handle) != 0) return drop();
         // The bytes a failed save puts back are read through a handle of this very copy.
         reader = ::openat(folder, copy.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        struct stat written {}, read {};
+        struct stat written {
+        }, read{};
         if (reader < 0 || ::fstat(handle, &written) != 0 || ::fstat(reader, &read) != 0 ||
             written.st_ino != read.st_ino || written.st_dev != read.st_dev) {
             if (reader >= 0) errno = EAGAIN;
@@ -910,7 +922,8 @@ void WholeFile::cancel() {
         const bool touched = changed_;
         oldFileKept_ = putBack();
         // A way back the file still needs stays where it is, named by the file: this save's copy when the old
-        // bytes could not be put back, an earlier cut-off save's while the file is still as that save left it.
+        // bytes could not be put back, an earlier cut-off save's while the file is still as that save left
+        // it.
         if (oldFileKept_ && !(keptEarlier_ && !touched)) {
             markFile(keptEarlier_ ? QByteArray() : earlierMark_);
             dropKeptVersion();
@@ -1001,7 +1014,8 @@ std::optional<KeptVersion> keptVersionOf(const ReadHandle& file, const QString& 
     Place place;
     if (!locate(path, true, place)) return std::nullopt;
     std::optional<KeptVersion> found;
-    struct stat st {}, named {};
+    struct stat st {
+    }, named{};
     // Only the file the handle holds, as it stands under its name.
     if (::fstat(file.handle(), &st) == 0 &&
         ::fstatat(place.folder, place.name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -1030,8 +1044,8 @@ std::optional<KeptVersion> keptVersionOf(const ReadHandle& file, const QString& 
             while (const dirent* e = entries ? ::readdir(entries) : nullptr) {
                 const QByteArray entry(e->d_name);
                 if (keyOfKeptName(entry, place.name).isEmpty()) continue;
-                std::optional<KeptVersion> kept = readKept(place.folder, entry, folder + QFile::decodeName(entry),
-                                                           file.handle(), st, limit, false);
+                std::optional<KeptVersion> kept = readKept(
+                    place.folder, entry, folder + QFile::decodeName(entry), file.handle(), st, limit, false);
                 if (kept && (!found || kept->made > found->made)) found = std::move(kept);
             }
             if (entries) ::closedir(entries);

@@ -16,18 +16,18 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <chrono>
-#include <fcntl.h>
-#include <thread>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -251,7 +251,8 @@ TEST_F(SharedCases, AnOpenDuringAnotherProgramsSaveWaitsForItToEndAndAsksNothing
     const QByteArray later = save(QStringLiteral("later.vdl"));
     HeldSave other(path(QStringLiteral("held.vdl")), later, false);
     ASSERT_TRUE(other.holding());
-    ASSERT_EQ(QDir(home()).entryList({QStringLiteral("held.vdl.vdlkept-*")}, QDir::Files | QDir::Hidden).size(), 1);
+    ASSERT_EQ(
+        QDir(home()).entryList({QStringLiteral("held.vdl.vdlkept-*")}, QDir::Files | QDir::Hidden).size(), 1);
 
     f1().Text1->setText(QStringLiteral("On screen"));
     std::thread ends([&] {
@@ -265,7 +266,8 @@ TEST_F(SharedCases, AnOpenDuringAnotherProgramsSaveWaitsForItToEndAndAsksNothing
     EXPECT_FALSE(told.contains(QStringLiteral("did not finish"))) << told.toStdString();
     EXPECT_FALSE(told.contains(QStringLiteral("cannot be opened"))) << told.toStdString();
     EXPECT_EQ(f1().Text1->Text(), QStringLiteral("Later"));
-    EXPECT_EQ(QDir(home()).entryList({QStringLiteral("held.vdl.*")}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(home()).entryList({QStringLiteral("held.vdl.*")}, QDir::Files | QDir::Hidden),
+              QStringList());
 }
 
 TEST_F(SharedCases, ASaveHeldUpByAProgramReadingTheFileSaysSoAndAnOpenIsNotHeldUp) {
@@ -278,7 +280,8 @@ TEST_F(SharedCases, ASaveHeldUpByAProgramReadingTheFileSaysSoAndAnOpenIsNotHeldU
     ASSERT_EQ(::pipe(go), 0);
     const pid_t reader = startChild(
         [&] {
-            const int handle = ::open(QFile::encodeName(path(QStringLiteral("read.vdl"))).constData(), O_RDONLY);
+            const int handle =
+                ::open(QFile::encodeName(path(QStringLiteral("read.vdl"))).constData(), O_RDONLY);
             struct flock lock {};
             lock.l_type = F_RDLCK;
             lock.l_whence = SEEK_SET;
@@ -341,11 +344,12 @@ TEST_F(SharedCases, AFileFarLargerThanAnyCaseIsNotCopiedBeforeASaveInPlace) {
     f1().Command11->press();
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(dialogs.texts().last(),
-              QStringLiteral("The file has not been saved: It is larger than a client file can be (4 MB)") + Cr +
-                  Cr + QStringLiteral("The file ") + huge + QStringLiteral(" has not been changed."));
+              QStringLiteral("The file has not been saved: It is larger than a client file can be (4 MB)") +
+                  Cr + Cr + QStringLiteral("The file ") + huge + QStringLiteral(" has not been changed."));
     EXPECT_EQ(QFileInfo(huge).size(), 2LL << 30);
     EXPECT_EQ(QDir(home()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
-    EXPECT_EQ(QDir(f1().userp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), configuration);
+    EXPECT_EQ(QDir(f1().userp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              configuration);
 }
 
 TEST_F(SharedCases, APipeADeviceOrAHugeFileInPlaceOfAClientFileIsRefusedAtOnce) {

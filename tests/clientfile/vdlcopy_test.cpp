@@ -86,8 +86,9 @@ TEST_F(Copier, ASourceLargerThanAnyClientFileIsRefusedAtOnceAndNothingIsWritten)
     clock.start();
     window.Command1->press();
     EXPECT_LT(clock.elapsed(), 1000);
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Unable to copy files\r\n\r\nThe file ") + from +
-                                           QStringLiteral("/huge.vdl is larger than a client file can be (4 MB).")});
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("Unable to copy files\r\n\r\nThe file ") + from +
+                          QStringLiteral("/huge.vdl is larger than a client file can be (4 MB).")});
     EXPECT_TRUE(ended);
     EXPECT_EQ(QDir(to).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }

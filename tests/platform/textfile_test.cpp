@@ -249,7 +249,7 @@ TEST_F(TextFile, ASaveRemovesTheCopiesAnEarlierCutOffSaveOfTheSameFileLeft) {
     EXPECT_EQ(read(path("case.vdl")), QByteArray("new"));
     EXPECT_EQ(read(path("case.vdl.Backup")), QByteArray("a whole copy"));
 
-    // A new file has no lock to keep another program's save of it away: a young copy of it may be that save's.
+    // A new file has no lock to keep another program's save of it away: a young copy may be that save's.
     leftover("new.vdl.vdlsave-Ab12Cd", 3600);
     leftover("new.vdl.vdlsave-Zz9yWw", 5);
     textfile::writeBytes(path("new.vdl"), "new");

@@ -24,15 +24,14 @@ bool run(const QString& program, const QStringList& arguments) {
 bool ready() {
     if (::geteuid() != 0) return false;
     static const bool made = [] {
-        if (!::getgrnam(OfficeName) &&
-            !run(QStringLiteral("groupadd"), {QString::fromLatin1(OfficeName)}))
+        if (!::getgrnam(OfficeName) && !run(QStringLiteral("groupadd"), {QString::fromLatin1(OfficeName)}))
             return false;
         for (const char* user : Names)
             if (!::getpwnam(user) &&
                 !run(QStringLiteral("useradd"),
-                     {QStringLiteral("--no-create-home"), QStringLiteral("--user-group"), QStringLiteral("--groups"),
-                      QString::fromLatin1(OfficeName), QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"),
-                      QString::fromLatin1(user)}))
+                     {QStringLiteral("--no-create-home"), QStringLiteral("--user-group"),
+                      QStringLiteral("--groups"), QString::fromLatin1(OfficeName), QStringLiteral("--shell"),
+                      QStringLiteral("/usr/sbin/nologin"), QString::fromLatin1(user)}))
                 return false;
         return true;
     }();

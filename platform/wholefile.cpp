@@ -194,34 +194,37 @@ bool userMayWriteFile(uid_t who, int handle, const struct stat& file) {
 }
 
 // The access ACL of a copy of the file open as `from` that cannot have the file's group: nothing for its
-// owning group (the copy's group is another one), and read rights only for those the file lets read, its
-// owner among them.
+// owning group (the copy's group is another one), and read rights only for those the file lets read: the
+// users and groups its ACL names, its owner and the members of its group by name.
 QByteArray aclWithoutGroup(int from, const struct stat& file) {
     QList<AclEntry> entries;
-    quint16 mask = 7;
+    auto name = [&entries](quint16 tag, quint32 id, quint16 perm) {
+        for (AclEntry& e : entries)
+            if (e.tag == tag && e.id == id) {
+                e.perm |= perm;
+                return;
+            }
+        entries.append({tag, perm, id});
+    };
+    quint16 groupRead = (file.st_mode >> 3) & 4;
     if (const std::optional<QList<AclEntry>> acl = aclOf(from)) {
+        quint16 mask = 7;
         for (const AclEntry& e : *acl)
             if (e.tag == AclMask) mask = e.perm;
-        for (const AclEntry& e : *acl)
-            if (e.tag == AclUser || e.tag == AclGroup)
-                entries.append({e.tag, quint16(e.perm & mask & 4), e.id});
+        for (const AclEntry& e : *acl) {
+            if (e.tag == AclUser || e.tag == AclGroup) name(e.tag, e.id, e.perm & mask & 4);
+            if (e.tag == AclGroupObj) groupRead = e.perm & mask & 4;
+        }
     }
+    if (file.st_uid != ::geteuid()) name(AclUser, quint32(file.st_uid), (file.st_mode >> 6) & 4);
+    name(AclGroup, quint32(file.st_gid), groupRead);
+    quint16 groupClass = 0;
+    for (const AclEntry& e : entries)
+        groupClass |= e.perm;
     entries.append({AclUserObj, 6, 0});
     entries.append({AclGroupObj, 0, 0});
+    entries.append({AclMask, groupClass, 0});
     entries.append({AclOther, quint16(file.st_mode & 04), 0});
-    const bool ownerNamed = std::any_of(entries.begin(), entries.end(), [&](const AclEntry& e) {
-        return e.tag == AclUser && e.id == file.st_uid;
-    });
-    if (file.st_uid != ::geteuid() && !ownerNamed)
-        entries.append({AclUser, quint16((file.st_mode >> 6) & 4), quint32(file.st_uid)});
-    quint16 groupClass = 0;
-    bool named = false;
-    for (const AclEntry& e : entries)
-        if (e.tag == AclUser || e.tag == AclGroup) {
-            groupClass |= e.perm;
-            named = true;
-        }
-    if (named) entries.append({AclMask, groupClass, 0});
     std::sort(entries.begin(), entries.end(), [](const AclEntry& a, const AclEntry& b) {
         return a.tag != b.tag ? a.tag < b.tag : a.id < b.id;
     });

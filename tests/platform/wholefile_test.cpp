@@ -755,6 +755,17 @@ TEST_F(Office, ACopyOfAPrivateCaseIsReadableOnlyByThoseWhoMayReadTheCase) {
                    return f.open(QIODevice::ReadOnly) && f.readAll() == old ? 0 : 1;
                }) == 0;
     };
+    // Those the case's ACL names, its owner and its group by name may read it; the copy's own group nothing.
+    const std::optional<QString> acl = run(QStringLiteral("getfacl"), {QStringLiteral("-p"), kept});
+    ASSERT_TRUE(acl.has_value());
+    for (const QString& entry :
+         {QStringLiteral("user::rw-"),
+          QStringLiteral("user:") + OfficeUsers::name(Owner) + QStringLiteral(":r--"),
+          QStringLiteral("user:") + OfficeUsers::name(Coworker) + QStringLiteral(":r--"),
+          QStringLiteral("group::---"),
+          QStringLiteral("group:") + OfficeUsers::name(Owner) + QStringLiteral(":r--"),
+          QStringLiteral("other::---")})
+        EXPECT_TRUE(acl->split(u'\n').contains(entry)) << entry.toStdString() << "\n" << acl->toStdString();
     EXPECT_FALSE(reads(Third)) << "a member of the office who may not read the case";
     EXPECT_TRUE(reads(Owner));
     EXPECT_TRUE(reads(Coworker));

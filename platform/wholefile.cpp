@@ -79,9 +79,14 @@ QString keptStem(const QString& fileName) {
     return stemWithin(fileName, LeftoverMark.size() + CopyLetters + KeptMark.size() + KeyDigits);
 }
 
+// The start of the names of the kept versions of the file `name`.
+QByteArray keptPrefix(const QByteArray& name) {
+    return encoded(keptStem(QFile::decodeName(name)) + KeptMark);
+}
+
 // The name of the kept version of the file `name` (as the folder holds it) under `key`.
 QByteArray keptNameFor(const QByteArray& name, const QByteArray& key) {
-    return encoded(keptStem(QFile::decodeName(name)) + KeptMark) + key;
+    return keptPrefix(name) + key;
 }
 
 // A key no other user can guess, so that no one can put a file beforehand where a save puts its copy.
@@ -97,11 +102,10 @@ bool isKey(QByteArrayView key) {
     return true;
 }
 
-// The key of `entry` when it is the name of a kept version of the file `name`, else nothing.
-QByteArray keyOfKeptName(const QByteArray& entry, const QByteArray& name) {
-    const QByteArray prefix = encoded(keptStem(QFile::decodeName(name)) + KeptMark);
-    if (!entry.startsWith(prefix) || !isKey(QByteArrayView(entry).sliced(prefix.size()))) return {};
-    return entry.mid(prefix.size());
+// The key of `entry` when it is the name of a kept version whose names start with `prefix`, else nothing.
+QByteArray keyOfKeptName(QByteArrayView entry, const QByteArray& prefix) {
+    if (!entry.startsWith(prefix) || !isKey(entry.sliced(prefix.size()))) return {};
+    return entry.sliced(prefix.size()).toByteArray();
 }
 
 // The key of the kept version that the file open as `handle` names: a save in place names its copy on the
@@ -459,14 +463,15 @@ void removeOwnCopies(int folder, const QByteArray& name, const std::optional<QBy
         return;
     }
     const QString own = copyStem(QFile::decodeName(name));
+    const QByteArray kept = keptPrefix(name);
     bool removed = false;
     while (const dirent* e = ::readdir(entries)) {
         const QByteArray entry(e->d_name);
         const QString saved = savedFileOfLeftover(QFile::decodeName(entry));
         const bool leftover =
-            saved == own || (!saved.isEmpty() && !keyOfKeptName(encoded(saved), name).isEmpty());
+            saved == own || (!saved.isEmpty() && !keyOfKeptName(encoded(saved), kept).isEmpty());
         if (!leftover) {
-            const QByteArray key = keyOfKeptName(entry, name);
+            const QByteArray key = keyOfKeptName(entry, kept);
             if (key.isEmpty() || !keep || key == *keep) continue;
         }
         struct stat st {};
@@ -1046,7 +1051,7 @@ std::optional<KeptVersion> keptVersionOf(const ReadHandle& file, const QString& 
             if (!entries && listing >= 0) ::close(listing);
             while (const dirent* e = entries ? ::readdir(entries) : nullptr) {
                 const QByteArray entry(e->d_name);
-                if (keyOfKeptName(entry, place.name).isEmpty()) continue;
+                if (keyOfKeptName(entry, keptPrefix(place.name)).isEmpty()) continue;
                 std::optional<KeptVersion> kept = readKept(
                     place.folder, entry, folder + QFile::decodeName(entry), file.handle(), st, limit, false);
                 if (kept && (!found || kept->made > found->made)) found = std::move(kept);

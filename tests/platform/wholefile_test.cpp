@@ -837,6 +837,18 @@ TEST_F(Office, CopiesAKilledSaveLeftGoAtTheSameUsersNextOpenOrSaveAndNeverAnothe
     EXPECT_EQ(copiesOf("office", QStringLiteral("case.vdl")),
               QStringList{QStringLiteral("case.vdl.vdlsave-Zz9yWw")});
     EXPECT_EQ(offeredTo(Owner, file), QByteArray("(none)"));
+
+    // The owner's save, which replaces the file, ends by the system while it writes its copy: the file is
+    // untouched, the copy stays until the owner's next open, and no other user's open takes it away.
+    const int status = cutOffSave(Owner, file, newer, 6000, true);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    EXPECT_EQ(readAll(file), old);
+    ASSERT_EQ(copiesOf("office", QStringLiteral("case.vdl")).size(), 2);
+    EXPECT_EQ(offeredTo(Coworker, file), QByteArray("(none)"));
+    EXPECT_EQ(copiesOf("office", QStringLiteral("case.vdl")).size(), 2);
+    EXPECT_EQ(offeredTo(Owner, file), QByteArray("(none)"));
+    EXPECT_EQ(copiesOf("office", QStringLiteral("case.vdl")),
+              QStringList{QStringLiteral("case.vdl.vdlsave-Zz9yWw")});
 }
 
 // ---- Readers that hold the file

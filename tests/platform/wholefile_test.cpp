@@ -293,7 +293,10 @@ TEST_F(SharedFolder, TwoProgramsSavingOneFileTakeTurnsAndAReaderOnlyEverSeesAWho
                 ::fcntl(out[0], F_SETFL, O_NONBLOCK);
                 while (::read(out[0], &done, 1) != 0) {
                     try {
-                        const QByteArray bytes = textfile::readBytes(file, 1 << 20, textfile::Lock::Shared);
+                        // As an open reads: once the saves under way have ended, none is unfinished.
+                        textfile::ReadHandle handle(file, 1 << 20, textfile::Lock::Shared);
+                        if (textfile::keptVersionOf(handle, file, 1 << 20)) return 8;
+                        const QByteArray bytes = handle.readAll();
                         if (bytes != first && bytes != second) return 5;
                         ++reads;
                     } catch (const textfile::FileError& e) {

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStorageInfo>
 
 namespace {
@@ -323,23 +324,14 @@ void Form1::Command10_Click() {
     if (f2open.startsWith(u'"')) f2open.remove(0, 1);
     if (f2open.endsWith(u'"')) f2open.chop(1);
 
-    // A save in place that was cut off left the file, which may hold parts of two cases, and its earlier
-    // version: the user chooses, and is told.
-    QString source = f2open;
-    if (const QString kept = textfile::keptVersionOf(f2open); !kept.isEmpty()) {
-        const int answer = vb::MsgBox(
-            QStringLiteral("The last save of the file ") + f2open +
-                QStringLiteral(" did not finish: the file may hold parts of two cases.") + Cr + Cr +
-                QStringLiteral("Its earlier version was kept.  Do you want to open the earlier version?") +
-                Cr + Cr + QStringLiteral("Yes opens the earlier version, No opens the file as it is now."),
-            vb::vbYesNoCancel | vb::vbExclamation, QStringLiteral("Unfinished save"));
-        if (answer == vb::vbCancel) return;
-        if (answer == vb::vbYes) source = kept;
-    }
     QByteArray bytes;
+    std::optional<textfile::KeptVersion> kept;
     try {
-        // Read under a shared lock, so that no save of the file is half done while it is read.
-        bytes = textfile::readBytes(source, clientfile::FileLimit, textfile::Lock::Shared);
+        // Read under a shared lock, so that no save of the file is half done while it is read; only then is
+        // it known whether the last save of it did not finish.
+        textfile::ReadHandle file(f2open, clientfile::FileLimit, textfile::Lock::Shared);
+        kept = textfile::keptVersionOf(file, f2open, clientfile::FileLimit);
+        bytes = file.readAll();
     } catch (const vb::Error& e) {
         const auto* failure = dynamic_cast<const textfile::FileError*>(&e);
         clientFileRefused(f2open,
@@ -348,6 +340,20 @@ void Form1::Command10_Click() {
                           : failure ? QStringLiteral("The file cannot be read: ") + failure->reason() + u'.'
                                     : QStringLiteral("The file cannot be read (error %1).").arg(e.number()));
         return;
+    }
+    // A save in place that was cut off left the file, which may hold parts of two cases, and its earlier
+    // version: the user chooses, and is told whose save it was.
+    if (kept) {
+        const int answer = vb::MsgBox(
+            QStringLiteral("The last save of the file ") + f2open + QStringLiteral(", by ") + kept->maker +
+                QStringLiteral(" on ") + QLocale::c().toString(kept->made, QStringLiteral("M/d/yyyy")) +
+                QStringLiteral(" at ") + QLocale::c().toString(kept->made, QStringLiteral("h:mm AP")) +
+                QStringLiteral(", did not finish: the file may hold parts of two cases.") + Cr + Cr +
+                QStringLiteral("Its earlier version was kept.  Do you want to open the earlier version?") +
+                Cr + Cr + QStringLiteral("Yes opens the earlier version, No opens the file as it is now."),
+            vb::vbYesNoCancel | vb::vbExclamation, QStringLiteral("Unfinished save"));
+        if (answer == vb::vbCancel) return;
+        if (answer == vb::vbYes) bytes = kept->bytes;
     }
     if (!fromCommandLine) {
         // A file of the old DOS program has exactly 235 lines.

@@ -2,13 +2,20 @@
 
 #include "clientfile/savefile.h"
 
+#include "clientfile/format.h"
 #include "platform/textfile.h"
 
 namespace clientfile {
 
+QString tooLargeWords() {
+    return QStringLiteral("It is larger than a client file can be (4 MB)");
+}
+
 bool saveBytes(const QString& path, const QByteArray& bytes, QString* error, bool* oldFileKept,
                QString* keptCopy) {
     textfile::WholeFile file(path);
+    // A file far larger than any case in place of a client file is not copied before a save in place.
+    file.limitOldFile(FileLimit, tooLargeWords());
     if (file.open() && file.write(bytes) && file.commit()) return true;
     *error = file.errorString();
     *oldFileKept = file.oldFileKept();

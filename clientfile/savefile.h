@@ -6,6 +6,9 @@
 
 namespace clientfile {
 
+// Why a file larger than FileLimit is not taken for a client file.
+QString tooLargeWords();
+
 // False, with the system's reason in `error`, when the file cannot be written whole; the old file is then
 // unchanged, except where a write in place could not even put the old bytes back (`oldFileKept` false; they
 // are then in `keptCopy`).

@@ -89,11 +89,25 @@ QString systemWords(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-bool lockWithin(int handle, int operation, const QElapsedTimer& since) {
-    while (::flock(handle, operation | LOCK_NB) != 0) {
+bool lockWithin(int handle, int operation, const QElapsedTimer& since, QString* refusal) {
+    // Locks of the open file itself (not of the process, not flock()): a write lock needs a handle open for
+    // writing, so only a user who may write the file can hold it as a save does.
+    struct flock lock {};
+    lock.l_type = operation == LOCK_EX ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    while (::fcntl(handle, F_OFD_SETLK, &lock) != 0) {
         if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) return true;
-        if (since.elapsed() >= kSaveWaitMs) return false;
+        if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) return true;
+        if (errno != EAGAIN && errno != EACCES) {
+            if (refusal) *refusal = systemWords(errno);
+            return false;
+        }
+        if (since.elapsed() >= kSaveWaitMs) {
+            struct flock holder = lock;
+            const bool reading = ::fcntl(handle, F_OFD_GETLK, &holder) == 0 && holder.l_type == F_RDLCK;
+            if (refusal) *refusal = reading ? inUseWords() : beingSavedWords();
+            return false;
+        }
         QThread::msleep(10);
     }
     return true;
@@ -133,9 +147,22 @@ ReadHandle::ReadHandle(const QString& path, qint64 limit, Lock lock) : limit_(li
     if (lock == Lock::Shared) {
         QElapsedTimer waited;
         waited.start();
-        if (!lockWithin(handle_, LOCK_SH, waited)) refuse(vb::ErrPathFileAccess, 0, beingSavedWords());
-        // The save that held the file may have grown it.
-        if (::fstat(handle_, &st) != 0) refuse(vb::ErrPathFileAccess, errno);
+        for (;;) {
+            QString refusal;
+            if (!lockWithin(handle_, LOCK_SH, waited, &refusal)) refuse(vb::ErrPathFileAccess, 0, refusal);
+            // The save that held the file may have grown it, or put a new file in its place.
+            if (::fstat(handle_, &st) != 0) refuse(vb::ErrPathFileAccess, errno);
+            struct stat named {};
+            if (::stat(name.constData(), &named) != 0 ||
+                (named.st_dev == st.st_dev && named.st_ino == st.st_ino))
+                break;
+            ::close(std::exchange(handle_, -1));
+            check(named);
+            handle_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (handle_ < 0) refuse(errno == ENOENT ? vb::ErrFileNotFound : vb::ErrPathFileAccess, errno);
+            if (::fstat(handle_, &st) != 0) refuse(vb::ErrPathFileAccess, errno);
+            check(st);
+        }
         check(st);
     }
     size_ = st.st_size;
@@ -165,6 +192,10 @@ QString notRegularWords() {
 
 QString beingSavedWords() {
     return QStringLiteral("It is being saved by another user");
+}
+
+QString inUseWords() {
+    return QStringLiteral("It is in use by another program");
 }
 
 QString keptCopyWords(const QString& keptCopy) {

@@ -9,8 +9,10 @@
 #include "platform/runtime.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 
 class QElapsedTimer;
@@ -54,14 +56,17 @@ enum class Lock {
 };
 // What a save or an open that gave up on another program's save of the file says.
 QString beingSavedWords();
+// What a save that gave up on another program reading the file (and holding it so) says.
+QString inUseWords();
 // What a read or a save of a pipe, a device or a socket in place of a file says.
 QString notRegularWords();
 // The system's own words for an error code (errno).
 QString systemWords(int code);
-// Locks an open file (`operation`: LOCK_SH or LOCK_EX), waiting while another program's save holds it, until
-// kSaveWaitMs after `since`. True when it is locked or its file system has no locks (it is then used as it
-// is); false when the wait is over.
-bool lockWithin(int handle, int operation, const QElapsedTimer& since);
+// Locks an open file (`operation`: LOCK_SH, or LOCK_EX on a handle open for writing), waiting while another
+// program holds it, until kSaveWaitMs after `since`. True when it is locked or its file system has no locks
+// (it is then used as it is); false when the wait is over, with what holds it up in `refusal`
+// (beingSavedWords() or inUseWords()).
+bool lockWithin(int handle, int operation, const QElapsedTimer& since, QString* refusal);
 
 // A file that cannot be read or written: the error number the messages report, and the system's own words for
 // the cause (its errno, or 0 where the words are ours: a pipe in place of a file, another user's save).
@@ -141,13 +146,16 @@ QString readFirstLine(const QString& path);
 // (another user's file, a group the user cannot give, an ACL that cannot be copied, a file with a second
 // name) or the folder refuses writing while the file does not, the file is written in place: before its
 // first byte changes, a whole copy of its old bytes is on the disk (the kept version: beside the file where
-// the folder lets the user add it, else in the user's configuration folder), and that copy goes only once the
-// new bytes are on the disk. A save cut off by a kill or a power cut leaves the file and its kept version,
-// which keptVersionOf() finds. After a failure the old bytes are written back; after any failure, and when
-// the writer is dropped before commit(), the old file is as it was (see oldFileKept()) and the copy is gone.
+// the folder lets the user add it, else in the user's configuration folder, under a name no one can guess)
+// and the file names it; the name goes, and the copy, only once the new bytes are on the disk. A save cut off
+// by a kill or a power cut leaves the file naming its kept version, which keptVersionOf() finds. A copy of
+// the old bytes is readable by no one who cannot read the file. After a failure the old bytes are written
+// back; after any failure, and when the writer is dropped before commit(), the old file is as it was (see
+// oldFileKept()) and the copy is gone.
 //
 // A save holds the file locked from open() to commit() or cancel(), so that no other save of it and no read
 // under Lock::Shared happens meanwhile; open() waits kSaveWaitMs for another save to end, then gives up.
+// Under that lock the copies the user's own earlier cut-off saves of the file left go (never another user's).
 // Nothing of a file is held in memory: bytes are written on as they come, old ones copied a piece at a time.
 class WholeFile {
   public:
@@ -176,6 +184,10 @@ class WholeFile {
     ~WholeFile();
     WholeFile(const WholeFile&) = delete;
     WholeFile& operator=(const WholeFile&) = delete;
+
+    // An old file larger than `bytes` is not written in place (its old bytes would have to be copied whole
+    // first): open() refuses it, saying `why`.
+    void limitOldFile(qint64 bytes, const QString& why);
 
     // Starts the write. False when the folder is missing, the user may not write the file, or another save of
     // it did not end in time.
@@ -211,6 +223,7 @@ class WholeFile {
     bool keepOldBytes(const struct stat& old, bool folderWritable);
     bool flushPiece();
     bool putBack();
+    bool markFile(const QByteArray& key);
     void dropKeptVersion();
     void dropEarlierKeptVersions();
     void release();
@@ -233,14 +246,20 @@ class WholeFile {
     QByteArray buffer_;
     bool finished_ = false;
     // Writing in place: where the new bytes have reached, whether the file has changed yet, and where its old
-    // bytes are kept (a copy this save made, or the one an earlier cut-off save left).
+    // bytes are kept: the copy this save made, or the user's own copy an earlier cut-off save of the file
+    // left, read back only through its own handle. The file names its copy (the mark); the mark it had before
+    // comes back if this save puts the old bytes back.
     bool inPlace_ = false;
     qint64 written_ = 0;
     bool changed_ = false;
     int keptFolder_ = -1;
     QByteArray keptName_;
+    int keptHandle_ = -1;
     bool keptEarlier_ = false;
+    QByteArray earlierMark_;
     QString keptCopy_;
+    qint64 oldLimit_ = kDataFileLimit;
+    QString oldLimitWords_;
     int errorNumber_ = 0;
     int errorCode_ = 0;
     QString errorString_;
@@ -253,9 +272,10 @@ class WholeFile {
 // kept as the error says.
 void writeBytes(const QString& path, const QByteArray& bytes,
                 WholeFile::Access access = WholeFile::Access::Umask);
-// Copies a file whole over `target` (WholeFile), a piece at a time, reading it under a shared lock. Raises as
-// readBytes() for the source and as writeBytes() for the target, which is then unchanged.
-void copyFile(const QString& source, const QString& target);
+// Copies a file whole over `target` (WholeFile), a piece at a time, reading it under a shared lock. A source
+// larger than `limit` bytes (0: no limit) is refused before a byte is read or written. Raises as readBytes()
+// for the source and as writeBytes() for the target, which is then unchanged.
+void copyFile(const QString& source, const QString& target, qint64 limit = 0);
 // Each line followed by CR LF, in the given charset.
 void writeLines(const QString& path, const QStringList& lines, Charset charset);
 // A settings file of the configuration folder (Charset::Settings).
@@ -288,9 +308,22 @@ QString savedFileOfLeftover(const QString& fileName);
 void removeLeftovers(const QString& folder, const std::function<bool(const QString&)>& isLeftover,
                      qint64 minimumAgeSecs);
 
-// The kept version of `path` that a save in place left when it was cut off (the file may then hold parts of
-// two versions): beside the file, whoever saved it, or in the running user's configuration folder when the
-// user saved it and the folder had no room for it. Nothing when the last save of the file ended.
+// The earlier version of a file that a save in place left when it was cut off (the file may then hold parts
+// of two versions): the copy of the old bytes that the save made before it changed the file.
+struct KeptVersion {
+    QString path;
+    // Who saved: the user's name (or number), and when the copy was made.
+    QString maker;
+    QDateTime made;
+    QByteArray bytes;
+};
+// The kept version of the file `file` holds open under Lock::Shared (after any save of it has ended), as the
+// file itself names it: only a copy made by a user who may write the file (its owner, the running user, or
+// another user the file lets write), beside the file or in the running user's configuration folder, of at
+// most `limit` bytes. Nothing after a whole save, whatever copies stand about. The running user's own copies
+// that a cut-off save left of the file, and are no longer its way back, go meanwhile.
+std::optional<KeptVersion> keptVersionOf(const ReadHandle& file, const QString& path, qint64 limit);
+// The path of that kept version, or nothing.
 QString keptVersionOf(const QString& path);
 
 } // namespace textfile

@@ -11,11 +11,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <deque>
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <optional>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -37,6 +43,8 @@ constexpr int KeyDigits = 12;
 // Bytes are written on in pieces of this size, and old bytes copied so: nothing of a file is held whole.
 constexpr qsizetype PieceSize = 64 * 1024;
 const char AclName[] = "system.posix_acl_access";
+// Where a file names the kept version of the save in place that is changing it.
+const char MarkName[] = "user.vdlkept";
 
 QByteArray encoded(const QString& path) {
     return QFile::encodeName(path);
@@ -65,33 +73,169 @@ QString copyStem(const QString& fileName) {
     return stemWithin(fileName, LeftoverMark.size() + CopyLetters);
 }
 
-// The name of a file's kept version: the file's name, the mark and a key, so that two files whose long names
-// begin alike keep theirs apart; with room left for the copy it is first written under.
-QString keptName(const QString& fileName, const QString& key) {
-    const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
-    return stemWithin(fileName, LeftoverMark.size() + CopyLetters + KeptMark.size() + KeyDigits) + KeptMark +
-           QString::fromLatin1(digest.left(KeyDigits));
+// The part of a file's name that its kept version's name starts with, with room left for the mark, the key
+// and the copy the kept version is first written under.
+QString keptStem(const QString& fileName) {
+    return stemWithin(fileName, LeftoverMark.size() + CopyLetters + KeptMark.size() + KeyDigits);
 }
 
-// The name of the kept version beside the file `name` (as the folder holds it).
-QByteArray besideKeptName(const QByteArray& name) {
-    const QString fileName = QFile::decodeName(name);
-    return encoded(keptName(fileName, fileName));
+// The start of the names of the kept versions of the file `name`.
+QByteArray keptPrefix(const QByteArray& name) {
+    return encoded(keptStem(QFile::decodeName(name)) + KeptMark);
 }
 
-// Where the configuration folder keeps the old bytes of a file whose own folder has no room for them: keyed
-// by the file's whole path.
-QString configurationKeptPath(const QString& target) {
-    return platform::configurationFolder() + keptName(QFileInfo(target).fileName(), target);
+// The name of the kept version of the file `name` (as the folder holds it) under `key`.
+QByteArray keptNameFor(const QByteArray& name, const QByteArray& key) {
+    return keptPrefix(name) + key;
 }
 
-// The kept version of `target` in the configuration folder, when the running user's save left one there.
-QString ownKeptInConfiguration(const QString& target) {
-    const QString path = configurationKeptPath(target);
-    struct stat st {};
-    if (::lstat(encoded(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
-        return path;
-    return {};
+// A key no other user can guess, so that no one can put a file beforehand where a save puts its copy.
+QByteArray randomKey() {
+    const quint64 n = QRandomGenerator::system()->generate64() & ((quint64(1) << (4 * KeyDigits)) - 1);
+    return QByteArray::number(n, 16).rightJustified(KeyDigits, '0');
+}
+
+bool isKey(QByteArrayView key) {
+    if (key.size() != KeyDigits) return false;
+    for (const char c : key)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+// The key of `entry` when it is the name of a kept version whose names start with `prefix`, else nothing.
+QByteArray keyOfKeptName(QByteArrayView entry, const QByteArray& prefix) {
+    if (!entry.startsWith(prefix) || !isKey(entry.sliced(prefix.size()))) return {};
+    return entry.sliced(prefix.size()).toByteArray();
+}
+
+// The key of the kept version that the file open as `handle` names: a save in place names its copy on the
+// file before it changes a byte and drops the name once the file is whole. Only a user who may write the
+// file can name one. An empty key when it names none; nothing when its file system keeps no names.
+std::optional<QByteArray> markOf(int handle) {
+    char value[64];
+    const ssize_t n = ::fgetxattr(handle, MarkName, value, sizeof value);
+    if (n < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP)) return std::nullopt;
+    if (n < 0 || !isKey(QByteArrayView(value, n))) return QByteArray();
+    return QByteArray(value, n);
+}
+
+// The name of a user, or the number where the system knows no name.
+QString userName(uid_t user) {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[16384];
+    if (::getpwuid_r(user, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(user);
+}
+
+// The entries of an access ACL as the system stores it.
+struct AclEntry {
+    quint16 tag;
+    quint16 perm;
+    quint32 id;
+};
+enum : quint16 {
+    AclUserObj = 1,
+    AclUser = 2,
+    AclGroupObj = 4,
+    AclGroup = 8,
+    AclMask = 0x10,
+    AclOther = 0x20
+};
+constexpr quint32 AclVersion = 2;
+
+// The access ACL of the file open as `handle`; nothing when it has none.
+std::optional<QList<AclEntry>> aclOf(int handle) {
+    QByteArray acl(4096, Qt::Uninitialized);
+    const ssize_t n = ::fgetxattr(handle, AclName, acl.data(), size_t(acl.size()));
+    if (n < qsizetype(sizeof(quint32)) || (size_t(n) - sizeof(quint32)) % sizeof(AclEntry) != 0)
+        return std::nullopt;
+    quint32 version = 0;
+    std::memcpy(&version, acl.constData(), sizeof version);
+    if (version != AclVersion) return std::nullopt;
+    QList<AclEntry> entries(qsizetype((size_t(n) - sizeof(quint32)) / sizeof(AclEntry)));
+    std::memcpy(entries.data(), acl.constData() + sizeof(quint32), size_t(n) - sizeof(quint32));
+    return entries;
+}
+
+// Whether the user `who` may write the file open as `handle`, by the rules the system applies: owner, named
+// user, the groups (the file's own and those the ACL names), others.
+bool userMayWriteFile(uid_t who, int handle, const struct stat& file) {
+    if (who == 0 || who == file.st_uid) return true;
+    QList<gid_t> groups;
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[16384];
+    if (::getpwuid_r(who, &entry, buffer, sizeof buffer, &found) == 0 && found) {
+        int n = 64;
+        groups.resize(n);
+        if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &n) < 0) {
+            groups.resize(n);
+            ::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &n);
+        }
+        groups.resize(n);
+    }
+    const std::optional<QList<AclEntry>> acl = aclOf(handle);
+    if (!acl) return (groups.contains(file.st_gid) ? file.st_mode & 020 : file.st_mode & 02) != 0;
+    quint16 mask = 7;
+    for (const AclEntry& e : *acl)
+        if (e.tag == AclMask) mask = e.perm;
+    for (const AclEntry& e : *acl)
+        if (e.tag == AclUser && e.id == who) return (e.perm & mask & 2) != 0;
+    bool member = false;
+    for (const AclEntry& e : *acl) {
+        const bool ofGroup = (e.tag == AclGroupObj && groups.contains(file.st_gid)) ||
+                             (e.tag == AclGroup && groups.contains(gid_t(e.id)));
+        if (!ofGroup) continue;
+        if (e.perm & mask & 2) return true;
+        member = true;
+    }
+    if (member) return false;
+    for (const AclEntry& e : *acl)
+        if (e.tag == AclOther) return (e.perm & 2) != 0;
+    return false;
+}
+
+// The access ACL of a copy of the file open as `from` that cannot have the file's group: nothing for its
+// owning group (the copy's group is another one), and read rights only for those the file lets read: the
+// users and groups its ACL names, its owner and the members of its group by name.
+QByteArray aclWithoutGroup(int from, const struct stat& file) {
+    QList<AclEntry> entries;
+    auto name = [&entries](quint16 tag, quint32 id, quint16 perm) {
+        for (AclEntry& e : entries)
+            if (e.tag == tag && e.id == id) {
+                e.perm |= perm;
+                return;
+            }
+        entries.append({tag, perm, id});
+    };
+    quint16 groupRead = (file.st_mode >> 3) & 4;
+    if (const std::optional<QList<AclEntry>> acl = aclOf(from)) {
+        quint16 mask = 7;
+        for (const AclEntry& e : *acl)
+            if (e.tag == AclMask) mask = e.perm;
+        for (const AclEntry& e : *acl) {
+            if (e.tag == AclUser || e.tag == AclGroup) name(e.tag, e.id, e.perm & mask & 4);
+            if (e.tag == AclGroupObj) groupRead = e.perm & mask & 4;
+        }
+    }
+    if (file.st_uid != ::geteuid()) name(AclUser, quint32(file.st_uid), (file.st_mode >> 6) & 4);
+    name(AclGroup, quint32(file.st_gid), groupRead);
+    quint16 groupClass = 0;
+    for (const AclEntry& e : entries)
+        groupClass |= e.perm;
+    entries.append({AclUserObj, 6, 0});
+    entries.append({AclGroupObj, 0, 0});
+    entries.append({AclMask, groupClass, 0});
+    entries.append({AclOther, quint16(file.st_mode & 04), 0});
+    std::sort(entries.begin(), entries.end(), [](const AclEntry& a, const AclEntry& b) {
+        return a.tag != b.tag ? a.tag < b.tag : a.id < b.id;
+    });
+    QByteArray acl(reinterpret_cast<const char*>(&AclVersion), sizeof AclVersion);
+    for (const AclEntry& e : entries)
+        acl.append(reinterpret_cast<const char*>(&e), sizeof e);
+    return acl;
 }
 
 // Whether the running user may write `name` in `folder`, by the system's own check; a file or folder that no
@@ -304,13 +448,6 @@ bool renameNew(int folder, const QByteArray& from, int toFolder, const QByteArra
     return true;
 }
 
-// A kept version standing at `name` in `folder`: a file, not a link or anything else put there.
-bool keptAt(int folder, const QByteArray& name, bool ownOnly) {
-    struct stat st {};
-    return ::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-           (!ownOnly || st.st_uid == ::geteuid());
-}
-
 // The running user's configuration folder, made private when the writer is the first to need it.
 int openConfigurationFolder() {
     const QString folder = platform::configurationFolder();
@@ -325,22 +462,83 @@ int openConfigurationFolder() {
 }
 
 void removeLeftoversOf(const QString& target) {
-    const QFileInfo file(target);
-    const QString own = copyStem(file.fileName());
-    const QString kept = keptName(file.fileName(), file.fileName());
+    const QString own = copyStem(QFileInfo(target).fileName());
     removeLeftovers(
-        file.path(),
-        [&](const QString& name) {
-            const QString saved = savedFileOfLeftover(name);
-            return saved == own || saved == kept;
-        },
+        QFileInfo(target).path(), [&](const QString& name) { return savedFileOfLeftover(name) == own; },
         LeftoverAgeSecs);
+}
+
+// Removes the running user's copies of the file `name` in `folder` that a cut-off save left: copies of new
+// bytes, kept versions and the copies they were written under, but the kept version under the key `keep`
+// (the way back the file still needs). Where the file system keeps no marks (`keep` is nothing) kept versions
+// stay. Called only while the file is locked, so that no save of it is going on. Other users' copies stay:
+// they are theirs to remove.
+void removeOwnCopies(int folder, const QByteArray& name, const std::optional<QByteArray>& keep) {
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return;
+    DIR* entries = ::fdopendir(listing);
+    if (!entries) {
+        ::close(listing);
+        return;
+    }
+    const QString own = copyStem(QFile::decodeName(name));
+    const QByteArray kept = keptPrefix(name);
+    bool removed = false;
+    while (const dirent* e = ::readdir(entries)) {
+        const QByteArray entry(e->d_name);
+        const QString saved = savedFileOfLeftover(QFile::decodeName(entry));
+        const bool leftover =
+            saved == own || (!saved.isEmpty() && !keyOfKeptName(encoded(saved), kept).isEmpty());
+        if (!leftover) {
+            const QByteArray key = keyOfKeptName(entry, kept);
+            if (key.isEmpty() || !keep || key == *keep) continue;
+        }
+        struct stat st {};
+        if (::fstatat(listing, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (::unlinkat(listing, entry.constData(), 0) == 0) removed = true;
+    }
+    ::closedir(entries);
+    if (removed) syncFolder(folder);
+}
+
+// The kept version `name` in `folder` of the file open as `file`: a regular file of at most `limit` bytes
+// (0: no limit) made by a user who may write the file (`ownOnly`: by the running user), read through the
+// handle that checked it.
+std::optional<KeptVersion> readKept(int folder, const QByteArray& name, const QString& path, int file,
+                                    const struct stat& fileStat, qint64 limit, bool ownOnly) {
+    const int handle =
+        ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (handle < 0) return std::nullopt;
+    struct stat st {};
+    QByteArray bytes;
+    bool ok = ::fstat(handle, &st) == 0 && S_ISREG(st.st_mode) && (limit <= 0 || st.st_size <= limit) &&
+              (ownOnly ? st.st_uid == ::geteuid() : userMayWriteFile(st.st_uid, file, fileStat));
+    if (ok) {
+        bytes.resize(qsizetype(st.st_size));
+        qint64 at = 0;
+        while (ok && at < st.st_size) {
+            const ssize_t n = ::pread(handle, bytes.data() + at, size_t(st.st_size - at), at);
+            if (n < 0 && errno == EINTR) continue;
+            ok = n > 0;
+            if (ok) at += n;
+        }
+    }
+    ::close(handle);
+    if (!ok) return std::nullopt;
+    return KeptVersion{path, userName(st.st_uid), QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec), bytes};
 }
 
 } // namespace
 
 WholeFile::WholeFile(const QString& path, Links links, Access access)
     : path_(path), links_(links), access_(access) {}
+
+void WholeFile::limitOldFile(qint64 bytes, const QString& why) {
+    oldLimit_ = bytes;
+    oldLimitWords_ = why;
+}
 
 WholeFile::~WholeFile() {
     cancel();
@@ -404,18 +602,25 @@ bool WholeFile::open() {
         if (!userMayWrite(folderHandle_, name_.constData(), old, W_OK)) return failWith(errno);
         // The file is locked as it is found under its name; a save that renamed another file into its place
         // meanwhile leaves a file no longer named so, and the one that now is gets locked instead.
-        // Read-only: a program file that is running cannot be opened for writing.
+        // Open for writing, which the save's lock needs; a program file that is running can only be read, and
+        // is then replaced under a lock for reading.
         constexpr int How = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-        fileHandle_ = ::openat(folderHandle_, name_.constData(), O_RDONLY | How);
+        int lock = LOCK_EX;
+        fileHandle_ = ::openat(folderHandle_, name_.constData(), O_RDWR | How);
         if (fileHandle_ < 0 && errno == EACCES)
             fileHandle_ = ::openat(folderHandle_, name_.constData(), O_WRONLY | How);
+        else if (fileHandle_ < 0 && errno == ETXTBSY) {
+            fileHandle_ = ::openat(folderHandle_, name_.constData(), O_RDONLY | How);
+            lock = LOCK_SH;
+        }
         if (fileHandle_ < 0) {
             const int code = errno;
             if ((code == ENOENT || code == ELOOP) && waited.elapsed() < kSaveWaitMs) continue;
             return failWith(code);
         }
-        if (!lockWithin(fileHandle_, LOCK_EX, waited))
-            return fail(vb::ErrPermissionDenied, 0, beingSavedWords());
+        QString refusal;
+        if (!lockWithin(fileHandle_, lock, waited, &refusal))
+            return fail(vb::ErrPermissionDenied, 0, refusal);
         struct stat named {};
         if (::fstat(fileHandle_, &old) == 0 &&
             ::fstatat(folderHandle_, name_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -423,6 +628,13 @@ bool WholeFile::open() {
             break;
         closeHandle(fileHandle_);
         if (waited.elapsed() >= kSaveWaitMs) return fail(vb::ErrPermissionDenied, 0, beingSavedWords());
+    }
+    if (replacing) {
+        // Under the lock no save of the file is going on: what the user's earlier saves of it left goes now,
+        // but the way back the file still needs.
+        const std::optional<QByteArray> mark = markOf(fileHandle_);
+        earlierMark_ = mark.value_or(QByteArray());
+        removeOwnCopies(folderHandle_, name_, mark);
     }
     // A new file, or a name replaced itself, can only come by a new entry in the folder.
     if (!replacing || links_ == Links::ReplaceEntry) {
@@ -442,7 +654,8 @@ bool WholeFile::open() {
 // has the old file's owner, group, mode and ACL; a group or an ACL the user cannot give leaves the file to be
 // written in place (false with no error).
 bool WholeFile::openCopy(const struct stat* old) {
-    removeLeftoversOf(target_);
+    // A new file has no lock to keep another save of it away: only old copies go.
+    if (!old) removeLeftoversOf(target_);
     const bool privateFile = access_ == Access::Private;
     copyHandle_ =
         createCopy(folderHandle_, QFile::decodeName(name_), old || privateFile ? 0600 : 0666, copyName_);
@@ -478,6 +691,11 @@ bool WholeFile::openCopy(const struct stat* old) {
 // Writing the file itself, which keeps its owner, group, mode, ACL and every name. Its old bytes are kept on
 // the disk first, so that a cut-off save leaves a way back.
 bool WholeFile::openInPlace(const struct stat& old, bool folderWritable) {
+    // Its old bytes would be copied whole first: a file far larger than any the program writes there is no
+    // file of its own (and a co-worker could fill the disk with its copy).
+    if (old.st_size > oldLimit_)
+        return fail(vb::ErrPathFileAccess, EFBIG,
+                    oldLimitWords_.isEmpty() ? systemWords(EFBIG) : oldLimitWords_);
     // The old bytes are read through the locked handle, the new ones written through this one.
     inPlaceHandle_ =
         ::openat(folderHandle_, name_.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -492,88 +710,151 @@ bool WholeFile::openInPlace(const struct stat& old, bool folderWritable) {
     return keepOldBytes(old, folderWritable);
 }
 
-// Puts a synced copy of the file's old bytes on the disk under the name keptVersionOf() looks for: beside the
-// file where the user may add it, else in the user's configuration folder. A kept version that stands there
-// already is the way back of an earlier save that was cut off (the file may be a mix since): it stays as it
-// is.
+// Names the kept version `key` on the file (none: names none), and waits for the disk to hold it. A file
+// system that keeps no names gives nothing to wait for.
+bool WholeFile::markFile(const QByteArray& key) {
+    const int done = key.isEmpty()
+                         ? ::fremovexattr(inPlaceHandle_, MarkName)
+                         : ::fsetxattr(inPlaceHandle_, MarkName, key.constData(), size_t(key.size()), 0);
+    if (done != 0 && errno != ENODATA && errno != ENOTSUP && errno != EOPNOTSUPP) return false;
+    return ::fsync(inPlaceHandle_) == 0;
+}
+
+// Puts a synced copy of the file's old bytes on the disk before a byte of the file changes, and names it on
+// the file: beside the file where the user may add it, else in the user's configuration folder. Its name
+// holds a key no one can guess, and a name taken meanwhile by anything else is passed over. Where the file
+// names a copy the user's own earlier save left when it was cut off (the file may be a mix since), that copy
+// stays the way back.
 bool WholeFile::keepOldBytes(const struct stat& old, bool folderWritable) {
-    const QByteArray beside = besideKeptName(name_);
-    const QString inConfiguration = configurationKeptPath(target_);
-    auto use = [this](int folder, const QByteArray& name, const QString& path, bool earlier) {
+    auto use = [this](int folder, const QByteArray& name, const QString& path, int handle, bool earlier) {
         keptFolder_ = folder;
         keptName_ = name;
         keptCopy_ = path;
+        keptHandle_ = handle;
         keptEarlier_ = earlier;
         return true;
     };
-    if (keptAt(folderHandle_, beside, false))
-        return use(::dup(folderHandle_), beside, folderOf(target_) + u'/' + QFile::decodeName(beside), true);
-    if (QFileInfo(inConfiguration).isFile()) {
-        const int configuration = openConfigurationFolder();
-        const QByteArray name = encoded(QFileInfo(inConfiguration).fileName());
-        if (configuration >= 0 && keptAt(configuration, name, true))
-            return use(configuration, name, inConfiguration, true);
-        if (configuration >= 0) ::close(configuration);
+    const QString configurationPath = platform::configurationFolder();
+    if (!earlierMark_.isEmpty()) {
+        const QByteArray name = keptNameFor(name_, earlierMark_);
+        auto ownEarlier = [&](int folder) {
+            const int handle =
+                ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            struct stat st {};
+            if (handle >= 0 && ::fstat(handle, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+                return handle;
+            if (handle >= 0) ::close(handle);
+            return -1;
+        };
+        if (const int handle = ownEarlier(folderHandle_); handle >= 0)
+            return use(::dup(folderHandle_), name, folderOf(target_) + u'/' + QFile::decodeName(name), handle,
+                       true);
+        if (QFileInfo::exists(configurationPath + QFile::decodeName(name))) {
+            const int configuration = openConfigurationFolder();
+            if (const int handle = configuration >= 0 ? ownEarlier(configuration) : -1; handle >= 0)
+                return use(configuration, name, configurationPath + QFile::decodeName(name), handle, true);
+            if (configuration >= 0) ::close(configuration);
+        }
     }
 
-    // Writes the copy in `folder` under `name`; false with errno set.
-    auto keepIn = [&](int folder, const QByteArray& name, bool besideFile) {
+    // Writes the copy in `folder`; false with errno set.
+    QByteArray key, keptName;
+    int keptHandle = -1;
+    auto keepIn = [&](int folder, bool besideFile) {
         QByteArray copy;
-        const int handle = createCopy(folder, QFile::decodeName(name), 0600, copy);
+        const int handle = createCopy(
+            folder, keptStem(QFile::decodeName(name_)) + KeptMark + QString(KeyDigits, u'0'), 0600, copy);
         if (handle < 0) return false;
+        int reader = -1;
         auto drop = [&] {
             const int code = errno;
             ::close(handle);
+            if (reader >= 0) ::close(reader);
             ::unlinkat(folder, copy.constData(), 0);
             errno = code;
             return false;
         };
         if (besideFile) {
             // Those who may read the file may read its old bytes, and no one else: its group if the user can
-            // give it, its ACL if it has one.
-            mode_t mode = old.st_mode & 0666;
-            if (::fchown(handle, uid_t(-1), old.st_gid) != 0) mode &= ~mode_t(070);
-            if (::fchmod(handle, mode) != 0) return drop();
-            if (!copyAcl(fileHandle_, handle) && ::fchmod(handle, mode & 0600) != 0) return drop();
+            // give it, its ACL if it has one. A copy that cannot have the file's group gives its own group
+            // nothing.
+            const mode_t mode = old.st_mode & 0666;
+            if (::fchown(handle, uid_t(-1), old.st_gid) == 0) {
+                if (::fchmod(handle, mode) != 0) return drop();
+                if (!copyAcl(fileHandle_, handle) && ::fchmod(handle, mode & 0600) != 0) return drop();
+            } else {
+                if (::fchmod(handle, mode & 0606) != 0) return drop();
+                const QByteArray acl = aclWithoutGroup(fileHandle_, old);
+                ::fsetxattr(handle, AclName, acl.constData(), size_t(acl.size()), 0);
+            }
         }
         if (!copyBytes(fileHandle_, handle, old.st_size) || ::fsync(handle) != 0) return drop();
-        if (::close(handle) != 0 || !renameNew(folder, copy, folder, name)) {
+        // The bytes a failed save puts back are read through a handle of this very copy.
+        reader = ::openat(folder, copy.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat written {
+        }, read{};
+        if (reader < 0 || ::fstat(handle, &written) != 0 || ::fstat(reader, &read) != 0 ||
+            written.st_ino != read.st_ino || written.st_dev != read.st_dev) {
+            if (reader >= 0) errno = EAGAIN;
+            return drop();
+        }
+        if (::close(handle) != 0) {
             const int code = errno;
+            ::close(reader);
             ::unlinkat(folder, copy.constData(), 0);
             errno = code;
             return false;
         }
+        for (int attempt = 0;; ++attempt) {
+            key = randomKey();
+            keptName = keptNameFor(name_, key);
+            if (renameNew(folder, copy, folder, keptName)) break;
+            if (errno != EEXIST || attempt >= 20) {
+                const int code = errno;
+                ::close(reader);
+                ::unlinkat(folder, copy.constData(), 0);
+                errno = code;
+                return false;
+            }
+        }
         syncFolder(folder);
+        keptHandle = reader;
         return true;
     };
+    bool kept = false;
     if (folderWritable) {
-        if (keepIn(folderHandle_, beside, true))
-            return use(::dup(folderHandle_), beside, folderOf(target_) + u'/' + QFile::decodeName(beside),
-                       false);
-        // Only a folder that refuses the copy sends it elsewhere; a full disk ends the save here.
-        const int code = errno;
-        if (code != EACCES && code != EPERM && code != EROFS) return failWith(code);
+        if (keepIn(folderHandle_, true)) {
+            kept = use(::dup(folderHandle_), keptName, folderOf(target_) + u'/' + QFile::decodeName(keptName),
+                       keptHandle, false);
+        } else {
+            // Only a folder that refuses the copy sends it elsewhere; a full disk ends the save here.
+            const int code = errno;
+            if (code != EACCES && code != EPERM && code != EROFS) return failWith(code);
+        }
     }
-    const int configuration = openConfigurationFolder();
-    if (configuration < 0) return failWith(EACCES);
-    const QByteArray name = encoded(QFileInfo(inConfiguration).fileName());
-    if (!keepIn(configuration, name, false)) {
-        const int code = errno;
-        ::close(configuration);
-        return failWith(code);
+    if (!kept) {
+        const int configuration = openConfigurationFolder();
+        if (configuration < 0) return failWith(EACCES);
+        if (!keepIn(configuration, false)) {
+            const int code = errno;
+            ::close(configuration);
+            return failWith(code);
+        }
+        use(configuration, keptName, configurationPath + QFile::decodeName(keptName), keptHandle, false);
     }
-    return use(configuration, name, inConfiguration, false);
+    // The file names its copy before its first byte changes.
+    if (!markFile(key)) return failWith(errno);
+    return true;
 }
 
-// Writes the kept old bytes back over the file and cuts it to their length. True when the file holds them.
+// Writes the kept old bytes back over the file, from the copy's own handle, and cuts it to their length.
+// True when the file holds them.
 bool WholeFile::putBack() {
     if (!changed_) return true;
-    const int kept = ::openat(keptFolder_, keptName_.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (kept < 0) return false;
     struct stat st {};
-    const bool ok = ::fstat(kept, &st) == 0 && copyBytes(kept, inPlaceHandle_, st.st_size) &&
+    const bool ok = keptHandle_ >= 0 && ::fstat(keptHandle_, &st) == 0 &&
+                    copyBytes(keptHandle_, inPlaceHandle_, st.st_size) &&
                     ::ftruncate(inPlaceHandle_, st.st_size) == 0 && ::fsync(inPlaceHandle_) == 0;
-    ::close(kept);
     if (ok) changed_ = false;
     return ok;
 }
@@ -583,16 +864,22 @@ void WholeFile::dropKeptVersion() {
     if (keptFolder_ < 0) return;
     if (::unlinkat(keptFolder_, keptName_.constData(), 0) == 0) syncFolder(keptFolder_);
     closeHandle(keptFolder_);
+    closeHandle(keptHandle_);
     keptName_.clear();
 }
 
-// A file replaced whole has no use for the kept version of an earlier save that was cut off.
+// A file saved whole has no use for the kept version the user's earlier cut-off save of it left; another
+// user's is passed over (the file no longer names it). The rest of what such saves left went at open().
 void WholeFile::dropEarlierKeptVersions() {
-    const QByteArray beside = besideKeptName(name_);
-    if (keptAt(folderHandle_, beside, false) && ::unlinkat(folderHandle_, beside.constData(), 0) == 0)
+    if (earlierMark_.isEmpty()) return;
+    const QByteArray name = keptNameFor(name_, earlierMark_);
+    struct stat st {};
+    if (::fstatat(folderHandle_, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid() && ::unlinkat(folderHandle_, name.constData(), 0) == 0)
         syncFolder(folderHandle_);
-    if (const QString inConfiguration = ownKeptInConfiguration(target_); !inConfiguration.isEmpty())
-        ::unlink(encoded(inConfiguration).constData());
+    const QByteArray inConfiguration = encoded(platform::configurationFolder() + QFile::decodeName(name));
+    if (::lstat(inConfiguration.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+        ::unlink(inConfiguration.constData());
 }
 
 bool WholeFile::flushPiece() {
@@ -638,6 +925,8 @@ bool WholeFile::commit() {
     if (!finish()) return false;
     if (inPlace_) {
         inPlace_ = false;
+        // The file is whole: it names no way back any more, whatever copies stand about.
+        if (::fremovexattr(inPlaceHandle_, MarkName) == 0) ::fsync(inPlaceHandle_);
         dropKeptVersion();
         dropEarlierKeptVersions();
         keptCopy_.clear();
@@ -657,9 +946,13 @@ bool WholeFile::commit() {
 void WholeFile::cancel() {
     if (inPlace_) {
         inPlace_ = false;
+        const bool touched = changed_;
         oldFileKept_ = putBack();
-        // A way back the file still needs stays where it is; one that an earlier cut-off save left stays too.
-        if (oldFileKept_ && !keptEarlier_) {
+        // A way back the file still needs stays where it is, named by the file: this save's copy when the old
+        // bytes could not be put back, an earlier cut-off save's while the file is still as that save left
+        // it.
+        if (oldFileKept_ && !(keptEarlier_ && !touched)) {
+            markFile(keptEarlier_ ? QByteArray() : earlierMark_);
             dropKeptVersion();
             keptCopy_.clear();
         }
@@ -677,8 +970,10 @@ void WholeFile::release() {
     closeHandle(fileHandle_);
     closeHandle(folderHandle_);
     closeHandle(keptFolder_);
+    closeHandle(keptHandle_);
     keptName_.clear();
     keptEarlier_ = false;
+    earlierMark_.clear();
     buffer_.clear();
     finished_ = false;
     changed_ = false;
@@ -690,8 +985,8 @@ void writeBytes(const QString& path, const QByteArray& bytes, WholeFile::Access 
     if (!file.open() || !file.write(bytes) || !file.commit()) throw file.error();
 }
 
-void copyFile(const QString& source, const QString& target) {
-    ReadHandle in(source, 0, Lock::Shared);
+void copyFile(const QString& source, const QString& target, qint64 limit) {
+    ReadHandle in(source, limit, Lock::Shared);
     WholeFile out(target);
     if (!out.open()) throw out.error();
     QByteArray piece(PieceSize, Qt::Uninitialized);
@@ -742,14 +1037,59 @@ void removeLeftovers(const QString& folder, const std::function<bool(const QStri
     }
 }
 
-QString keptVersionOf(const QString& path) {
+std::optional<KeptVersion> keptVersionOf(const ReadHandle& file, const QString& path, qint64 limit) {
     Place place;
-    if (!locate(path, true, place)) return {};
-    const QByteArray beside = besideKeptName(place.name);
-    const bool found = keptAt(place.folder, beside, false);
+    if (!locate(path, true, place)) return std::nullopt;
+    std::optional<KeptVersion> found;
+    struct stat st {
+    }, named{};
+    // Only the file the handle holds, as it stands under its name.
+    if (::fstat(file.handle(), &st) == 0 &&
+        ::fstatat(place.folder, place.name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == st.st_dev && named.st_ino == st.st_ino) {
+        const std::optional<QByteArray> mark = markOf(file.handle());
+        removeOwnCopies(place.folder, place.name, mark);
+        const QString folder = folderOf(place.path) + u'/';
+        if (mark && !mark->isEmpty()) {
+            const QByteArray name = keptNameFor(place.name, *mark);
+            found = readKept(place.folder, name, folder + QFile::decodeName(name), file.handle(), st, limit,
+                             false);
+            const QString inConfiguration = platform::configurationFolder() + QFile::decodeName(name);
+            if (!found && QFileInfo::exists(inConfiguration)) {
+                const int configuration = openConfigurationFolder();
+                if (configuration >= 0) {
+                    found = readKept(configuration, name, inConfiguration, file.handle(), st, limit, true);
+                    ::close(configuration);
+                }
+            }
+        } else if (!mark) {
+            // A file system that keeps no marks: the newest kept version beside the file that a user who may
+            // write it made.
+            const int listing = ::openat(place.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
+            if (!entries && listing >= 0) ::close(listing);
+            while (const dirent* e = entries ? ::readdir(entries) : nullptr) {
+                const QByteArray entry(e->d_name);
+                if (keyOfKeptName(entry, keptPrefix(place.name)).isEmpty()) continue;
+                std::optional<KeptVersion> kept = readKept(
+                    place.folder, entry, folder + QFile::decodeName(entry), file.handle(), st, limit, false);
+                if (kept && (!found || kept->made > found->made)) found = std::move(kept);
+            }
+            if (entries) ::closedir(entries);
+        }
+    }
     ::close(place.folder);
-    if (found) return folderOf(place.path) + u'/' + QFile::decodeName(beside);
-    return ownKeptInConfiguration(place.path);
+    return found;
+}
+
+QString keptVersionOf(const QString& path) {
+    try {
+        const ReadHandle file(path, 0, Lock::Shared);
+        const std::optional<KeptVersion> kept = keptVersionOf(file, path, 0);
+        return kept ? kept->path : QString();
+    } catch (const vb::Error&) {
+        return {};
+    }
 }
 
 } // namespace textfile

@@ -2,6 +2,7 @@
 
 #include "companions/maintenance/vdlcopy.h"
 
+#include "clientfile/format.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "platform/textfile.h"
@@ -188,10 +189,14 @@ void VdlCopy::Command1_Click() {
         // The copy takes the place of this year's file only when it is complete.
         QString notPutBack;
         try {
-            if (ok) textfile::copyFile(source, target);
+            // No client file is larger: a larger one would only fill the disk.
+            if (ok) textfile::copyFile(source, target, clientfile::FileLimit);
         } catch (const vb::Error& e) {
             ok = false;
-            notPutBack = textfile::notPutBack(target, e);
+            notPutBack = e.number() == vb::ErrOutOfMemory
+                             ? QStringLiteral("The file ") + source +
+                                   QStringLiteral(" is larger than a client file can be (4 MB).")
+                             : textfile::notPutBack(target, e);
         }
         if (!ok) {
             vb::MsgBox(QStringLiteral("Unable to copy files") +

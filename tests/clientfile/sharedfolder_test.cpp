@@ -17,12 +17,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -161,9 +166,13 @@ TEST_F(SharedCases, ASaveCutOffByTheSystemIsToldAtTheNextOpenWhichOffersTheEarli
                   kept + u'.');
     EXPECT_EQ(readFile(kept), earlier);
 
+    // The question names who saved and when the earlier version was kept.
+    const QDateTime made = QFileInfo(kept).lastModified();
     const QString told =
         QStringLiteral("The last save of the file ") + path(QStringLiteral("case.vdl")) +
-        QStringLiteral(" did not finish: the file may hold parts of two cases.") + Cr + Cr +
+        QStringLiteral(", by root on ") + QLocale::c().toString(made, QStringLiteral("M/d/yyyy")) +
+        QStringLiteral(" at ") + QLocale::c().toString(made, QStringLiteral("h:mm AP")) +
+        QStringLiteral(", did not finish: the file may hold parts of two cases.") + Cr + Cr +
         QStringLiteral("Its earlier version was kept.  Do you want to open the earlier version?") + Cr + Cr +
         QStringLiteral("Yes opens the earlier version, No opens the file as it is now.");
     // Cancel: nothing is opened.
@@ -228,6 +237,119 @@ TEST_F(SharedCases, ASaveWhileAnotherProgramSavesTheFileIsRefusedAndSaysWhy) {
                                                  "another user."))});
     EXPECT_EQ(other.finish(), 0);
     EXPECT_EQ(readFile(path(QStringLiteral("busy.vdl"))), theirs);
+}
+
+TEST_F(SharedCases, AnOpenDuringAnotherProgramsSaveWaitsForItToEndAndAsksNothing) {
+    start();
+    fillCase(QStringLiteral("Earlier"), QString());
+    save(QStringLiteral("held.vdl"));
+    // A second name: the other program's save writes the file in place, its way back beside it.
+    ASSERT_EQ(::link(QFile::encodeName(path(QStringLiteral("held.vdl"))).constData(),
+                     QFile::encodeName(path(QStringLiteral("held copy.vdl"))).constData()),
+              0);
+    fillCase(QStringLiteral("Later"), QString());
+    const QByteArray later = save(QStringLiteral("later.vdl"));
+    HeldSave other(path(QStringLiteral("held.vdl")), later, false);
+    ASSERT_TRUE(other.holding());
+    ASSERT_EQ(
+        QDir(home()).entryList({QStringLiteral("held.vdl.vdlkept-*")}, QDir::Files | QDir::Hidden).size(), 1);
+
+    f1().Text1->setText(QStringLiteral("On screen"));
+    std::thread ends([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.finish();
+    });
+    dialogs.messages.clear();
+    open(QStringLiteral("held.vdl"));
+    ends.join();
+    const QString told = dialogs.texts().join(u'|');
+    EXPECT_FALSE(told.contains(QStringLiteral("did not finish"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("cannot be opened"))) << told.toStdString();
+    EXPECT_EQ(f1().Text1->Text(), QStringLiteral("Later"));
+    EXPECT_EQ(QDir(home()).entryList({QStringLiteral("held.vdl.*")}, QDir::Files | QDir::Hidden),
+              QStringList());
+}
+
+TEST_F(SharedCases, ASaveHeldUpByAProgramReadingTheFileSaysSoAndAnOpenIsNotHeldUp) {
+    start();
+    fillCase(QStringLiteral("Theirs"), QString());
+    const QByteArray theirs = save(QStringLiteral("read.vdl"));
+    // Another program reads the file and holds it with a lock for reading.
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t reader = startChild(
+        [&] {
+            const int handle =
+                ::open(QFile::encodeName(path(QStringLiteral("read.vdl"))).constData(), O_RDONLY);
+            struct flock lock {};
+            lock.l_type = F_RDLCK;
+            lock.l_whence = SEEK_SET;
+            char b = 1;
+            if (handle < 0 || ::fcntl(handle, F_SETLK, &lock) != 0 || ::write(ready[1], &b, 1) != 1 ||
+                ::read(go[0], &b, 1) != 1)
+                return 1;
+            return 0;
+        },
+        false);
+    ::close(ready[1]);
+    ::close(go[0]);
+    char b = 0;
+    ASSERT_EQ(::read(ready[0], &b, 1), 1);
+    ::close(ready[0]);
+
+    f1().Text1->setText(QStringLiteral("Mine"));
+    dialogs.messages.clear();
+    dialogs.answers = {vb::vbYes};
+    save(QStringLiteral("read.vdl"));
+    EXPECT_EQ(dialogs.texts().last(),
+              QStringLiteral("The file has not been saved: It is in use by another program") + Cr + Cr +
+                  QStringLiteral("The file ") + path(QStringLiteral("read.vdl")) +
+                  QStringLiteral(" has not been changed."));
+    EXPECT_EQ(readFile(path(QStringLiteral("read.vdl"))), theirs);
+    QElapsedTimer clock;
+    clock.start();
+    dialogs.messages.clear();
+    open(QStringLiteral("read.vdl"));
+    EXPECT_LT(clock.elapsed(), textfile::kSaveWaitMs / 2);
+    EXPECT_FALSE(dialogs.texts().join(u'|').contains(QStringLiteral("cannot be opened")));
+    EXPECT_EQ(f1().Text1->Text(), QStringLiteral("Theirs"));
+    [[maybe_unused]] const ssize_t told = ::write(go[1], &b, 1);
+    ::close(go[1]);
+    EXPECT_EQ(waitChild(reader), 0);
+}
+
+TEST_F(SharedCases, AFileFarLargerThanAnyCaseIsNotCopiedBeforeASaveInPlace) {
+    start();
+    const QString huge = path(QStringLiteral("huge.vdl"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("QUSK16\r\n");
+        ASSERT_TRUE(f.resize(2LL << 30)); // sparse: quick to make
+    }
+    // A second name: the save would write the file in place, after a copy of its old bytes.
+    ASSERT_EQ(::link(QFile::encodeName(huge).constData(),
+                     QFile::encodeName(path(QStringLiteral("huge copy.vdl"))).constData()),
+              0);
+    const QStringList before = QDir(home()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList configuration =
+        QDir(f1().userp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    f1().Text1->setText(QStringLiteral("Mine"));
+    dialogs.messages.clear();
+    dialogs.answers = {vb::vbYes};
+    QElapsedTimer clock;
+    clock.start();
+    dialogs.fileNames.push_back(huge);
+    f1().Command11->press();
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(dialogs.texts().last(),
+              QStringLiteral("The file has not been saved: It is larger than a client file can be (4 MB)") +
+                  Cr + Cr + QStringLiteral("The file ") + huge + QStringLiteral(" has not been changed."));
+    EXPECT_EQ(QFileInfo(huge).size(), 2LL << 30);
+    EXPECT_EQ(QDir(home()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(QDir(f1().userp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              configuration);
 }
 
 TEST_F(SharedCases, APipeADeviceOrAHugeFileInPlaceOfAClientFileIsRefusedAtOnce) {

@@ -6,6 +6,7 @@
 #include "tests/support/harness.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidgetItem>
 #include <QTest>
@@ -68,6 +69,28 @@ TEST_F(Copier, AReplaceTheDiskRefusesKeepsThisYearsFileAndSaysSo) {
     EXPECT_TRUE(ended);
     EXPECT_EQ(readFile(to + QStringLiteral("/b.vdl")), thisYear);
     EXPECT_EQ(QDir(to).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("b.vdl")});
+}
+
+TEST_F(Copier, ASourceLargerThanAnyClientFileIsRefusedAtOnceAndNothingIsWritten) {
+    const QString from = folder(QStringLiteral("2015 Vendrel")), to = folder(QStringLiteral("cases"));
+    {
+        QFile f(from + QStringLiteral("/huge.vdl"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("QUSK16\r\n");
+        ASSERT_TRUE(f.resize(2LL << 30)); // sparse: quick to make
+    }
+    VdlCopy window(programFolder(), from, to);
+    bool ended = false;
+    window.quit = [&] { ended = true; };
+    QElapsedTimer clock;
+    clock.start();
+    window.Command1->press();
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("Unable to copy files\r\n\r\nThe file ") + from +
+                          QStringLiteral("/huge.vdl is larger than a client file can be (4 MB).")});
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(QDir(to).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(Copier, TheSameFolderOnBothSidesCopiesNothing) {

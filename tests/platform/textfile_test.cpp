@@ -232,21 +232,29 @@ TEST_F(TextFile, ASaveRemovesTheCopiesAnEarlierCutOffSaveOfTheSameFileLeft) {
                                   QFileDevice::FileModificationTime));
     };
     leftover("case.vdl.vdlsave-Ab12Cd", 3600);
-    leftover("case.vdl.vdlsave-Zz9yWw", 5);     // a save of another program may still be writing it
+    // Young, but no save of the file can be going on while this one holds it locked.
+    leftover("case.vdl.vdlsave-Zz9yWw", 5);
     leftover("other.vdl.vdlsave-Ab12Cd", 3600); // another file's
     leftover("case.vdl.Backup", 3600);          // the user's own files
     leftover("case.vdl.copy01", 3600);
     leftover("case.vdl.old", 3600);
     ASSERT_TRUE(QFile::link(path("case.vdl.vdlsave-Ab12Cd"), path("case.vdl.vdlsave-LnK123")));
+    write(path("case.vdl"), "old");
     textfile::writeBytes(path("case.vdl"), "new");
     EXPECT_EQ(
         QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
         (QStringList{QStringLiteral("case.vdl"), QStringLiteral("case.vdl.Backup"),
                      QStringLiteral("case.vdl.copy01"), QStringLiteral("case.vdl.old"),
-                     QStringLiteral("case.vdl.vdlsave-LnK123"), QStringLiteral("case.vdl.vdlsave-Zz9yWw"),
-                     QStringLiteral("other.vdl.vdlsave-Ab12Cd")}));
+                     QStringLiteral("case.vdl.vdlsave-LnK123"), QStringLiteral("other.vdl.vdlsave-Ab12Cd")}));
     EXPECT_EQ(read(path("case.vdl")), QByteArray("new"));
     EXPECT_EQ(read(path("case.vdl.Backup")), QByteArray("a whole copy"));
+
+    // A new file has no lock to keep another program's save of it away: a young copy may be that save's.
+    leftover("new.vdl.vdlsave-Ab12Cd", 3600);
+    leftover("new.vdl.vdlsave-Zz9yWw", 5);
+    textfile::writeBytes(path("new.vdl"), "new");
+    EXPECT_FALSE(QFile::exists(path("new.vdl.vdlsave-Ab12Cd")));
+    EXPECT_TRUE(QFile::exists(path("new.vdl.vdlsave-Zz9yWw")));
 }
 
 // ---- The writer acts as the user who runs the program

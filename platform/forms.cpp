@@ -1046,9 +1046,9 @@ void Form::setBackColor(const QColor& color) {
 }
 
 void Form::Show() {
-    if (!isActiveWindow()) Activation::rules().requested(this);
     show();
     raise();
+    Activation::rules().requested(this);
     activateWindow();
 }
 
@@ -1117,7 +1117,7 @@ void Form::runAfterActivate() {
 }
 
 void Form::afterActivate(std::function<void()> action) {
-    if (isActiveWindow()) {
+    if (activeForProgram_) {
         action();
         return;
     }

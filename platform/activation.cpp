@@ -13,6 +13,7 @@
 #include <xcb/xcbext.h>
 
 #include <sys/uio.h>
+#include <typeinfo>
 
 namespace vb {
 
@@ -45,6 +46,26 @@ bool onX() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+// The window of the program that has the keyboard. On an X display that is the X server's input focus, which a
+// window manager that refuses to give an activation back keeps where it put it while the platform may already
+// report the activation asked for; elsewhere the platform's active window.
+Form* keyboardWindow() {
+    if (onX()) {
+        if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection()) {
+            xcb_connection_t* c = x11->connection();
+            xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+            if (reply) {
+                const xcb_window_t focus = reply->focus;
+                free(reply);
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->isVisible() && top->internalWinId() == focus) return dynamic_cast<Form*>(top);
+                return nullptr;
+            }
+        }
+    }
+    return dynamic_cast<Form*>(QApplication::activeWindow());
+}
+
 // How long after a box has gone an activation that no input explains is taken for the window manager's own
 // choice. It is long, for a loaded machine's window manager is slow to choose; the user's input ends it at
 // once, and the user's move needs input.
@@ -74,6 +95,7 @@ class Activation::DisplayPresses : public QAbstractNativeEventFilter {
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
         const auto* e = static_cast<const xcb_ge_generic_event_t*>(message);
+        if (getenv("ACTDBG") && ((e->response_type & 0x7f) == XCB_FOCUS_IN || (e->response_type & 0x7f) == XCB_FOCUS_OUT)) { auto* f = (const xcb_focus_in_event_t*)message; fprintf(stderr, "X %s %x mode %d detail %d\n", (e->response_type & 0x7f) == XCB_FOCUS_IN ? "FocusIn" : "FocusOut", f->event, f->mode, f->detail); }
         if ((e->response_type & 0x7f) != XCB_GE_GENERIC || e->extension != opcode_) return false;
         if (e->event_type != RawKeyPress && e->event_type != RawButtonPress) return false;
         // The event's X time follows its type and device in the event's fixed part.
@@ -148,7 +170,7 @@ Activation::Activation() {
 Activation::~Activation() = default;
 
 void Activation::enter(Form* w, bool fromActivationEvent) {
-    if (getenv("ACTDBG")) fprintf(stderr, "enter %s from %s ev=%d vis=%d\n", w?qPrintable(w->objectName()+w->metaObject()->className()):"-", active_?active_->metaObject()->className():"-", fromActivationEvent, w?w->isVisible():0);
+    if (getenv("ACTDBG")) fprintf(stderr, "enter %s from %s ev=%d vis=%d\n", w?typeid(*w).name():"-", active_?typeid(*active_).name():"-", fromActivationEvent, w?w->isVisible():0);
     if (!w || w == active_ || !w->isVisible()) return;
     const QPointer<Form> left = active_;
     active_ = w;
@@ -180,21 +202,22 @@ bool Activation::userInputSinceBox() const {
 }
 
 void Activation::requested(Form* w) {
-    if (getenv("ACTDBG")) fprintf(stderr, "requested %s\n", w->metaObject()->className());
+    if (getenv("ACTDBG")) fprintf(stderr, "requested %s\n", typeid(*w).name());
     // A window shown behind a box of the program stays behind it: the box keeps the activation.
     if (boxUp_ && programDialogUp()) return;
     // The program's own move: what a box left open is settled, the window enters the record now, and no
     // activation of another window that the user did not cause stands against it while its own is on its way.
     endBox();
     pressSinceRequest_ = false;
-    granted_ = false;
     askedAgain_ = 0;
     enter(w, false);
-    if (active_ != w || w->isActiveWindow()) {
+    if (active_ != w) {
         requested_ = nullptr;
         askAgain_.stop();
         return;
     }
+    // Asked for even when it seems to have the keyboard: a window shown again may still hold the input focus
+    // it had before it was hidden, which the window manager is about to move.
     requested_ = w;
     askAgain_.start();
 }
@@ -204,7 +227,7 @@ void Activation::askAgain() {
     // Hidden again, another window entered the record, the user went on elsewhere, or a box of the window's
     // own came over it: nothing more to ask.
     if (!w || !w->isVisible() || active_ != w || pressSinceRequest_ || programDialogUp() ||
-        w->isActiveWindow() || ++askedAgain_ > AskAgainTimes) {
+        keyboardWindow() == w || ++askedAgain_ > AskAgainTimes) {
         requested_ = nullptr;
         return;
     }
@@ -213,11 +236,14 @@ void Activation::askAgain() {
 }
 
 void Activation::activated(Form* w) {
-    if (getenv("ACTDBG")) fprintf(stderr, "activated %s req=%s below=%s cand=%s\n", w->metaObject()->className(), requested_?requested_->metaObject()->className():"-", below_?below_->metaObject()->className():"-", candidate_?candidate_->metaObject()->className():"-");
+    if (getenv("ACTDBG")) fprintf(stderr, "activated %s req=%s below=%s cand=%s\n", typeid(*w).name(), requested_?typeid(*requested_).name():"-", below_?typeid(*below_).name():"-", candidate_?typeid(*candidate_).name():"-");
     if (boxUp_ && programDialogUp()) return; // under a box, which keeps the keyboard
+    // The platform may report an activation that the window system did not carry out (a tool window told it
+    // is active along with its owner, the window a box belonged to after the box): only the window that has
+    // the keyboard is activated.
+    if (keyboardWindow() != w) return;
     if (w == requested_) {
         // Asked for until it holds: a window manager may take back an activation that it granted.
-        granted_ = true;
         enter(w, true);
         return;
     }
@@ -242,9 +268,10 @@ void Activation::activated(Form* w) {
         // the activation again after it was sent back, which it refuses so: the record follows the keyboard.
         endBox();
     }
-    if (requested_ && !granted_ && requested_->isVisible() && !pressSinceRequest_) {
-        // An activation of the time before the program showed a window, reported late: the window shown is
-        // what the user has in front of them.
+    if (requested_ && requested_->isVisible() && !pressSinceRequest_) {
+        // An activation that no input of the user caused while the window the program showed has not held the
+        // keyboard yet: one of the time before, reported or carried out late. The window shown is what the
+        // user has in front of them.
         requested_->activateWindow();
         return;
     }
@@ -252,7 +279,7 @@ void Activation::activated(Form* w) {
 }
 
 void Activation::deactivated(Form* w) {
-    if (getenv("ACTDBG")) fprintf(stderr, "deactivated %s dlg=%d\n", w->metaObject()->className(), programDialogUp());
+    if (getenv("ACTDBG")) fprintf(stderr, "deactivated %s dlg=%d\n", typeid(*w).name(), programDialogUp());
     if (programDialogUp()) {
         // The program's own box took the keyboard: the window below stays the active one.
         if (w == requested_) {
@@ -281,7 +308,7 @@ void Activation::deactivated(Form* w) {
 }
 
 void Activation::hidden(Form* w) {
-    if (getenv("ACTDBG")) fprintf(stderr, "hidden %s\n", w->metaObject()->className());
+    if (getenv("ACTDBG")) fprintf(stderr, "hidden %s\n", typeid(*w).name());
     if (requested_ == w) {
         requested_ = nullptr; // a request that can no longer come true
         askAgain_.stop();
@@ -294,7 +321,7 @@ void Activation::hidden(Form* w) {
         // With the window below gone, the activation where it is now stands.
         endBox();
         if (w == active_) leave();
-        if (auto* k = dynamic_cast<Form*>(QApplication::activeWindow()); k && k != w) enter(k, false);
+        if (Form* k = keyboardWindow(); k && k != w) enter(k, false);
         return;
     }
     if (w == active_) leave();
@@ -307,7 +334,7 @@ void Activation::sendBack() {
     causeWait_.stop();
     if (!below_ || !below_->isVisible()) {
         endBox();
-        if (candidate && candidate->isActiveWindow()) enter(candidate, false);
+        if (candidate && keyboardWindow() == candidate) enter(candidate, false);
         return;
     }
     sentBack_ = true;
@@ -319,7 +346,8 @@ void Activation::sendBack() {
 
 void Activation::checkGranted() {
     if (!sentBack_ || !below_) return;
-    if (below_->isActiveWindow()) {
+    Form* keyboard = keyboardWindow();
+    if (keyboard == below_) {
         sentBack_ = false;
         return;
     }
@@ -330,19 +358,18 @@ void Activation::checkGranted() {
         return;
     }
     // Refused: the window with the keyboard is the one the user types into, and so the active one.
-    auto* keyboard = dynamic_cast<Form*>(QApplication::activeWindow());
     endBox();
     if (keyboard) enter(keyboard, false);
 }
 
 void Activation::userInputInto(Form* w, bool click) {
-    if (getenv("ACTDBG")) fprintf(stderr, "input into %s click=%d\n", w->metaObject()->className(), click);
+    if (getenv("ACTDBG")) fprintf(stderr, "input into %s click=%d\n", typeid(*w).name(), click);
     pressSinceRequest_ = true;
     if (!boxUp_) pressSinceBox_ = true;
     if (w == active_) {
         // The user goes on where they were: no later activation is the window manager's to send back.
         if (afterBox() && !boxUp_) endBox();
-        if (click && !w->isActiveWindow()) w->activateWindow();
+        if (click && keyboardWindow() != w) w->activateWindow();
         return;
     }
     // The user's move: the window enters the record before the click or key is handled, and has the keyboard
@@ -351,10 +378,11 @@ void Activation::userInputInto(Form* w, bool click) {
     requested_ = nullptr;
     askAgain_.stop();
     enter(w, false);
-    if (active_ == w && !w->isActiveWindow()) w->activateWindow();
+    if (active_ == w && keyboardWindow() != w) w->activateWindow();
 }
 
 void Activation::userPressedSomewhere(unsigned long xTime) {
+    if (getenv("ACTDBG")) fprintf(stderr, "raw press %lu boxWentAfter %lu boxUp %d\n", xTime, boxWentAfterXTime_, boxUp_);
     if (boxUp_ || (boxWentAfterXTime_ && xTime <= boxWentAfterXTime_)) return; // the press that answered a box
     pressSinceRequest_ = true;
     if (!afterBox()) return;

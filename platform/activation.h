@@ -115,7 +115,6 @@ class Activation : public QObject {
     QPointer<Form> requested_;
     int askedAgain_ = 0;
     bool pressSinceRequest_ = false;
-    bool granted_ = false; // its activation came once
     QTimer askAgain_;
     // The X time of the last press the program saw through its windows.
     unsigned long lastSeenPressXTime_ = 0;

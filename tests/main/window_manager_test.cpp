@@ -53,11 +53,14 @@ class WindowManager : public Form1Test {
     }
 
     vb::Form& showWindow(int n) {
-        vb::Form& w = forms().window(n);
-        w.Show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w)) << "window " << n;
+        // A window that closes itself on losing the activation may be gone: it is watched, never held.
+        QPointer<vb::Form> w = &forms().window(n);
+        w->Show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w || (w->windowHandle() && w->windowHandle()->isActive()); }))
+            << "window " << n;
         settle();
-        return w;
+        EXPECT_TRUE(w) << "window " << n << " stays";
+        return forms().window(n);
     }
 
     // A case with figures: both parents earn wages.
@@ -322,7 +325,7 @@ QPointer<Form26> answerToolWindowsMessage(Forms& forms, Form1& f, ScriptedDialog
 // Whether the program counts as active exactly the window that has the keyboard.
 void expectOneActiveWindow() {
     EXPECT_NE(vb::Activation::rules().active(), nullptr);
-    EXPECT_EQ(static_cast<QWidget*>(vb::Activation::rules().active()), QApplication::activeWindow());
+    EXPECT_EQ(static_cast<QWidget*>(vb::Activation::rules().active()), keyboardWindow());
 }
 
 // Counts the activations the window system reports for a window.

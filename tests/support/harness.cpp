@@ -248,7 +248,20 @@ void userClickTitleBar(QWidget* window) {
     const QRect frame = window->frameGeometry();
     const int titleHeight = window->geometry().top() - frame.top();
     QProcess::execute(QStringLiteral("xdotool"),
-                      {QStringLiteral("mousemove"), QString::number(frame.center().x()),
+                      {QStringLiteral("mousemove"), QString::number(frame.left() + frame.width() / 4),
                        QString::number(frame.top() + std::max(1, titleHeight / 2)), QStringLiteral("click"),
                        QStringLiteral("1")});
+}
+
+QWidget* keyboardWindow() {
+    if (!onXDisplay()) return QApplication::activeWindow();
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    if (!xdotool.waitForFinished(5000)) return nullptr;
+    bool ok = false;
+    const WId focus = QString::fromLatin1(xdotool.readAllStandardOutput()).trimmed().toULongLong(&ok);
+    if (!ok) return nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->internalWinId() == focus) return top;
+    return nullptr;
 }

@@ -9,6 +9,10 @@ class QWidget;
 // the X server's own keys (xdotool), offscreen the focused widget's keys.
 void userType(const QString& text);
 
-// A click of the user's left mouse button on the middle of a window's title bar (X display only: offscreen
+// A click of the user's left mouse button on a window's title bar, a quarter of the way along it (X display only: offscreen
 // windows have no title bar).
 void userClickTitleBar(QWidget* window);
+
+// The top-level window that has the keyboard: on an X display the X server's input focus (which a window
+// manager may keep elsewhere than the platform reports), offscreen the active window.
+QWidget* keyboardWindow();

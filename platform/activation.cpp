@@ -13,7 +13,6 @@
 #include <xcb/xcbext.h>
 
 #include <sys/uio.h>
-#include <typeinfo>
 
 namespace vb {
 
@@ -66,6 +65,43 @@ Form* keyboardWindow() {
     return dynamic_cast<Form*>(QApplication::activeWindow());
 }
 
+// Asks the window system to give the window the keyboard. On an X display the request names the user as its
+// source: the program asks again only for a window the user has in front of them (one it showed, or the one
+// the user was in when a box came), and a window manager weighs an application's request against the time of
+// the user's last input, which it may take for a later move of the user's and refuse.
+void askFor(Form* w) {
+    if (!w) return;
+    auto* x11 = onX() ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c || !w->windowHandle()) {
+        w->activateWindow();
+        return;
+    }
+    static const xcb_atom_t activeWindow = [c] {
+        const char name[] = "_NET_ACTIVE_WINDOW";
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+        free(reply);
+        return atom;
+    }();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (activeWindow == XCB_ATOM_NONE || !screen) {
+        w->activateWindow();
+        return;
+    }
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(w->winId());
+    event.type = activeWindow;
+    event.data.data32[0] = 2; // source: the user's own request
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
 // How long after a box has gone an activation that no input explains is taken for the window manager's own
 // choice. It is long, for a loaded machine's window manager is slow to choose; the user's input ends it at
 // once, and the user's move needs input.
@@ -95,7 +131,6 @@ class Activation::DisplayPresses : public QAbstractNativeEventFilter {
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
         const auto* e = static_cast<const xcb_ge_generic_event_t*>(message);
-        if (getenv("ACTDBG") && ((e->response_type & 0x7f) == XCB_FOCUS_IN || (e->response_type & 0x7f) == XCB_FOCUS_OUT)) { auto* f = (const xcb_focus_in_event_t*)message; fprintf(stderr, "X %s %x mode %d detail %d\n", (e->response_type & 0x7f) == XCB_FOCUS_IN ? "FocusIn" : "FocusOut", f->event, f->mode, f->detail); }
         if ((e->response_type & 0x7f) != XCB_GE_GENERIC || e->extension != opcode_) return false;
         if (e->event_type != RawKeyPress && e->event_type != RawButtonPress) return false;
         // The event's X time follows its type and device in the event's fixed part.
@@ -170,7 +205,6 @@ Activation::Activation() {
 Activation::~Activation() = default;
 
 void Activation::enter(Form* w, bool fromActivationEvent) {
-    if (getenv("ACTDBG")) fprintf(stderr, "enter %s from %s ev=%d vis=%d\n", w?typeid(*w).name():"-", active_?typeid(*active_).name():"-", fromActivationEvent, w?w->isVisible():0);
     if (!w || w == active_ || !w->isVisible()) return;
     const QPointer<Form> left = active_;
     active_ = w;
@@ -202,7 +236,6 @@ bool Activation::userInputSinceBox() const {
 }
 
 void Activation::requested(Form* w) {
-    if (getenv("ACTDBG")) fprintf(stderr, "requested %s\n", typeid(*w).name());
     // A window shown behind a box of the program stays behind it: the box keeps the activation.
     if (boxUp_ && programDialogUp()) return;
     // The program's own move: what a box left open is settled, the window enters the record now, and no
@@ -231,12 +264,11 @@ void Activation::askAgain() {
         requested_ = nullptr;
         return;
     }
-    w->activateWindow();
+    askFor(w);
     askAgain_.start();
 }
 
 void Activation::activated(Form* w) {
-    if (getenv("ACTDBG")) fprintf(stderr, "activated %s req=%s below=%s cand=%s\n", typeid(*w).name(), requested_?typeid(*requested_).name():"-", below_?typeid(*below_).name():"-", candidate_?typeid(*candidate_).name():"-");
     if (boxUp_ && programDialogUp()) return; // under a box, which keeps the keyboard
     // The platform may report an activation that the window system did not carry out (a tool window told it
     // is active along with its owner, the window a box belonged to after the box): only the window that has
@@ -272,14 +304,13 @@ void Activation::activated(Form* w) {
         // An activation that no input of the user caused while the window the program showed has not held the
         // keyboard yet: one of the time before, reported or carried out late. The window shown is what the
         // user has in front of them.
-        requested_->activateWindow();
+        askFor(requested_);
         return;
     }
     enter(w, true);
 }
 
 void Activation::deactivated(Form* w) {
-    if (getenv("ACTDBG")) fprintf(stderr, "deactivated %s dlg=%d\n", typeid(*w).name(), programDialogUp());
     if (programDialogUp()) {
         // The program's own box took the keyboard: the window below stays the active one.
         if (w == requested_) {
@@ -308,7 +339,6 @@ void Activation::deactivated(Form* w) {
 }
 
 void Activation::hidden(Form* w) {
-    if (getenv("ACTDBG")) fprintf(stderr, "hidden %s\n", typeid(*w).name());
     if (requested_ == w) {
         requested_ = nullptr; // a request that can no longer come true
         askAgain_.stop();
@@ -328,7 +358,6 @@ void Activation::hidden(Form* w) {
 }
 
 void Activation::sendBack() {
-    if (getenv("ACTDBG")) fprintf(stderr, "sendBack\n");
     const QPointer<Form> candidate = candidate_;
     candidate_ = nullptr;
     causeWait_.stop();
@@ -340,7 +369,7 @@ void Activation::sendBack() {
     sentBack_ = true;
     sentBackOnce_ = true;
     sendBackTries_ = 0;
-    below_->activateWindow();
+    askFor(below_);
     grantCheck_.start();
 }
 
@@ -353,7 +382,7 @@ void Activation::checkGranted() {
     }
     if (++sendBackTries_ <= 1) {
         // Asked once more: a busy window manager may carry out the first asking late.
-        below_->activateWindow();
+        askFor(below_);
         grantCheck_.start();
         return;
     }
@@ -363,13 +392,12 @@ void Activation::checkGranted() {
 }
 
 void Activation::userInputInto(Form* w, bool click) {
-    if (getenv("ACTDBG")) fprintf(stderr, "input into %s click=%d\n", typeid(*w).name(), click);
     pressSinceRequest_ = true;
     if (!boxUp_) pressSinceBox_ = true;
     if (w == active_) {
         // The user goes on where they were: no later activation is the window manager's to send back.
         if (afterBox() && !boxUp_) endBox();
-        if (click && keyboardWindow() != w) w->activateWindow();
+        if (click && keyboardWindow() != w) askFor(w);
         return;
     }
     // The user's move: the window enters the record before the click or key is handled, and has the keyboard
@@ -378,11 +406,10 @@ void Activation::userInputInto(Form* w, bool click) {
     requested_ = nullptr;
     askAgain_.stop();
     enter(w, false);
-    if (active_ == w && keyboardWindow() != w) w->activateWindow();
+    if (active_ == w && keyboardWindow() != w) askFor(w);
 }
 
 void Activation::userPressedSomewhere(unsigned long xTime) {
-    if (getenv("ACTDBG")) fprintf(stderr, "raw press %lu boxWentAfter %lu boxUp %d\n", xTime, boxWentAfterXTime_, boxUp_);
     if (boxUp_ || (boxWentAfterXTime_ && xTime <= boxWentAfterXTime_)) return; // the press that answered a box
     pressSinceRequest_ = true;
     if (!afterBox()) return;

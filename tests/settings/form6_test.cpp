@@ -406,8 +406,8 @@ TEST_F(ContentList, EveryTopicReachesItsTarget) {
         // Asked again where a window manager still busy with the windows just hidden passes a request over.
         auto activate = [](vb::Form& w, const std::function<void()>& ask) {
             return QTest::qWaitFor([&] {
-                if (!w.isActiveWindow()) ask();
-                return QTest::qWaitForWindowActive(&w, 500);
+                if (QApplication::activeWindow() != &w) ask();
+                return QTest::qWaitFor([&] { return QApplication::activeWindow() == &w; }, 500);
             });
         };
         ASSERT_TRUE(activate(f1, [&] { f1.Show(); }));

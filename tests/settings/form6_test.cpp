@@ -412,7 +412,7 @@ TEST_F(ContentList, EveryTopicReachesItsTarget) {
         };
         ASSERT_TRUE(activate(f1, [&] { f1.Show(); }));
         // The user turns to the list and double-clicks the topic.
-        ASSERT_TRUE(activate(f6, [&] { f6.activateWindow(); }));
+        ASSERT_TRUE(activate(f6, [&] { userClick(f6.Label1); }));
         ASSERT_EQ(f1.List1->ListIndex(), 0);
         pressed.clear();
         launcher.started.clear();

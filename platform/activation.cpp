@@ -205,11 +205,12 @@ Activation::Activation() {
 Activation::~Activation() = default;
 
 void Activation::enter(Form* w, bool fromActivationEvent) {
-    if (!w || w == active_ || !w->isVisible()) return;
+    const auto shown = [this](Form* f) { return f->isVisible() || f == showing_; };
+    if (!w || w == active_ || !shown(w)) return;
     const QPointer<Form> left = active_;
     active_ = w;
     if (left) left->runDeactivate();
-    if (active_ != w || !w->isVisible()) return; // the window left moved the program elsewhere
+    if (active_ != w || !shown(w)) return; // the window left moved the program elsewhere
     if (!w->activeForProgram_) w->runActivate();
     if (!fromActivationEvent && active_ == w) w->runAfterActivate();
 }
@@ -243,7 +244,9 @@ void Activation::requested(Form* w) {
     endBox();
     pressSinceRequest_ = false;
     askedAgain_ = 0;
+    showing_ = w;
     enter(w, false);
+    showing_ = nullptr;
     if (active_ != w) {
         requested_ = nullptr;
         askAgain_.stop();

@@ -4,9 +4,9 @@
 // one window has run Activate without Deactivate.
 //
 // The record changes when
-// - the program shows a window (it asks the window system for the activation and asks again while it has not
-//   come; the window enters the record when it comes, or after the first asking again at the latest: a window
-//   the program put in front of the user is the one the user works in) or hides the active one;
+// - the program shows a window (it enters the record as it is shown: a window the program put in front of the
+//   user is the one the user works in; the window system is asked for its activation, and asked again while
+//   the window has not the keyboard) or hides the active one;
 // - the user clicks or types into another window of the program: that window enters the record before the click
 //   or key is handled, so a click keeps the focus it gives;
 // - the user moves to another window through the window manager (a title bar, a task bar, a keyboard switch):
@@ -22,7 +22,12 @@
 // reaches a window of the program, and on an X display every button or key press of the display, title bars
 // and other windows' included, which the X server reports to the program apart from the windows it is aimed
 // at. An activation that no such input explains waits a moment for a click that the window system reports
-// after the activation it caused; a click that comes later still is the user's all the same.
+// after the activation it caused; a click that comes later still is the user's all the same. While a window
+// the program has just shown has not held the keyboard yet, an activation of another window that no input
+// explains is one of the time before, reported or carried out late, and the window shown is asked for again.
+//
+// Only the window that has the keyboard is activated: the platform may report an activation the window system
+// did not carry out (on an X display the X server's input focus decides).
 //
 // Forms report their events here (platform/forms.cpp); nothing else calls it.
 
@@ -42,7 +47,7 @@ class Activation : public QObject {
     // The one set of rules for all the program's windows.
     static Activation& rules();
 
-    // The program shows the window and asks for its activation (Form::Show).
+    // The program shows the window and asks for its activation (Form::Show), just before the window maps.
     void requested(Form* w);
     // The window system's activation events, before the window itself handles them.
     void activated(Form* w);
@@ -113,6 +118,7 @@ class Activation : public QObject {
     QTimer grantCheck_;
     // The window the program showed, while its activation has not come.
     QPointer<Form> requested_;
+    QPointer<Form> showing_; // being shown: it enters the record just before it maps
     int askedAgain_ = 0;
     bool pressSinceRequest_ = false;
     QTimer askAgain_;

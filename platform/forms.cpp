@@ -1046,9 +1046,11 @@ void Form::setBackColor(const QColor& color) {
 }
 
 void Form::Show() {
+    // The window enters the record before it maps: its Activate places it where the window manager then
+    // shows it, rather than moving it while the window manager places it.
+    Activation::rules().requested(this);
     show();
     raise();
-    Activation::rules().requested(this);
     activateWindow();
 }
 

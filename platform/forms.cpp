@@ -1046,7 +1046,9 @@ void Form::setBackColor(const QColor& color) {
 }
 
 void Form::Show() {
-    if (!isActiveWindow()) Activation::rules().requested(this);
+    // The window enters the record before it maps: its Activate places it where the window manager then
+    // shows it, rather than moving it while the window manager places it.
+    Activation::rules().requested(this);
     show();
     raise();
     activateWindow();
@@ -1117,7 +1119,7 @@ void Form::runAfterActivate() {
 }
 
 void Form::afterActivate(std::function<void()> action) {
-    if (isActiveWindow()) {
+    if (activeForProgram_) {
         action();
         return;
     }

@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
 # Runs a test program on a private X display with a window manager, as a user's desktop runs the program: an
-# Xvfb server on a free display number that takes local connections only, openbox managing its windows, and
-# the program on Qt's X platform. Both are ended when the program ends; its exit status is the script's.
-# Usage: on_x_display.sh PROGRAM [ARGUMENTS...]
+# Xvfb server on a free display number that takes local connections only, a window manager (openbox unless
+# another is named) managing its windows, and the program on Qt's X platform. Both are ended when the program
+# ends; its exit status is the script's.
+# Usage: on_x_display.sh [--wm openbox|xfwm4] PROGRAM [ARGUMENTS...]
 set -u
+
+manager=openbox
+if [ "${1:-}" = "--wm" ]; then
+    manager=${2:-}
+    shift 2
+fi
+case "$manager" in
+    openbox|xfwm4) ;;
+    *) echo "on_x_display: unknown window manager '$manager'" >&2; exit 2 ;;
+esac
 
 work=$(mktemp -d)
 server="" wm=""
@@ -19,7 +30,7 @@ trap "exit 143" TERM INT
 # Waits until FILE exists and is not empty, while PID runs; tells with LOG what did not start.
 wait_for() {
     local file=$1 pid=$2 what=$3 log=$4
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         [ -s "$file" ] && return 0
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.05
@@ -39,8 +50,24 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 
 # The window manager's settings and log stay with this run, away from the user's home.
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
-openbox --sm-disable --startup "sh -c 'echo up > $work/managed'" >"$work/openbox.log" 2>&1 &
-wm=$!
-wait_for "$work/managed" "$wm" "openbox on $DISPLAY" "$work/openbox.log"
+case "$manager" in
+openbox)
+    openbox --sm-disable --startup "sh -c 'echo up > $work/managed'" >"$work/wm.log" 2>&1 &
+    wm=$!
+    ;;
+xfwm4)
+    # xfwm4 says nothing when it is up; it then names its check window on the root window, as a window manager
+    # of this standard does.
+    dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >"$work/wm.log" 2>&1 &
+    wm=$!
+    (
+        for _ in $(seq 400); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && { echo up >"$work/managed"; exit; }
+            sleep 0.05
+        done
+    ) &
+    ;;
+esac
+wait_for "$work/managed" "$wm" "$manager on $DISPLAY" "$work/wm.log"
 
 QT_QPA_PLATFORM=xcb "$@"

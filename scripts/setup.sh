@@ -3,13 +3,14 @@
 set -euo pipefail
 packages=(cmake g++ ninja-build qt6-base-dev libfontconfig-dev libgtest-dev libgmock-dev libbenchmark-dev
           pkg-config clang libclang-rt-14-dev libreoffice-writer-nogui poppler-utils fonts-liberation2
-          fonts-crosextra-carlito dpkg-dev desktop-file-utils shared-mime-info acl)
+          fonts-crosextra-carlito dpkg-dev desktop-file-utils shared-mime-info acl libxcb1-dev)
 missing=()
 # The word-processor bridge's tests run the shells a choice may name, and compare the default RTF program with
 # the desktop's own query.
 packages+=(dash zsh xdg-utils)
-# The windows' tests also run on a private X display with a window manager (scripts/on_x_display.sh).
-packages+=(qt6-qpa-plugins xvfb openbox xdotool)
+# The windows' tests also run on a private X display under two window managers (scripts/on_x_display.sh);
+# xfwm4 keeps its settings on a session bus of its own, and xprop tells when it is up.
+packages+=(qt6-qpa-plugins xvfb openbox xfwm4 dbus-bin x11-utils xdotool)
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done

@@ -1,11 +1,13 @@
 #include "settings/form17.h"
 
+
 #include "caseinfo/form10.h"
 #include "caseinfo/form21.h"
 #include "documents/affidavit/form2.h"
 #include "documents/form5.h"
 #include "adjustments/form7.h"
 #include "main/form1.h"
+#include "platform/activation.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
@@ -219,11 +221,11 @@ void Form17::startup(Forms& forms) {
 
 void Form17::Form_Deactivate() {
     if (asking_ || isUnloaded()) return;
-    // Switching to any other window closes this one. A message box of the program keeps it open: the switch
-    // is judged once the activation has settled.
+    // Switching to any other window closes this one, once the switch has settled (a window it opens itself
+    // may hand the activation straight back).
     QPointer<Form17> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (!self || self->isUnloaded() || self->asking_ || self->isActiveWindow()) return;
+        if (!self || self->isUnloaded() || self->asking_ || vb::Activation::rules().active() == self) return;
         if (QApplication::activeModalWidget()) return;
         if (!self->isVisible()) return;
         self->closeWindow();

@@ -132,9 +132,8 @@ TEST_F(Employers, TypedEntriesSurviveTheIncomeNoticeAndReactivationButNotTheOthe
 
     // Moving to another of the program's windows and back keeps them too.
     forms().Form1().Show();
-    forms().Form1().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&forms().Form1()));
-    f.activateWindow();
+    f.Show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     EXPECT_EQ(boxes(), typed);
 

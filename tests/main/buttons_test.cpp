@@ -130,14 +130,18 @@ TEST_F(Buttons, ButtonsOpenTheirWindows) {
 
     f.Command21->press();
     EXPECT_TRUE(forms().isVisible(12));
+    // Placed right of the main window's edge, then over the main window by its own activation, which runs as
+    // it is shown.
     EXPECT_EQ(forms().Form12().Top(), f.Top());
-    EXPECT_EQ(forms().Form12().Left(), f.Left() + 3360);
+    EXPECT_EQ(forms().Form12().Left(), f.Left());
 
+    // Each window opened becomes the active one; the spousal support window closes once it is left.
     f.Command9->press();
+    EXPECT_TRUE(forms().isVisible(26));
     f.Command27->press();
+    EXPECT_TRUE(forms().isVisible(9));
     f.Command23->press();
-    for (int n : {26, 9, 7})
-        EXPECT_TRUE(forms().isVisible(n)) << n;
+    EXPECT_TRUE(forms().isVisible(7));
     f.Command5->press();
     EXPECT_TRUE(f.isVisible());
 

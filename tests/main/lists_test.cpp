@@ -204,7 +204,7 @@ TEST_F(ChoiceLists, SplitCustodyLocksTheChildrenAndSharedCare) {
         } else {
             forms().Form19().Hide();
         }
-        f.activateWindow();
+        f.Show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
         f.split = c.split; // after the split window's activation, which turns split custody on
         f.List1->setListIndex(0);

@@ -23,6 +23,11 @@
 #include "tools/form26.h"
 #include "tools/form27.h"
 #include "tools/form9.h"
+#include "platform/activation.h"
+#include "tests/support/userinput.h"
+
+#include <QDialog>
+#include <QPointer>
 
 #include <functional>
 #include <map>
@@ -48,11 +53,14 @@ class WindowManager : public Form1Test {
     }
 
     vb::Form& showWindow(int n) {
-        vb::Form& w = forms().window(n);
-        w.Show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w)) << "window " << n;
+        // A window that closes itself on losing the activation may be gone: it is watched, never held.
+        QPointer<vb::Form> w = &forms().window(n);
+        w->Show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w || (w->windowHandle() && w->windowHandle()->isActive()); }))
+            << "window " << n;
         settle();
-        return w;
+        EXPECT_TRUE(w) << "window " << n << " stays";
+        return forms().window(n);
     }
 
     // A case with figures: both parents earn wages.
@@ -270,7 +278,7 @@ TEST_F(WindowManager, AClickIntoTheMainWindowRightAfterAToolWindowsMessageIsTheU
     QTest::keyClicks(focused(), QStringLiteral("789"));
     QTest::qWait(300);
     EXPECT_EQ(QApplication::activeWindow(), &f);
-    EXPECT_EQ(focused(), f.Text36->widget());
+    EXPECT_EQ(focused(), f.Text36->widget()) << (focused() ? focused()->objectName().toStdString() : "none");
     EXPECT_EQ(f.Text36->Text(), QStringLiteral("789"));
     EXPECT_FALSE(tool.isVisible()) << "the spousal support window closes when the user leaves it";
 }
@@ -291,6 +299,226 @@ TEST_F(WindowManager, StartOverFromTheClientFilesPanelShowsTheWelcomeText) {
     EXPECT_TRUE(f.Label39->Visible());
     EXPECT_TRUE(f.Label32->Visible());
     EXPECT_EQ(f.List1->ListIndex(), 0);
+}
+
+// The spousal support window beside the main window, its help message up and answered with Enter as the user
+// does; returns once the message has gone. The tool window closes itself when it is left.
+QPointer<Form26> answerToolWindowsMessage(Forms& forms, Form1& f, ScriptedDialogs& dialogs,
+                                          QWidget* windowManagersPick = nullptr) {
+    f.List1->setListIndex(3); // the other income, below the tool window's place
+    QCoreApplication::processEvents();
+    f.Command9->press();
+    QPointer<Form26> tool = &forms.Form26();
+    EXPECT_TRUE(waitUntilActiveForGood(tool));
+    tool->Move(f.Left() + f.Width(), f.Top()); // beside the main window, as the user may put it
+    QTest::qWait(50);
+    vb::setDialogBackend(nullptr);
+    if (windowManagersPick)
+        closeDialogWhenUp(windowManagersPick);
+    else
+        answerDialogWithEnter();
+    userClick(tool->Command3);
+    vb::setDialogBackend(&dialogs);
+    return tool;
+}
+
+// Whether the program counts as active exactly the window that has the keyboard.
+void expectOneActiveWindow() {
+    EXPECT_NE(vb::Activation::rules().active(), nullptr);
+    EXPECT_EQ(static_cast<QWidget*>(vb::Activation::rules().active()), keyboardWindow());
+}
+
+// Counts the activations the window system reports for a window.
+class ActivationsOf : public QObject {
+  public:
+    explicit ActivationsOf(QWidget* w) : w_(w) { w->installEventFilter(this); }
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == w_ && e->type() == QEvent::WindowActivate) ++count;
+        return false;
+    }
+
+  private:
+    QPointer<QWidget> w_;
+};
+
+TEST_F(WindowManager, AfterAToolWindowsMessageTheUsersClickAtAnyMomentMovesAndTheFigureLandsWhereTheKeyboardIs) {
+    // The click into the main window's box comes right after the Enter, a moment later, later still, or not
+    // at all; then the user types a figure.
+    for (const int clickAfterMs : {0, 20, 60, 300, -1}) {
+        SCOPED_TRACE("click after " + std::to_string(clickAfterMs) + " ms");
+        Form1& f = open();
+        const QPointer<Form26> tool = answerToolWindowsMessage(forms(), f, dialogs);
+        if (clickAfterMs >= 0) {
+            QTest::qWait(clickAfterMs);
+            userClick(f.Text36);
+        } else {
+            QTest::qWait(600);
+        }
+        userType(QStringLiteral("789"));
+        QTest::qWait(400);
+        expectOneActiveWindow();
+        if (clickAfterMs >= 0) {
+            EXPECT_EQ(vb::Activation::rules().active(), &f);
+            EXPECT_EQ(focused(), f.Text36->widget());
+            EXPECT_EQ(f.Text36->Text(), QStringLiteral("789"));
+            EXPECT_FALSE(tool && tool->isVisible()) << "the spousal support window closes when the user leaves it";
+        } else if (vb::Activation::rules().active() == &f) {
+            // A window manager that keeps the keyboard on the main window: the tool window was left.
+            EXPECT_FALSE(tool && tool->isVisible());
+        } else {
+            EXPECT_EQ(vb::Activation::rules().active(), tool.data());
+            EXPECT_EQ(f.Text36->Text(), QString()) << "the figure stays out of the window the user did not go to";
+        }
+    }
+}
+
+TEST_F(WindowManager, AMoveThroughTheTitleBarAfterAMessageIsNeverUndone) {
+    if (!onXDisplay()) GTEST_SKIP() << "offscreen windows have no title bar";
+    Form1& f = open();
+    const QPointer<Form26> tool = answerToolWindowsMessage(forms(), f, dialogs);
+    QTest::qWait(50);
+    userClickTitleBar(&f);
+    QTest::qWait(800);
+    expectOneActiveWindow();
+    EXPECT_EQ(vb::Activation::rules().active(), &f);
+    EXPECT_FALSE(tool && tool->isVisible()) << "the window left is not brought back";
+}
+
+// Offscreen the test plays the window manager: it hands the activation to the main window as the box goes.
+class WindowManagersChoice : public WindowManager {
+  protected:
+    void SetUp() override {
+        WindowManager::SetUp();
+        if (onXDisplay()) GTEST_SKIP() << "the window manager on the display makes its own choices";
+    }
+};
+
+TEST_F(WindowManagersChoice, IsSentBackWhenNoClickFollows) {
+    Form1& f = open();
+    const QPointer<Form26> tool = answerToolWindowsMessage(forms(), f, dialogs, &f);
+    QTest::qWait(600);
+    ASSERT_TRUE(tool);
+    EXPECT_TRUE(tool->isVisible());
+    EXPECT_EQ(vb::Activation::rules().active(), tool.data());
+    expectOneActiveWindow();
+}
+
+TEST_F(WindowManagersChoice, WaitsForAClickReportedAfterIt) {
+    // The click that caused the activation comes 60 ms after it: the window the user left never comes back
+    // to the front in between, and the click keeps its focus.
+    Form1& f = open();
+    std::unique_ptr<ActivationsOf> toolActivations;
+    QPointer<Form26> tool;
+    f.List1->setListIndex(3);
+    f.Command9->press();
+    tool = &forms().Form26();
+    ASSERT_TRUE(waitUntilActiveForGood(tool));
+    vb::setDialogBackend(nullptr);
+    closeDialogWhenUp(&f);
+    userClick(tool->Command3);
+    vb::setDialogBackend(&dialogs);
+    toolActivations = std::make_unique<ActivationsOf>(tool);
+    QTest::qWait(60);
+    userClick(f.Text36);
+    userType(QStringLiteral("45"));
+    QTest::qWait(300);
+    EXPECT_EQ(toolActivations->count, 0);
+    EXPECT_EQ(vb::Activation::rules().active(), &f);
+    EXPECT_EQ(f.Text36->Text(), QStringLiteral("45"));
+    expectOneActiveWindow();
+}
+
+TEST_F(WindowManagersChoice, AClickLaterStillIsTheUsersAfterTheSendBack) {
+    Form1& f = open();
+    const QPointer<Form26> tool = answerToolWindowsMessage(forms(), f, dialogs, &f);
+    QTest::qWait(vb::Activation::CauseFollowsWithinMs + 150);
+    ASSERT_EQ(QApplication::activeWindow(), tool.data()) << "sent back";
+    userClick(f.Text36);
+    userType(QStringLiteral("12"));
+    QTest::qWait(300);
+    EXPECT_EQ(vb::Activation::rules().active(), &f);
+    EXPECT_EQ(focused(), f.Text36->widget());
+    EXPECT_EQ(f.Text36->Text(), QStringLiteral("12"));
+    EXPECT_FALSE(tool && tool->isVisible());
+    expectOneActiveWindow();
+}
+
+TEST_F(WindowManagersChoice, ThatTheWindowManagerKeepsHasTheRecordFollowTheKeyboard) {
+    // A window manager that refuses the send-back: each activation of the tool window is taken back to the
+    // main window at once.
+    Form1& f = open();
+    class Refuses : public QObject {
+      public:
+        QPointer<QWidget> keep, refused;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (o == refused && e->type() == QEvent::WindowActivate && keep)
+                QTimer::singleShot(0, keep, [k = keep] { k->activateWindow(); });
+            return false;
+        }
+    } refuses;
+    f.List1->setListIndex(3);
+    f.Command9->press();
+    const QPointer<Form26> tool = &forms().Form26();
+    ASSERT_TRUE(waitUntilActiveForGood(tool));
+    vb::setDialogBackend(nullptr);
+    whenDialogIsUp([&](QDialog* dialog) {
+        refuses.keep = &f;
+        refuses.refused = tool;
+        tool->installEventFilter(&refuses);
+        dialog->reject();
+        f.activateWindow();
+    });
+    userClick(tool->Command3);
+    vb::setDialogBackend(&dialogs);
+    QTest::qWait(5 * vb::Activation::GrantWithinMs + vb::Activation::CauseFollowsWithinMs);
+    EXPECT_EQ(vb::Activation::rules().active(), &f);
+    expectOneActiveWindow();
+    EXPECT_FALSE(tool && tool->isVisible()) << "the window left ran its Deactivate";
+    EXPECT_EQ(focused(), f.List1->widget()) << "the main window ran its Activate";
+}
+
+TEST_F(WindowManagersChoice, AWindowShownIsAskedForAgainAndActiveMeanwhile) {
+    // Another program's window holds the keyboard and the window manager gives the overrides window the
+    // keyboard only at the third asking.
+    Form1& f = open();
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another program"));
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    Form11& w = forms().Form11();
+    class Refuses : public QObject {
+      public:
+        QPointer<QWidget> keep, refused;
+        int times = 2;
+        bool activeForProgramMeanwhile = false;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (o == refused && e->type() == QEvent::WindowActivate && times > 0) {
+                --times;
+                QTimer::singleShot(0, keep, [this] {
+                    keep->activateWindow();
+                    QTimer::singleShot(vb::Activation::GrantWithinMs + 50, keep, [this] {
+                        activeForProgramMeanwhile |= vb::Activation::rules().active() == refused.data();
+                    });
+                });
+            }
+            return false;
+        }
+    } refuses;
+    refuses.keep = &other;
+    refuses.refused = &w;
+    w.installEventFilter(&refuses);
+    w.Show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refuses.times == 0; }, 5000));
+    EXPECT_TRUE(waitUntilActiveForGood(&w));
+    EXPECT_TRUE(refuses.activeForProgramMeanwhile);
+    EXPECT_EQ(vb::Activation::rules().active(), &w);
+    expectOneActiveWindow();
+    EXPECT_TRUE(w.isVisible());
+    (void)f;
 }
 
 } // namespace

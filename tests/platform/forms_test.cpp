@@ -289,7 +289,11 @@ TEST(Windows, TheProgramsDialogsAreNoMoveToAnotherWindow) {
     // just after.
     enum Pick { None, BeforeItIsBack, JustAfter };
     for (const auto& [what, show] : Dialogs) {
+        // On an X display the window manager makes its own picks; a pick played by the test is a request of the
+        // program's, which a window manager that weighs requests against the user's input may leave undone
+        // while the platform reports it done.
         for (const Pick pick : {None, BeforeItIsBack, JustAfter}) {
+            if (pick != None && onXDisplay()) continue;
             SCOPED_TRACE(std::string(what) + (pick == BeforeItIsBack ? ", the window manager picks the other"
                                               : pick == JustAfter
                                                   ? ", the window manager picks the other just after"
@@ -349,8 +353,9 @@ TEST(Windows, AWindowShownAndHiddenBeforeItsActivationAsksForNothingLater) {
     });
     vb::MsgBox(QStringLiteral("Saved."));
     EXPECT_TRUE(QTest::qWaitForWindowActive(&w.a));
-    // The window manager's pick just after the box has gone is sent back as ever.
-    w.b.activateWindow();
+    // The window manager's pick just after the box has gone is sent back as ever (played offscreen only, as
+    // above).
+    if (!onXDisplay()) w.b.activateWindow();
     EXPECT_TRUE(waitUntilActiveForGood(&w.a));
     type("42");
     EXPECT_EQ(w.a.box->Text(), QStringLiteral("42"));

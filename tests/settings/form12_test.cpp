@@ -5,6 +5,8 @@
 #include "tests/support/harness.h"
 
 #include <QFontMetrics>
+#include <QApplication>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -33,6 +35,22 @@ TEST_F(AboutBox, ShowsTheFirmTheFoldersAndTheHistory) {
     EXPECT_FALSE(forms().isVisible(12));
 }
 
+// Opened right after start-up, while the main window's own activation is still on its way: that late
+// activation is no move of the user's, and the about box stays up and active.
+TEST_F(AboutBox, OpensRightAfterStartUpAndStays) {
+    start();
+    Form1& f1 = form1();
+    f1.show();
+    f1.activateWindow(); // reported after the about box is shown
+    f1.Command21->press();
+    QPointer<Form12> about = &forms().Form12();
+    EXPECT_TRUE(waitUntilActiveForGood(about.data()));
+    QTest::qWait(300);
+    ASSERT_TRUE(about);
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), about.data());
+}
+
 // The two web links show their whole address whatever its length: side by side when both fit before the
 // pictures on the right, else the second below the first, each inside the information panel and clear of
 // the pictures, the folder lines and each other.
@@ -50,8 +68,11 @@ TEST_F(AboutBox, BothWebLinksShowTheirWholeAddress) {
         writeFile(configFolder() + "vendrel.ini", QByteArray("[Web]\r\nMainHost=") + address + "\r\n");
         start();
         form1().Command21->press();
-        Form12& about = forms().Form12();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+        // The about box unloads itself when it loses the activation: held so that its end shows.
+        QPointer<Form12> held = &forms().Form12();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(held.data()));
+        ASSERT_TRUE(held) << "the about box stays up when it opens right after start-up";
+        Form12& about = *held;
         const QRect panel = about.Label1->geometry().adjusted(1, 1, -1, -1);
         for (const vb::Label* link : {about.Label4, about.Label5}) {
             SCOPED_TRACE(link->Name.toStdString());
@@ -74,6 +95,7 @@ TEST_F(AboutBox, BothWebLinksShowTheirWholeAddress) {
             EXPECT_GE(about.Label5->geometry().top(), about.Label4->geometry().bottom());
             EXPECT_EQ(about.Label5->Left(), about.Label4->Left());
         }
+        ASSERT_TRUE(held);
         about.Command1->press();
     }
 }

@@ -406,13 +406,13 @@ TEST_F(ContentList, EveryTopicReachesItsTarget) {
         // Asked again where a window manager still busy with the windows just hidden passes a request over.
         auto activate = [](vb::Form& w, const std::function<void()>& ask) {
             return QTest::qWaitFor([&] {
-                if (!w.isActiveWindow()) ask();
-                return QTest::qWaitForWindowActive(&w, 500);
+                if (QApplication::activeWindow() != &w) ask();
+                return QTest::qWaitFor([&] { return QApplication::activeWindow() == &w; }, 500);
             });
         };
         ASSERT_TRUE(activate(f1, [&] { f1.Show(); }));
         // The user turns to the list and double-clicks the topic.
-        ASSERT_TRUE(activate(f6, [&] { f6.activateWindow(); }));
+        ASSERT_TRUE(activate(f6, [&] { userClick(f6.Label1); }));
         ASSERT_EQ(f1.List1->ListIndex(), 0);
         pressed.clear();
         launcher.started.clear();

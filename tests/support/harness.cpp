@@ -1,4 +1,5 @@
 #include "tests/support/harness.h"
+#include "tests/support/userinput.h"
 
 #include "main/form1.h"
 #include "platform/clock.h"
@@ -230,4 +231,37 @@ void userClick(QWidget* widget, std::optional<QPoint> at) {
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, local));
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return click.seen; }, 5000)) << "the click came through";
+}
+
+void userType(const QString& text) {
+    if (onXDisplay()) {
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                      QStringLiteral("20"), text});
+        QCoreApplication::processEvents();
+        return;
+    }
+    QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    if (to) QTest::keyClicks(to, text);
+}
+
+void userClickTitleBar(QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const int titleHeight = window->geometry().top() - frame.top();
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QString::number(frame.left() + frame.width() / 4),
+                       QString::number(frame.top() + std::max(1, titleHeight / 2)), QStringLiteral("click"),
+                       QStringLiteral("1")});
+}
+
+QWidget* keyboardWindow() {
+    if (!onXDisplay()) return QApplication::activeWindow();
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    if (!xdotool.waitForFinished(5000)) return nullptr;
+    bool ok = false;
+    const WId focus = QString::fromLatin1(xdotool.readAllStandardOutput()).trimmed().toULongLong(&ok);
+    if (!ok) return nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->internalWinId() == focus) return top;
+    return nullptr;
 }

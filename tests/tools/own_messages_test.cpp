@@ -8,6 +8,7 @@
 #include "tools/form26.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <functional>
 
@@ -33,19 +34,23 @@ TEST_F(OwnMessages, KeepTheToolWindowOnScreen) {
     started();
     for (const auto& c : cases) {
         for (const bool windowManagersPick : {false, true}) {
+            // On an X display the window manager makes its own pick; one played by the test is a request of the
+            // program's, which a window manager may weigh differently.
+            if (windowManagersPick && onXDisplay()) continue;
             SCOPED_TRACE(std::string(c.what) +
                          (windowManagersPick ? ", activation handed to the main window" : ""));
             c.open(forms());
-            vb::Form& w = forms().window(c.window);
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+            // The tool windows close themselves when they are left: watched, never held.
+            QPointer<vb::Form> w = &forms().window(c.window);
+            ASSERT_TRUE(waitUntilActiveForGood(w));
             vb::setDialogBackend(nullptr);
             closeDialogWhenUp(windowManagersPick ? &form1() : nullptr);
             c.message(forms());
             vb::setDialogBackend(&dialogs);
             QTest::qWait(20);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &w; }, 2000));
-            ASSERT_TRUE(forms().isLoaded(c.window));
-            EXPECT_TRUE(w.isVisible());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w.data(); }, 2000));
+            ASSERT_TRUE(w && forms().isLoaded(c.window));
+            EXPECT_TRUE(w->isVisible());
             forms().unload(c.window);
             form1().Show();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&form1()));

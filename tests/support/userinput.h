@@ -1,0 +1,18 @@
+#pragma once
+// The user's own keys and clicks where no widget of the program receives them first (see also userClick).
+
+#include <QString>
+
+class QWidget;
+
+// Keys typed by the user into whatever window has the keyboard, as the desktop delivers them: on an X display
+// the X server's own keys (xdotool), offscreen the focused widget's keys.
+void userType(const QString& text);
+
+// A click of the user's left mouse button on a window's title bar, a quarter of the way along it (X display only: offscreen
+// windows have no title bar).
+void userClickTitleBar(QWidget* window);
+
+// The top-level window that has the keyboard: on an X display the X server's input focus (which a window
+// manager may keep elsewhere than the platform reports), offscreen the active window.
+QWidget* keyboardWindow();

@@ -195,6 +195,9 @@ Activation::Activation() {
     grantCheck_.setSingleShot(true);
     grantCheck_.setInterval(GrantWithinMs);
     connect(&grantCheck_, &QTimer::timeout, this, [this] { checkGranted(); });
+    backAfterBox_.setSingleShot(true);
+    backAfterBox_.setInterval(GrantWithinMs);
+    connect(&backAfterBox_, &QTimer::timeout, this, [this] { checkBackAfterBox(); });
     askAgain_.setSingleShot(true);
     askAgain_.setInterval(GrantWithinMs);
     connect(&askAgain_, &QTimer::timeout, this, [this] { askAgain(); });
@@ -230,6 +233,7 @@ void Activation::endBox() {
     sentBack_ = false;
     sentBackOnce_ = false;
     grantCheck_.stop();
+    backAfterBox_.stop();
 }
 
 bool Activation::userInputSinceBox() const {
@@ -267,7 +271,7 @@ void Activation::askAgain() {
         requested_ = nullptr;
         return;
     }
-    askFor(w);
+    ask(w);
     askAgain_.start();
 }
 
@@ -277,6 +281,12 @@ void Activation::activated(Form* w) {
     // is active along with its owner, the window a box belonged to after the box): only the window that has
     // the keyboard is activated.
     if (keyboardWindow() != w) return;
+    if (w == lastAskedFor_ && userWent_ && userWent_ != w && userWentSeq_ > lastAskedSeq_ &&
+        userWent_->isVisible() && askedForAnotherLately(userWent_)) {
+        // The program's asking, carried out after the user's click into another window: the click stands.
+        ask(userWent_);
+        return;
+    }
     if (w == requested_) {
         // Asked for until it holds: a window manager may take back an activation that it granted.
         enter(w, true);
@@ -307,7 +317,7 @@ void Activation::activated(Form* w) {
         // An activation that no input of the user caused while the window the program showed has not held the
         // keyboard yet: one of the time before, reported or carried out late. The window shown is what the
         // user has in front of them.
-        askFor(requested_);
+        ask(requested_);
         return;
     }
     enter(w, true);
@@ -334,6 +344,13 @@ void Activation::deactivated(Form* w) {
         return;
     }
     if (w != active_) return;
+    if (onX() && keyboardWindow() == w) {
+        // The X server still gives the window the keyboard: the platform missed the focus coming back after a
+        // window manager's focus change (xfwm4 does so around a click and after a box). The user types into
+        // this window, so it stays the active one.
+        QTimer::singleShot(0, w, [this, w] { keepPlatformWith(w); });
+        return;
+    }
     if (w == below_) return; // held while the window manager's choice after the box is decided
     // The keyboard went to another of the program's windows, whose activation decides; or out of the program.
     if (dynamic_cast<Form*>(QApplication::activeWindow())) return;
@@ -372,7 +389,7 @@ void Activation::sendBack() {
     sentBack_ = true;
     sentBackOnce_ = true;
     sendBackTries_ = 0;
-    askFor(below_);
+    ask(below_);
     grantCheck_.start();
 }
 
@@ -385,7 +402,7 @@ void Activation::checkGranted() {
     }
     if (++sendBackTries_ <= 1) {
         // Asked once more: a busy window manager may carry out the first asking late.
-        askFor(below_);
+        ask(below_);
         grantCheck_.start();
         return;
     }
@@ -394,13 +411,53 @@ void Activation::checkGranted() {
     if (keyboard) enter(keyboard, false);
 }
 
+void Activation::ask(Form* w) {
+    lastAskedFor_ = w;
+    lastAsked_.start();
+    lastAskedSeq_ = ++sequence_;
+    askFor(w);
+}
+
+bool Activation::askedForAnotherLately(Form* w) const {
+    // The window manager may carry out the program's asking after the click that came later: the user's
+    // window is asked for behind it, so that the click is not undone.
+    return lastAskedFor_ && lastAskedFor_ != w && lastAsked_.isValid() && lastAsked_.elapsed() < AskedLatelyMs;
+}
+
+void Activation::keepPlatformWith(Form* w) {
+    // The widgets are told again which window is active, so that its box shows the caret and has the focus.
+    if (active_ == w && w->isVisible() && QApplication::activeWindow() != w && !programDialogUp() &&
+        keyboardWindow() == w)
+        QApplication::setActiveWindow(w);
+}
+
+void Activation::checkBackAfterBox() {
+    // A click on its way is handled first: it is the user's move.
+    QCoreApplication::processEvents();
+    // Where the keyboard is on another window of the program, its activation is on its way and decides.
+    if (!afterBox() || boxUp_ || candidate_ || sentBack_ || pressSinceBox_ || !below_->isVisible() ||
+        programDialogUp())
+        return;
+    if (Form* keyboard = keyboardWindow()) {
+        if (keyboard == below_) keepPlatformWith(keyboard);
+        return;
+    }
+    sentBack_ = true;
+    sentBackOnce_ = true;
+    sendBackTries_ = 0;
+    ask(below_);
+    grantCheck_.start();
+}
+
 void Activation::userInputInto(Form* w, bool click) {
+    userWent_ = w;
+    userWentSeq_ = ++sequence_;
     pressSinceRequest_ = true;
     if (!boxUp_) pressSinceBox_ = true;
     if (w == active_) {
         // The user goes on where they were: no later activation is the window manager's to send back.
         if (afterBox() && !boxUp_) endBox();
-        if (click && keyboardWindow() != w) askFor(w);
+        if (click && (keyboardWindow() != w || askedForAnotherLately(w))) ask(w);
         return;
     }
     // The user's move: the window enters the record before the click or key is handled, and has the keyboard
@@ -409,7 +466,7 @@ void Activation::userInputInto(Form* w, bool click) {
     requested_ = nullptr;
     askAgain_.stop();
     enter(w, false);
-    if (active_ == w && keyboardWindow() != w) askFor(w);
+    if (active_ == w && (keyboardWindow() != w || askedForAnotherLately(w))) ask(w);
 }
 
 void Activation::userPressedSomewhere(unsigned long xTime) {
@@ -443,6 +500,7 @@ bool Activation::eventFilter(QObject* watched, QEvent* e) {
             boxWent_.start();
             boxWentAfterXTime_ = lastSeenPressXTime_;
             pressSinceBox_ = false;
+            backAfterBox_.start();
         }
         break;
     default:

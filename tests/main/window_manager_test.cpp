@@ -265,22 +265,23 @@ TEST_F(WindowManager, AClickIntoTheMainWindowRightAfterAToolWindowsMessageIsTheU
     f.List1->setListIndex(3); // the other income, below the tool window's place
     settle();
     f.Command9->press();
-    Form26& tool = forms().Form26();
-    ASSERT_TRUE(waitUntilActiveForGood(&tool));
-    tool.Move(f.Left() + f.Width(), f.Top()); // beside the main window, as the user may put it
+    const QPointer<Form26> tool = &forms().Form26(); // it closes itself when it is left
+    ASSERT_TRUE(waitUntilActiveForGood(tool));
+    tool->Move(f.Left() + f.Width(), f.Top()); // beside the main window, as the user may put it
     settle();
     vb::setDialogBackend(nullptr);
     answerDialogWithEnter();
-    tool.Command3->press();
+    tool->Command3->press();
     vb::setDialogBackend(&dialogs);
     userClick(f.Text36);
-    ASSERT_NE(focused(), nullptr);
-    QTest::keyClicks(focused(), QStringLiteral("789"));
+    // The user's keys come through the window system, after whatever it does with the click.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == f.Text36->widget(); }, 1000));
+    userType(QStringLiteral("789"));
     QTest::qWait(300);
     EXPECT_EQ(QApplication::activeWindow(), &f);
     EXPECT_EQ(focused(), f.Text36->widget()) << (focused() ? focused()->objectName().toStdString() : "none");
     EXPECT_EQ(f.Text36->Text(), QStringLiteral("789"));
-    EXPECT_FALSE(tool.isVisible()) << "the spousal support window closes when the user leaves it";
+    EXPECT_FALSE(tool && tool->isVisible()) << "the spousal support window closes when the user leaves it";
 }
 
 TEST_F(WindowManager, StartOverFromTheClientFilesPanelShowsTheWelcomeText) {

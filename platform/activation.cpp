@@ -271,7 +271,7 @@ void Activation::askAgain() {
         requested_ = nullptr;
         return;
     }
-    ask(w);
+    askFor(w);
     askAgain_.start();
 }
 
@@ -281,12 +281,6 @@ void Activation::activated(Form* w) {
     // is active along with its owner, the window a box belonged to after the box): only the window that has
     // the keyboard is activated.
     if (keyboardWindow() != w) return;
-    if (w == lastAskedFor_ && userWent_ && userWent_ != w && userWentSeq_ > lastAskedSeq_ &&
-        userWent_->isVisible() && askedForAnotherLately(userWent_)) {
-        // The program's asking, carried out after the user's click into another window: the click stands.
-        ask(userWent_);
-        return;
-    }
     if (w == requested_) {
         // Asked for until it holds: a window manager may take back an activation that it granted.
         enter(w, true);
@@ -317,7 +311,7 @@ void Activation::activated(Form* w) {
         // An activation that no input of the user caused while the window the program showed has not held the
         // keyboard yet: one of the time before, reported or carried out late. The window shown is what the
         // user has in front of them.
-        ask(requested_);
+        askFor(requested_);
         return;
     }
     enter(w, true);
@@ -389,7 +383,7 @@ void Activation::sendBack() {
     sentBack_ = true;
     sentBackOnce_ = true;
     sendBackTries_ = 0;
-    ask(below_);
+    askFor(below_);
     grantCheck_.start();
 }
 
@@ -402,26 +396,13 @@ void Activation::checkGranted() {
     }
     if (++sendBackTries_ <= 1) {
         // Asked once more: a busy window manager may carry out the first asking late.
-        ask(below_);
+        askFor(below_);
         grantCheck_.start();
         return;
     }
     // Refused: the window with the keyboard is the one the user types into, and so the active one.
     endBox();
     if (keyboard) enter(keyboard, false);
-}
-
-void Activation::ask(Form* w) {
-    lastAskedFor_ = w;
-    lastAsked_.start();
-    lastAskedSeq_ = ++sequence_;
-    askFor(w);
-}
-
-bool Activation::askedForAnotherLately(Form* w) const {
-    // The window manager may carry out the program's asking after the click that came later: the user's
-    // window is asked for behind it, so that the click is not undone.
-    return lastAskedFor_ && lastAskedFor_ != w && lastAsked_.isValid() && lastAsked_.elapsed() < AskedLatelyMs;
 }
 
 void Activation::keepPlatformWith(Form* w) {
@@ -445,19 +426,17 @@ void Activation::checkBackAfterBox() {
     sentBack_ = true;
     sentBackOnce_ = true;
     sendBackTries_ = 0;
-    ask(below_);
+    askFor(below_);
     grantCheck_.start();
 }
 
 void Activation::userInputInto(Form* w, bool click) {
-    userWent_ = w;
-    userWentSeq_ = ++sequence_;
     pressSinceRequest_ = true;
     if (!boxUp_) pressSinceBox_ = true;
     if (w == active_) {
         // The user goes on where they were: no later activation is the window manager's to send back.
         if (afterBox() && !boxUp_) endBox();
-        if (click && (keyboardWindow() != w || askedForAnotherLately(w))) ask(w);
+        if (click && keyboardWindow() != w) askFor(w);
         return;
     }
     // The user's move: the window enters the record before the click or key is handled, and has the keyboard
@@ -466,7 +445,7 @@ void Activation::userInputInto(Form* w, bool click) {
     requested_ = nullptr;
     askAgain_.stop();
     enter(w, false);
-    if (active_ == w && (keyboardWindow() != w || askedForAnotherLately(w))) ask(w);
+    if (active_ == w && keyboardWindow() != w) askFor(w);
 }
 
 void Activation::userPressedSomewhere(unsigned long xTime) {

@@ -103,9 +103,6 @@ class Activation : public QObject {
     // keyboard while the platform reports another active, or none.
     void keepPlatformWith(Form* w);
     void askAgain();
-    // Asks the window system for the window's activation, and remembers it for a while.
-    void ask(Form* w);
-    bool askedForAnotherLately(Form* w) const;
     void endBox();
 
     QPointer<Form> active_;
@@ -126,13 +123,6 @@ class Activation : public QObject {
     bool sentBackOnce_ = false; // in this box's moment
     QTimer grantCheck_;
     QTimer backAfterBox_;
-    QPointer<Form> lastAskedFor_;
-    QElapsedTimer lastAsked_;
-    // The window the user's last click or key went to; which of that and the last asking came later.
-    QPointer<Form> userWent_;
-    quint64 sequence_ = 0, lastAskedSeq_ = 0, userWentSeq_ = 0;
-    // How long a window manager may take to carry out the program's asking for an activation.
-    static constexpr int AskedLatelyMs = 1000;
     // The window the program showed, while its activation has not come.
     QPointer<Form> requested_;
     QPointer<Form> showing_; // being shown: it enters the record just before it maps

@@ -329,20 +329,27 @@ void expectOneActiveWindow() {
     EXPECT_EQ(static_cast<QWidget*>(vb::Activation::rules().active()), keyboardWindow());
 }
 
-// Counts the activations the window system reports for a window.
+// Counts the activations the window system reports for a window; with `after`, only those that come after an
+// activation of that other window.
 class ActivationsOf : public QObject {
   public:
-    explicit ActivationsOf(QWidget* w) : w_(w) { w->installEventFilter(this); }
+    explicit ActivationsOf(QWidget* w, QWidget* after = nullptr) : w_(w), after_(after), counting_(!after) {
+        w->installEventFilter(this);
+        if (after) after->installEventFilter(this);
+    }
     int count = 0;
 
   protected:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (o == w_ && e->type() == QEvent::WindowActivate) ++count;
+        if (e->type() != QEvent::WindowActivate) return false;
+        if (o == after_) counting_ = true;
+        if (o == w_ && counting_) ++count;
         return false;
     }
 
   private:
-    QPointer<QWidget> w_;
+    QPointer<QWidget> w_, after_;
+    bool counting_;
 };
 
 TEST_F(WindowManager, AfterAToolWindowsMessageTheUsersClickAtAnyMomentMovesAndTheFigureLandsWhereTheKeyboardIs) {
@@ -419,9 +426,10 @@ TEST_F(WindowManagersChoice, WaitsForAClickReportedAfterIt) {
     ASSERT_TRUE(waitUntilActiveForGood(tool));
     vb::setDialogBackend(nullptr);
     closeDialogWhenUp(&f);
+    // Counted from the window manager's pick on: the window the user left is not brought back before the click.
+    toolActivations = std::make_unique<ActivationsOf>(tool, &f);
     userClick(tool->Command3);
     vb::setDialogBackend(&dialogs);
-    toolActivations = std::make_unique<ActivationsOf>(tool);
     QTest::qWait(60);
     userClick(f.Text36);
     userType(QStringLiteral("45"));

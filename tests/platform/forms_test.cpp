@@ -220,7 +220,7 @@ TEST(Windows, PlaceFollowsTheUserButKeepsTheTwipsCodeSet) {
     EXPECT_EQ(w.Left(), 1500);
     EXPECT_EQ(w.Width(), 9780) << "9780 twips is not a whole number of pixels, yet it reads back as set";
     w.move(300, 40); // the user drags the window
-    QTest::qWaitFor([&] { return w.Left() != 1500; }, 2000); // as soon as the window system reports it
+    (void)QTest::qWaitFor([&] { return w.Left() != 1500; }, 2000); // as soon as the window system reports it
     // A window's place is its frame's, title bar included.
     EXPECT_EQ(w.Left(), vb::toTwips(w.x()));
     EXPECT_EQ(w.Top(), vb::toTwips(w.y()));

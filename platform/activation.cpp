@@ -45,14 +45,16 @@ bool onX() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-// The window of the program that has the keyboard. On an X display that is the X server's input focus, which a
-// window manager that refuses to give an activation back keeps where it put it while the platform may already
-// report the activation asked for; elsewhere the platform's active window.
+// The window of the program that has the keyboard. On an X display that is the X server's input focus, which
+// a window manager that refuses to give an activation back keeps where it put it while the platform may
+// already report the activation asked for; elsewhere the platform's active window.
 Form* keyboardWindow() {
     if (onX()) {
-        if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection()) {
+        if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+            x11 && x11->connection()) {
             xcb_connection_t* c = x11->connection();
-            xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+            xcb_get_input_focus_reply_t* reply =
+                xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
             if (reply) {
                 const xcb_window_t focus = reply->focus;
                 free(reply);
@@ -97,7 +99,8 @@ void askFor(Form* w) {
     event.type = activeWindow;
     event.data.data32[0] = 2; // source: the user's own request
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+    xcb_send_event(c, 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(c);
 }
@@ -109,9 +112,9 @@ constexpr int WindowManagersMomentMs = 1500;
 
 } // namespace
 
-// Every button and key press on the X display, wherever it is aimed (a title bar, another program, a window of
-// ours): the X input extension reports such presses as raw events to a client that selects them on the root
-// window, before any window manager reacts to them.
+// Every button and key press on the X display, wherever it is aimed (a title bar, another program, a window
+// of ours): the X input extension reports such presses as raw events to a client that selects them on the
+// root window, before any window manager reacts to them.
 class Activation::DisplayPresses : public QAbstractNativeEventFilter {
   public:
     explicit DisplayPresses(std::function<void(unsigned long)> pressed) : pressed_(std::move(pressed)) {
@@ -202,7 +205,9 @@ Activation::Activation() {
     askAgain_.setInterval(GrantWithinMs);
     connect(&askAgain_, &QTimer::timeout, this, [this] { askAgain(); });
     qApp->installEventFilter(this);
-    if (onX()) displayPresses_ = std::make_unique<DisplayPresses>([this](unsigned long t) { userPressedSomewhere(t); });
+    if (onX())
+        displayPresses_ =
+            std::make_unique<DisplayPresses>([this](unsigned long t) { userPressedSomewhere(t); });
 }
 
 Activation::~Activation() = default;
@@ -380,6 +385,10 @@ void Activation::sendBack() {
         if (candidate && keyboardWindow() == candidate) enter(candidate, false);
         return;
     }
+    askBelowBack();
+}
+
+void Activation::askBelowBack() {
     sentBack_ = true;
     sentBackOnce_ = true;
     sendBackTries_ = 0;
@@ -423,11 +432,7 @@ void Activation::checkBackAfterBox() {
         if (keyboard == below_) keepPlatformWith(keyboard);
         return;
     }
-    sentBack_ = true;
-    sentBackOnce_ = true;
-    sendBackTries_ = 0;
-    askFor(below_);
-    grantCheck_.start();
+    askBelowBack();
 }
 
 void Activation::userInputInto(Form* w, bool click) {
@@ -449,7 +454,8 @@ void Activation::userInputInto(Form* w, bool click) {
 }
 
 void Activation::userPressedSomewhere(unsigned long xTime) {
-    if (boxUp_ || (boxWentAfterXTime_ && xTime <= boxWentAfterXTime_)) return; // the press that answered a box
+    if (boxUp_ || (boxWentAfterXTime_ && xTime <= boxWentAfterXTime_))
+        return; // the press that answered a box
     pressSinceRequest_ = true;
     if (!afterBox()) return;
     pressSinceBox_ = true;

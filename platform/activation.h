@@ -1,20 +1,21 @@
 #pragma once
 // Which of the program's windows is active: the program's own record, kept apart from what the window system
-// reports. A window's Activate runs when it enters the record and its Deactivate when it leaves it, so exactly
-// one window has run Activate without Deactivate.
+// reports. A window's Activate runs when it enters the record and its Deactivate when it leaves it, so
+// exactly one window has run Activate without Deactivate.
 //
 // The record changes when
 // - the program shows a window (it enters the record as it is shown: a window the program put in front of the
 //   user is the one the user works in; the window system is asked for its activation, and asked again while
 //   the window has not the keyboard) or hides the active one;
-// - the user clicks or types into another window of the program: that window enters the record before the click
+// - the user clicks or types into another window of the program: that window enters the record before the
+// click
 //   or key is handled, so a click keeps the focus it gives;
 // - the user moves to another window through the window manager (a title bar, a task bar, a keyboard switch):
 //   the window system reports an activation that the user's input caused.
 //
-// A message, input, file or printer box of the program is no move to another window: the window below it stays
-// in the record while the box is up and after it has gone. A window manager may hand the activation to a
-// window of its own choosing as the box goes; that activation is sent back to the window below, and the
+// A message, input, file or printer box of the program is no move to another window: the window below it
+// stays in the record while the box is up and after it has gone. A window manager may hand the activation to
+// a window of its own choosing as the box goes; that activation is sent back to the window below, and the
 // program checks that it came back. A window manager that refuses keeps the keyboard where it put it; the
 // record then follows the keyboard, so that the window the user types into is the active one.
 //
@@ -94,6 +95,8 @@ class Activation : public QObject {
     void userPressedSomewhere(unsigned long xTime);
     // An activation of unknown cause got none within the wait: sent back to the window below.
     void sendBack();
+    // Asks for the window below again, and has it checked after a while.
+    void askBelowBack();
     // The window system had its time to give the activation back, or to grant a window shown.
     void checkGranted();
     // The window system had its time to give the activation back after a box went: a window manager that gave
@@ -109,8 +112,8 @@ class Activation : public QObject {
     // The window a box was shown over, until the activation is back there or the user has moved on.
     QPointer<Form> below_;
     bool boxUp_ = false;
-    // The X time of the last press of the user that the program saw before the box went (0 offscreen): presses
-    // with later times came after it.
+    // The X time of the last press of the user that the program saw before the box went (0 offscreen):
+    // presses with later times came after it.
     unsigned long boxWentAfterXTime_ = 0;
     bool pressSinceBox_ = false;
     QElapsedTimer boxWent_;

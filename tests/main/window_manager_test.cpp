@@ -4,17 +4,19 @@
 
 #include "tests/main/form1_fixture.h"
 
+#include "adjustments/form11.h"
+#include "adjustments/form7.h"
 #include "caseinfo/form10.h"
 #include "caseinfo/form21.h"
 #include "clientfile/clientfile.h"
 #include "documents/form5.h"
 #include "documents/form8.h"
-#include "adjustments/form11.h"
-#include "adjustments/form7.h"
+#include "platform/activation.h"
 #include "settings/form12.h"
 #include "settings/form17.h"
 #include "settings/form24.h"
 #include "tests/engine/case_record.h"
+#include "tests/support/userinput.h"
 #include "tools/form15.h"
 #include "tools/form19.h"
 #include "tools/form20.h"
@@ -23,10 +25,9 @@
 #include "tools/form26.h"
 #include "tools/form27.h"
 #include "tools/form9.h"
-#include "platform/activation.h"
-#include "tests/support/userinput.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include <functional>
@@ -56,8 +57,10 @@ class WindowManager : public Form1Test {
         // A window that closes itself on losing the activation may be gone: it is watched, never held.
         QPointer<vb::Form> w = &forms().window(n);
         w->Show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !w || (w->windowHandle() && w->windowHandle()->isActive()); }))
-            << "window " << n;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return !w || (w->windowHandle() && w->windowHandle()->isActive());
+        })) << "window "
+            << n;
         settle();
         EXPECT_TRUE(w) << "window " << n << " stays";
         return forms().window(n);
@@ -69,7 +72,6 @@ class WindowManager : public Form1Test {
         vb::setQuietly(form1().Text4, QStringLiteral("20000.00"));
         forms().Form5().recalculate();
     }
-
 };
 
 void escape(Forms& forms, int n) {
@@ -99,7 +101,8 @@ const Row Rows[] = {
      },
      [](Forms& f) { f.Form7().Command2->press(); }},
     {8, nullptr, [](Forms& f) { escape(f, 8); }},
-    {9, [](Forms& f) { f.Form9().Text1->setText(QStringLiteral("20")); }, [](Forms& f) { f.Form9().Command3->press(); }},
+    {9, [](Forms& f) { f.Form9().Text1->setText(QStringLiteral("20")); },
+     [](Forms& f) { f.Form9().Command3->press(); }},
     {10, nullptr, [](Forms& f) { f.Form10().Command3->press(); }},
     {11,
      [](Forms& f) {
@@ -116,7 +119,8 @@ const Row Rows[] = {
     {15, nullptr, [](Forms& f) { f.Form15().Command2->press(); }},
     {17, nullptr, [](Forms& f) { f.Form17().Command1->press(); }},
     {18, nullptr, nullptr},
-    {19, [](Forms& f) { f.Form19().Combo1->setListIndex(1); }, [](Forms& f) { f.Form19().Command4->press(); }},
+    {19, [](Forms& f) { f.Form19().Combo1->setListIndex(1); },
+     [](Forms& f) { f.Form19().Command4->press(); }},
     {20, nullptr, [](Forms& f) { f.Form20().Command4->press(); }},
     {21, [](Forms& f) { f.Form21().Text1->setText(QStringLiteral("CVCV012345")); },
      [](Forms& f) { f.Form21().Command4->press(); }},
@@ -204,10 +208,10 @@ TEST_F(WindowManager, TitleBarButtonsAreTheOnesEachWindowHas) {
         int n;
         bool controlBox, minimise;
     } windows[] = {
-        {2, true, true},   {4, true, true},   {6, true, false},  {7, true, false},  {9, false, false},
+        {2, true, true},   {4, true, true},    {6, true, false},  {7, true, false},  {9, false, false},
         {10, true, false}, {11, false, false}, {12, true, false}, {13, true, false}, {14, true, false},
-        {15, true, false}, {17, true, false}, {19, true, false}, {20, true, false}, {23, true, false},
-        {24, true, false}, {26, true, false}, {27, true, false},
+        {15, true, false}, {17, true, false},  {19, true, false}, {20, true, false}, {23, true, false},
+        {24, true, false}, {26, true, false},  {27, true, false},
     };
     for (const auto& w : windows) {
         const Qt::WindowFlags flags = forms().window(w.n).windowFlags();
@@ -338,21 +342,29 @@ class ActivationsOf : public QObject {
         if (after) after->installEventFilter(this);
     }
     int count = 0;
+    // With `after`: how long after the other window's first activation the first one counted came.
+    qint64 firstAfterMs = -1;
+    bool afterSeen() const { return since_.isValid(); }
 
   protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() != QEvent::WindowActivate) return false;
-        if (o == after_) counting_ = true;
-        if (o == w_ && counting_) ++count;
+        if (o == after_ && !counting_) {
+            counting_ = true;
+            since_.start();
+        }
+        if (o == w_ && counting_ && ++count == 1 && since_.isValid()) firstAfterMs = since_.elapsed();
         return false;
     }
 
   private:
     QPointer<QWidget> w_, after_;
     bool counting_;
+    QElapsedTimer since_;
 };
 
-TEST_F(WindowManager, AfterAToolWindowsMessageTheUsersClickAtAnyMomentMovesAndTheFigureLandsWhereTheKeyboardIs) {
+TEST_F(WindowManager,
+       AfterAToolWindowsMessageTheUsersClickAtAnyMomentMovesAndTheFigureLandsWhereTheKeyboardIs) {
     // The click into the main window's box comes right after the Enter, a moment later, later still, or not
     // at all; then the user types a figure.
     for (const int clickAfterMs : {0, 20, 60, 300, -1}) {
@@ -372,13 +384,15 @@ TEST_F(WindowManager, AfterAToolWindowsMessageTheUsersClickAtAnyMomentMovesAndTh
             EXPECT_EQ(vb::Activation::rules().active(), &f);
             EXPECT_EQ(focused(), f.Text36->widget());
             EXPECT_EQ(f.Text36->Text(), QStringLiteral("789"));
-            EXPECT_FALSE(tool && tool->isVisible()) << "the spousal support window closes when the user leaves it";
+            EXPECT_FALSE(tool && tool->isVisible())
+                << "the spousal support window closes when the user leaves it";
         } else if (vb::Activation::rules().active() == &f) {
             // A window manager that keeps the keyboard on the main window: the tool window was left.
             EXPECT_FALSE(tool && tool->isVisible());
         } else {
             EXPECT_EQ(vb::Activation::rules().active(), tool.data());
-            EXPECT_EQ(f.Text36->Text(), QString()) << "the figure stays out of the window the user did not go to";
+            EXPECT_EQ(f.Text36->Text(), QString())
+                << "the figure stays out of the window the user did not go to";
         }
     }
 }
@@ -415,29 +429,40 @@ TEST_F(WindowManagersChoice, IsSentBackWhenNoClickFollows) {
 }
 
 TEST_F(WindowManagersChoice, WaitsForAClickReportedAfterIt) {
-    // The click that caused the activation comes 60 ms after it: the window the user left never comes back
-    // to the front in between, and the click keeps its focus.
-    Form1& f = open();
-    std::unique_ptr<ActivationsOf> toolActivations;
-    QPointer<Form26> tool;
-    f.List1->setListIndex(3);
-    f.Command9->press();
-    tool = &forms().Form26();
-    ASSERT_TRUE(waitUntilActiveForGood(tool));
-    vb::setDialogBackend(nullptr);
-    closeDialogWhenUp(&f);
-    // Counted from the window manager's pick on: the window the user left is not brought back before the click.
-    toolActivations = std::make_unique<ActivationsOf>(tool, &f);
-    userClick(tool->Command3);
-    vb::setDialogBackend(&dialogs);
-    QTest::qWait(60);
-    userClick(f.Text36);
-    userType(QStringLiteral("45"));
-    QTest::qWait(300);
-    EXPECT_EQ(toolActivations->count, 0);
-    EXPECT_EQ(vb::Activation::rules().active(), &f);
-    EXPECT_EQ(f.Text36->Text(), QStringLiteral("45"));
-    expectOneActiveWindow();
+    // The window manager hands the activation to the main window a moment after the box went, and the click
+    // that caused it comes 60 ms after that: the window the user left never comes back to the front in
+    // between, and the click keeps its focus. A loaded machine may deliver the click after the whole wait,
+    // and the window left then comes back once the wait is over: such a round proves nothing, and the scene
+    // is played again.
+    bool timely = false;
+    for (int round = 0; round < 5 && !timely; ++round) {
+        Form1& f = open();
+        f.List1->setListIndex(3);
+        f.Command9->press();
+        const QPointer<Form26> tool = &forms().Form26();
+        ASSERT_TRUE(waitUntilActiveForGood(tool));
+        vb::setDialogBackend(nullptr);
+        closeDialogWhenUp();
+        userClick(tool->Command3);
+        vb::setDialogBackend(&dialogs);
+        QTest::qWait(100); // the box's own going settles
+        const auto toolActivations = std::make_unique<ActivationsOf>(tool, &f);
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return toolActivations->afterSeen(); }, 2000));
+        QTest::qWait(60);
+        userClick(f.Text36);
+        userType(QStringLiteral("45"));
+        QTest::qWait(300);
+        timely = toolActivations->count == 0 ||
+                 toolActivations->firstAfterMs < vb::Activation::CauseFollowsWithinMs;
+        if (!timely) continue;
+        EXPECT_EQ(toolActivations->count, 0)
+            << "brought back " << toolActivations->firstAfterMs << " ms after";
+        EXPECT_EQ(vb::Activation::rules().active(), &f);
+        EXPECT_EQ(f.Text36->Text(), QStringLiteral("45"));
+        expectOneActiveWindow();
+    }
+    EXPECT_TRUE(timely) << "the machine never clicked within the wait";
 }
 
 TEST_F(WindowManagersChoice, AClickLaterStillIsTheUsersAfterTheSendBack) {

@@ -8,8 +8,7 @@
 //   user is the one the user works in; the window system is asked for its activation, and asked again while
 //   the window has not the keyboard) or hides the active one;
 // - the user clicks or types into another window of the program: that window enters the record before the
-// click
-//   or key is handled, so a click keeps the focus it gives;
+//   click or key is handled, so a click keeps the focus it gives;
 // - the user moves to another window through the window manager (a title bar, a task bar, a keyboard switch):
 //   the window system reports an activation that the user's input caused.
 //

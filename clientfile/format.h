@@ -15,8 +15,12 @@ constexpr int FixedLines = 783;
 // A client file is about 10 KB; one far larger than any case makes is refused unread, and no case is written
 // larger.
 constexpr qint64 FileLimit = 4 * 1024 * 1024;
+// What a file larger than FileLimit is, in the messages that refuse it.
+inline QString largerThanAnyClientFile() {
+    return QStringLiteral("larger than a client file can be (4 MB)");
+}
 constexpr int NotesLine = 382; // the case notes
-constexpr int ListCount = 22; // the affidavit lists: 9 asset sections, 12 expense categories, installments
+constexpr int ListCount = 22;  // the affidavit lists: 9 asset sections, 12 expense categories, installments
 inline const QString BeginStream = QStringLiteral("begin stream");
 inline const QString EndStream = QStringLiteral("end stream");
 // The replacement of a line break inside a value: the file has one value a line.

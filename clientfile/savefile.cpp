@@ -8,7 +8,7 @@
 namespace clientfile {
 
 QString tooLargeWords() {
-    return QStringLiteral("It is larger than a client file can be (4 MB)");
+    return QStringLiteral("It is ") + largerThanAnyClientFile();
 }
 
 bool saveBytes(const QString& path, const QByteArray& bytes, QString* error, bool* oldFileKept,

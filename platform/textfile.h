@@ -1,10 +1,12 @@
 #pragma once
 // Reading and writing the program's text files: Windows-1252, lines ended by CR LF. A file is written whole
 // or not at all. Failures are raised as run-time errors with the numbers the program's messages report, so
-// that callers can tell an access error (a read-only file, a folder that refuses writing) from a missing file.
+// that callers can tell an access error (a read-only file, a folder that refuses writing) from a missing
+// file.
 //
 // Every reader accepts a UTF-8 byte-order mark: the text after it is read as UTF-8. Writers say which rule
-// they follow for characters that Windows-1252 cannot hold; none of them writes a control byte in their place.
+// they follow for characters that Windows-1252 cannot hold; none of them writes a control byte in their
+// place.
 
 #include "platform/runtime.h"
 
@@ -256,6 +258,7 @@ class WholeFile {
     QByteArray keptName_;
     int keptHandle_ = -1;
     bool keptEarlier_ = false;
+    bool exclusive_ = false; // the file is locked for writing
     QByteArray earlierMark_;
     QString keptCopy_;
     qint64 oldLimit_ = kDataFileLimit;

@@ -494,10 +494,10 @@ void removeOwnCopies(int folder, const QByteArray& name, const std::optional<QBy
             if (key.isEmpty() || !keep || key == *keep) continue;
         }
         struct stat st {};
-        if (::fstatat(listing, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != ::geteuid())
+        if (::fstatat(dirfd(entries), entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
-        if (::unlinkat(listing, entry.constData(), 0) == 0) removed = true;
+        if (::unlinkat(dirfd(entries), entry.constData(), 0) == 0) removed = true;
     }
     ::closedir(entries);
     if (removed) syncFolder(folder);
@@ -513,7 +513,8 @@ std::optional<KeptVersion> readKept(int folder, const QByteArray& name, const QS
     if (handle < 0) return std::nullopt;
     struct stat st {};
     QByteArray bytes;
-    bool ok = ::fstat(handle, &st) == 0 && S_ISREG(st.st_mode) && (limit <= 0 || st.st_size <= limit) &&
+    bool ok = ::fstat(handle, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+              (limit <= 0 || st.st_size <= limit) &&
               (ownOnly ? st.st_uid == ::geteuid() : userMayWriteFile(st.st_uid, file, fileStat));
     if (ok) {
         bytes.resize(qsizetype(st.st_size));
@@ -621,6 +622,7 @@ bool WholeFile::open() {
         QString refusal;
         if (!lockWithin(fileHandle_, lock, waited, &refusal))
             return fail(vb::ErrPermissionDenied, 0, refusal);
+        exclusive_ = lock == LOCK_EX;
         struct stat named {};
         if (::fstat(fileHandle_, &old) == 0 &&
             ::fstatat(folderHandle_, name_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -634,7 +636,8 @@ bool WholeFile::open() {
         // but the way back the file still needs.
         const std::optional<QByteArray> mark = markOf(fileHandle_);
         earlierMark_ = mark.value_or(QByteArray());
-        removeOwnCopies(folderHandle_, name_, mark);
+        // Under a lock for reading another save of the user may be writing its copies.
+        if (exclusive_) removeOwnCopies(folderHandle_, name_, mark);
     }
     // A new file, or a name replaced itself, can only come by a new entry in the folder.
     if (!replacing || links_ == Links::ReplaceEntry) {
@@ -928,6 +931,9 @@ bool WholeFile::commit() {
         // The file is whole: it names no way back any more, whatever copies stand about.
         if (::fremovexattr(inPlaceHandle_, MarkName) == 0) ::fsync(inPlaceHandle_);
         dropKeptVersion();
+        // No earlier version is the way back now: the user's own kept versions go, also where the file system
+        // keeps no marks to tell them apart.
+        if (exclusive_) removeOwnCopies(folderHandle_, name_, QByteArray());
         dropEarlierKeptVersions();
         keptCopy_.clear();
         release();
@@ -938,6 +944,7 @@ bool WholeFile::commit() {
         return failWith(errno);
     copyName_.clear();
     syncFolder(folderHandle_);
+    if (exclusive_) removeOwnCopies(folderHandle_, name_, QByteArray());
     dropEarlierKeptVersions();
     release();
     return true;
@@ -968,6 +975,7 @@ void WholeFile::release() {
     closeHandle(inPlaceHandle_);
     // Closing the file ends its lock.
     closeHandle(fileHandle_);
+    exclusive_ = false;
     closeHandle(folderHandle_);
     closeHandle(keptFolder_);
     closeHandle(keptHandle_);

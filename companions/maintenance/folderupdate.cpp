@@ -34,12 +34,6 @@ QByteArray native(const QString& name) {
     return QFile::encodeName(name);
 }
 
-// The update's record, its lock and their copies.
-bool workingFile(const QString& name) {
-    return name == RecordName || textfile::savedFileOfLeftover(name) == RecordName ||
-           name.startsWith(LockName);
-}
-
 const char* phaseWord(int phase) {
     static const char* const Words[] = {"fetching", "placing", "placed"};
     return Words[phase];
@@ -63,10 +57,9 @@ bool FolderUpdate::plainFileName(const QString& name) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.+-]*$"));
     if (name.size() > LongestName || !plain.match(name).hasMatch() || name.contains(QStringLiteral("..")))
         return false;
-    return !workingFile(name) && !name.contains(NewMark) && !name.contains(OldMark) &&
-           !name.contains(textfile::leftoverMark());
+    return name != RecordName && !name.startsWith(LockName) && !name.contains(NewMark) &&
+           !name.contains(OldMark) && !name.contains(textfile::leftoverMark());
 }
-
 
 QString FolderUpdate::recordPath() const {
     return folder_ + RecordName;
@@ -268,7 +261,9 @@ QStringList FolderUpdate::undo() {
 
 bool FolderUpdate::halfUpdated() {
     Phase phase = Phase::Fetching;
-    if (!readRecord(phase) || phase != Phase::Placing) return false;
+    // A record that cannot be read tells nothing of what stands: the folder may be half updated.
+    if (!readRecord(phase)) return true;
+    if (phase != Phase::Placing) return false;
     for (const File& file : files_)
         if (undoFor(file) != Undo::Nothing) return true;
     return false;
@@ -427,6 +422,5 @@ bool finishInterruptedUpdate(const QString& programFolder) {
         update.dropRecordLeftovers();
         return false;
     }
-    const FolderUpdate::Outcome outcome = update.recover();
-    return !outcome.notPutBack.isEmpty();
+    return !update.recover().done;
 }

@@ -194,8 +194,8 @@ void VdlCopy::Command1_Click() {
         } catch (const vb::Error& e) {
             ok = false;
             notPutBack = e.number() == vb::ErrOutOfMemory
-                             ? QStringLiteral("The file ") + source +
-                                   QStringLiteral(" is larger than a client file can be (4 MB).")
+                             ? QStringLiteral("The file ") + source + QStringLiteral(" is ") +
+                                   clientfile::largerThanAnyClientFile() + u'.'
                              : textfile::notPutBack(target, e);
         }
         if (!ok) {

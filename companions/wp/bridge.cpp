@@ -33,25 +33,25 @@ QString StripTerminator(const QString& text) {
 }
 
 void wordperfect(const Paths& paths, const QString& document) {
+    QString problem;
     try {
         const QString choice = textfile::readFirstLine(paths.userp + QStringLiteral("vdlwpcheck.txt"));
         // The program is started by itself with its argument list: no shell ever sees the choice or the
         // document.
         const Start start = startFor(choice, document);
-        if (!start.problem.isEmpty()) {
-            vb::MsgBox(start.problem, vb::vbOKOnly, QStringLiteral("Select a word processor to continue"));
-            platform::startProgram(paths.ap + QStringLiteral("vdlwpselect"));
+        problem = start.problem;
+        if (problem.isEmpty() && !start.program.isEmpty() &&
+            platform::startProgram(start.program, start.arguments))
             return;
-        }
-        if (!start.program.isEmpty() && platform::startProgram(start.program, start.arguments)) return;
     } catch (const vb::Error&) {
     }
-    const QString crlf = QStringLiteral("\r\n");
-    vb::MsgBox(QStringLiteral("The Vendrel was unable to find a suitable word processor.") + crlf + crlf +
-                   QStringLiteral(
-                       "In the next window you will next be asked to select which word processor to use.") +
-                   crlf + crlf,
-               vb::vbOKOnly, QStringLiteral("Select a word processor to continue"));
+    if (problem.isEmpty())
+        problem = QStringLiteral("The Vendrel was unable to find a suitable word processor.") + vb::CrLf +
+                  vb::CrLf +
+                  QStringLiteral(
+                      "In the next window you will next be asked to select which word processor to use.") +
+                  vb::CrLf + vb::CrLf;
+    vb::MsgBox(problem, vb::vbOKOnly, QStringLiteral("Select a word processor to continue"));
     platform::startProgram(paths.ap + QStringLiteral("vdlwpselect"));
 }
 
@@ -398,15 +398,15 @@ QString quoteWord(const QString& word) {
 namespace {
 
 QString unreadableShellMessage(const QString& choice) {
-    const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("The word processor command \"") + choice +
            QStringLiteral(
                "\" starts a shell, and the Vendrel cannot tell which of its words the shell runs as "
                "commands, or where in them the document belongs, so it did not start it.") +
-           crlf + crlf +
+           vb::CrLf + vb::CrLf +
            QStringLiteral("Put the commands right after -c, with %f where the document belongs, for example: "
                           "sh -c 'lowriter %f'") +
-           crlf + crlf + QStringLiteral("In the next window you can choose the word processor again.");
+           vb::CrLf + vb::CrLf +
+           QStringLiteral("In the next window you can choose the word processor again.");
 }
 
 } // namespace

@@ -522,8 +522,9 @@ TEST_F(KilledUpdate, FilesAnAdministratorPutBackAfterACutOffUpdateSurviveItsReco
             EXPECT_EQ(after.value(name), reinstalled.value(name)) << name.toStdString();
         // Nothing else that stood before the run went either, and the record did.
         for (auto it = before.begin(); it != before.end(); ++it) {
-            if (!programFiles.contains(it.key()))
+            if (!programFiles.contains(it.key())) {
                 EXPECT_EQ(after.value(it.key(), "(gone)"), it.value()) << it.key().toStdString();
+            }
         }
         EXPECT_FALSE(after.contains(QStringLiteral("vdlupdate-record.txt")));
         EXPECT_FALSE(said.contains(HalfUpdated));

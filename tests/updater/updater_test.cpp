@@ -180,10 +180,12 @@ class InternetUpdater : public AppTest {
     void programFile(const char* name, const QByteArray& bytes) {
         writeFile(programFolder() + QString::fromLatin1(name), bytes);
     }
-    QByteArray programBytes(const char* name) const { return readFile(programFolder() + QString::fromLatin1(name)); }
+    QByteArray programBytes(const char* name) const {
+        return readFile(programFolder() + QString::fromLatin1(name));
+    }
     void serveFile(const char* name, const QByteArray& bytes, int status = 200) {
-        server.page(QStringLiteral("/2016autoupdate/") + QString::fromLatin1(name), bytes, "application/octet-stream",
-                    status);
+        server.page(QStringLiteral("/2016autoupdate/") + QString::fromLatin1(name), bytes,
+                    "application/octet-stream", status);
     }
 
     // One run, as the first timer tick starts it.
@@ -227,7 +229,8 @@ TEST_F(InternetUpdater, ListLineEndsAndBlankLinesAllReadTheSameAndOnlyDifferingF
         EXPECT_EQ(rows(), QStringList({QString(), QStringLiteral("new.txt ...successfully updated")}));
         EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 1 file updated "));
         EXPECT_TRUE(u.Label5->isVisibleTo(&u));
-        EXPECT_EQ(u.Label1->Caption(), QStringLiteral("Successfully connected to the Brisko && Tamber server."));
+        EXPECT_EQ(u.Label1->Caption(),
+                  QStringLiteral("Successfully connected to the Brisko && Tamber server."));
         EXPECT_EQ(u.Command1->Caption(), QStringLiteral("CLICK HERE TO START THE VENDREL"));
         EXPECT_FALSE(u.Timer2.isActive()) << "after an update the user starts the program";
         EXPECT_TRUE(dialogs.messages.empty());
@@ -575,13 +578,15 @@ TEST_F(KilledUpdate, AnOldFileThatCannotBePutBackIsSaidAtStartAndNamedByTheUpdat
         EXPECT_TRUE(server.requested.isEmpty()) << "nothing is fetched over a folder that is not put right";
         QString folder = programFolder();
         folder.chop(1);
-        EXPECT_EQ(dialogs.texts(),
-                  QStringList{"An earlier update of the Vendrel was cut off, and these of its old files could "
-                              "not be put back in the folder\r\n\r\n" +
-                              folder +
-                              "\r\n\r\nfirst.txt\r\n\r\nso no file was updated.  Please ask your "
-                              "administrator to put them back."});
-        EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" No files were updated: an earlier update could not be undone."));
+        EXPECT_EQ(
+            dialogs.texts(),
+            QStringList{"An earlier update of the Vendrel was cut off, and these of its old files could "
+                        "not be put back in the folder\r\n\r\n" +
+                        folder +
+                        "\r\n\r\nfirst.txt\r\n\r\nso no file was updated.  Please ask your "
+                        "administrator to put them back."});
+        EXPECT_EQ(u.Label5->Caption(),
+                  QStringLiteral(" No files were updated: an earlier update could not be undone."));
     }
     // Once it can be moved, the next start puts the folder right.
     startPutsItBack();
@@ -873,6 +878,24 @@ TEST_F(InternetUpdater, ARecordNamingFilesItsRunDidNotMakeRemovesNothingOfThem) 
     EXPECT_FALSE(QFile::exists(programFolder() + "vdlnoc.txt"));
 }
 
+TEST_F(InternetUpdater, ARecordThatCannotBeReadIsSaidAtStartAndTouchesNothing) {
+    // A damaged record, or one an earlier installation wrote in its own form, tells nothing of what stands.
+    for (const QByteArray& record :
+         {QByteArray(
+              "Vendrel-Internet-Update record 1\r\nrun Ab12Cd\r\nphase placing\r\nfile vdlhelp.txt\r\n"),
+          QByteArray("Vendrel-Internet-Update record 2\r\nrun Ab12Cd\r\nphase plac")}) {
+        SCOPED_TRACE(record.toStdString());
+        writeFile(programFolder() + "vdlupdate-record.txt", record);
+        const QMap<QString, QByteArray> before = contents(programFolder());
+        dialogs.messages.clear();
+        start();
+        platform::releaseSingleInstance();
+        EXPECT_EQ(dialogs.texts().count(HalfUpdated), 1);
+        const QMap<QString, QByteArray> after = contents(programFolder());
+        EXPECT_EQ(after, before) << differences(before, after).toStdString();
+    }
+}
+
 // A file system of a few pages, mounted over the program folder for the test; made() is false where this
 // process may not mount one.
 class SmallDisk {
@@ -964,8 +987,9 @@ TEST_F(InternetUpdater, ACurrentFolderCountsDownAndStartsTheMainProgram) {
     server.page(ListPath, "a.txt--2\r\n");
     Updater& u = run();
     EXPECT_FALSE(u.List1->isVisibleTo(&u));
-    const QString head = QStringLiteral("Successfully connected to the Brisko && Tamber server.\r\n\r\n All your files "
-                                        "are current. \r\n\r\nThe program will automatically launch in ");
+    const QString head =
+        QStringLiteral("Successfully connected to the Brisko && Tamber server.\r\n\r\n All your files "
+                       "are current. \r\n\r\nThe program will automatically launch in ");
     EXPECT_EQ(u.Label1->Caption(), head + "6 seconds.");
     EXPECT_TRUE(u.Timer2.isActive());
     EXPECT_EQ(u.Timer2.interval(), 1000);
@@ -1015,7 +1039,8 @@ TEST_F(InternetUpdater, AProgramFolderTheUserCannotWriteIsNamedAndLeftAsItWas) {
                   "administrator to update the Vendrel.");
     EXPECT_EQ(QDir(programFolder()).entryList(all, QDir::Name), before);
     EXPECT_EQ(programBytes("old.txt"), QByteArray("old-old"));
-    EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" No files were updated: the program folder cannot be changed."));
+    EXPECT_EQ(u.Label5->Caption(),
+              QStringLiteral(" No files were updated: the program folder cannot be changed."));
     EXPECT_EQ(u.Command1->Caption(), QStringLiteral("CLICK HERE TO START THE VENDREL"));
     EXPECT_TRUE(u.Command1->isVisibleTo(&u));
     EXPECT_FALSE(u.Timer2.isActive()) << "nothing was updated, so the program does not start by itself";
@@ -1025,7 +1050,8 @@ TEST_F(InternetUpdater, NoServerSaysSoChangesNothingAndNeverClaimsAnUpdate) {
     programFile("a.txt", "12");
     // No list on the server, and no copy from an earlier run.
     Updater& u = run();
-    EXPECT_TRUE(u.Label1->Caption().startsWith(QStringLiteral("Failed to connect to the Brisko && Tamber server!\r\n")));
+    EXPECT_TRUE(u.Label1->Caption().startsWith(
+        QStringLiteral("Failed to connect to the Brisko && Tamber server!\r\n")));
     EXPECT_TRUE(u.Command4->isVisibleTo(&u));
     EXPECT_FALSE(u.Label5->Caption().contains(QStringLiteral("updated ")));
     EXPECT_FALSE(u.Timer2.isActive()) << "nothing was verified, so the program does not start by itself";
@@ -1054,7 +1080,8 @@ TEST_F(InternetUpdater, TheWholeTryAgainButtonReactsBesideTheSummary) {
     QDir().mkpath(configFolder());
     writeFile(configFolder() + "filelist.htm", "a.txt--3\n");
     serveFile("a.txt", "123");
-    Updater& u = run(); // the list fails, the earlier copy updates one file: summary, list and button all show
+    Updater& u =
+        run(); // the list fails, the earlier copy updates one file: summary, list and button all show
     ASSERT_TRUE(u.Command4->isVisibleTo(&u));
     ASSERT_TRUE(u.Label5->isVisibleTo(&u));
     ASSERT_EQ(u.Label5->Caption(), QStringLiteral(" 1 file updated "));
@@ -1191,8 +1218,9 @@ TEST_F(InternetUpdater, ARunningMainProgramIsRecognisedByItsInstanceLock) {
     server.page(ListPath, "");
     run();
     ASSERT_EQ(releasing.messages.size(), 2u) << "asked until the main program has ended";
-    EXPECT_EQ(releasing.messages[0].text,
-              QStringLiteral("You must close the Vendrel and internet browser before continuing to update..."));
+    EXPECT_EQ(
+        releasing.messages[0].text,
+        QStringLiteral("You must close the Vendrel and internet browser before continuing to update..."));
     EXPECT_EQ(releasing.messages[0].title, QStringLiteral("2016 Vendrel Internet Update"));
     EXPECT_EQ(server.requested, QStringList({ListPath}));
     vb::setDialogBackend(&dialogs);

@@ -364,8 +364,9 @@ class KilledUpdate : public InternetUpdater {
   protected:
     void SetUp() override {
         InternetUpdater::SetUp();
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(UPDATER_PROGRAM), programFolder() + "Vendrel-Internet-Update"));
+        // A test run again as another user finds the updater where that user may read it.
+        const QString updater = qEnvironmentVariable("VDL_TEST_UPDATER", QStringLiteral(UPDATER_PROGRAM));
+        ASSERT_TRUE(QFile::copy(updater, programFolder() + "Vendrel-Internet-Update"));
         // "fourth.txt" is missing locally: its new file takes a name that was free.
         server.page(ListPath, "first.txt--4\r\nsecond.txt--4\r\nthird.txt--4\r\nfourth.txt--4\r\n");
         programFile("first.txt.vdlold-ZZZZZZ", "someone else's");
@@ -535,7 +536,19 @@ TEST_F(KilledUpdate, FilesAnAdministratorPutBackAfterACutOffUpdateSurviveItsReco
 }
 
 TEST_F(KilledUpdate, AFolderLeftHalfUpdatedIsSaidOnceAtStartToAUserWhoCannotWriteIt) {
-    if (const auto rerun = rerunAsUnprivilegedUser()) {
+    if (::geteuid() == 0) {
+        // The build folder may be closed to other users: the updater is copied where they may run it.
+        QTemporaryDir open;
+        ASSERT_TRUE(open.isValid());
+        ASSERT_TRUE(QFile::setPermissions(open.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                           QFile::ExeOwner | QFile::ReadOther |
+                                                           QFile::ExeOther));
+        const QString updater = open.filePath(QStringLiteral("Vendrel-Internet-Update"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(UPDATER_PROGRAM), updater));
+        qputenv("VDL_TEST_UPDATER", QFile::encodeName(updater));
+        const auto rerun = rerunAsUnprivilegedUser();
+        qunsetenv("VDL_TEST_UPDATER");
+        ASSERT_TRUE(rerun);
         EXPECT_TRUE(*rerun);
         return;
     }

@@ -8,6 +8,8 @@ missing=()
 # The word-processor bridge's tests run the shells a choice may name, and compare the default RTF program with
 # the desktop's own query.
 packages+=(dash zsh xdg-utils)
+# A figure must read the same under a decimal-comma locale: its test compiles one from the C library's sources.
+packages+=(locales)
 # The windows' tests also run on a private X display under two window managers (scripts/on_x_display.sh);
 # xfwm4 keeps its settings on a session bus of its own, and xprop tells when it is up.
 packages+=(qt6-qpa-plugins xvfb openbox xfwm4 dbus-bin x11-utils xdotool)

@@ -1,5 +1,9 @@
 #include "platform/runtime.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <clocale>
 #include <gtest/gtest.h>
 #include <limits>
@@ -79,7 +83,22 @@ TEST(Runtime, NumbersReadTheSameUnderADecimalCommaLocale) {
             found = name;
             break;
         }
-    if (!found) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    // A machine with no such locale built still has the C library's locale sources: one is compiled into a
+    // folder of the test's own, which the C library reads in place of the system's.
+    QTemporaryDir locales;
+    if (!found) {
+        ASSERT_TRUE(locales.isValid());
+        const QString target = locales.filePath("de_DE.UTF-8");
+        QProcess localedef;
+        localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8", target});
+        ASSERT_TRUE(localedef.waitForFinished(60000))
+            << "localedef did not run: " << localedef.errorString().toStdString();
+        qputenv("LOCPATH", QFile::encodeName(locales.path()));
+        if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) found = "de_DE.UTF-8";
+        qunsetenv("LOCPATH");
+    }
+    ASSERT_TRUE(found) << "no locale with a decimal comma could be set";
+    ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
     EXPECT_DOUBLE_EQ(vb::val("8183.75"), 8183.75);
     EXPECT_DOUBLE_EQ(vb::val("-3.25x"), -3.25);
     EXPECT_DOUBLE_EQ(vb::roundCents(927.5015), 927.50);

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryFile>
 #include <cerrno>
@@ -15,8 +16,11 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -50,6 +54,40 @@ class RealLauncher : public Launcher {
             delete process;
             return false;
         }
+        return true;
+    }
+    // The program's own process group and session, as QProcess::startDetached() gives it, and the signals
+    // this program ignores (a file-size limit, a closed pipe) at their defaults again; a child of its own
+    // that nobody waits for, so none is left behind as a zombie while this program runs on.
+    bool startDetachedBytes(const QByteArray& program, const QList<QByteArray>& arguments) override {
+        QByteArray path = program;
+        if (!program.contains('/')) {
+            path = QFile::encodeName(QStandardPaths::findExecutable(QFile::decodeName(program)));
+            if (path.isEmpty()) return false;
+        }
+        std::vector<char*> argv{const_cast<char*>(program.constData())};
+        for (const QByteArray& a : arguments)
+            argv.push_back(const_cast<char*>(a.constData()));
+        argv.push_back(nullptr);
+        posix_spawnattr_t attributes;
+        if (::posix_spawnattr_init(&attributes) != 0) return false;
+        sigset_t defaults, none;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGXFSZ);
+        sigaddset(&defaults, SIGPIPE);
+        sigemptyset(&none);
+        ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+        ::posix_spawnattr_setsigmask(&attributes, &none);
+        ::posix_spawnattr_setflags(&attributes,
+                                   POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        pid_t pid = 0;
+        const int failed = ::posix_spawn(&pid, path.constData(), nullptr, &attributes, argv.data(), environ);
+        ::posix_spawnattr_destroy(&attributes);
+        if (failed) return false;
+        std::thread([pid] {
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
         return true;
     }
 };
@@ -124,6 +162,17 @@ void setLauncher(Launcher* l) {
 
 bool startProgram(const QString& program, const QStringList& arguments) {
     return launcher->startDetached(program, arguments);
+}
+
+bool Launcher::startDetachedBytes(const QByteArray& program, const QList<QByteArray>& arguments) {
+    QStringList text;
+    for (const QByteArray& a : arguments)
+        text << QFile::decodeName(a);
+    return startDetached(QFile::decodeName(program), text);
+}
+
+bool startProgramBytes(const QByteArray& program, const QList<QByteArray>& arguments) {
+    return launcher->startDetachedBytes(program, arguments);
 }
 
 bool startWatched(const QString& program, const QStringList& arguments, std::function<void(bool)> finished) {

@@ -36,6 +36,10 @@ class Launcher {
   public:
     virtual ~Launcher() = default;
     virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
+    // The same with the program's name and arguments as the bytes it receives, so that a file name that is no
+    // text in the user's encoding (a folder named on another system) arrives as it is. A launcher that deals
+    // in text (a test's recording one) gets them decoded as file names.
+    virtual bool startDetachedBytes(const QByteArray& program, const QList<QByteArray>& arguments);
     // Starts `program` and, once it has ended, calls `finished` with whether it reported success (it ended
     // normally with exit status 0); the user interface goes on meanwhile. False when it cannot be started. A
     // launcher that does not watch (a test's) starts it as startDetached() does and never calls back.
@@ -46,6 +50,7 @@ class Launcher {
 };
 void setLauncher(Launcher* launcher); // nullptr restores the real one
 bool startProgram(const QString& program, const QStringList& arguments = {});
+bool startProgramBytes(const QByteArray& program, const QList<QByteArray>& arguments);
 bool startWatched(const QString& program, const QStringList& arguments,
                   std::function<void(bool succeeded)> finished);
 

@@ -5,9 +5,10 @@ packages=(cmake g++ ninja-build qt6-base-dev libfontconfig-dev libgtest-dev libg
           pkg-config clang libclang-rt-14-dev libreoffice-writer-nogui poppler-utils fonts-liberation2
           fonts-crosextra-carlito dpkg-dev desktop-file-utils shared-mime-info acl libxcb1-dev)
 missing=()
-# The word-processor bridge's tests run the shells a choice may name, and compare the default RTF program with
-# the desktop's own query.
-packages+=(dash zsh xdg-utils)
+# The word-processor bridge's tests run the shells a choice may name (of each family the launcher reads: the
+# Bourne shells, zsh, the two Korn shells, busybox's), and compare the default RTF program with the desktop's
+# own query.
+packages+=(dash zsh ksh mksh busybox xdg-utils)
 # A figure must read the same under a decimal-comma locale: its test compiles one from the C library's sources.
 packages+=(locales)
 # The windows' tests also run on a private X display under two window managers (scripts/on_x_display.sh);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMimeDatabase>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <algorithm>
@@ -32,7 +33,18 @@ QString StripTerminator(const QString& text) {
     return nul < 0 ? text : text.left(nul);
 }
 
-void wordperfect(const Paths& paths, const QString& document) {
+namespace {
+
+QString noWordProcessorMessage() {
+    return QStringLiteral("The Vendrel was unable to find a suitable word processor.") + vb::CrLf + vb::CrLf +
+           QStringLiteral(
+               "In the next window you will next be asked to select which word processor to use.") +
+           vb::CrLf + vb::CrLf;
+}
+
+} // namespace
+
+void wordperfect(const Paths& paths, const QByteArray& document) {
     QString problem;
     try {
         const QString choice = textfile::readFirstLine(paths.userp + QStringLiteral("vdlwpcheck.txt"));
@@ -41,16 +53,11 @@ void wordperfect(const Paths& paths, const QString& document) {
         const Start start = startFor(choice, document);
         problem = start.problem;
         if (problem.isEmpty() && !start.program.isEmpty() &&
-            platform::startProgram(start.program, start.arguments))
+            platform::startProgramBytes(QFile::encodeName(start.program), start.arguments))
             return;
     } catch (const vb::Error&) {
     }
-    if (problem.isEmpty())
-        problem = QStringLiteral("The Vendrel was unable to find a suitable word processor.") + vb::CrLf +
-                  vb::CrLf +
-                  QStringLiteral(
-                      "In the next window you will next be asked to select which word processor to use.") +
-                  vb::CrLf + vb::CrLf;
+    if (problem.isEmpty()) problem = noWordProcessorMessage();
     vb::MsgBox(problem, vb::vbOKOnly, QStringLiteral("Select a word processor to continue"));
     platform::startProgram(paths.ap + QStringLiteral("vdlwpselect"));
 }
@@ -59,10 +66,11 @@ void wordperfect(const Paths& paths, const QString& document) {
 
 namespace {
 
-// A word of a command line and, for each of its characters, whether it stood inside double quotes.
+// A word of a command line and, for each of its characters, whether it stood inside quotes.
 struct Word {
     QString text;
     QList<bool> quoted;
+    QStringList programs; // the names it would start a program under (programNames), where that is asked
 };
 
 std::vector<Word> commandWords(const QString& command) {
@@ -115,33 +123,74 @@ bool isDroppedCode(QChar code) {
     return QStringView(u"icknNdDvm").contains(code);
 }
 
-// One word of a command line with its field codes expanded outside quotes; `named` tells whether the
-// document went in.
-QString expandWord(const Word& word, const QString& document, bool& named) {
+// A character that no program reads as anything but itself: not a quote, blank, backslash, or anything a
+// shell or a splitting program (env -S) gives a meaning.
+bool isPlain(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           QStringView(u"-_.,:=/+@").contains(c);
+}
+
+enum class CodeUse {
+    None,      // the word holds no file code
+    Plain,     // codes among plain characters only ("%f", "--file=%f"): each becomes the document there
+    Entangled, // a code in quotes or beside characters some program may read otherwise
+};
+
+CodeUse codeUse(const Word& word) {
     const QString& w = word.text;
-    QString out;
+    bool code = false, plain = true;
+    for (qsizetype i = 0; i < w.size(); ++i) {
+        if (w[i] == u'%' && i + 1 < w.size()) {
+            const QChar c = w[i + 1];
+            if (isFileCode(c)) {
+                code = true;
+                plain = plain && !word.quoted[i] && !word.quoted[i + 1];
+                ++i;
+                continue;
+            }
+            if (isDroppedCode(c) && !word.quoted[i]) { // it gives nothing
+                ++i;
+                continue;
+            }
+            if (c == u'%') { // one "%"
+                plain = false;
+                ++i;
+                continue;
+            }
+        }
+        plain = plain && !word.quoted[i] && isPlain(w[i]);
+    }
+    return !code ? CodeUse::None : plain ? CodeUse::Plain : CodeUse::Entangled;
+}
+
+// One word of a command line as the program receives it: its field codes outside quotes expanded, the
+// document's bytes where a file code stands.
+QByteArray expandWord(const Word& word, const QByteArray& document) {
+    const QString& w = word.text;
+    QByteArray out;
+    QString text;
     for (qsizetype i = 0; i < w.size(); ++i) {
         if (w[i] != u'%' || i + 1 == w.size()) {
-            out += w[i];
+            text += w[i];
             continue;
         }
         const QChar code = w[i + 1];
         if (code == u'%') {
-            out += u'%';
+            text += u'%';
             ++i;
         } else if (word.quoted[i]) {
-            out += u'%'; // a code in quotes is left as it stands
+            text += u'%'; // a code in quotes is left as it stands
         } else if (isFileCode(code)) {
-            out += document;
-            named = true;
+            out += QFile::encodeName(text) + document;
+            text.clear();
             ++i;
         } else if (isDroppedCode(code)) {
             ++i;
         } else {
-            out += u'%';
+            text += u'%';
         }
     }
-    return out;
+    return out + QFile::encodeName(text);
 }
 
 // How a shell reads the words that follow its name, up to its command text.
@@ -150,19 +199,47 @@ enum class Grammar {
     Bourne, // sh, bash, dash, ash: "-o"/"-O"/"+o"/"+O" take the next word; long options first
     Korn,   // the ksh family: options of their own that take values, so only the common ones are read
     Z,      // zsh: "-o" takes the rest of its word or the next word; "--emulate" takes the next word
-    Other,  // a shell of another family: its options are not read, so no code after its name is expanded
+    Other,  // a shell of another family: its options are not read, so the document never follows its name
+            // where it may be its command text
 };
 
-Grammar grammarOf(const QString& word) {
+Grammar grammarByName(const QString& name) {
     static const QStringList bourne = QStringLiteral("sh bash rbash dash ash").split(u' ');
     static const QStringList korn = QStringLiteral("ksh ksh93 mksh lksh pdksh oksh yash posh").split(u' ');
     static const QStringList other = QStringLiteral("csh tcsh fish rc es nu elvish xonsh pwsh").split(u' ');
-    const QString name = QFileInfo(word).fileName();
     if (bourne.contains(name)) return Grammar::Bourne;
     if (korn.contains(name)) return Grammar::Korn;
     if (name == u"zsh") return Grammar::Z;
     if (other.contains(name)) return Grammar::Other;
+    // A build of a shell under a name of its own reads its words as the shell does.
+    static const QRegularExpression build(QStringLiteral("^(.+?)(?:[-_.]?[0-9][0-9.]*|[-_.]static)$"));
+    const QRegularExpressionMatch m = build.match(name);
+    return m.hasMatch() ? grammarByName(m.captured(1)) : Grammar::None;
+}
+
+// The names a word starts a program under: its own file name and, where it is found as a link, the name of
+// the program the link leads to ("bash5" leading to bash).
+QStringList programNames(const QString& word) {
+    QStringList names{QFileInfo(word).fileName()};
+    if (word.isEmpty() || word.startsWith(u'-') || word.contains(u'%')) return names;
+    const QString found = word.contains(u'/') ? word : QStandardPaths::findExecutable(word);
+    const QString target = found.isEmpty() ? QString() : QFileInfo(found).canonicalFilePath();
+    if (!target.isEmpty() && QFileInfo(target).fileName() != names.first())
+        names << QFileInfo(target).fileName();
+    return names;
+}
+
+Grammar grammarOf(const QStringList& programs) {
+    for (const QString& name : programs)
+        if (const Grammar g = grammarByName(name); g != Grammar::None) return g;
     return Grammar::None;
+}
+
+bool startsOneOf(const Word& word, std::initializer_list<const char16_t*> programs) {
+    for (const QString& name : word.programs)
+        for (const char16_t* p : programs)
+            if (name == QStringView(p)) return true;
+    return false;
 }
 
 // Where a shell among the words of a choice finds its command text.
@@ -240,9 +317,10 @@ ShellCall shellCall(const std::vector<Word>& words) {
         // A shell named in another program's option ("flatpak run --command=sh APP -c ...") reads words
         // that only that program knows.
         if (w.startsWith(u"--") && w.contains(u'=') &&
-            QList{Grammar::Bourne, Grammar::Korn, Grammar::Z}.contains(grammarOf(w.mid(w.indexOf(u'=') + 1))))
+            QList{Grammar::Bourne, Grammar::Korn, Grammar::Z}.contains(
+                grammarOf(programNames(w.mid(w.indexOf(u'=') + 1)))))
             return {Grammar::None, qsizetype(i), -1, true};
-        const Grammar grammar = grammarOf(w);
+        const Grammar grammar = grammarOf(words[i].programs);
         if (grammar == Grammar::None) continue;
         if (grammar == Grammar::Other) return {grammar, qsizetype(i), -1, false};
         const qsizetype text = commandTextAfter(words, i, grammar);
@@ -409,16 +487,114 @@ QString unreadableShellMessage(const QString& choice) {
            QStringLiteral("In the next window you can choose the word processor again.");
 }
 
+// What env reads as its own: the words after its name up to the program it starts (`end`, one past the last
+// word when its last option waits for a value that a document added at the end would be), and whether one of
+// them is a string it splits into words itself (-S, --split-string).
+struct EnvOptions {
+    size_t end;
+    bool splits = false;
+};
+
+EnvOptions envOptions(const std::vector<Word>& words, size_t env) {
+    static const QStringList valued = QStringLiteral("unset chdir split-string").split(u' ');
+    EnvOptions options{env + 1};
+    while (options.end < words.size()) {
+        const QString& w = words[options.end].text;
+        if (w == u"-" || w == u"--") {
+            ++options.end;
+            break;
+        }
+        if (w.size() < 2 || w[0] != u'-') break;
+        ++options.end;
+        bool value = false;
+        if (w.startsWith(u"--")) {
+            // A long option may be shortened to any beginning of its name.
+            const QString name = w.mid(2).section(u'=', 0, 0);
+            for (const QString& v : valued) {
+                if (!v.startsWith(name)) continue;
+                options.splits = options.splits || v == u"split-string";
+                value = !w.contains(u'=');
+            }
+        } else {
+            for (qsizetype k = 1; k < w.size(); ++k) {
+                if (!QStringView(u"uCS").contains(w[k])) continue;
+                options.splits = options.splits || w[k] == u'S';
+                value = k + 1 == w.size();
+                break;
+            }
+        }
+        if (value) ++options.end;
+    }
+    return options;
+}
+
+enum class Refusal {
+    None,
+    Shell,  // the document could become a shell's command text
+    Choice, // it could become text that a program splits or reads in a way of its own
+};
+
+// Whether the document may stand at `place` among the words of a choice (words.size(): after the last word),
+// as the programs before it read their words.
+Refusal refusalAt(const std::vector<Word>& words, const ShellCall& shell, size_t place) {
+    const size_t n = words.size();
+    // Any word after the name of a shell whose options are not read may be its command text; a document added
+    // at the end is its script or one of its arguments, unless an option comes right before it.
+    if (shell.grammar == Grammar::Other && qsizetype(place) > shell.shell &&
+        (place < n || words[n - 1].text.startsWith(u'-')))
+        return Refusal::Shell;
+    for (size_t i = 0; i < std::min(place, n); ++i) {
+        if (startsOneOf(words[i], {u"env"})) {
+            const EnvOptions env = envOptions(words, i);
+            if (env.splits || place < env.end) return Refusal::Choice;
+        }
+        // xterm gives a lone word after -e to the user's shell as command text when no program has its name.
+        if (startsOneOf(words[i], {u"xterm", u"uxterm", u"lxterm", u"koi8rxterm"})) {
+            const size_t last = place < n ? n - 1 : n;
+            for (size_t e = i + 1; e < n; ++e) {
+                if (words[e].text != u"-e") continue;
+                if (place == e + 1 && place == last) return Refusal::Shell;
+                break;
+            }
+        }
+    }
+    return Refusal::None;
+}
+
 } // namespace
 
-Start startFor(const QString& choice, const QString& document) {
+Start startFor(const QString& choice, const QByteArray& document) {
     // A choice of earlier installations is a bare program path, blanks and all.
     if (QFileInfo(choice).isFile()) return {choice, {document}, {}};
-    const std::vector<Word> words = commandWords(choice);
+    std::vector<Word> words = commandWords(choice);
     if (words.empty()) return {};
+    for (Word& w : words)
+        w.programs = programNames(w.text);
     const ShellCall shell = shellCall(words);
     if (shell.unknown) return {{}, {}, unreadableShellMessage(choice)};
+    const auto refused = [&](Refusal why) -> Start {
+        return {{},
+                {},
+                why == Refusal::Shell || shell.grammar != Grammar::None ? unreadableShellMessage(choice)
+                                                                        : noWordProcessorMessage()};
+    };
     const bool reads = shell.text >= 0;
+    // Where the document goes: into each word with a file code, and after the last word when no word names
+    // it, or as the argument that a shell's command text refers to.
+    std::vector<size_t> places;
+    bool coded = false;
+    for (size_t i = 1; i < words.size(); ++i) {
+        const CodeUse use = codeUse(words[i]);
+        if (use == CodeUse::None) continue;
+        coded = true;
+        if (qsizetype(i) == shell.text) continue;
+        if (use == CodeUse::Entangled) return refused(Refusal::Choice);
+        places.push_back(i);
+    }
+    if (!coded || (reads && codeUse(words[shell.text]) != CodeUse::None)) places.push_back(words.size());
+    for (const size_t place : places)
+        if (const Refusal why = refusalAt(words, shell, place); why != Refusal::None) return refused(why);
+
     Start start{words.front().text, {}, {}};
     bool named = false;
     qsizetype text = -1; // the command text's place among the arguments
@@ -426,15 +602,16 @@ Start startFor(const QString& choice, const QString& document) {
         const Word& w = words[i];
         if (qsizetype(i) == shell.text) {
             text = start.arguments.size();
-            start.arguments << w.text;
+            start.arguments << QByteArray();
             continue;
         }
-        // Any of these words may be such a shell's command text: its codes are left as they stand.
+        // Any of these words may be such a shell's command text; none holds a file code.
         if (shell.grammar == Grammar::Other && qsizetype(i) > shell.shell) {
-            start.arguments << literalWord(w.text);
+            start.arguments << QFile::encodeName(literalWord(w.text));
             continue;
         }
-        const QString expanded = expandWord(w, document, named);
+        named = named || codeUse(w) != CodeUse::None;
+        const QByteArray expanded = expandWord(w, document);
         // A word that was nothing but a dropped code ("%i") leaves no empty argument behind.
         if (!expanded.isEmpty() || !w.text.contains(u'%')) start.arguments << expanded;
     }
@@ -443,10 +620,10 @@ Start startFor(const QString& choice, const QString& document) {
         // when there are none a name for $0 goes first.
         const qsizetype after = start.arguments.size() - 1 - text;
         bool textNamed = false, lost = false;
-        start.arguments[text] =
-            referToDocument(start.arguments[text], int(std::max<qsizetype>(after, 1)), textNamed, lost);
+        start.arguments[text] = QFile::encodeName(
+            referToDocument(words[shell.text].text, int(std::max<qsizetype>(after, 1)), textNamed, lost));
         if (lost) return {{}, {}, unreadableShellMessage(choice)};
-        if (after == 0) start.arguments << QStringLiteral("vdl-wp");
+        if (after == 0) start.arguments << QByteArrayLiteral("vdl-wp");
         if (textNamed || !named) start.arguments << document;
         return start;
     }
@@ -738,10 +915,9 @@ ScanResult scan(const ScanSources& sources) {
             result.findings.push_back(f);
         }
     }
-    // Without a desktop menu LibreOffice leaves no entry, but its programs are on the search path.
-    const bool rtfFound = std::any_of(result.findings.begin(), result.findings.end(),
-                                      [](const Finding& f) { return f.extension == u".rtf"; });
-    if (!rtfFound) {
+    // Without a desktop menu LibreOffice leaves no entry, but its programs are on the search path; it is
+    // offered then, whatever program the desktop opens RTF documents with.
+    if (!result.last(Product::LibreOffice)) {
         for (const char* name : {"lowriter", "libreoffice", "soffice"}) {
             const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name), sources.path);
             if (program.isEmpty()) continue;

@@ -1,7 +1,7 @@
 #pragma once
 // The word-processor bridge: the launcher vdl-wp that opens a document in the chosen word processor, and the
-// selector vdlwpselect that finds the installed word processors (desktop entries and MIME defaults) and records
-// the user's choice in "vdlwpcheck.txt".
+// selector vdlwpselect that finds the installed word processors (desktop entries and MIME defaults) and
+// records the user's choice in "vdlwpcheck.txt".
 
 #include <QString>
 #include <QStringList>
@@ -18,9 +18,9 @@ Paths getprogrampaths();
 // The text up to its first NUL character.
 QString StripTerminator(const QString& text);
 
-// The launcher: starts the chosen word processor on `document` (one argument, never split), or explains and
-// starts the selector when no usable choice exists.
-void wordperfect(const Paths& paths, const QString& document);
+// The launcher: starts the chosen word processor on `document` (one argument, never split, its bytes as the
+// system gave them), or explains and starts the selector when no usable choice exists.
+void wordperfect(const Paths& paths, const QByteArray& document);
 
 // ---- The choice: a program path, or a command line as a desktop entry's Exec key writes it
 
@@ -32,23 +32,27 @@ QStringList splitCommand(const QString& command);
 QString quoteWord(const QString& word);
 struct Start {
     QString program;
-    QStringList arguments;
-    QString problem; // when set, why the choice is not started: shown to the user instead
+    QList<QByteArray> arguments; // as the program receives them: the document's bytes exactly as given
+    QString problem;             // when set, why the choice is not started: shown to the user instead
 };
 // How the choice `choice` opens `document`: a choice that names an existing file is that program alone;
 // otherwise its command line (double or single quotes group a word) with its field codes expanded, the
-// document added at the end when no code names it. The document's path never becomes text a shell reads:
-// - a file or URL code (%f, %F, %u, %U) outside quotes becomes the document where it stands ("--file=%f");
+// document added at the end when no code names it. The document's path never becomes text a shell reads, nor
+// text that a program splits into words:
+// - a file or URL code (%f, %F, %u, %U) becomes the document where it stands when it is a word of its own or
+//   stands among plain characters outside quotes ("--file=%f");
 // - in the command text of a shell of the sh, bash, dash, ksh or zsh families ("sh -c ...", also behind
-//   env, xterm -e ...), it becomes a reference to a positional parameter, and the document is passed after
-//   the command text as that parameter (with a $0 name when the choice gives none);
-// - where the shell's options leave unclear which word is its command text, or a code stands where the
-//   text's quoting cannot be followed, nothing is started and `problem` says why;
-// - inside a quoted part of any other word it is left alone, as the desktop entry rules allow no codes
-//   there; so it is anywhere after the name of a shell of another family, whose options are not read;
+//   env, xterm -e ..., and a build or link of such a shell under another name, "bash-static", "bash5"), it
+//   becomes a reference to a positional parameter, and the document is passed after the command text as
+//   that parameter (with a $0 name when the choice gives none);
+// - anywhere else (in quotes, beside blanks, backslashes or other characters some program reads, among env's
+//   own options or after a string env splits, as the lone command after xterm's -e, after the name of a shell
+//   of another family whose options are not read), and where a shell's command text cannot be told or its
+//   quoting followed, nothing is started and `problem` says why;
 // - "%%" is one "%"; the other codes of the rules (an icon, a name, a location, the deprecated ones) are
 //   dropped outside quotes; anything else after a "%" stays as written.
-Start startFor(const QString& choice, const QString& document);
+// Command text that hands the path on to a second shell ("sh -c 'sh -c ...'", su -c, eval) is the user's own.
+Start startFor(const QString& choice, const QByteArray& document);
 
 // ---- The selector's scan
 
@@ -79,8 +83,8 @@ struct Finding {
 
 struct ScanResult {
     std::vector<Finding> findings;
-    QString dp;     // the default command for RTF documents
-    QString msword; // the default command for Word documents
+    QString dp;                           // the default command for RTF documents
+    QString msword;                       // the default command for Word documents
     const Finding* last(Product p) const; // the last finding of that product, or null
     QString program(Product p) const;     // its program, or empty
     QString command(Product p) const;     // its command, or empty
@@ -92,8 +96,8 @@ Product classify(const QString& desktopId, const QString& program);
 // xdg-mime follows: the first installed entry that a mimeapps.list names among its default applications,
 // else the first that a defaults.list or mimeinfo.cache names for the type, else, among the entries whose
 // own MIME types name it, the one of highest InitialPreference. An entry whose program or TryExec program is
-// not installed is never taken. When no desktop entry opens RTF documents, LibreOffice Writer found on the
-// search path under one of its program names.
+// not installed is never taken. When no desktop entry is LibreOffice's, LibreOffice Writer found on the
+// search path under one of its program names, whatever program is the default.
 ScanResult scan(const ScanSources& sources);
 
 } // namespace wp

@@ -1,4 +1,5 @@
-// The word-processor bridge: the launcher with and without a choice, and the selector's scan of desktop entries.
+// The word-processor bridge: the launcher with and without a choice, and the selector's scan of desktop
+// entries.
 
 #include "companions/wp/bridge.h"
 #include "companions/wp/selector.h"
@@ -6,18 +7,48 @@
 #include "tests/support/harness.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
+#include <csignal>
+#include <fcntl.h>
 #include <map>
 #include <optional>
+#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
+
+// Arguments as text, for comparing with what a test expects.
+QStringList text(const QList<QByteArray>& arguments) {
+    QStringList words;
+    for (const QByteArray& a : arguments)
+        words << QFile::decodeName(a);
+    return words;
+}
+
+const QString noWordProcessorMessage =
+    "The Vendrel was unable to find a suitable word processor.\r\n\r\nIn the next "
+    "window you will next be asked to select which word processor to use.\r\n\r\n";
+
+QString shellMessage(const QString& choice) {
+    return "The word processor command \"" + choice +
+           "\" starts a shell, and the Vendrel cannot tell which of its words the shell runs as commands, or "
+           "where "
+           "in them the document belongs, so it did not start it.\r\n\r\nPut the commands right after -c, "
+           "with %f "
+           "where the document belongs, for example: sh -c 'lowriter %f'\r\n\r\nIn the next window you can "
+           "choose "
+           "the word processor again.";
+}
 
 class Launcher : public AppTest {
   protected:
@@ -28,7 +59,7 @@ class Launcher : public AppTest {
 TEST_F(Launcher, StartsTheChosenProgramWithTheWholePath) {
     choice("/usr/bin/lowriter\r\n");
     const QString document = configFolder() + "~Cover Page with blanks.rtf";
-    wp::wordperfect(paths(), document);
+    wp::wordperfect(paths(), QFile::encodeName(document));
     ASSERT_EQ(launcher.started.size(), 1u);
     EXPECT_EQ(launcher.started[0].program, "/usr/bin/lowriter");
     EXPECT_EQ(launcher.started[0].arguments, QStringList{document});
@@ -49,16 +80,15 @@ TEST_F(Launcher, MakesThePrivateConfigurationFolderWhenItRunsFirst) {
 }
 
 TEST_F(Launcher, WithoutAUsableChoiceExplainsAndStartsTheSelector) {
-    const QString message = "The Vendrel was unable to find a suitable word processor.\r\n\r\nIn the next window you "
-                            "will next be asked to select which word processor to use.\r\n\r\n";
-    for (const char* content : std::initializer_list<const char*>{nullptr, "", "\r\n", "\r\n/usr/bin/lowriter\r\n"}) {
+    for (const char* content :
+         std::initializer_list<const char*>{nullptr, "", "\r\n", "\r\n/usr/bin/lowriter\r\n"}) {
         dialogs.messages.clear();
         launcher.started.clear();
         QFile::remove(configFolder() + "vdlwpcheck.txt");
         if (content) choice(content);
         wp::wordperfect(paths(), "/tmp/doc.rtf");
         ASSERT_EQ(dialogs.messages.size(), 1u) << (content ? content : "missing");
-        EXPECT_EQ(dialogs.messages[0].text, message);
+        EXPECT_EQ(dialogs.messages[0].text, noWordProcessorMessage);
         EXPECT_EQ(dialogs.messages[0].title, "Select a word processor to continue");
         ASSERT_EQ(launcher.started.size(), 1u);
         EXPECT_EQ(launcher.started[0].program, programFolder() + "vdlwpselect");
@@ -83,7 +113,8 @@ TEST_F(Launcher, AProgramThatCannotStartLeadsToTheSelector) {
     EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 
-// A desktop with LibreOffice as the RTF default, AbiWord for Word documents, and an entry whose program is gone.
+// A desktop with LibreOffice as the RTF default, AbiWord for Word documents, and an entry whose program is
+// gone.
 class Selector : public AppTest {
   protected:
     QTemporaryDir desktop;
@@ -102,8 +133,8 @@ class Selector : public AppTest {
         auto entry = [&](const char* id, const char* exec, const char* mime) {
             QFile f(d.filePath(QString("apps/") + id));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray("[Desktop Entry]\nType=Application\nName=X\nExec=") + exec + "\nMimeType=" + mime +
-                    "\n");
+            f.write(QByteArray("[Desktop Entry]\nType=Application\nName=X\nExec=") + exec +
+                    "\nMimeType=" + mime + "\n");
         };
         entry("libreoffice-writer.desktop", "libreoffice --writer %U",
               "application/vnd.oasis.opendocument.text;text/rtf;application/msword;");
@@ -112,8 +143,9 @@ class Selector : public AppTest {
         entry("viewer.desktop", "libreoffice --view", "image/png;");
         QFile mimeapps(d.filePath("mimeapps.list"));
         ASSERT_TRUE(mimeapps.open(QIODevice::WriteOnly));
-        mimeapps.write("[Default Applications]\ntext/rtf=libreoffice-writer.desktop\napplication/msword=abiword.desktop;"
-                       "libreoffice-writer.desktop;\n");
+        mimeapps.write(
+            "[Default Applications]\ntext/rtf=libreoffice-writer.desktop\napplication/msword=abiword.desktop;"
+            "libreoffice-writer.desktop;\n");
         mimeapps.close();
         sources.applicationDirs = {d.filePath("apps")};
         sources.mimeappsFiles = {d.filePath("mimeapps.list")};
@@ -175,6 +207,20 @@ TEST_F(Selector, WithoutAnRtfEntryWriterIsFoundOnTheSearchPath) {
     QFile::remove(bare.path() + "/libreoffice");
     QFile::remove(bare.path() + "/soffice");
     EXPECT_TRUE(wp::scan(onlyPath).program(wp::Product::LibreOffice).isEmpty());
+}
+
+// LibreOffice without a desktop entry of its own is still offered where another program opens RTF documents.
+TEST_F(Selector, WriterOnTheSearchPathIsOfferedBesideAnotherDefault) {
+    ASSERT_TRUE(QFile::remove(desktop.path() + "/apps/libreoffice-writer.desktop"));
+    start();
+    vdlwpselect::Form1 window(sources);
+    window.Form_Load();
+    EXPECT_EQ(window.dp, bin("abiword") + " %U");
+    EXPECT_TRUE(window.Label1->Caption().endsWith("     Found LibreOffice at " + bin("libreoffice")));
+    ASSERT_TRUE(window.Command11->isEnabled());
+    EXPECT_THROW(window.Command11->press(), ProgramEnded);
+    EXPECT_EQ(dialogs.messages.back().text, "The Vendrel will now use LibreOffice for viewing and printing.");
+    EXPECT_EQ(readFile(configFolder() + "vdlwpcheck.txt"), (bin("libreoffice") + "\r\n").toUtf8());
 }
 
 TEST_F(Selector, WindowEnablesFoundProductsAndSavesTheChoice) {
@@ -244,10 +290,8 @@ TEST(Choice, CommandLinesAndProgramPathsStartAsTheyShould) {
         {"/usr/bin/wp -o%u", "/usr/bin/wp", {"-o" + doc}},
         {"/usr/bin/wp \"\" 5%", "/usr/bin/wp", {"", "5%", doc}},
         {"   ", "", {}},
-        // Inside quotes a code is left as it stands, and the document goes at the end.
-        {"/usr/bin/wp \"%f\"", "/usr/bin/wp", {"%f", doc}},
-        {"/usr/bin/wp \"--file=%f\" \"100%%\"", "/usr/bin/wp", {"--file=%f", "100%", doc}},
-        {"python3 -c \"open('%f')\"", "python3", {"-c", "open('%f')", doc}},
+        // In quotes only codes of no file stay as written.
+        {"/usr/bin/wp \"%i\" \"100%%\"", "/usr/bin/wp", {"%i", "100%", doc}},
         // A shell's command text refers to the document, which follows it as a positional parameter.
         {"sh -c \"cat %f\"", "sh", {"-c", "cat \"${1}\"", "vdl-wp", doc}},
         {"/usr/bin/env bash --norc -ec \"wp --file=%f\"",
@@ -260,15 +304,19 @@ TEST(Choice, CommandLinesAndProgramPathsStartAsTheyShould) {
         {"sh -c 'wp %f \"$1\"' name first", "sh", {"-c", "wp \"${2}\" \"$1\"", "name", "first", doc}},
         {"sh -c \"cat \\$(echo %f)\"", "sh", {"-c", "cat $(echo \"${1}\")", "vdl-wp", doc}},
         {"xterm -e sh -c 'lowriter %f'", "xterm", {"-e", "sh", "-c", "lowriter \"${1}\"", "vdl-wp", doc}},
-        // After the name of a shell of another family every code is left alone.
-        {"fish -c \"cat %f\"", "fish", {"-c", "cat %f", doc}},
-        {"env /usr/bin/csh -fc %f", "env", {"/usr/bin/csh", "-fc", "%f", doc}},
+        // Builds and links of a shell under names of their own are that shell.
+        {"bash-static -c 'cat '%f", "bash-static", {"-c", "cat \"${1}\"", "vdl-wp", doc}},
+        {"/opt/zsh-5.9 -c 'cat %f'", "/opt/zsh-5.9", {"-c", "cat \"${1}\"", "vdl-wp", doc}},
+        // After the name of a shell of another family the document goes only where it cannot be the text.
+        {"fish -c 'wp $argv[1]'", "fish", {"-c", "wp $argv[1]", doc}},
+        {"csh", "csh", {doc}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choice.toStdString());
-        const wp::Start s = wp::startFor(c.choice, doc);
+        const wp::Start s = wp::startFor(c.choice, QFile::encodeName(doc));
         EXPECT_EQ(s.program, c.program);
-        EXPECT_EQ(s.arguments, c.arguments);
+        EXPECT_EQ(text(s.arguments), c.arguments);
+        EXPECT_EQ(s.problem, QString());
     }
     // A program path with blanks is quoted as the first word and comes back whole.
     const QString spaced = QStringLiteral("/opt/My Office/w$1");
@@ -283,7 +331,8 @@ TEST_F(Selector, NothingFoundRefusesTheCommandLineChoice) {
     window.Command10->press();
     EXPECT_TRUE(dialogs.messages.back().text.startsWith("Sorry, nothing available."));
     window.Command9->press();
-    EXPECT_EQ(dialogs.messages.back().text, "You have no word processor that has a file association with RTF files.");
+    EXPECT_EQ(dialogs.messages.back().text,
+              "You have no word processor that has a file association with RTF files.");
     EXPECT_FALSE(QFile::exists(configFolder() + "vdlwpcheck.txt"));
 }
 
@@ -304,21 +353,55 @@ class Environment {
     std::map<std::string, std::optional<QByteArray>> saved_;
 };
 
-// Starts each program in a folder of the test's and waits for it to end, so that what it did can be looked
-// at and nothing of it outlives the test.
+// Runs `program` (found on the search path when it names no folder) in `folder`, with the arguments' bytes as
+// they are, and waits up to 30 s for it to end: its exit status (128 and the signal when one ended it), or
+// nothing when it could not start or did not end in time (it is then killed).
+std::optional<int> runToEnd(const QByteArray& program, const QList<QByteArray>& arguments,
+                            const QString& folder, char** environment = environ) {
+    const QByteArray path =
+        program.contains('/') ? program
+                              : QFile::encodeName(QStandardPaths::findExecutable(QFile::decodeName(program)));
+    if (path.isEmpty()) return std::nullopt;
+    QList<QByteArray> words = QList<QByteArray>{program} + arguments;
+    std::vector<char*> argv;
+    for (QByteArray& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const QByteArray where = QFile::encodeName(folder);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, where.constData());
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, path.constData(), &actions, nullptr, argv.data(), environment);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed) return std::nullopt;
+    QElapsedTimer clock;
+    clock.start();
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (clock.elapsed() > 30000) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return std::nullopt;
+        }
+        QThread::msleep(1);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs each program the launcher starts on a document in a folder of the test's and waits for it to end, so
+// that what it did can be looked at and nothing of it outlives the test; programs started by name alone (the
+// selector) are recorded, not run.
 class WaitingLauncher : public platform::Launcher {
   public:
     explicit WaitingLauncher(QString folder) : folder_(std::move(folder)) {}
-    bool startDetached(const QString& program, const QStringList& arguments) override {
-        QProcess p;
-        p.setWorkingDirectory(folder_);
-        p.start(program, arguments);
-        if (!p.waitForFinished(30000)) {
-            p.kill();
-            p.waitForFinished();
-            return false;
-        }
+    QStringList recorded;
+    bool startDetached(const QString& program, const QStringList&) override {
+        recorded << program;
         return true;
+    }
+    bool startDetachedBytes(const QByteArray& program, const QList<QByteArray>& arguments) override {
+        return runToEnd(program, arguments, folder_).has_value();
     }
 
   private:
@@ -330,7 +413,8 @@ class WaitingLauncher : public platform::Launcher {
 // text and receive the path as it is.
 class ShellChoice : public Launcher {
   protected:
-    QTemporaryDir work; // the shells' working folder: any command the path smuggled in would leave a file here
+    QTemporaryDir
+        work; // the shells' working folder: any command the path smuggled in would leave a file here
     WaitingLauncher waiting{work.path()};
     void SetUp() override {
         Launcher::SetUp();
@@ -340,14 +424,18 @@ class ShellChoice : public Launcher {
         platform::setLauncher(&launcher);
         Launcher::TearDown();
     }
-    QStringList made() { return QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+    QStringList made() {
+        return QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
     // Documents in hostile folders below the test's home, each made on disk.
     QStringList documents() {
         QStringList docs;
         for (const QString& folder :
-             {QStringLiteral("case $(touch pwned1) `touch pwned2`; touch pwned3;"), QStringLiteral("x\\'; touch pwned; '"),
-              QStringLiteral("Ann O'Neil \"; touch pwned; \" $HOME ${1} $'\\x41' %f %% & | < > ( ) { } [ ] * ? ~ ! # "
-                             "= ^ , -c \t\n$(touch pwned)"),
+             {QStringLiteral("case $(touch pwned1) `touch pwned2`; touch pwned3;"),
+              QStringLiteral("x\\'; touch pwned; '"),
+              QStringLiteral(
+                  "Ann O'Neil \"; touch pwned; \" $HOME ${1} $'\\x41' %f %% & | < > ( ) { } [ ] * ? ~ ! # "
+                  "= ^ , -c \t\n$(touch pwned)"),
               QStringLiteral("-c touch pwned")}) {
             const QString dir = home() + u'/' + folder;
             EXPECT_TRUE(QDir().mkpath(dir));
@@ -372,7 +460,7 @@ TEST_F(ShellChoice, EveryFormReachesTheShellAsAnArgumentAndNothingElseRuns) {
         QString choice;
         QString out = QStringLiteral("@");
     };
-    const QStringList all = {"sh", "bash", "dash", "zsh"};
+    const QStringList all = {"sh", "bash", "dash", "zsh", "ksh", "mksh", "busybox sh"};
     const Case cases[] = {
         {all, "SH -c \"printf %s %f > out\""},
         {all, "SH -c -- \"printf %s \"%f\" > out\""},
@@ -388,7 +476,6 @@ TEST_F(ShellChoice, EveryFormReachesTheShellAsAnArgumentAndNothingElseRuns) {
         {all, "SH -o errexit -c 'printf %s %f > out'"},
         {all, "SH +o errexit -c 'printf %s %f > out'"},
         {all, "SH -c -o errexit 'printf %s %f > out'"},
-        {all, "SH - -c 'printf %s %f > out'", ""}, // "-" ends the options: "-c" is a script that is not there
         {all, "env SH -c 'printf %s %f > out'"},
         {all, "/usr/bin/env -i SH -c 'printf %s %f > out'"},
         {all, "SH -c 'printf %s \"$(printf %s %f)\" > out'"},
@@ -420,13 +507,9 @@ TEST_F(ShellChoice, EveryFormReachesTheShellAsAnArgumentAndNothingElseRuns) {
                 QDir().mkpath(work.path());
                 dialogs.messages.clear();
                 choice(choiceLine.toUtf8() + "\r\n");
-                wp::wordperfect(paths(), document);
+                wp::wordperfect(paths(), QFile::encodeName(document));
                 EXPECT_TRUE(dialogs.messages.empty());
                 const QString expected = QString(c.out).replace("@", document);
-                if (expected.isEmpty()) {
-                    EXPECT_EQ(made(), QStringList{});
-                    continue;
-                }
                 EXPECT_EQ(QString::fromUtf8(readFile(work.path() + "/out")), expected);
                 // Nothing else ran: no file but the output anywhere the shell could have made one.
                 EXPECT_EQ(made(), QStringList{"out"});
@@ -439,7 +522,6 @@ TEST_F(ShellChoice, EveryFormReachesTheShellAsAnArgumentAndNothingElseRuns) {
 }
 
 TEST_F(ShellChoice, AShellWhoseCommandTextCannotBeToldIsNotStarted) {
-    const QString crlf = "\r\n";
     const QString choices[] = {
         // Options the shells read in ways of their own, or refuse.
         "bash --frobnicate -c \"printf %s %f > out\"",
@@ -461,20 +543,192 @@ TEST_F(ShellChoice, AShellWhoseCommandTextCannotBeToldIsNotStarted) {
         platform::setLauncher(&launcher);
         launcher.started.clear();
         choice(c.toUtf8() + "\r\n");
-        wp::wordperfect(paths(), documents().first());
+        wp::wordperfect(paths(), QFile::encodeName(documents().first()));
         ASSERT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_EQ(dialogs.messages[0].text,
-                  "The word processor command \"" + c +
-                      "\" starts a shell, and the Vendrel cannot tell which of its words the shell runs as "
-                      "commands, or where in them the document belongs, so it did not start it." +
-                      crlf + crlf +
-                      "Put the commands right after -c, with %f where the document belongs, for example: sh -c "
-                      "'lowriter %f'" +
-                      crlf + crlf + "In the next window you can choose the word processor again.");
+        EXPECT_EQ(dialogs.messages[0].text, shellMessage(c));
         EXPECT_EQ(dialogs.messages[0].title, "Select a word processor to continue");
         ASSERT_EQ(launcher.started.size(), 1u);
         EXPECT_EQ(launcher.started[0].program, programFolder() + "vdlwpselect");
         EXPECT_EQ(made(), QStringList{});
+    }
+}
+
+// Choices of every form a user or a hostile hand may write, each where the launcher can follow the document
+// and where it cannot, run by each shell they name against documents in hostile folders (one of them no text
+// in any encoding): the word processor gets the document's exact bytes, or the choice is refused with a
+// message and the selector comes; nothing else ever runs.
+class HostileChoice : public ShellChoice {
+  protected:
+    Environment env;
+    QString wp; // a word processor that writes the document it is given to `out`
+    void SetUp() override {
+        ShellChoice::SetUp();
+        // Shells under names of their own: a build of bash and a link to it.
+        const QString bin = home() + "/bin";
+        QDir().mkpath(bin);
+        const QString bash = QStandardPaths::findExecutable("bash");
+        ASSERT_TRUE(QFile::copy(bash, bin + "/bash-static"));
+        ASSERT_TRUE(QFile::link(bash, bin + "/bash5"));
+        wp = bin + "/wp";
+        writeFile(wp, "#!/bin/sh\nprintf %s \"$1\" > out.part && mv out.part out\n");
+        QFile::setPermissions(wp, QFileDevice::ExeOwner | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        env.set("PATH", bin + ":" + qEnvironmentVariable("PATH"));
+    }
+    void TearDown() override {
+        // Folders whose names are no text are beyond the temporary folder's own clean-up.
+        for (const QByteArray& doc : made_) {
+            ::unlink(doc.constData());
+            ::rmdir(doc.left(doc.lastIndexOf('/')).constData());
+        }
+        ShellChoice::TearDown();
+    }
+    // The documents as the system names them, each made on disk.
+    QList<QByteArray> byteDocuments() {
+        QList<QByteArray> docs;
+        for (const QString& doc : documents())
+            docs << QFile::encodeName(doc);
+        for (const QByteArray& folder :
+             {QByteArray("Caf\xe9 \xff; touch pwned; `touch pwned2` $(touch pwned3)"),
+              QByteArray("\xff\xfe\x80 \"'")}) {
+            const QByteArray dir = QFile::encodeName(home()) + '/' + folder;
+            EXPECT_EQ(::mkdir(dir.constData(), 0700), 0);
+            docs << dir + "/Cover Page \xa7 1.rtf";
+            const int fd = ::open(docs.back().constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            EXPECT_GE(fd, 0);
+            ::close(fd);
+            made_ << docs.back();
+        }
+        return docs;
+    }
+    enum Outcome { Opens, Refused, RefusedShell };
+    struct Form {
+        QStringList shells; // "SH" stands for each in turn
+        QString choice;     // "WP" stands for the word processor
+        Outcome outcome = Opens;
+        QByteArray out = "@"; // what the word processor gets, "@" standing for the document
+    };
+    std::vector<Form> forms() const {
+        const QStringList none = {""};
+        const QStringList all = {"sh",   "bash",       "dash",        "zsh",  "ksh",
+                                 "mksh", "busybox sh", "bash-static", "bash5"};
+        return {
+            {none, "WP"},
+            {none, "WP %f"},
+            {none, "WP --file=%f", Opens, "--file=@"},
+            {none, "WP -o%u", Opens, "-o@"},
+            {none, "env WP %f"},
+            {none, "env -i WP"},
+            {none, "env -u HOME FOO=bar WP %f"},
+            {all, "SH -c 'WP %f'"},
+            {all, "SH -c \"WP %f\""},
+            {all, "SH -c 'WP '%f"},
+            {all, "SH -c 'WP \"$1\"' name %f"},
+            {all, "SH -c 'WP \"$1\"' name"},
+            {{"sh", "bash", "dash", "zsh"},
+             "env -i SH -c 'WP %f'"}, // found where env -i leaves no search path
+            // A code in quotes, or beside characters some program reads in a way of its own.
+            {none, "WP \"%f\"", Refused},
+            {none, "WP '%f'", Refused},
+            {none, "WP \"--file=%f\"", Refused},
+            {none, "WP --file='x '%f", Refused},
+            {none, "WP x\\%f", Refused},
+            {none, "WP 100%%%f", Refused},
+            {none, "WP $%f", Refused},
+            {all, "SH -c 'WP \"$1\"' name \"%f\"", RefusedShell},
+            {all, "SH - -c 'WP %f'", Refused}, // "-" ends the options: the quoted word is no command text
+            // Strings env splits into words itself, and its own options.
+            {none, "env -S'sh -c \"WP '%f'\"'", Refused},
+            {none, "env -S\"sh -c 'WP %f'\"", Refused},
+            {none, "env --split-string='sh -c \"WP %f\"'", Refused},
+            {none, "env --split-string=sh\\_-c\\_WP\\_%f", Refused},
+            {none, "env -S'sh -c' %f", Refused},
+            {none, "env -S'sh -c'", Refused},
+            {none, "env -iS'sh -c' %f", Refused},
+            {none, "env --sp 'sh -c' %f", Refused},
+            {none, "env -S %f", Refused},
+            {none, "env -u %f WP", Refused},
+            // A lone command after xterm's -e goes to the user's shell.
+            {none, "xterm -e 'WP '%f", Refused},
+            {none, "xterm -e %f", RefusedShell},
+            {none, "xterm -T title -e", RefusedShell},
+            // Shells whose options are not read.
+            {none, "fish -c \"WP %f\"", RefusedShell},
+            {none, "csh -fc %f", RefusedShell},
+            {none, "tcsh -c 'WP $1' %f", RefusedShell},
+            {none, "fish -c", RefusedShell},
+        };
+    }
+    QString choiceFor(const Form& form, const QString& shell) const {
+        return QString(form.choice).replace("SH", shell).replace("WP", wp);
+    }
+
+  private:
+    QList<QByteArray> made_;
+};
+
+TEST_F(HostileChoice, EveryFormGivesTheWordProcessorTheExactPathOrIsRefused) {
+    for (const QByteArray& document : byteDocuments()) {
+        for (const Form& form : forms()) {
+            for (const QString& shell : form.shells) {
+                const QString line = choiceFor(form, shell);
+                SCOPED_TRACE((line + " | " + QString::fromLatin1(document)).toStdString());
+                QDir(work.path()).removeRecursively();
+                QDir().mkpath(work.path());
+                dialogs.messages.clear();
+                waiting.recorded.clear();
+                choice(line.toUtf8() + "\r\n");
+                wp::wordperfect(paths(), document);
+                if (form.outcome == Opens) {
+                    EXPECT_TRUE(dialogs.messages.empty());
+                    EXPECT_EQ(readFile(work.path() + "/out"), QByteArray(form.out).replace("@", document));
+                    EXPECT_EQ(made(), QStringList{"out"});
+                    continue;
+                }
+                EXPECT_EQ(
+                    dialogs.texts(),
+                    QStringList{form.outcome == RefusedShell ? shellMessage(line) : noWordProcessorMessage});
+                for (const ShownMessage& m : dialogs.messages)
+                    EXPECT_EQ(m.title, "Select a word processor to continue");
+                EXPECT_EQ(waiting.recorded, QStringList{programFolder() + "vdlwpselect"});
+                EXPECT_EQ(made(), QStringList{});
+            }
+        }
+    }
+}
+
+// The launcher program itself, started as the main program starts it: whatever the document's folder is
+// called, the word processor gets its path byte for byte.
+TEST_F(HostileChoice, TheLauncherProgramHandsOnTheExactPath) {
+    QList<QByteArray> environment;
+    for (char** e = environ; *e; ++e)
+        if (!QByteArray(*e).startsWith("HOME=") && !QByteArray(*e).startsWith("QT_QPA_PLATFORM="))
+            environment << QByteArray(*e);
+    environment << "HOME=" + QFile::encodeName(home()) << "QT_QPA_PLATFORM=offscreen";
+    std::vector<char*> envp;
+    for (QByteArray& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    // A folder named with bytes that are no text, beside a shell's quotes, expansions and separators.
+    const QList<QByteArray> documents = byteDocuments();
+    for (const QByteArray& document : {documents.at(documents.size() - 2)}) {
+        for (const Form& form : forms()) {
+            if (form.outcome != Opens) continue;
+            for (const QString& shell : form.shells) {
+                const QString line = choiceFor(form, shell);
+                SCOPED_TRACE((line + " | " + QString::fromLatin1(document)).toStdString());
+                QDir(work.path()).removeRecursively();
+                QDir().mkpath(work.path());
+                choice(line.toUtf8() + "\r\n");
+                ASSERT_EQ(runToEnd(VDL_WP_PROGRAM, {document}, work.path(), envp.data()), 0);
+                // The word processor runs on its own: its work is done once its file stands.
+                QElapsedTimer clock;
+                clock.start();
+                while (!QFile::exists(work.path() + "/out") && clock.elapsed() < 30000)
+                    QThread::msleep(5);
+                EXPECT_EQ(readFile(work.path() + "/out"), QByteArray(form.out).replace("@", document));
+                EXPECT_EQ(made(), QStringList{"out"});
+            }
+        }
     }
 }
 
@@ -586,7 +840,8 @@ TEST_F(Desktop, TheDefaultIsTakenInTheDesktopsOrder) {
 // every case all entries are installed: xdg-mime checks that only for mimeapps.list, and reads only the first
 // entry a line names, where the desktop's rule takes the first one installed.
 TEST_F(Desktop, TheRtfDefaultIsTheOneXdgMimeFinds) {
-    const QString xdgMime = QStandardPaths::findExecutable("xdg-mime", {"/usr/local/bin", "/usr/bin", "/bin"});
+    const QString xdgMime =
+        QStandardPaths::findExecutable("xdg-mime", {"/usr/local/bin", "/usr/bin", "/bin"});
     ASSERT_FALSE(xdgMime.isEmpty()) << "scripts/setup.sh installs xdg-utils";
     const auto names = [](const char* group, const char* id) {
         return QByteArray("[") + group + "]\napplication/rtf=" + id + ";\n";
@@ -695,7 +950,8 @@ TEST_F(Desktop, TheRtfDefaultIsTheOneXdgMimeFinds) {
     }
 }
 
-// An entry whose TryExec program is missing is not installed, however its Exec line reads and whatever names it.
+// An entry whose TryExec program is missing is not installed, however its Exec line reads and whatever names
+// it.
 TEST_F(Desktop, AnEntryWhoseTryExecProgramIsMissingIsNotOffered) {
     application("usr/share/applications/broken.desktop", "broken", "application/rtf;",
                 "TryExec=" + (root.path() + "/bin/notthere").toUtf8() + "\n");
@@ -703,7 +959,8 @@ TEST_F(Desktop, AnEntryWhoseTryExecProgramIsMissingIsNotOffered) {
                 "TryExec=notthere\n");
     application("usr/share/applications/working.desktop", "working", "application/rtf;", "TryExec=working\n");
     file("config/mimeapps.list", "[Default Applications]\napplication/rtf=broken.desktop;working.desktop;\n");
-    file("usr/share/applications/defaults.list", "[Default Applications]\napplication/rtf=unfinished.desktop\n");
+    file("usr/share/applications/defaults.list",
+         "[Default Applications]\napplication/rtf=unfinished.desktop\n");
     const wp::ScanResult r = wp::scan(wp::ScanSources::fromEnvironment());
     EXPECT_EQ(r.dp, command("working"));
     for (const wp::Finding& f : r.findings)

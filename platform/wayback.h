@@ -102,9 +102,11 @@ class WayBack {
 
 // The running user's copies of the file `name` in `folder` that cut-off saves left: copies of new bytes, kept
 // copies and the copies they were written under. They go, all but the entry `except` and files with a
-// second name; other users' copies stay (they are theirs to remove). Called only while no save of the file
-// can be writing copies of its own: under the file's lock (a save holds it for writing from before its first
-// copy until after its last one has gone).
+// second name; other users' copies stay (they are theirs to remove). Called only under the file's lock, for
+// writing by a save or for reading by an open: a save locks it for writing before its first copy and keeps
+// it locked until its last has gone, so none is under way. (A save of a program file that is running can lock
+// it for reading only; an open of such a file meanwhile could take that save's copy, which the save then
+// reports as a failure, the file as it was.)
 void removeOwnCopies(int folder, const QByteArray& name, const QByteArray& except);
 // As removeOwnCopies(), sparing the copy the file open as `file` still needs as its way back.
 void removeStaleCopies(int folder, const QByteArray& name, int file, const struct stat& st);

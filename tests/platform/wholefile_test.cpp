@@ -640,30 +640,37 @@ class Office : public ::testing::Test {
         out.status = waitChild(child);
         return out;
     }
-    // The unfinished save an open by `user` finds: "(none)"; the earlier version offered, as who saved, then
-    // its bytes; or, where the user cannot have it, who keeps it or that it is lost.
-    QByteArray offeredTo(User user, const QString& file) {
+    // What `tell` says of the unfinished save an open of `file` by `user` finds; "(unreadable)" when the user
+    // cannot open the file.
+    QByteArray foundBy(User user, const QString& file,
+                       const std::function<QByteArray(const std::optional<textfile::KeptVersion>&)>& tell) {
         return outputAs(user,
                         [&] {
                             try {
                                 const textfile::ReadHandle handle(file, 0, textfile::Lock::Shared);
-                                const auto kept = textfile::keptVersionOf(handle, file, 0);
-                                if (!kept) return QByteArray("(none)");
-                                const QByteArray maker = kept->maker.toUtf8();
-                                switch (kept->reach) {
-                                case textfile::KeptVersion::Reach::Here:
-                                    return maker + ": " + kept->bytes;
-                                case textfile::KeptVersion::Reach::WithMaker:
-                                    return "(kept by " + maker + ")";
-                                case textfile::KeptVersion::Reach::Lost:
-                                    break;
-                                }
-                                return "(lost, saved by " + maker + ")";
+                                return tell(textfile::keptVersionOf(handle, file, 0));
                             } catch (const vb::Error&) {
                                 return QByteArray("(unreadable)");
                             }
                         })
             .bytes;
+    }
+    // The unfinished save an open by `user` finds: "(none)"; the earlier version offered, as who saved, then
+    // its bytes; or, where the user cannot have it, who keeps it or that it is lost.
+    QByteArray offeredTo(User user, const QString& file) {
+        return foundBy(user, file, [](const std::optional<textfile::KeptVersion>& kept) {
+            if (!kept) return QByteArray("(none)");
+            const QByteArray maker = kept->maker.toUtf8();
+            switch (kept->reach) {
+            case textfile::KeptVersion::Reach::Here:
+                return maker + ": " + kept->bytes;
+            case textfile::KeptVersion::Reach::WithMaker:
+                return "(kept by " + maker + ")";
+            case textfile::KeptVersion::Reach::Lost:
+                break;
+            }
+            return "(lost, saved by " + maker + ")";
+        });
     }
     QByteArray madeBy(User user, const QByteArray& bytes) const {
         return OfficeUsers::name(user).toUtf8() + ": " + bytes;
@@ -673,17 +680,11 @@ class Office : public ::testing::Test {
     // When the unfinished save an open by `user` finds was, in milliseconds since 1970; -1 when it finds
     // none.
     qint64 savedAsToldTo(User user, const QString& file) {
-        return outputAs(user,
-                        [&] {
-                            try {
-                                const textfile::ReadHandle handle(file, 0, textfile::Lock::Shared);
-                                const auto kept = textfile::keptVersionOf(handle, file, 0);
-                                return QByteArray::number(kept ? kept->saved.toMSecsSinceEpoch() : -1);
-                            } catch (const vb::Error&) {
-                                return QByteArray("-2");
-                            }
-                        })
-            .bytes.toLongLong();
+        return foundBy(user, file,
+                       [](const std::optional<textfile::KeptVersion>& kept) {
+                           return QByteArray::number(kept ? kept->saved.toMSecsSinceEpoch() : -1);
+                       })
+            .toLongLong();
     }
     // A save by `user` cut off by a file-size limit: with SIGXFSZ at its default the system ends it in the
     // middle of a write, as a kill would; ignored, the write fails as on a full disk.

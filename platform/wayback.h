@@ -12,8 +12,9 @@
 //
 // Where the file system keeps no marks (no user extended attributes: ramfs, an NFSv3 share), the copy's
 // modification time follows the file's after every write of the save, to the nanosecond; an open offers a
-// copy only while the file's time is still that one, which proves that no save of the file ended since.
-// Otherwise it offers nothing: an earlier case offered by default is worse than silence.
+// copy only while the file's time is still that one, which proves that nothing has written the file since
+// (no whole save, above all). Otherwise it offers nothing: an earlier case offered by default is worse than
+// silence. A save killed between a write and the copy's time leaves the same silence.
 //
 //     WayBack back;
 //     if (!back.keep(folder, name, path, file, writer, old, folderWritable, limit)) ...; // before any change
@@ -41,7 +42,7 @@ struct Mark {
     quint64 inode = 0;
     qint64 size = 0;
     QByteArray digest;  // SHA-256 of its bytes
-    qint64 savedMs = 0; // when the save that kept it began, in milliseconds since 1970 (UTC)
+    qint64 savedMs = 0; // when the save was (its copy written, or taken up), in milliseconds since 1970 UTC
 
     QByteArray text() const;
     static std::optional<Mark> read(QByteArrayView text);
@@ -67,10 +68,10 @@ class WayBack {
     // The file is whole with its new bytes: it names no copy any more, and the copy goes. False where the
     // mark could not be taken off (the copy then stays, as the file still names it).
     bool drop();
-    // The save failed: the copy's bytes go back into the file when it `changed`. The file then names what it
-    // named before, unless it holds the version an earlier save of the user's had kept (that save did not
-    // finish), which it then is again, whole. What the file holds is returned; where even that failed, the
-    // copy stays its way back.
+    // The save failed: where the file `changed`, the copy's bytes go back into it. With this save's copy the
+    // file is then as it was and names what it named before; with the copy an earlier cut-off save of the
+    // user's kept, it is that earlier version again, whole, and names none. Returns what the file holds;
+    // where the bytes could not go back, the copy stays its way back.
     OldFile putBack(bool changed);
     // Where the copy is, for a message.
     QString path() const { return copyPath_; }

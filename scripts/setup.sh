@@ -8,6 +8,9 @@ missing=()
 # The word-processor bridge's tests run the shells a choice may name, and compare the default RTF program with
 # the desktop's own query.
 packages+=(dash zsh xdg-utils)
+# The tests of a shared case folder act as an office's users (useradd) and run again on a ramfs in a mount
+# namespace of their own (unshare, mount).
+packages+=(passwd util-linux mount)
 # The windows' tests also run on a private X display under two window managers (scripts/on_x_display.sh);
 # xfwm4 keeps its settings on a session bus of its own, and xprop tells when it is up.
 packages+=(qt6-qpa-plugins xvfb openbox xfwm4 dbus-bin x11-utils xdotool)

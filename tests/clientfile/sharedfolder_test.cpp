@@ -1,6 +1,7 @@
 // Client files in a folder an office shares, through the buttons: a save cut off by the system and the next
-// open, a save while another program saves the same file, things that are no client file put in place of one,
-// and files of earlier installations whose case notes were written with their line breaks.
+// open (also another user's, who cannot have the earlier version), a save while another program saves the
+// same file, things that are no client file put in place of one, and files of earlier installations whose
+// case notes were written with their line breaks.
 
 #include "clientfile/format.h"
 #include "clientfile/savefile.h"

@@ -1,8 +1,9 @@
 // The writer in a folder an office shares: saves in place cut off by the system, two programs saving one file
 // while a third reads it, another save holding the file, ACLs, links planted on the way, readers given a
-// pipe, a device or a huge file instead of a file, and the office's own users planting, reading and holding
-// what a save leaves. Every fault is made real: processes of another user, a
-// file-size limit with its signal at the default, a second process holding the lock.
+// pipe, a device or a huge file instead of a file, and the office's own users planting, swapping, reading and
+// holding what a save leaves, on the machine's own file system and on one that keeps no marks. Every fault is
+// made real: processes of another user, a file-size limit with its signal at the default, a second process
+// holding the lock, a ramfs in a mount namespace of the test's own.
 
 #include "platform/textfile.h"
 #include "tests/support/filesizelimit.h"

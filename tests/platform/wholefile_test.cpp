@@ -54,6 +54,26 @@ void writeAll(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
+// Writes all of `bytes` to a pipe; false when the pipe takes no more.
+bool send(int pipe, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(pipe, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
+// Everything a pipe gives until its writers close it; the pipe is closed then.
+QByteArray receive(int pipe) {
+    QByteArray bytes;
+    char piece[4096];
+    for (ssize_t n; (n = ::read(pipe, piece, sizeof piece)) > 0;)
+        bytes.append(piece, n);
+    ::close(pipe);
+    return bytes;
+}
+
 // A case's bytes: many lines, so that a file made of two of them shows.
 QByteArray caseBytes(char mark, int lines) {
     QByteArray bytes;
@@ -146,20 +166,11 @@ QByteArray keptBytes(const QString& file, bool asNobody, const QString& home) {
             qputenv("HOME", encoded(home));
             const QString kept = textfile::keptVersionOf(file);
             const QByteArray bytes = kept.isEmpty() ? QByteArray("(none)") : readAll(kept);
-            for (qsizetype done = 0; done < bytes.size();) {
-                const ssize_t n = ::write(out[1], bytes.constData() + done, size_t(bytes.size() - done));
-                if (n <= 0) return 1;
-                done += n;
-            }
-            return 0;
+            return send(out[1], bytes) ? 0 : 1;
         },
         true);
     ::close(out[1]);
-    QByteArray bytes;
-    char piece[4096];
-    for (ssize_t n; (n = ::read(out[0], piece, sizeof piece)) > 0;)
-        bytes.append(piece, n);
-    ::close(out[0]);
+    const QByteArray bytes = receive(out[0]);
     waitChild(child);
     return bytes;
 }
@@ -560,11 +571,7 @@ class ForwardFailures : public ::testing::EmptyTestEventListener {
         if (!result.failed()) return;
         const QByteArray record = QByteArray(result.file_name() ? result.file_name() : "?") + '\n' +
                                   QByteArray::number(result.line_number()) + '\n' + result.message() + '\0';
-        for (qsizetype done = 0; done < record.size();) {
-            const ssize_t n = ::write(pipe_, record.constData() + done, size_t(record.size() - done));
-            if (n <= 0) return;
-            done += n;
-        }
+        send(pipe_, record);
     }
 
   private:
@@ -624,20 +631,11 @@ class Office : public ::testing::Test {
             user,
             [&] {
                 ::close(pipe[0]);
-                const QByteArray bytes = body();
-                for (qsizetype done = 0; done < bytes.size();) {
-                    const ssize_t n = ::write(pipe[1], bytes.constData() + done, size_t(bytes.size() - done));
-                    if (n <= 0) return 1;
-                    done += n;
-                }
-                return 0;
+                return send(pipe[1], body()) ? 0 : 1;
             },
             home(user));
         ::close(pipe[1]);
-        char piece[4096];
-        for (ssize_t n; (n = ::read(pipe[0], piece, sizeof piece)) > 0;)
-            out.bytes.append(piece, n);
-        ::close(pipe[0]);
+        out.bytes = receive(pipe[0]);
         out.status = waitChild(child);
         return out;
     }
@@ -786,11 +784,7 @@ class Office : public ::testing::Test {
             ::_exit(0);
         }
         ::close(failures[1]);
-        QByteArray told;
-        char piece[4096];
-        for (ssize_t n; (n = ::read(failures[0], piece, sizeof piece)) > 0;)
-            told.append(piece, n);
-        ::close(failures[0]);
+        const QByteArray told = receive(failures[0]);
         const int status = waitChild(child);
         for (const QByteArray& failure : told.split('\0')) {
             const QList<QByteArray> parts = failure.split('\n');

@@ -1,6 +1,7 @@
 // The main window's client files: opening and saving a case, Start Over, and the client-files panel with its
 // drive, folder and file lists, delete, help, password option and the copier.
 
+#include "adjustments/form11.h"
 #include "caseinfo/form21.h"
 #include "clientfile/caseinputs.h"
 #include "clientfile/clientfile.h"
@@ -9,7 +10,6 @@
 #include "documents/affidavit/form2.h"
 #include "documents/form5.h"
 #include "documents/form8.h"
-#include "adjustments/form11.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
@@ -342,16 +342,35 @@ void Form1::Command10_Click() {
         return;
     }
     // A save in place that was cut off left the file, which may hold parts of two cases, and its earlier
-    // version: the user chooses, and is told whose save it was.
+    // version: the user is told whose save it was, and chooses where that version is at hand.
     if (kept) {
-        const int answer = vb::MsgBox(
+        const QString told =
             QStringLiteral("The last save of the file ") + f2open + QStringLiteral(", by ") + kept->maker +
-                QStringLiteral(" on ") + QLocale::c().toString(kept->made, QStringLiteral("M/d/yyyy")) +
-                QStringLiteral(" at ") + QLocale::c().toString(kept->made, QStringLiteral("h:mm AP")) +
-                QStringLiteral(", did not finish: the file may hold parts of two cases.") + Cr + Cr +
-                QStringLiteral("Its earlier version was kept.  Do you want to open the earlier version?") +
-                Cr + Cr + QStringLiteral("Yes opens the earlier version, No opens the file as it is now."),
-            vb::vbYesNoCancel | vb::vbExclamation, QStringLiteral("Unfinished save"));
+            QStringLiteral(" on ") + QLocale::c().toString(kept->saved, QStringLiteral("M/d/yyyy")) +
+            QStringLiteral(" at ") + QLocale::c().toString(kept->saved, QStringLiteral("h:mm AP")) +
+            QStringLiteral(", did not finish: the file may hold parts of two cases.") + Cr + Cr;
+        const QString asItIs = Cr + Cr + QStringLiteral("OK opens the file as it is now.");
+        int answer = vb::vbOK;
+        switch (kept->reach) {
+        case textfile::KeptVersion::Reach::Here:
+            answer = vb::MsgBox(
+                told +
+                    QStringLiteral(
+                        "Its earlier version was kept.  Do you want to open the earlier version?") +
+                    Cr + Cr +
+                    QStringLiteral("Yes opens the earlier version, No opens the file as it is now."),
+                vb::vbYesNoCancel | vb::vbExclamation, QStringLiteral("Unfinished save"));
+            break;
+        case textfile::KeptVersion::Reach::WithMaker:
+            answer = vb::MsgBox(told + QStringLiteral("Its earlier version is kept by ") + kept->maker +
+                                    QStringLiteral(", who is offered it when opening the file.") + asItIs,
+                                vb::vbOKCancel | vb::vbExclamation, QStringLiteral("Unfinished save"));
+            break;
+        case textfile::KeptVersion::Reach::Lost:
+            answer = vb::MsgBox(told + QStringLiteral("Its earlier version cannot be found.") + asItIs,
+                                vb::vbOKCancel | vb::vbExclamation, QStringLiteral("Unfinished save"));
+            break;
+        }
         if (answer == vb::vbCancel) return;
         if (answer == vb::vbYes) bytes = kept->bytes;
     }
@@ -450,8 +469,8 @@ void Form1::Command11_Click() {
                    QStringLiteral("Your data file has been renamed to ") + f2save);
     }
     if (QFileInfo::exists(f2save) &&
-        vb::MsgBox(QStringLiteral("The file ") + f2save + QStringLiteral(" aready exists.") + Cr +
-                       Cr + QStringLiteral("Are you absolutely sure you want to overwrite it?"),
+        vb::MsgBox(QStringLiteral("The file ") + f2save + QStringLiteral(" aready exists.") + Cr + Cr +
+                       QStringLiteral("Are you absolutely sure you want to overwrite it?"),
                    vb::vbYesNo | vb::vbDefaultButton2, QStringLiteral("Overwrite file?")) != vb::vbYes)
         return;
 
@@ -488,8 +507,7 @@ void Form1::Command11_Click() {
     const bool listsOk = clientfile::caseLines(forms, lines, &sources);
     if (!listsOk) {
         vb::MsgBox(QStringLiteral("The file has not been saved: the affidavit lists could not be written.") +
-                   Cr + Cr + QStringLiteral("The file ") + f2save +
-                   QStringLiteral(" has not been changed."));
+                   Cr + Cr + QStringLiteral("The file ") + f2save + QStringLiteral(" has not been changed."));
         return;
     }
     QList<int> lost;
@@ -501,15 +519,26 @@ void Form1::Command11_Click() {
         return;
     }
     QString error, keptCopy;
-    bool oldFileKept = true;
-    if (!clientfile::saveBytes(f2save, bytes, &error, &oldFileKept, &keptCopy)) {
+    textfile::OldFile left = textfile::OldFile::Kept;
+    if (!clientfile::saveBytes(f2save, bytes, &error, &left, &keptCopy)) {
+        QString what;
+        switch (left) {
+        case textfile::OldFile::Kept:
+            what = QStringLiteral(" has not been changed.");
+            break;
+        case textfile::OldFile::EarlierVersion:
+            what =
+                QStringLiteral(" holds its earlier version again, from before the save that did not finish.");
+            break;
+        case textfile::OldFile::Damaged:
+            what =
+                QStringLiteral(" could not be put back as it was and may be damaged.  Please save the case "
+                               "again, under another name if need be.") +
+                textfile::keptCopyWords(keptCopy);
+            break;
+        }
         vb::MsgBox(QStringLiteral("The file has not been saved: ") + error + Cr + Cr +
-                   QStringLiteral("The file ") + f2save +
-                   (oldFileKept
-                        ? QStringLiteral(" has not been changed.")
-                        : QStringLiteral(" could not be put back as it was and may be damaged.  Please "
-                                         "save the case again, under another name if need be.") +
-                              textfile::keptCopyWords(keptCopy)));
+                   QStringLiteral("The file ") + f2save + what);
         return;
     }
     f7old = 0;
@@ -524,7 +553,7 @@ void Form1::Command11_Click() {
     }
     Label13->setCaption(QStringLiteral("Open file: ") + f2save);
     File1->Refresh();
-    vb::MsgBox(QStringLiteral("The file  ") + f2save + QStringLiteral("  has been saved"),
-               vb::vbOKOnly, QStringLiteral("File Saved Successfully"));
+    vb::MsgBox(QStringLiteral("The file  ") + f2save + QStringLiteral("  has been saved"), vb::vbOKOnly,
+               QStringLiteral("File Saved Successfully"));
     File1->Refresh();
 }

@@ -11,14 +11,14 @@ QString tooLargeWords() {
     return QStringLiteral("It is ") + largerThanAnyClientFile();
 }
 
-bool saveBytes(const QString& path, const QByteArray& bytes, QString* error, bool* oldFileKept,
+bool saveBytes(const QString& path, const QByteArray& bytes, QString* error, textfile::OldFile* left,
                QString* keptCopy) {
     textfile::WholeFile file(path);
     // A file far larger than any case in place of a client file is not copied before a save in place.
     file.limitOldFile(FileLimit, tooLargeWords());
     if (file.open() && file.write(bytes) && file.commit()) return true;
     *error = file.errorString();
-    *oldFileKept = file.oldFileKept();
+    *left = file.left();
     if (keptCopy) *keptCopy = file.keptCopy();
     return false;
 }

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 
@@ -70,23 +71,36 @@ QString systemWords(int code);
 // (beingSavedWords() or inUseWords()).
 bool lockWithin(int handle, int operation, const QElapsedTimer& since, QString* refusal);
 
+// What a failed save left in place of a file.
+enum class OldFile {
+    // The file as it was.
+    Kept,
+    // The file as it was before an earlier save of the user's, which did not finish and left it a mix of two
+    // versions: that save's copy of the old bytes went back into it, whole.
+    EarlierVersion,
+    // Neither the old file nor the new one: not even its old bytes could be written back; they are in the
+    // kept copy.
+    Damaged,
+};
+
 // A file that cannot be read or written: the error number the messages report, and the system's own words for
 // the cause (its errno, or 0 where the words are ours: a pipe in place of a file, another user's save).
 class FileError : public vb::Error {
   public:
-    FileError(int number, int code, const QString& reason, bool oldFileKept = true,
+    FileError(int number, int code, const QString& reason, OldFile left = OldFile::Kept,
               const QString& keptCopy = {})
-        : vb::Error(number, 0, reason), code_(code), oldFileKept_(oldFileKept), keptCopy_(keptCopy) {}
+        : vb::Error(number, 0, reason), code_(code), left_(left), keptCopy_(keptCopy) {}
     int code() const { return code_; }
     const QString& reason() const { return description(); }
+    OldFile left() const { return left_; }
     // False when a write in place failed and even the old bytes could not be written back; they are then in
     // keptCopy().
-    bool oldFileKept() const { return oldFileKept_; }
+    bool oldFileKept() const { return left_ != OldFile::Damaged; }
     const QString& keptCopy() const { return keptCopy_; }
 
   private:
     int code_;
-    bool oldFileKept_;
+    OldFile left_;
     QString keptCopy_;
 };
 
@@ -137,6 +151,10 @@ QStringList readSettingsLines(const QString& path);
 // The first line of a settings file, or nothing (62) for an empty file. Reads no further than that line.
 QString readFirstLine(const QString& path);
 
+namespace detail {
+class WayBack;
+}
+
 // One file written whole or not at all, the one way every file of the program and its companions is written.
 // It acts as the user who runs the program: it writes a file only where that user may write it (the
 // system's own check), and a file no one may write counts as read-only for the superuser too.
@@ -146,19 +164,17 @@ QString readFirstLine(const QString& path);
 // rename, and the folder is synced. The copy gets the replaced file's owner, group, mode and ACL (a new file
 // gets 0666 less the umask, or 0600 when it is private). Where a rename cannot keep the file as it is
 // (another user's file, a group the user cannot give, an ACL that cannot be copied, a file with a second
-// name) or the folder refuses writing while the file does not, the file is written in place: before its
-// first byte changes, a whole copy of its old bytes is on the disk (the kept version: beside the file where
-// the folder lets the user add it, else in the user's configuration folder, under a name no one can guess)
-// and the file names it; the name goes, and the copy, only once the new bytes are on the disk. A save cut off
-// by a kill or a power cut leaves the file naming its kept version, which keptVersionOf() finds. A copy of
-// the old bytes is readable by no one who cannot read the file. After a failure the old bytes are written
-// back; after any failure, and when the writer is dropped before commit(), the old file is as it was (see
-// oldFileKept()) and the copy is gone.
+// name) or the folder refuses writing while the file does not, the file is written in place, after its way
+// back stands (platform/wayback.h): a synced copy of its old bytes that the file names, proven by what it is.
+// A save cut off by a kill or a power cut leaves both, which keptVersionOf() finds. After a failure the old
+// bytes are written back; after any failure, and when the writer is dropped before commit(), the old file is
+// as it was (see left()) and the copy is gone.
 //
 // A save holds the file locked from open() to commit() or cancel(), so that no other save of it and no read
 // under Lock::Shared happens meanwhile; open() waits kSaveWaitMs for another save to end, then gives up.
-// Under that lock the copies the user's own earlier cut-off saves of the file left go (never another user's).
-// Nothing of a file is held in memory: bytes are written on as they come, old ones copied a piece at a time.
+// Under that lock the copies the user's own earlier cut-off saves of the file left go (never another user's,
+// never the way back the file still needs). Nothing of a file is held in memory: bytes are written on as they
+// come, old ones copied a piece at a time.
 class WholeFile {
   public:
     // What becomes of a path that is a symbolic link.
@@ -199,7 +215,7 @@ class WholeFile {
     // Writes out the bytes and waits for the disk to hold them, without putting them in place yet, so that
     // several files can all be made ready before any of them replaces its file. commit() does this itself.
     bool finish();
-    // Puts the new bytes in place. False, with the old file kept (oldFileKept()), on any failure.
+    // Puts the new bytes in place. False, with the old file kept (left()), on any failure.
     bool commit();
     // Drops the copy; the old file stays.
     void cancel();
@@ -210,28 +226,38 @@ class WholeFile {
     QString errorString() const { return errorString_; }
     // The system's error code of the failure (errno), 0 where the words are our own.
     int errorCode() const { return errorCode_; }
-    // False only when a write in place failed and even the old bytes could not be written back: the file is
-    // then neither the old one nor the new one, and its old bytes are in keptCopy().
-    bool oldFileKept() const { return oldFileKept_; }
+    // What the failure left in place of the file; where it is damaged, its old bytes are in keptCopy().
+    OldFile left() const { return left_; }
+    bool oldFileKept() const { return left_ != OldFile::Damaged; }
     QString keptCopy() const { return keptCopy_; }
     // The failure as the error writeBytes() raises.
     FileError error() const;
 
   private:
+    // Where a save stands.
+    enum class Phase {
+        Closed,         // no save under way
+        Replacing,      // the new bytes go into a copy that a rename puts in the file's place
+        CopyWritten,    // that copy is whole on the disk
+        InPlace,        // the file itself is written: its way back stands, none of its bytes has changed
+        Changing,       // its bytes are being replaced
+        WrittenInPlace, // its new bytes are whole on the disk; the way back stands until commit()
+    };
+    // How the file is locked while it is saved: for writing, or only for reading where a running program
+    // file can only be opened so.
+    enum class Hold { Nothing, ForReading, ForWriting };
+
     bool fail(int number, int code, const QString& reason);
     bool failWith(int code);
     bool openCopy(const struct stat* old);
     bool openInPlace(const struct stat& old, bool folderWritable);
-    bool keepOldBytes(const struct stat& old, bool folderWritable);
     bool flushPiece();
-    bool putBack();
-    bool markFile(const QByteArray& key);
-    void dropKeptVersion();
-    void dropEarlierKeptVersions();
     void release();
     QString path_;
     Links links_;
     Access access_;
+    Phase phase_ = Phase::Closed;
+    Hold hold_ = Hold::Nothing;
     // The folder that holds the file (as a handle, so that nothing put on the way since is followed), the
     // file's name in it, and its whole path for messages and names.
     int folderHandle_ = -1;
@@ -240,33 +266,22 @@ class WholeFile {
     // The file itself, locked from open() on, and the handle a write in place goes through.
     int fileHandle_ = -1;
     int inPlaceHandle_ = -1;
-    // The copy that replaces the file by a rename, and how much of it is written.
+    // The copy that replaces the file by a rename.
     QByteArray copyName_;
     int copyHandle_ = -1;
-    qint64 copied_ = 0;
-    // Bytes not yet written, at most a piece.
-    QByteArray buffer_;
-    bool finished_ = false;
-    // Writing in place: where the new bytes have reached, whether the file has changed yet, and where its old
-    // bytes are kept: the copy this save made, or the user's own copy an earlier cut-off save of the file
-    // left, read back only through its own handle. The file names its copy (the mark); the mark it had before
-    // comes back if this save puts the old bytes back.
-    bool inPlace_ = false;
+    // How many bytes are written (to the copy, or to the file in place), and those not yet written, at most a
+    // piece.
     qint64 written_ = 0;
-    bool changed_ = false;
-    int keptFolder_ = -1;
-    QByteArray keptName_;
-    int keptHandle_ = -1;
-    bool keptEarlier_ = false;
-    bool exclusive_ = false; // the file is locked for writing
-    QByteArray earlierMark_;
+    QByteArray buffer_;
+    // The way back of a write in place.
+    std::unique_ptr<detail::WayBack> wayBack_;
     QString keptCopy_;
     qint64 oldLimit_ = kDataFileLimit;
     QString oldLimitWords_;
     int errorNumber_ = 0;
     int errorCode_ = 0;
     QString errorString_;
-    bool oldFileKept_ = true;
+    OldFile left_ = OldFile::Kept;
 };
 
 // Writes the bytes whole, replacing the file (WholeFile). Raises FileError: 76 (folder missing), 70 (the user
@@ -312,21 +327,28 @@ void removeLeftovers(const QString& folder, const std::function<bool(const QStri
                      qint64 minimumAgeSecs);
 
 // The earlier version of a file that a save in place left when it was cut off (the file may then hold parts
-// of two versions): the copy of the old bytes that the save made before it changed the file.
+// of two versions): the copy of the old bytes that the save made before it changed the file, and who saved
+// when.
 struct KeptVersion {
+    // Whether the one who opens the file can have it: here (its path and bytes), only its maker (it lies in
+    // the maker's own configuration folder, or only the maker may read it), or nowhere any more (what stands
+    // where it stood is not that copy).
+    enum class Reach { Here, WithMaker, Lost };
+    Reach reach = Reach::Here;
     QString path;
-    // Who saved: the user's name (or number), and when the copy was made.
+    // Who saved: the user's name (or number), and when the save was.
     QString maker;
-    QDateTime made;
+    QDateTime saved;
     QByteArray bytes;
 };
-// The kept version of the file `file` holds open under Lock::Shared (after any save of it has ended), as the
-// file itself names it: only a copy made by a user who may write the file (its owner, the running user, or
-// another user the file lets write), beside the file or in the running user's configuration folder, of at
-// most `limit` bytes. Nothing after a whole save, whatever copies stand about. The running user's own copies
-// that a cut-off save left of the file, and are no longer its way back, go meanwhile.
+// The earlier version of the file `file` holds open under Lock::Shared (after any save of it has ended), as
+// the file's mark records it: only a copy made by a user who may write the file, that is the copy recorded,
+// with one name, of at most `limit` bytes; where the file system keeps no marks, only a copy the file's time
+// proves to be the way back of its last save. Nothing after a whole save, whatever copies stand about, nor
+// where the save had changed nothing. The running user's own copies that cut-off saves left of the file, and
+// that it no longer needs, go meanwhile.
 std::optional<KeptVersion> keptVersionOf(const ReadHandle& file, const QString& path, qint64 limit);
-// The path of that kept version, or nothing.
+// The path of that kept version, when the running user can have it; otherwise nothing.
 QString keptVersionOf(const QString& path);
 
 } // namespace textfile

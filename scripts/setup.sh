@@ -11,6 +11,9 @@ missing=()
 packages+=(dash zsh ksh mksh busybox xdg-utils)
 # A figure must read the same under a decimal-comma locale: its test compiles one from the C library's sources.
 packages+=(locales)
+# The tests of a shared case folder act as an office's users (useradd) and run again on a ramfs in a mount
+# namespace of their own (unshare, mount).
+packages+=(passwd util-linux mount)
 # The windows' tests also run on a private X display under two window managers (scripts/on_x_display.sh);
 # xfwm4 keeps its settings on a session bus of its own, and xprop tells when it is up.
 packages+=(qt6-qpa-plugins xvfb openbox xfwm4 dbus-bin x11-utils xdotool)

@@ -1,6 +1,7 @@
 // Client files in a folder an office shares, through the buttons: a save cut off by the system and the next
-// open, a save while another program saves the same file, things that are no client file put in place of one,
-// and files of earlier installations whose case notes were written with their line breaks.
+// open (also another user's, who cannot have the earlier version), a save while another program saves the
+// same file, things that are no client file put in place of one, and files of earlier installations whose
+// case notes were written with their line breaks.
 
 #include "clientfile/format.h"
 #include "clientfile/savefile.h"
@@ -12,6 +13,7 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/harness.h"
 #include "tests/support/heldsave.h"
+#include "tests/support/officeusers.h"
 #include "tests/support/unprivileged.h"
 
 #include <QDir>
@@ -27,6 +29,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -138,8 +141,8 @@ TEST_F(SharedCases, ASaveCutOffByTheSystemIsToldAtTheNextOpenWhichOffersTheEarli
             limit.rlim_cur = rlim_t(earlier.size() + 2000);
             ::setrlimit(RLIMIT_FSIZE, &limit);
             QString error;
-            bool kept = true;
-            return clientfile::saveBytes(path(QStringLiteral("case.vdl")), later, &error, &kept) ? 0 : 3;
+            textfile::OldFile left = textfile::OldFile::Kept;
+            return clientfile::saveBytes(path(QStringLiteral("case.vdl")), later, &error, &left) ? 0 : 3;
         },
         false));
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
@@ -153,10 +156,12 @@ TEST_F(SharedCases, ASaveCutOffByTheSystemIsToldAtTheNextOpenWhichOffersTheEarli
     ASSERT_EQ(readFile(kept), earlier);
     dialogs.messages.clear();
     dialogs.answers = {vb::vbYes};
+    const QDateTime before = QDateTime::currentDateTime();
     {
         const FileSizeLimit disk(rlim_t(earlier.size() - 100));
         save(QStringLiteral("case.vdl"));
     }
+    const QDateTime after = QDateTime::currentDateTime();
     EXPECT_EQ(dialogs.texts().last(),
               QStringLiteral("The file has not been saved: ") + QString::fromLocal8Bit(std::strerror(EFBIG)) +
                   Cr + Cr + QStringLiteral("The file ") + path(QStringLiteral("case.vdl")) +
@@ -166,22 +171,24 @@ TEST_F(SharedCases, ASaveCutOffByTheSystemIsToldAtTheNextOpenWhichOffersTheEarli
                   kept + u'.');
     EXPECT_EQ(readFile(kept), earlier);
 
-    // The question names who saved and when the earlier version was kept.
-    const QDateTime made = QFileInfo(kept).lastModified();
-    const QString told =
-        QStringLiteral("The last save of the file ") + path(QStringLiteral("case.vdl")) +
-        QStringLiteral(", by root on ") + QLocale::c().toString(made, QStringLiteral("M/d/yyyy")) +
-        QStringLiteral(" at ") + QLocale::c().toString(made, QStringLiteral("h:mm AP")) +
-        QStringLiteral(", did not finish: the file may hold parts of two cases.") + Cr + Cr +
-        QStringLiteral("Its earlier version was kept.  Do you want to open the earlier version?") + Cr + Cr +
-        QStringLiteral("Yes opens the earlier version, No opens the file as it is now.");
+    // The question names who saved and when: the save that left the file as it is, the last one.
+    auto toldAt = [&](const QDateTime& saved) {
+        return QStringLiteral("The last save of the file ") + path(QStringLiteral("case.vdl")) +
+               QStringLiteral(", by root on ") + QLocale::c().toString(saved, QStringLiteral("M/d/yyyy")) +
+               QStringLiteral(" at ") + QLocale::c().toString(saved, QStringLiteral("h:mm AP")) +
+               QStringLiteral(", did not finish: the file may hold parts of two cases.") + Cr + Cr +
+               QStringLiteral("Its earlier version was kept.  Do you want to open the earlier version?") +
+               Cr + Cr + QStringLiteral("Yes opens the earlier version, No opens the file as it is now.");
+    };
+    // The save took a moment, which may have ended in the next minute.
+    auto isTold = [&](const QString& text) { return text == toldAt(before) || text == toldAt(after); };
     // Cancel: nothing is opened.
     f1().Text1->setText(QStringLiteral("On screen"));
     dialogs.messages.clear();
     dialogs.answers = {vb::vbCancel};
     open(QStringLiteral("case.vdl"));
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, told);
+    EXPECT_TRUE(isTold(dialogs.messages[0].text)) << dialogs.messages[0].text.toStdString();
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Unfinished save"));
     EXPECT_EQ(f1().Text1->Text(), QStringLiteral("On screen"));
     // No: the file as it is, which is cut and refused as such, never opened silently.
@@ -189,14 +196,15 @@ TEST_F(SharedCases, ASaveCutOffByTheSystemIsToldAtTheNextOpenWhichOffersTheEarli
     dialogs.answers = {vb::vbNo};
     open(QStringLiteral("case.vdl"));
     ASSERT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_EQ(dialogs.messages[0].text, told);
+    EXPECT_TRUE(isTold(dialogs.messages[0].text)) << dialogs.messages[0].text.toStdString();
     EXPECT_TRUE(dialogs.messages[1].text.startsWith(QStringLiteral("The client file ")));
     EXPECT_EQ(f1().Text1->Text(), QStringLiteral("On screen"));
     // Yes: the earlier case, with its own figures.
     dialogs.messages.clear();
     dialogs.answers = {vb::vbYes};
     open(QStringLiteral("case.vdl"));
-    EXPECT_EQ(dialogs.messages[0].text, told);
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_TRUE(isTold(dialogs.messages[0].text)) << dialogs.messages[0].text.toStdString();
     EXPECT_EQ(f1().Text1->Text(), QStringLiteral("Earlier"));
     EXPECT_EQ(f5().msa, earlierSupport);
     EXPECT_EQ(f1().Label13->Caption(), QStringLiteral("Open file: ") + path(QStringLiteral("case.vdl")));
@@ -209,6 +217,162 @@ TEST_F(SharedCases, ASaveCutOffByTheSystemIsToldAtTheNextOpenWhichOffersTheEarli
     dialogs.messages.clear();
     open(QStringLiteral("case.vdl"));
     EXPECT_FALSE(dialogs.texts().join(u'|').contains(QStringLiteral("did not finish")));
+}
+
+// Whether the file system of `folder` keeps the marks of users (user extended attributes).
+bool marksKeptIn(const QString& folder) {
+    const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/probe"));
+    QFile f(QFile::decodeName(probe));
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.close();
+    const bool kept = ::setxattr(probe.constData(), "user.probe", "1", 1, 0) == 0;
+    ::unlink(probe.constData());
+    return kept;
+}
+
+// In a child: a save of `bytes` over `file` that the system ends when the file reaches `limit` bytes.
+int cutOffSave(const QString& file, const QByteArray& bytes, rlim_t limit) {
+    ::signal(SIGXFSZ, SIG_DFL);
+    rlimit l{};
+    ::getrlimit(RLIMIT_FSIZE, &l);
+    l.rlim_cur = limit;
+    ::setrlimit(RLIMIT_FSIZE, &l);
+    QString error;
+    textfile::OldFile left = textfile::OldFile::Kept;
+    return clientfile::saveBytes(file, bytes, &error, &left) ? 0 : 3;
+}
+
+TEST_F(SharedCases, AnOpenTellsAnUnfinishedSaveWhoseEarlierVersionItCannotHaveBeforeTheCaseIsShown) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as the office's users";
+    ASSERT_TRUE(OfficeUsers::ready()) << "the office's users could not be made";
+    start();
+    const bool marks = marksKeptIn(home());
+    ASSERT_EQ(::chmod(QFile::encodeName(home()).constData(), 0755), 0);
+    // A folder where only the superuser adds files: a co-worker's save keeps its copy in the co-worker's own
+    // configuration folder.
+    ASSERT_TRUE(QDir(home()).mkdir(QStringLiteral("locked")));
+    fillCase(QStringLiteral("Earlier"), QStringLiteral("short"));
+    const QByteArray earlier = save(QStringLiteral("locked/case.vdl"));
+    fillCase(QStringLiteral("Later"), QString(6000, u'x'));
+    const QByteArray later = save(QStringLiteral("later.vdl"));
+    const QString file = path(QStringLiteral("locked/case.vdl"));
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 0, OfficeUsers::ownGroup(OfficeUsers::Coworker)),
+              0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0664), 0);
+    const QString theirHome = path(QStringLiteral("coworker"));
+    ASSERT_TRUE(QDir(home()).mkdir(QStringLiteral("coworker")));
+    ASSERT_EQ(::chown(QFile::encodeName(theirHome).constData(), OfficeUsers::uid(OfficeUsers::Coworker),
+                      OfficeUsers::ownGroup(OfficeUsers::Coworker)),
+              0);
+    const int status = waitChild(startChildAs(
+        OfficeUsers::Coworker, [&] { return cutOffSave(file, later, rlim_t(earlier.size() + 2000)); },
+        theirHome));
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    const QFileInfoList kept =
+        QDir(theirHome + QStringLiteral("/2016VDLConfig"))
+            .entryInfoList({QStringLiteral("case.vdl.vdlkept-*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(kept.size(), 1);
+
+    const QString coworker = OfficeUsers::name(OfficeUsers::Coworker);
+    auto didNotFinish = [&](const QString& saver, const QDateTime& saved, const QString& path) {
+        return QStringLiteral("The last save of the file ") + path + QStringLiteral(", by ") + saver +
+               QStringLiteral(" on ") + QLocale::c().toString(saved, QStringLiteral("M/d/yyyy")) +
+               QStringLiteral(" at ") + QLocale::c().toString(saved, QStringLiteral("h:mm AP")) +
+               QStringLiteral(", did not finish: the file may hold parts of two cases.") + Cr + Cr;
+    };
+    const QString toldKept = didNotFinish(coworker, kept[0].lastModified(), file) +
+                             QStringLiteral("Its earlier version is kept by ") + coworker +
+                             QStringLiteral(", who is offered it when opening the file.") + Cr + Cr +
+                             QStringLiteral("OK opens the file as it is now.");
+    f1().Text1->setText(QStringLiteral("On screen"));
+    dialogs.messages.clear();
+    dialogs.answers = {vb::vbCancel};
+    open(QStringLiteral("locked/case.vdl"));
+    if (marks) {
+        ASSERT_EQ(dialogs.texts(), QStringList{toldKept});
+        EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Unfinished save"));
+        EXPECT_EQ(dialogs.messages[0].style, vb::vbOKCancel | vb::vbExclamation);
+        EXPECT_EQ(f1().Text1->Text(), QStringLiteral("On screen"));
+        // OK: the file as it is now, which is cut and refused as such.
+        dialogs.messages.clear();
+        dialogs.answers = {vb::vbOK};
+        open(QStringLiteral("locked/case.vdl"));
+        ASSERT_EQ(dialogs.messages.size(), 2u);
+        EXPECT_EQ(dialogs.messages[0].text, toldKept);
+        EXPECT_TRUE(dialogs.messages[1].text.startsWith(QStringLiteral("The client file ")));
+    } else {
+        // Where no marks are kept, nothing tells of a copy in another user's folder.
+        EXPECT_FALSE(dialogs.texts().join(u'|').contains(QStringLiteral("did not finish")));
+    }
+    EXPECT_EQ(f1().Text1->Text(), QStringLiteral("On screen"));
+
+    // A copy beside the file that someone removed: the earlier version cannot be found.
+    fillCase(QStringLiteral("Earlier"), QStringLiteral("short"));
+    save(QStringLiteral("beside.vdl"));
+    ASSERT_EQ(::link(QFile::encodeName(path(QStringLiteral("beside.vdl"))).constData(),
+                     QFile::encodeName(path(QStringLiteral("beside copy.vdl"))).constData()),
+              0);
+    const QString beside = path(QStringLiteral("beside.vdl"));
+    const int cut = waitChild(
+        startChild([&] { return cutOffSave(beside, later, rlim_t(earlier.size() + 2000)); }, false));
+    ASSERT_TRUE(WIFSIGNALED(cut) && WTERMSIG(cut) == SIGXFSZ) << cut;
+    const QFileInfoList copies =
+        QDir(home()).entryInfoList({QStringLiteral("beside.vdl.vdlkept-*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(copies.size(), 1);
+    const QDateTime saved = copies[0].lastModified();
+    ASSERT_TRUE(QFile::remove(copies[0].absoluteFilePath()));
+    f1().Text1->setText(QStringLiteral("On screen"));
+    dialogs.messages.clear();
+    dialogs.answers = {vb::vbCancel};
+    open(QStringLiteral("beside.vdl"));
+    if (marks)
+        EXPECT_EQ(dialogs.texts(), QStringList{didNotFinish(QStringLiteral("root"), saved, beside) +
+                                               QStringLiteral("Its earlier version cannot be found.") + Cr +
+                                               Cr + QStringLiteral("OK opens the file as it is now.")});
+    else
+        EXPECT_FALSE(dialogs.texts().join(u'|').contains(QStringLiteral("did not finish")));
+    EXPECT_EQ(f1().Text1->Text(), QStringLiteral("On screen"));
+}
+
+TEST_F(SharedCases, ASaveThatFailsAfterAnUnfinishedOneOfTheUsersPutsTheEarlierVersionBackAndSaysSo) {
+    start();
+    fillCase(QStringLiteral("Earlier"), QStringLiteral("short"));
+    const QByteArray earlier = save(QStringLiteral("case.vdl"));
+    // A second name: the save writes the file in place.
+    ASSERT_EQ(::link(QFile::encodeName(path(QStringLiteral("case.vdl"))).constData(),
+                     QFile::encodeName(path(QStringLiteral("second name.vdl"))).constData()),
+              0);
+    fillCase(QStringLiteral("Later"), QString(6000, u'x'));
+    const QByteArray later = save(QStringLiteral("later.vdl"));
+    const QString file = path(QStringLiteral("case.vdl"));
+    const int cut =
+        waitChild(startChild([&] { return cutOffSave(file, later, rlim_t(earlier.size() + 2000)); }, false));
+    ASSERT_TRUE(WIFSIGNALED(cut) && WTERMSIG(cut) == SIGXFSZ) << cut;
+    ASSERT_NE(readFile(file), earlier);
+
+    // The user opens the earlier version and saves it with longer notes, on a disk that takes fewer bytes
+    // than they need: the file is the earlier case again, whole, and no longer a mix.
+    dialogs.answers = {vb::vbYes};
+    open(QStringLiteral("case.vdl"));
+    ASSERT_EQ(f1().Text1->Text(), QStringLiteral("Earlier"));
+    f5().notes = QString(3000, u'y');
+    dialogs.messages.clear();
+    dialogs.answers = {vb::vbYes};
+    {
+        const FileSizeLimit disk(rlim_t(earlier.size() + 1000));
+        save(QStringLiteral("case.vdl"));
+    }
+    EXPECT_EQ(
+        dialogs.texts().last(),
+        QStringLiteral("The file has not been saved: ") + QString::fromLocal8Bit(std::strerror(EFBIG)) + Cr +
+            Cr + QStringLiteral("The file ") + file +
+            QStringLiteral(" holds its earlier version again, from before the save that did not finish."));
+    EXPECT_EQ(readFile(file), earlier);
+    EXPECT_EQ(textfile::keptVersionOf(file), QString());
+    dialogs.messages.clear();
+    open(QStringLiteral("case.vdl"));
+    EXPECT_FALSE(dialogs.texts().join(u'|').contains(QStringLiteral("did not finish")));
+    EXPECT_EQ(f1().Text1->Text(), QStringLiteral("Earlier"));
 }
 
 TEST_F(SharedCases, ASaveWhileAnotherProgramSavesTheFileIsRefusedAndSaysWhy) {

@@ -1,8 +1,9 @@
 // The writer in a folder an office shares: saves in place cut off by the system, two programs saving one file
 // while a third reads it, another save holding the file, ACLs, links planted on the way, readers given a
-// pipe, a device or a huge file instead of a file, and the office's own users planting, reading and holding
-// what a save leaves. Every fault is made real: processes of another user, a
-// file-size limit with its signal at the default, a second process holding the lock.
+// pipe, a device or a huge file instead of a file, and the office's own users planting, swapping, reading and
+// holding what a save leaves, on the machine's own file system and on one that keeps no marks. Every fault is
+// made real: processes of another user, a file-size limit with its signal at the default, a second process
+// holding the lock, a ramfs in a mount namespace of the test's own.
 
 #include "platform/textfile.h"
 #include "tests/support/filesizelimit.h"
@@ -10,6 +11,7 @@
 #include "tests/support/officeusers.h"
 #include "tests/support/unprivileged.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -24,11 +27,14 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -46,6 +52,26 @@ void writeAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Writes all of `bytes` to a pipe; false when the pipe takes no more.
+bool send(int pipe, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(pipe, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
+// Everything a pipe gives until its writers close it; the pipe is closed then.
+QByteArray receive(int pipe) {
+    QByteArray bytes;
+    char piece[4096];
+    for (ssize_t n; (n = ::read(pipe, piece, sizeof piece)) > 0;)
+        bytes.append(piece, n);
+    ::close(pipe);
+    return bytes;
 }
 
 // A case's bytes: many lines, so that a file made of two of them shows.
@@ -96,11 +122,10 @@ class SharedFolder : public ::testing::Test {
     QTemporaryDir dir_;
 };
 
-// The status of a save in a child process, as the user given, under a file-size limit of `limit` bytes with
-// SIGXFSZ at its default: the system ends the child when a write reaches the limit, as a kill at that moment
-// would.
-// In a child: a save under a file-size limit of `limit` bytes; with SIGXFSZ ignored (`killed` false) a write
-// past it fails as on a full disk. The exit code: 0 saved, 3 refused.
+// In a child: a save under a file-size limit of `limit` bytes. With SIGXFSZ at its default (`killed`) the
+// system ends the child when a write reaches the limit, as a kill at that moment would; ignored, a write past
+// it fails as on a full disk. The exit code: 0 saved; refused, with the file as it was 3, holding its earlier
+// version 4, damaged 5.
 int saveUnderLimit(const QString& file, const QByteArray& bytes, rlim_t limit, bool killed) {
     ::signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
     rlimit l{};
@@ -109,8 +134,10 @@ int saveUnderLimit(const QString& file, const QByteArray& bytes, rlim_t limit, b
     ::setrlimit(RLIMIT_FSIZE, &l);
     try {
         textfile::writeBytes(file, bytes);
+    } catch (const textfile::FileError& e) {
+        return 3 + int(e.left());
     } catch (const vb::Error&) {
-        return 3;
+        return 2;
     }
     return 0;
 }
@@ -139,20 +166,11 @@ QByteArray keptBytes(const QString& file, bool asNobody, const QString& home) {
             qputenv("HOME", encoded(home));
             const QString kept = textfile::keptVersionOf(file);
             const QByteArray bytes = kept.isEmpty() ? QByteArray("(none)") : readAll(kept);
-            for (qsizetype done = 0; done < bytes.size();) {
-                const ssize_t n = ::write(out[1], bytes.constData() + done, size_t(bytes.size() - done));
-                if (n <= 0) return 1;
-                done += n;
-            }
-            return 0;
+            return send(out[1], bytes) ? 0 : 1;
         },
         true);
     ::close(out[1]);
-    QByteArray bytes;
-    char piece[4096];
-    for (ssize_t n; (n = ::read(out[0], piece, sizeof piece)) > 0;)
-        bytes.append(piece, n);
-    ::close(out[0]);
+    const QByteArray bytes = receive(out[0]);
     waitChild(child);
     return bytes;
 }
@@ -545,26 +563,46 @@ struct ChildOutput {
     int status = -1;
 };
 
+// Failures of a test's child process, handed to the test through a pipe: file, line and message of each.
+class ForwardFailures : public ::testing::EmptyTestEventListener {
+  public:
+    explicit ForwardFailures(int pipe) : pipe_(pipe) {}
+    void OnTestPartResult(const ::testing::TestPartResult& result) override {
+        if (!result.failed()) return;
+        const QByteArray record = QByteArray(result.file_name() ? result.file_name() : "?") + '\n' +
+                                  QByteArray::number(result.line_number()) + '\n' + result.message() + '\0';
+        send(pipe_, record);
+    }
+
+  private:
+    int pipe_;
+};
+
 class Office : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!OfficeUsers::ready()) GTEST_SKIP() << "only the superuser can make the office's users";
-        ASSERT_EQ(::chmod(encoded(dir_.path()).constData(), 0755), 0);
+        if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as the office's users";
+        ASSERT_TRUE(OfficeUsers::ready()) << "the office's users could not be made";
+        settle(temp_.path());
+    }
+    // The office's folders and its users' homes, in `root`.
+    void settle(const QString& root) {
+        root_ = root;
+        ASSERT_EQ(::chmod(encoded(root_).constData(), 0755), 0);
         // The office's case folder: its members add files, new files get the office's group.
         folder("office", 02775, OfficeUsers::officeGroup());
         for (const User user : {Owner, Coworker, Third}) {
-            const QString home = QStringLiteral("home-") + OfficeUsers::name(user);
-            ASSERT_TRUE(QDir(dir_.path()).mkdir(home));
-            ASSERT_EQ(::chown(encoded(dir_.filePath(home)).constData(), OfficeUsers::uid(user),
-                              OfficeUsers::ownGroup(user)),
-                      0);
-            ASSERT_EQ(::chmod(encoded(dir_.filePath(home)).constData(), 0700), 0);
+            ASSERT_TRUE(QDir(root_).mkdir(QStringLiteral("home-") + OfficeUsers::name(user)));
+            ASSERT_EQ(
+                ::chown(encoded(home(user)).constData(), OfficeUsers::uid(user), OfficeUsers::ownGroup(user)),
+                0);
+            ASSERT_EQ(::chmod(encoded(home(user)).constData(), 0700), 0);
         }
     }
-    QString path(const QString& name) const { return dir_.filePath(name); }
+    QString path(const QString& name) const { return root_ + u'/' + name; }
     QString home(User user) const { return path(QStringLiteral("home-") + OfficeUsers::name(user)); }
     void folder(const char* name, mode_t mode, gid_t group) {
-        ASSERT_TRUE(QDir(dir_.path()).mkdir(QString::fromLatin1(name)));
+        ASSERT_TRUE(QDir(root_).mkdir(QString::fromLatin1(name)));
         ASSERT_EQ(::chown(encoded(path(QString::fromLatin1(name))).constData(), 0, group), 0);
         ASSERT_EQ(::chmod(encoded(path(QString::fromLatin1(name))).constData(), mode), 0);
     }
@@ -593,40 +631,59 @@ class Office : public ::testing::Test {
             user,
             [&] {
                 ::close(pipe[0]);
-                const QByteArray bytes = body();
-                for (qsizetype done = 0; done < bytes.size();) {
-                    const ssize_t n = ::write(pipe[1], bytes.constData() + done, size_t(bytes.size() - done));
-                    if (n <= 0) return 1;
-                    done += n;
-                }
-                return 0;
+                return send(pipe[1], body()) ? 0 : 1;
             },
             home(user));
         ::close(pipe[1]);
-        char piece[4096];
-        for (ssize_t n; (n = ::read(pipe[0], piece, sizeof piece)) > 0;)
-            out.bytes.append(piece, n);
-        ::close(pipe[0]);
+        out.bytes = receive(pipe[0]);
         out.status = waitChild(child);
         return out;
     }
-    // The earlier version an open by `user` is offered: who made it, then its bytes; "(none)" when none.
-    QByteArray offeredTo(User user, const QString& file) {
+    // What `tell` says of the unfinished save an open of `file` by `user` finds; "(unreadable)" when the user
+    // cannot open the file.
+    QByteArray foundBy(User user, const QString& file,
+                       const std::function<QByteArray(const std::optional<textfile::KeptVersion>&)>& tell) {
         return outputAs(user,
                         [&] {
                             try {
                                 const textfile::ReadHandle handle(file, 0, textfile::Lock::Shared);
-                                const auto kept = textfile::keptVersionOf(handle, file, 0);
-                                return kept ? kept->maker.toUtf8() + ": " + kept->bytes
-                                            : QByteArray("(none)");
+                                return tell(textfile::keptVersionOf(handle, file, 0));
                             } catch (const vb::Error&) {
                                 return QByteArray("(unreadable)");
                             }
                         })
             .bytes;
     }
+    // The unfinished save an open by `user` finds: "(none)"; the earlier version offered, as who saved, then
+    // its bytes; or, where the user cannot have it, who keeps it or that it is lost.
+    QByteArray offeredTo(User user, const QString& file) {
+        return foundBy(user, file, [](const std::optional<textfile::KeptVersion>& kept) {
+            if (!kept) return QByteArray("(none)");
+            const QByteArray maker = kept->maker.toUtf8();
+            switch (kept->reach) {
+            case textfile::KeptVersion::Reach::Here:
+                return maker + ": " + kept->bytes;
+            case textfile::KeptVersion::Reach::WithMaker:
+                return "(kept by " + maker + ")";
+            case textfile::KeptVersion::Reach::Lost:
+                break;
+            }
+            return "(lost, saved by " + maker + ")";
+        });
+    }
     QByteArray madeBy(User user, const QByteArray& bytes) const {
         return OfficeUsers::name(user).toUtf8() + ": " + bytes;
+    }
+    QByteArray keptBy(User user) const { return "(kept by " + OfficeUsers::name(user).toUtf8() + ")"; }
+    QByteArray lostOf(User user) const { return "(lost, saved by " + OfficeUsers::name(user).toUtf8() + ")"; }
+    // When the unfinished save an open by `user` finds was, in milliseconds since 1970; -1 when it finds
+    // none.
+    qint64 savedAsToldTo(User user, const QString& file) {
+        return foundBy(user, file,
+                       [](const std::optional<textfile::KeptVersion>& kept) {
+                           return QByteArray::number(kept ? kept->saved.toMSecsSinceEpoch() : -1);
+                       })
+            .toLongLong();
     }
     // A save by `user` cut off by a file-size limit: with SIGXFSZ at its default the system ends it in the
     // middle of a write, as a kill would; ignored, the write fails as on a full disk.
@@ -671,8 +728,218 @@ class Office : public ::testing::Test {
         struct stat st {};
         return ::lstat(encoded(file).constData(), &st) == 0 ? st.st_uid : uid_t(-1);
     }
-    QTemporaryDir dir_;
+    // A case of the owner's in the group given.
+    void ownersCase(const QString& file, const QByteArray& bytes, gid_t group, mode_t mode) {
+        ASSERT_TRUE(written(file, bytes));
+        ASSERT_EQ(::chown(encoded(file).constData(), OfficeUsers::uid(Owner), group), 0);
+        ASSERT_EQ(::chmod(encoded(file).constData(), mode), 0);
+    }
+    // The names of the kept copies of a file in a folder.
+    QStringList keptCopies(const QString& folder, const QString& fileName) const {
+        return QDir(path(folder))
+            .entryList({fileName + QStringLiteral(".vdlkept-*")}, QDir::Files | QDir::Hidden);
+    }
+    // Whether the office's file system keeps the marks of users (user extended attributes).
+    bool marksKept() const {
+        const QByteArray probe = encoded(path(QStringLiteral("probe")));
+        EXPECT_TRUE(written(path(QStringLiteral("probe")), "probe"));
+        const bool kept = ::setxattr(probe.constData(), "user.probe", "1", 1, 0) == 0;
+        ::unlink(probe.constData());
+        return kept;
+    }
+    // Whether the file names a copy of its old bytes.
+    bool namesACopy(const QString& file) const {
+        return ::getxattr(encoded(file).constData(), "user.vdlkept", nullptr, 0) >= 0;
+    }
+    // Plays `scene` in the office's folders on the machine's own file system, then once more on a ramfs (a
+    // file system that keeps no marks, as an NFSv3 share) mounted in a mount namespace of a child process of
+    // its own: the child's failures are the test's. Skipped there only where the system mounts none.
+    void onEveryFileSystem(const std::function<void()>& scene) {
+        {
+            SCOPED_TRACE("on the machine's own file system");
+            scene();
+        }
+        if (HasFatalFailure()) return;
+        const QString point = temp_.filePath(QStringLiteral("ramfs"));
+        ASSERT_TRUE(QDir().mkdir(point));
+        int failures[2];
+        ASSERT_EQ(::pipe(failures), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(failures[0]);
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("vendrel-ramfs", encoded(point).constData(), "ramfs", 0, "mode=0755") != 0)
+                ::_exit(77);
+            ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+            delete listeners.Release(listeners.default_result_printer());
+            listeners.Append(new ForwardFailures(failures[1]));
+            SCOPED_TRACE("on a file system that keeps no marks (ramfs)");
+            [&] {
+                settle(point);
+                ASSERT_FALSE(HasFatalFailure());
+                ASSERT_FALSE(marksKept());
+                scene();
+            }();
+            ::_exit(0);
+        }
+        ::close(failures[1]);
+        const QByteArray told = receive(failures[0]);
+        const int status = waitChild(child);
+        for (const QByteArray& failure : told.split('\0')) {
+            const QList<QByteArray> parts = failure.split('\n');
+            if (parts.size() < 3) continue;
+            ADD_FAILURE_AT(parts[0].constData(), parts[1].toInt()) << parts.mid(2).join('\n').toStdString();
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "the system mounts no ramfs here";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    QTemporaryDir temp_;
+    QString root_;
 };
+
+TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
+    // A cut-off save leaves the file a mix: the new case up to the limit (6,000 bytes), the old after it.
+    const QByteArray old = caseBytes('o', 150), newer = caseBytes('n', 400), later = caseBytes('l', 420),
+                     whole = caseBytes('w', 90), theirs = caseBytes('t', 150);
+    ASSERT_LT(old.size(), 5000);
+    ASSERT_GT(newer.size(), 9000);
+    auto cutOff = [&](User user, const QString& file, const QByteArray& bytes, rlim_t limit) {
+        const int status = cutOffSave(user, file, bytes, limit, true);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    };
+    // Exit codes of a save refused by a full disk (saveUnderLimit): the file as it was, or its earlier
+    // version.
+    constexpr int Unchanged = 3 << 8, EarlierVersion = 4 << 8;
+    const struct {
+        const char* what;
+        std::function<void()> play;
+    } scenes[] = {
+        {"a third user swaps the co-worker's earlier copy for another case of the co-worker's, then the "
+         "co-worker's next save fails: the case holds its own bytes, as the save says",
+         [&] {
+             const QString file = path(QStringLiteral("office/swapped.vdl"));
+             ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
+             const QString other = path(QStringLiteral("office/their other case.vdl"));
+             ASSERT_EQ(as(Coworker, [&] { return written(other, theirs) ? 0 : 1; }), 0);
+             cutOff(Coworker, file, newer, 6000);
+             const QByteArray mix = readAll(file);
+             ASSERT_NE(mix, old);
+             EXPECT_EQ(offeredTo(Owner, file), madeBy(Coworker, old));
+             const QStringList kept = keptCopies(QStringLiteral("office"), QStringLiteral("swapped.vdl"));
+             ASSERT_EQ(kept.size(), 1);
+             // The office's folder lets every member rename files in it.
+             ASSERT_EQ(as(Third,
+                          [&] {
+                              return ::rename(encoded(other).constData(),
+                                              encoded(path(QStringLiteral("office/") + kept[0])).constData());
+                          }),
+                       0);
+             EXPECT_EQ(offeredTo(Owner, file), marksKept() ? lostOf(Coworker) : QByteArray("(none)"));
+             EXPECT_EQ(cutOffSave(Coworker, file, later, 8000, false), Unchanged);
+             EXPECT_EQ(readAll(file), mix);
+         }},
+        {"a save cut off whose copy is in the saver's configuration folder: the owner is told who keeps it, "
+         "the saver is offered it; then a third user links another case of the saver's where it would stand "
+         "beside the file, and the saver's next save fails: the case is its earlier version, as the save "
+         "says",
+         [&] {
+             // A sticky folder where the third user adds files and the co-worker may not.
+             folder("third's", 01775, OfficeUsers::ownGroup(Third));
+             const QString file = path(QStringLiteral("third's/linked.vdl"));
+             ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
+             const QString other = path(QStringLiteral("office/their notes.vdl"));
+             ASSERT_EQ(as(Coworker,
+                          [&] {
+                              return written(other, theirs) && ::chmod(encoded(other).constData(), 0664) == 0
+                                         ? 0
+                                         : 1;
+                          }),
+                       0);
+             cutOff(Coworker, file, newer, 6000);
+             ASSERT_NE(readAll(file), old);
+             EXPECT_EQ(keptCopies(QStringLiteral("third's"), QStringLiteral("linked.vdl")), QStringList());
+             const QStringList kept = keptCopies(QStringLiteral("home-") + OfficeUsers::name(Coworker) +
+                                                     QStringLiteral("/2016VDLConfig"),
+                                                 QStringLiteral("linked.vdl"));
+             ASSERT_EQ(kept.size(), 1);
+             // Where no marks are kept, nothing tells the others of a copy they cannot see.
+             EXPECT_EQ(offeredTo(Owner, file), marksKept() ? keptBy(Coworker) : QByteArray("(none)"));
+             EXPECT_EQ(offeredTo(Third, file), marksKept() ? keptBy(Coworker) : QByteArray("(none)"));
+             EXPECT_EQ(offeredTo(Coworker, file), madeBy(Coworker, old));
+             ASSERT_EQ(as(Third,
+                          [&] {
+                              return ::link(encoded(other).constData(),
+                                            encoded(path(QStringLiteral("third's/") + kept[0])).constData());
+                          }),
+                       0);
+             EXPECT_EQ(cutOffSave(Coworker, file, later, 8000, false), EarlierVersion);
+             EXPECT_EQ(readAll(file), old);
+             EXPECT_EQ(readAll(other), theirs);
+             EXPECT_FALSE(namesACopy(file));
+             for (const User user : {Owner, Coworker, Third})
+                 EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
+                     << OfficeUsers::name(user).toStdString();
+         }},
+        {"a co-worker's save cut off, then the owner's whole save by a rename: nothing is offered",
+         [&] {
+             const QString file = path(QStringLiteral("office/renamed.vdl"));
+             ownersCase(file, old, OfficeUsers::officeGroup(), 0664);
+             cutOff(Coworker, file, newer, 6000);
+             EXPECT_EQ(offeredTo(Owner, file), madeBy(Coworker, old));
+             EXPECT_EQ(cutOffSave(Owner, file, whole, RLIM_INFINITY, false), 0);
+             EXPECT_EQ(readAll(file), whole);
+             for (const User user : {Owner, Coworker, Third})
+                 EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
+                     << OfficeUsers::name(user).toStdString();
+             // The co-worker's own open took the co-worker's copy away.
+             EXPECT_EQ(copiesOf("office", QStringLiteral("renamed.vdl")), QStringList());
+         }},
+        {"a co-worker's save cut off in a sticky folder, then the owner's whole save in place: the file "
+         "names "
+         "no copy and nothing is offered",
+         [&] {
+             folder("sticky", 01777, 0);
+             const QString file = path(QStringLiteral("sticky/in place.vdl"));
+             ownersCase(file, old, OfficeUsers::officeGroup(), 0664);
+             ASSERT_EQ(as(Owner,
+                          [&] {
+                              return ::link(encoded(file).constData(),
+                                            encoded(file + QStringLiteral(".other")).constData());
+                          }),
+                       0);
+             cutOff(Coworker, file, newer, 6000);
+             EXPECT_EQ(offeredTo(Owner, file), madeBy(Coworker, old));
+             EXPECT_EQ(namesACopy(file), marksKept());
+             EXPECT_EQ(cutOffSave(Owner, file, whole, RLIM_INFINITY, false), 0);
+             EXPECT_EQ(readAll(file + QStringLiteral(".other")), whole);
+             EXPECT_FALSE(namesACopy(file));
+             for (const User user : {Owner, Coworker, Third})
+                 EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
+                     << OfficeUsers::name(user).toStdString();
+             EXPECT_EQ(copiesOf("sticky", QStringLiteral("in place.vdl")),
+                       QStringList{QStringLiteral("in place.vdl.other")});
+         }},
+        {"a save cut off twice, the second taking the first one's copy up: the question names the second",
+         [&] {
+             const QString file = path(QStringLiteral("office/twice.vdl"));
+             ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
+             cutOff(Coworker, file, newer, 6000);
+             const qint64 between = QDateTime::currentMSecsSinceEpoch();
+             // Past the system clock's tick, so that the file's times are later too.
+             QThread::msleep(50);
+             cutOff(Coworker, file, later, 7000);
+             EXPECT_EQ(offeredTo(Owner, file), madeBy(Coworker, old));
+             EXPECT_GE(savedAsToldTo(Owner, file), between);
+         }},
+    };
+    onEveryFileSystem([&] {
+        for (const auto& scene : scenes) {
+            SCOPED_TRACE(scene.what);
+            scene.play();
+        }
+    });
+}
 
 TEST_F(Office, ACopyAThirdUserPlantsIsNeverPutBackNorOffered) {
     const QByteArray old = caseBytes('o', 150), newer = caseBytes('n', 400), planted = caseBytes('p', 150);
@@ -719,7 +986,7 @@ TEST_F(Office, ACopyAThirdUserPlantsIsNeverPutBackNorOffered) {
     EXPECT_EQ(offeredTo(Owner, killed), madeBy(Coworker, old));
 
     // The third user, who may remove names in the folder, puts their own case in place of the co-worker's
-    // copy, under its very name: it is not offered.
+    // copy, under its very name: it is not offered; the open tells that the earlier version is lost.
     QString keptName;
     for (const QString& e : copiesOf("office", QStringLiteral("killed.vdl")))
         if (ownerOf(path(QStringLiteral("office/") + e)) == OfficeUsers::uid(Coworker)) keptName = e;
@@ -728,8 +995,8 @@ TEST_F(Office, ACopyAThirdUserPlantsIsNeverPutBackNorOffered) {
     ASSERT_EQ(
         as(Third, [&] { return ::unlink(encoded(kept).constData()) == 0 && written(kept, planted) ? 0 : 1; }),
         0);
-    EXPECT_EQ(offeredTo(Owner, killed), QByteArray("(none)"));
-    EXPECT_EQ(offeredTo(Coworker, killed), QByteArray("(none)"));
+    EXPECT_EQ(offeredTo(Owner, killed), lostOf(Coworker));
+    EXPECT_EQ(offeredTo(Coworker, killed), lostOf(Coworker));
     EXPECT_EQ(readAll(killed), newer);
 
     // Whatever was planted, no file of the case holds the planted bytes.

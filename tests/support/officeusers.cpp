@@ -10,13 +10,17 @@ namespace OfficeUsers {
 
 namespace {
 
-const char* const Names[] = {"vdltest-owner", "vdltest-coworker", "vdltest-third"};
-const char OfficeName[] = "vdltest-office";
+const char* const Roles[] = {"owner", "coworker", "third"};
 
-bool run(const QString& program, const QStringList& arguments) {
-    QProcess p;
-    p.start(program, arguments);
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+QByteArray nameOf(const char* role) {
+    return QByteArray(VENDREL_OFFICE_USERS) + '-' + role;
+}
+
+bool exist() {
+    if (!::getgrnam(nameOf("office").constData())) return false;
+    for (const char* role : Roles)
+        if (!::getpwnam(nameOf(role).constData())) return false;
+    return true;
 }
 
 } // namespace
@@ -24,36 +28,32 @@ bool run(const QString& program, const QStringList& arguments) {
 bool ready() {
     if (::geteuid() != 0) return false;
     static const bool made = [] {
-        if (!::getgrnam(OfficeName) && !run(QStringLiteral("groupadd"), {QString::fromLatin1(OfficeName)}))
-            return false;
-        for (const char* user : Names)
-            if (!::getpwnam(user) &&
-                !run(QStringLiteral("useradd"),
-                     {QStringLiteral("--no-create-home"), QStringLiteral("--user-group"),
-                      QStringLiteral("--groups"), QString::fromLatin1(OfficeName), QStringLiteral("--shell"),
-                      QStringLiteral("/usr/sbin/nologin"), QString::fromLatin1(user)}))
-                return false;
-        return true;
+        if (exist()) return true;
+        QProcess p;
+        p.start(QStringLiteral("bash"), {QStringLiteral(VENDREL_SCRIPTS_DIR "/office_users.sh"),
+                                         QStringLiteral("make"), QStringLiteral(VENDREL_OFFICE_USERS)});
+        return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 &&
+               exist();
     }();
     return made;
 }
 
 QString name(User user) {
-    return QString::fromLatin1(Names[user]);
+    return QString::fromLatin1(nameOf(Roles[user]));
 }
 
 uid_t uid(User user) {
-    const passwd* entry = ::getpwnam(Names[user]);
+    const passwd* entry = ::getpwnam(nameOf(Roles[user]).constData());
     return entry ? entry->pw_uid : uid_t(-1);
 }
 
 gid_t ownGroup(User user) {
-    const passwd* entry = ::getpwnam(Names[user]);
+    const passwd* entry = ::getpwnam(nameOf(Roles[user]).constData());
     return entry ? entry->pw_gid : gid_t(-1);
 }
 
 gid_t officeGroup() {
-    const group* entry = ::getgrnam(OfficeName);
+    const group* entry = ::getgrnam(nameOf("office").constData());
     return entry ? entry->gr_gid : gid_t(-1);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // Users of an office sharing a case folder, made real: three users, each with a group of their own, all three
-// members of one office group. The superuser creates them once (groupadd, useradd) and a test acts as one of
-// them in a child process.
+// members of one office group, named after the build folder. CTest makes them once before the first test that
+// needs them and removes them after the last (the office_users fixture, scripts/office_users.sh); a test acts
+// as one of them in a child process.
 //
-//     if (!OfficeUsers::ready()) GTEST_SKIP() << "only the superuser can make the office's users";
+//     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as the office's users";
+//     ASSERT_TRUE(OfficeUsers::ready());
 //     const pid_t child = startChildAs(OfficeUsers::Coworker, [&] { ...; return 0; });
 //     EXPECT_EQ(waitChild(child), 0);
 
@@ -16,8 +18,9 @@ namespace OfficeUsers {
 // The owner of a case, a co-worker the owner shares it with, and a third member of the office.
 enum User { Owner, Coworker, Third };
 
-// Whether the users and the office group exist, creating them when missing; false unless the test runs as the
-// superuser on a system that can add users.
+// Whether the users and the office group exist. A test program run by hand, outside CTest, makes them when
+// missing (the next run of the whole suite removes them); false unless it runs as the superuser on a system
+// that can add users.
 bool ready();
 QString name(User user);
 uid_t uid(User user);

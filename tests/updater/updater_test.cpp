@@ -997,50 +997,62 @@ TEST_F(InternetUpdater, ARecordThatCannotBeReadIsSaidAtStartAndTouchesNothing) {
 
 // A program folder that every user may write, with the sticky bit: no one may rename or remove another's
 // files there, but anyone may add files of their own, a record among them, with the identities of the
-// program's files as anyone reads them. Only a record of the user's or of the folder's owner is acted on.
+// program's files as anyone reads them, or a file at a name a cut-off run left free. Only what the user or
+// the folder's owner made is acted on; anything else is said, and left as it is.
 TEST_F(InternetUpdater, ARecordAnotherUserPutInASharedProgramFolderIsSaidAndTouchesNothing) {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make another user's files";
     const QString folder = programFolder();
+    const QString shown = folder.chopped(1);
     const QString program = folder + "2016Vendrel";
-    const QString planted = folder + "2016Vendrel.vdlold-AAAAAA";
+    const QString aside = folder + "2016Vendrel.vdlold-AAAAAA";
     const QString record = folder + "vdlupdate-record.txt";
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    // Files written as their user would write them, in a child process that acts as that user.
+    auto write = [&](const QString& path, const QByteArray& bytes, bool byAnotherUser) {
+        return waitChild(startChild(
+                   [&] {
+                       QFile file(path);
+                       return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? 0 : 1;
+                   },
+                   byAnotherUser)) == 0;
+    };
+    const QString badRecord =
+        "An earlier update of the Vendrel was cut off, and its record in the folder\r\n\r\n" + shown +
+        "\r\n\r\ncannot be used (vdlupdate-record.txt was made by another user), so no file was updated.  "
+        "Please ask your administrator to look at the folder.";
+    const QString nameTaken =
+        "An earlier update of the Vendrel was cut off, and these of its old files could "
+        "not be put back in the folder\r\n\r\n" +
+        shown +
+        "\r\n\r\n2016Vendrel\r\n\r\nso no file was updated.  Please ask your "
+        "administrator to put them back.";
     const struct {
         const char* what;
-        bool anotherUser; // the record and the file it names are another user's, or the folder owner's
-        QByteArray old;   // what the record says stood at the name before the run
+        bool recordByAnother;  // the record and the old file it names are another user's
+        bool programByAnother; // the cut-off run left the program's name free, and another user took it
+        QByteArray old;        // what the record says stood at the name before the run
+        QString updaterSays;   // empty: the folder owner's record is acted on
     } cases[] = {
-        {"another user's script named as the old main program", true, " old "},
-        {"another user's record that names no old main program", true, " none"},
-        {"the folder owner's own record puts the old main program back", false, " old "},
+        {"another user's script named as the old main program", true, false, " old ", badRecord},
+        {"another user's record that names no old main program", true, false, " none", badRecord},
+        {"another user's file at the name the run left free", false, true, " old ", nameTaken},
+        {"the folder owner's own record puts the old main program back", false, false, " old ", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QFile::remove(program);
-        QFile::remove(planted);
-        QFile::remove(record);
-        programFile("2016Vendrel", "#!/bin/sh\necho the main program\n");
+        for (const QString& path : {program, aside, record})
+            QFile::remove(path);
+        ASSERT_TRUE(write(program, "#!/bin/sh\necho the program\n", c.programByAnother));
         ASSERT_TRUE(QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner |
                                                        QFile::ExeGroup | QFile::ExeOther));
-        // Written as the user would, with the identities read as anyone reads them.
-        const pid_t child = startChild(
-            [&] {
-                QByteArray text = "Vendrel-Internet-Update record 2\r\nrun AAAAAA\r\nphase placing\r\n"
-                                  "file 2016Vendrel new " +
-                                  identityOf(program) + c.old;
-                if (c.old == " old ") {
-                    QFile script(planted);
-                    if (!script.open(QIODevice::WriteOnly) || script.write("#!/bin/sh\necho planted\n") != 23)
-                        return 1;
-                    script.close();
-                    text += identityOf(planted);
-                }
-                QFile file(record);
-                return file.open(QIODevice::WriteOnly) && file.write(text + "\r\n") == text.size() + 2 ? 0
-                                                                                                       : 2;
-            },
-            c.anotherUser);
-        ASSERT_EQ(waitChild(child), 0);
+        QByteArray text =
+            "Vendrel-Internet-Update record 2\r\nrun AAAAAA\r\nphase placing\r\nfile 2016Vendrel new " +
+            (c.programByAnother ? QByteArray("1 16 0") : identityOf(program)) + c.old;
+        if (c.old == " old ") {
+            ASSERT_TRUE(write(aside, "#!/bin/sh\necho the old program\n", c.recordByAnother));
+            text += identityOf(aside);
+        }
+        ASSERT_TRUE(write(record, text + "\r\n", c.recordByAnother));
         const QByteArray programIdentity = identityOf(program);
         const QMap<QString, QByteArray> before = contents(folder);
 
@@ -1048,10 +1060,10 @@ TEST_F(InternetUpdater, ARecordAnotherUserPutInASharedProgramFolderIsSaidAndTouc
         start();
         platform::releaseSingleInstance();
         const QMap<QString, QByteArray> after = contents(folder);
-        if (!c.anotherUser) {
+        if (c.updaterSays.isEmpty()) {
             EXPECT_FALSE(dialogs.texts().contains(HalfUpdated));
-            EXPECT_EQ(programBytes("2016Vendrel"), QByteArray("#!/bin/sh\necho planted\n"));
-            EXPECT_FALSE(QFile::exists(planted));
+            EXPECT_EQ(programBytes("2016Vendrel"), QByteArray("#!/bin/sh\necho the old program\n"));
+            EXPECT_FALSE(QFile::exists(aside));
             EXPECT_FALSE(QFile::exists(record));
             continue;
         }
@@ -1065,14 +1077,7 @@ TEST_F(InternetUpdater, ARecordAnotherUserPutInASharedProgramFolderIsSaidAndTouc
         server.requested.clear();
         dialogs.messages.clear();
         run();
-        QString shown = folder;
-        shown.chop(1);
-        EXPECT_EQ(
-            dialogs.texts(),
-            QStringList{"An earlier update of the Vendrel was cut off, and its record in the folder\r\n\r\n" +
-                        shown +
-                        "\r\n\r\ncannot be used (vdlupdate-record.txt was made by another user), so no file "
-                        "was updated.  Please ask your administrator to look at the folder."});
+        EXPECT_EQ(dialogs.texts(), QStringList{c.updaterSays});
         EXPECT_TRUE(server.requested.isEmpty());
         const QMap<QString, QByteArray> afterUpdater = contents(folder);
         EXPECT_EQ(afterUpdater, before) << differences(before, afterUpdater).toStdString();

@@ -50,6 +50,7 @@ class FolderUpdate {
     // Takes the folder for this process: false while another run holds it, or when the folder cannot hold
     // the lock. A run killed before its end holds nothing.
     bool lock();
+    // Lets the folder go before this object does (which lets it go too).
     void unlock();
     // Whether a run that was cut off may have left anything: its record, its lock or a copy of its record,
     // found by their names (what is acted on is proven otherwise).
@@ -68,9 +69,9 @@ class FolderUpdate {
         QStringList stranded;
     };
     // Finishes or undoes the run an earlier process left (after lock()). Not done when its record cannot be
-    // read or was not made by the run's user, or a file cannot be put back. A name that no longer holds the
-    // file the run put there is left as it stands; an old file aside whose name another file has taken since
-    // is left too, and named in `stranded`.
+    // read or could have been put there by another user, or a file cannot be put back. A name that no longer
+    // holds the file the run put there is left as it stands; an old file aside whose name another file has
+    // taken since is left too, and named in `stranded`.
     Outcome recover();
     // Removes the old files that recover() found stranded, each while it is still the one the run put aside,
     // and then the record. False, with errorString() naming the files that stay, when one cannot be removed.

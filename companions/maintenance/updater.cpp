@@ -206,7 +206,7 @@ void Updater::run() {
         // A run that was cut off is finished or undone before anything else: the folder is either as it was
         // before that run or as that run would have left it, and holds nothing of it.
         FolderUpdate folder(ap_);
-        if (platform::folderWritable(ap_) && !finishEarlierRun(folder)) return;
+        if (folder.leftBehind() && platform::folderWritable(ap_) && !finishEarlierRun(folder)) return;
         // Without the maker's web address there is no server to ask: the program folder's own files say
         // nothing about updates.
         if (!Installation::read(ap_).hasWebAddress) {
@@ -351,7 +351,7 @@ bool Updater::finishEarlierRun(FolderUpdate& folder) {
     if (!folder.interrupted()) {
         // A run cut off while it wrote its first record left no record, only its lock and the copy it was
         // writing. While another run holds the folder, that copy may be its own.
-        if (folder.leftBehind() && folder.lock()) {
+        if (folder.lock()) {
             folder.dropRecordLeftovers();
             folder.unlock();
         }

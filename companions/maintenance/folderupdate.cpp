@@ -45,6 +45,10 @@ FolderUpdate::FolderUpdate(const QString& folder) : folder_(folder) {
     if (!folder_.endsWith(u'/')) folder_ += u'/';
     // Every rename and removal of a run happens in this one folder, whatever becomes of its path meanwhile.
     folderHandle_ = ::open(native(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderHandle_ >= 0 && ::fstat(folderHandle_, &folderStat_) != 0) {
+        ::close(folderHandle_);
+        folderHandle_ = -1;
+    }
 }
 
 FolderUpdate::~FolderUpdate() {
@@ -74,6 +78,19 @@ bool FolderUpdate::lock() {
         lock_->setStaleLockTime(std::chrono::hours(24));
     }
     return lock_->isLocked() || lock_->tryLock(0);
+}
+
+void FolderUpdate::unlock() {
+    lock_.reset();
+}
+
+bool FolderUpdate::leftBehind() const {
+    if (interrupted() || QFileInfo::exists(folder_ + LockName)) return true;
+    const QStringList copies = QDir(folder_).entryList({RecordName + textfile::leftoverMark() + u'*'},
+                                                       QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : copies)
+        if (textfile::savedFileOfLeftover(name) == RecordName) return true;
+    return false;
 }
 
 bool FolderUpdate::interrupted() const {
@@ -116,15 +133,55 @@ bool FolderUpdate::writeRecord(Phase phase) {
     return false;
 }
 
-bool FolderUpdate::readRecord(Phase& phase) {
-    QByteArray bytes;
-    try {
-        bytes = textfile::readBytes(recordPath(), RecordLimit);
-    } catch (const vb::Error&) {
-        error_ = RecordName + QStringLiteral(" cannot be read");
-        return false;
+bool FolderUpdate::placedByTrusted(const struct stat& st) const {
+    // Only the folder's owner (and the superuser) can add, rename or remove anything in a folder that no one
+    // else may write; where its group may write, the group's members count as others, as its mask does for an
+    // ACL's entries.
+    if ((folderStat_.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
+    // Without the sticky bit anyone who may write the folder can have put anything there, also under a name
+    // that held a file of the user's; with it, only a file's owner, the folder's or the superuser renames or
+    // removes it.
+    if ((folderStat_.st_mode & S_ISVTX) == 0) return false;
+    return st.st_uid == ::geteuid() || st.st_uid == folderStat_.st_uid || st.st_uid == 0;
+}
+
+bool FolderUpdate::runsOwn(const Identity& id, const struct stat* st) const {
+    return id.matches(st) && placedByTrusted(*st);
+}
+
+// Read through the handle that was checked: the record itself, never a link or another kind of file.
+std::optional<QByteArray> FolderUpdate::readRecordBytes() {
+    error_ = RecordName + QStringLiteral(" cannot be read");
+    const int handle = ::openat(folderHandle_, native(RecordName).constData(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (handle < 0) return std::nullopt;
+    struct stat st {};
+    std::optional<QByteArray> bytes;
+    if (::fstat(handle, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= RecordLimit) {
+        if (!placedByTrusted(st)) {
+            error_ = (folderStat_.st_mode & S_ISVTX) == 0
+                         ? QStringLiteral("other users may replace the files of the folder")
+                         : RecordName + QStringLiteral(" was made by another user");
+        } else {
+            QByteArray read(qsizetype(st.st_size), Qt::Uninitialized);
+            qsizetype got = 0;
+            while (got < read.size()) {
+                const ssize_t n = ::read(handle, read.data() + got, size_t(read.size() - got));
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                got += n;
+            }
+            if (got == read.size()) bytes = read;
+        }
     }
-    const QStringList lines = textfile::splitLines(QString::fromLatin1(bytes));
+    ::close(handle);
+    return bytes;
+}
+
+bool FolderUpdate::readRecord(Phase& phase) {
+    const std::optional<QByteArray> bytes = readRecordBytes();
+    if (!bytes) return false;
+    const QStringList lines = textfile::splitLines(QString::fromLatin1(*bytes));
     error_ = RecordName + QStringLiteral(" is damaged");
     if (lines.size() < 3 || lines[0] != RecordHead) return false;
     const QStringList run = lines[1].split(u' ');
@@ -186,7 +243,9 @@ bool removeFile(int folder, const QString& name) {
 void FolderUpdate::dropFetched() {
     QSet<QString> fetched;
     for (const File& file : files_) {
-        removeFile(folderHandle_, staging(file.name));
+        struct stat st {};
+        if (exists(folderHandle_, staging(file.name), &st) && placedByTrusted(st))
+            removeFile(folderHandle_, staging(file.name));
         fetched.insert(staging(file.name));
     }
     textfile::removeLeftovers(
@@ -225,30 +284,37 @@ bool FolderUpdate::Identity::matches(const struct stat* st) const {
 FolderUpdate::Undo FolderUpdate::undoFor(const File& file) const {
     struct stat now {};
     const bool taken = exists(folderHandle_, file.name, &now);
-    const bool runsOwn = file.fresh.matches(taken ? &now : nullptr);
+    const bool newStands = runsOwn(file.fresh, taken ? &now : nullptr);
     if (file.hadOld) {
         struct stat kept {};
         const bool aside = exists(folderHandle_, this->aside(file), &kept);
-        return file.old.matches(aside ? &kept : nullptr) && (!taken || runsOwn) ? Undo::PutOldBack
-                                                                                : Undo::Nothing;
+        if (!runsOwn(file.old, aside ? &kept : nullptr)) return Undo::Nothing;
+        if (!taken || newStands) return Undo::PutOldBack;
+        return placedByTrusted(now) ? Undo::Stranded : Undo::Blocked;
     }
-    return runsOwn ? Undo::RemoveNew : Undo::Nothing;
+    return newStands ? Undo::RemoveNew : Undo::Nothing;
 }
 
 // Every old file back at its name, and the new ones gone: the names of the files that could not be put back
-// as they were.
-QStringList FolderUpdate::undo() {
-    QStringList notPutBack;
+// as they were, and of the old files aside whose names other files have taken since.
+FolderUpdate::Undone FolderUpdate::undo() {
+    Undone undone;
     for (auto file = files_.rbegin(); file != files_.rend(); ++file) {
         switch (undoFor(*file)) {
         case Undo::PutOldBack:
             if (::renameat(folderHandle_, native(aside(*file)).constData(), folderHandle_,
                            native(file->name).constData()) != 0)
-                notPutBack.prepend(file->name);
+                undone.notPutBack.prepend(file->name);
             break;
         case Undo::RemoveNew:
             // The new file had taken the name that was free before the run.
-            if (!removeFile(folderHandle_, file->name)) notPutBack.prepend(file->name);
+            if (!removeFile(folderHandle_, file->name)) undone.notPutBack.prepend(file->name);
+            break;
+        case Undo::Blocked:
+            undone.notPutBack.prepend(file->name);
+            break;
+        case Undo::Stranded:
+            undone.stranded.prepend(aside(*file));
             break;
         case Undo::Nothing:
             break;
@@ -256,24 +322,44 @@ QStringList FolderUpdate::undo() {
     }
     textfile::syncFolder(folderHandle_);
     dropFetched();
-    return notPutBack;
+    return undone;
 }
 
 bool FolderUpdate::halfUpdated() {
     Phase phase = Phase::Fetching;
-    // A record that cannot be read tells nothing of what stands: the folder may be half updated.
+    // A record that cannot be read, or that another user wrote, tells nothing of what stands: the folder may
+    // be half updated.
     if (!readRecord(phase)) return true;
     if (phase != Phase::Placing) return false;
-    for (const File& file : files_)
-        if (undoFor(file) != Undo::Nothing) return true;
+    for (const File& file : files_) {
+        const Undo undo = undoFor(file);
+        if (undo != Undo::Nothing && undo != Undo::Stranded) return true;
+    }
     return false;
+}
+
+bool FolderUpdate::dropStranded() {
+    QStringList stay;
+    int code = 0;
+    for (const File& file : files_)
+        if (undoFor(file) == Undo::Stranded && !removeFile(folderHandle_, aside(file))) {
+            code = errno;
+            stay << aside(file);
+        }
+    textfile::syncFolder(folderHandle_);
+    if (!stay.isEmpty()) {
+        error_ = QStringLiteral("%1: %2").arg(stay.join(QStringLiteral(", ")), textfile::systemWords(code));
+        return false;
+    }
+    dropRecord();
+    return true;
 }
 
 // Every new file stands: the old ones go, each only as it went aside.
 void FolderUpdate::finish() {
     for (const File& file : files_) {
         struct stat kept {};
-        if (file.hadOld && exists(folderHandle_, aside(file), &kept) && file.old.matches(&kept))
+        if (file.hadOld && exists(folderHandle_, aside(file), &kept) && runsOwn(file.old, &kept))
             removeFile(folderHandle_, aside(file));
     }
     dropFetched();
@@ -294,9 +380,12 @@ FolderUpdate::Outcome FolderUpdate::recover() {
     case Phase::Placed:
         finish();
         return outcome;
-    case Phase::Placing:
-        outcome.notPutBack = undo();
+    case Phase::Placing: {
+        Undone undone = undo();
+        outcome.notPutBack = std::move(undone.notPutBack);
+        outcome.stranded = std::move(undone.stranded);
         break;
+    }
     case Phase::Fetching:
         dropFetched();
         break;
@@ -305,7 +394,9 @@ FolderUpdate::Outcome FolderUpdate::recover() {
         outcome.done = false;
         return outcome;
     }
-    dropRecord();
+    // The record alone proves which of the files aside are the run's: it stays until they have been named
+    // and removed.
+    if (outcome.stranded.isEmpty()) dropRecord();
     return outcome;
 }
 
@@ -396,9 +487,11 @@ FolderUpdate::Outcome FolderUpdate::putInPlace() {
         return outcome;
     }
     outcome.done = false;
-    outcome.notPutBack = undo();
-    // With an old file still aside the record stays, for the next run to put it back.
-    if (outcome.notPutBack.isEmpty()) dropRecord();
+    Undone undone = undo();
+    outcome.notPutBack = std::move(undone.notPutBack);
+    outcome.stranded = std::move(undone.stranded);
+    // With an old file still aside the record stays, for the next run to put it back or name it.
+    if (outcome.notPutBack.isEmpty() && outcome.stranded.isEmpty()) dropRecord();
     begun_ = false;
     return outcome;
 }
@@ -412,9 +505,8 @@ void FolderUpdate::abandon() {
 bool finishInterruptedUpdate(const QString& programFolder) {
     QString folder = programFolder;
     if (!folder.endsWith(u'/')) folder += u'/';
-    // Only a run that was cut off leaves these (a kill leaves the lock's file too).
-    if (!QFileInfo::exists(folder + RecordName) && !QFileInfo::exists(folder + LockName)) return false;
     FolderUpdate update(folder);
+    if (!update.leftBehind()) return false;
     // A folder the user cannot change is left as it is, for an administrator to mend.
     if (!platform::folderWritable(folder)) return update.interrupted() && update.halfUpdated();
     if (!update.lock()) return false;

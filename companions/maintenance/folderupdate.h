@@ -13,6 +13,12 @@
 // put there: a record that outlived its run, or a file an administrator put back since, is never taken for
 // the run's own.
 //
+// A record and the files it names are the recorded run's only where no one else could have put them: in a
+// folder that no other user may write, or, in a shared folder with the sticky bit, when they belong to the
+// user who recovers, the folder's owner or the superuser (no one else can rename or remove those there).
+// Anyone may read the identities with stat(), so a record another user wrote is never acted on: a folder
+// with one stays as it is and is reported as half updated.
+//
 //     FolderUpdate folder(ap);
 //     if (folder.interrupted() && (!folder.lock() || !folder.recover().done)) ...; // a cut-off run first
 //     if (!folder.lock() || !folder.begin(names)) ...;
@@ -22,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -43,25 +50,38 @@ class FolderUpdate {
     // Takes the folder for this process: false while another run holds it, or when the folder cannot hold
     // the lock. A run killed before its end holds nothing.
     bool lock();
+    // Lets the folder go before this object does (which lets it go too).
+    void unlock();
+    // Whether a run that was cut off may have left anything: its record, its lock or a copy of its record,
+    // found by their names (what is acted on is proven otherwise).
+    bool leftBehind() const;
     // Whether an earlier run left its record: it was cut off before its end.
     bool interrupted() const;
 
     struct Outcome {
-        bool done = true;       // the run (or the earlier run) reached its end, or was undone wholly
-        QString failure;        // what went wrong, naming the file concerned and the system's reason
+        bool done = true; // the run (or the earlier run) reached its end, or was undone wholly
+        QString failure;  // what went wrong, naming the file concerned and the system's reason
         // Files that could not be put back as they were (an old file not renamed back, a new one under a
         // name that was free not removed): the record stays for the next run.
         QStringList notPutBack;
+        // Old files the run kept aside ("<name>.vdlold-<run>") whose names other files have taken since, so
+        // that they can no longer be put back: they and the record stay until dropStranded().
+        QStringList stranded;
     };
     // Finishes or undoes the run an earlier process left (after lock()). Not done when its record cannot be
-    // read, or a file cannot be put back. A name that no longer holds the file the run put there is left as
-    // it stands, and so is an old file aside whose name another file has taken since.
+    // read or could have been put there by another user, or a file cannot be put back. A name that no longer
+    // holds the file the run put there is left as it stands; an old file aside whose name another file has
+    // taken since is left too, and named in `stranded`.
     Outcome recover();
+    // Removes the old files that recover() found stranded, each while it is still the one the run put aside,
+    // and then the record. False, with errorString() naming the files that stay, when one cannot be removed.
+    bool dropStranded();
     // Whether the run an earlier process left stopped while its files were going into place, with some of
     // them new and some old: read from its record, without changing anything (for a user who cannot write
     // the folder).
     bool halfUpdated();
-    // Removes what a run cut off while it wrote its first record left: the record's own copies.
+    // Removes what a run cut off while it wrote its first record left (after lock()): the copies of the
+    // record that belong to this user.
     void dropRecordLeftovers();
 
     // Records a run that brings `names` (a name given twice is taken once), before any of them is fetched
@@ -96,14 +116,25 @@ class FolderUpdate {
         bool hadOld = false; // an old file (or link) stood at the name and is kept aside
         Identity old;        // that old file, as it went aside
     };
-    // What undoing the run does to one of its files.
-    enum class Undo { Nothing, PutOldBack, RemoveNew };
+    // What undoing the run does to one of its files: put its old file back, remove its new file from a name
+    // that was free, leave an old file whose name another file has taken since (Stranded), or, where that
+    // file is another user's (Blocked), leave the folder for an administrator to judge.
+    enum class Undo { Nothing, PutOldBack, RemoveNew, Stranded, Blocked };
     Undo undoFor(const File& file) const;
+    // Whether the file `st` of the folder can only have been put there by the user, the folder's owner or the
+    // superuser.
+    bool placedByTrusted(const struct stat& st) const;
+    // Whether what stands (st; nullptr: nothing) is the file `id` names, put there by one of them.
+    bool runsOwn(const Identity& id, const struct stat* st) const;
+    std::optional<QByteArray> readRecordBytes();
     bool writeRecord(Phase phase);
     bool readRecord(Phase& phase);
     QString staging(const QString& name) const; // the name stagingPath() gives, in the folder
     QString aside(const File& file) const;
-    QStringList undo();
+    struct Undone {
+        QStringList notPutBack, stranded;
+    };
+    Undone undo();
     void finish();
     void dropFetched();
     void dropRecord();
@@ -111,6 +142,7 @@ class FolderUpdate {
 
     QString folder_;
     int folderHandle_ = -1;
+    struct stat folderStat_ {};
     std::unique_ptr<QLockFile> lock_;
     QString run_;
     std::vector<File> files_;

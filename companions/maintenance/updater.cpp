@@ -204,9 +204,9 @@ void Updater::run() {
                                    "update..."));
         if (closeRequested_) throw RunClosed{};
         // A run that was cut off is finished or undone before anything else: the folder is either as it was
-        // before that run or as that run would have left it.
+        // before that run or as that run would have left it, and holds nothing of it.
         FolderUpdate folder(ap_);
-        if (folder.interrupted() && platform::folderWritable(ap_) && !finishEarlierRun(folder)) return;
+        if (folder.leftBehind() && platform::folderWritable(ap_) && !finishEarlierRun(folder)) return;
         // Without the maker's web address there is no server to ask: the program folder's own files say
         // nothing about updates.
         if (!Installation::read(ap_).hasWebAddress) {
@@ -246,8 +246,7 @@ void Updater::run() {
             Command4->setVisible(true);
             setStatus(QStringLiteral("Failed to connect to the Brisko && Tamber server!") + CrLf + CrLf +
                       QStringLiteral("If you are online the Vendrel will check for free important updates.") +
-                      CrLf + CrLf +
-                      QStringLiteral("All updates during the year are free and confidential.") +
+                      CrLf + CrLf + QStringLiteral("All updates during the year are free and confidential.") +
                       QStringLiteral("\r") + QStringLiteral("No information is sent to Brisko && Tamber."));
         }
 
@@ -299,8 +298,8 @@ void Updater::run() {
         if (attempted_ == 0 && !listFailed_ && notUnderstood_.isEmpty()) {
             // Every listed file is as the list says.
             List1->setVisible(false);
-            setStatus(Label1->Caption() + CrLf + CrLf + QStringLiteral(" All your files are current. ") + CrLf +
-                      CrLf + QStringLiteral("The program will automatically launch in 6 seconds."));
+            setStatus(Label1->Caption() + CrLf + CrLf + QStringLiteral(" All your files are current. ") +
+                      CrLf + CrLf + QStringLiteral("The program will automatically launch in 6 seconds."));
             looping = 0;
             Timer2.start(1000);
         } else if (attempted_ > 0 || !notUnderstood_.isEmpty()) {
@@ -349,13 +348,41 @@ QString Updater::summary() const {
 }
 
 bool Updater::finishEarlierRun(FolderUpdate& folder) {
+    if (!folder.interrupted()) {
+        // A run cut off while it wrote its first record left no record, only its lock and the copy it was
+        // writing. While another run holds the folder, that copy may be its own.
+        if (folder.lock()) {
+            folder.dropRecordLeftovers();
+            folder.unlock();
+        }
+        return true;
+    }
     if (!folder.lock()) {
         refuseBusy();
         return false;
     }
     const FolderUpdate::Outcome outcome = folder.recover();
-    if (outcome.done) return true;
     const QString earlier = QStringLiteral("An earlier update of the Vendrel was cut off, and ");
+    if (outcome.done && !outcome.stranded.isEmpty()) {
+        const QString files =
+            CrLf + CrLf + folderName() + CrLf + CrLf + outcome.stranded.join(CrLf) + CrLf + CrLf;
+        if (!folder.dropStranded()) {
+            refuse(earlier +
+                       QStringLiteral("these of its old files, whose names other files have taken since, "
+                                      "could not be removed from the folder") +
+                       files + QStringLiteral("(") + folder.errorString() +
+                       QStringLiteral(
+                           "), so no file was updated.  Please ask your administrator to remove them."),
+                   QStringLiteral(" No files were updated: an earlier update could not be undone."));
+            return false;
+        }
+        message(
+            earlier + QStringLiteral("these of its old files could not be put back in the folder") + files +
+                QStringLiteral("since other files have taken their names.  They were no longer needed and "
+                               "have been removed."),
+            vb::vbOKOnly, QStringLiteral("Vendrel Update"));
+    }
+    if (outcome.done) return true;
     if (!outcome.notPutBack.isEmpty())
         refuse(earlier + QStringLiteral("these of its old files could not be put back in the folder") + CrLf +
                    CrLf + folderName() + CrLf + CrLf + outcome.notPutBack.join(CrLf) + CrLf + CrLf +
@@ -588,10 +615,11 @@ void Updater::reinstall() {
         message(Installation::noServer(), vb::vbOKOnly, QStringLiteral("Reinstallation of entire program"));
         return;
     }
-    const int answer = message(QStringLiteral("Do you want to reinstall the Vendrel?") + QStringLiteral("\r\r") +
-                                   QStringLiteral("This is only recommended if you are experiencing severe "
-                                                  "problems."),
-                               vb::vbYesNo | vb::vbDefaultButton2, QStringLiteral("Reinstallation of entire program"));
+    const int answer =
+        message(QStringLiteral("Do you want to reinstall the Vendrel?") + QStringLiteral("\r\r") +
+                    QStringLiteral("This is only recommended if you are experiencing severe "
+                                   "problems."),
+                vb::vbYesNo | vb::vbDefaultButton2, QStringLiteral("Reinstallation of entire program"));
     if (answer != vb::vbYes) return;
     // The setup program is the user's to save and run: it opens in the user's own browser.
     const QUrl setup(server() + QStringLiteral("/2016program/2016setup.exe"));
@@ -600,22 +628,24 @@ void Updater::reinstall() {
 }
 
 void Updater::help() {
-    message(QStringLiteral("The Vendrel has an automatic update feature to look for free updates on our server "
-                           "each time you run the program.") +
-                CrLf + CrLf + QStringLiteral("This can ensure that your information is always current.") + CrLf +
-                CrLf +
-                QStringLiteral("Completely confidential.  No information is sent to Brisko & Tamber "
-                               "Publishing. "),
-            vb::vbOKOnly, QStringLiteral("Automatic Update Feature"));
+    message(
+        QStringLiteral("The Vendrel has an automatic update feature to look for free updates on our server "
+                       "each time you run the program.") +
+            CrLf + CrLf + QStringLiteral("This can ensure that your information is always current.") + CrLf +
+            CrLf +
+            QStringLiteral("Completely confidential.  No information is sent to Brisko & Tamber "
+                           "Publishing. "),
+        vb::vbOKOnly, QStringLiteral("Automatic Update Feature"));
 }
 
 void Updater::undetermined(int number) {
     QSettings ini(Installation::path(platform::programFolder()), QSettings::IniFormat);
-    const QString contact =
-        ini.value(QStringLiteral("Web/SupportContact"), server() + QStringLiteral("/supporttopics/contact.html"))
-            .toString();
-    message(QStringLiteral("Sorry but we are unable to check for updates (undetermined cause). If you continue to "
-                           "have problems, please reinstall or contact us at ") +
+    const QString contact = ini.value(QStringLiteral("Web/SupportContact"),
+                                      server() + QStringLiteral("/supporttopics/contact.html"))
+                                .toString();
+    message(QStringLiteral(
+                "Sorry but we are unable to check for updates (undetermined cause). If you continue to "
+                "have problems, please reinstall or contact us at ") +
             contact + QStringLiteral(".") + QStringLiteral("  Error: ") + QString::number(number) +
             QStringLiteral("-") + QString::number(step_) + QStringLiteral("."));
     platform::endProgram();

@@ -78,6 +78,15 @@ QString differences(const QMap<QString, QByteArray>& before, const QMap<QString,
     return lines.join(u'\n');
 }
 
+// What the update record writes to identify a file, as anyone reads it with stat(): inode, size and time of
+// the last change in nanoseconds; nothing when there is no such file.
+QByteArray identityOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return QByteArray::number(qint64(st.st_ino)) + ' ' + QByteArray::number(qint64(st.st_size)) + ' ' +
+           QByteArray::number(qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+}
+
 // While it lives, a file that no one may change, rename or remove, the superuser included; made() is false
 // where the file system or the process cannot make it so.
 class ImmutableFile {
@@ -374,11 +383,12 @@ class KilledUpdate : public InternetUpdater {
     }
 
     enum class Moment {
-        SecondComingIn, // the first file fetched, the second arriving
-        FirstInPlace,   // the first new file stands in place
-        AllInPlace,     // every new file stands in place, the old ones still aside
-        OldOnesGoing,   // every new file stands and the old ones are going
-        FirstRecord,    // the record of the run is being written for the first time
+        SecondComingIn,   // the first file fetched, the second arriving
+        FirstInPlace,     // the first new file stands in place
+        AllInPlace,       // every new file stands in place, the old ones still aside
+        OldOnesGoing,     // every new file stands and the old ones are going
+        FirstRecord,      // the record of the run is being written for the first time
+        FirstRecordWhole, // the first record is written whole, not yet under its name
     };
 
     // The old files in place and the new ones served; `before` is the folder as it then is.
@@ -431,9 +441,16 @@ class KilledUpdate : public InternetUpdater {
                     if (holds(name.toLatin1().constData(), old1)) return false;
                 return true;
             case Moment::FirstRecord:
-                return !QDir(folder)
-                            .entryList({QStringLiteral("vdlupdate-record.txt.vdlsave-*")}, QDir::Files)
-                            .isEmpty();
+            case Moment::FirstRecordWhole:
+                for (const QString& name : QDir(folder).entryList(
+                         {QStringLiteral("vdlupdate-record.txt.vdlsave-*")}, QDir::Files)) {
+                    QFile copy(folder + name);
+                    if (!before.contains(name) &&
+                        (moment == Moment::FirstRecord ||
+                         (copy.open(QIODevice::ReadOnly) && copy.readAll().endsWith("file fourth.txt\r\n"))))
+                        return true;
+                }
+                return false;
             }
             return false;
         });
@@ -459,6 +476,8 @@ class KilledUpdate : public InternetUpdater {
             return "killed while the old files go";
         case Moment::FirstRecord:
             return "killed while the first record is written";
+        case Moment::FirstRecordWhole:
+            return "killed once the first record is written whole, before it has its name";
         }
         return "";
     }
@@ -498,12 +517,17 @@ TEST_F(KilledUpdate, TheNextStartOfTheProgramUndoesItOrFinishesItAndLeavesOnlyWh
     }
 }
 
-TEST_F(KilledUpdate, FilesAnAdministratorPutBackAfterACutOffUpdateSurviveItsRecord) {
+// The old files the run had put aside can no longer go back: the updater's next run names them once and
+// removes them, and only them.
+TEST_F(KilledUpdate, FilesAnAdministratorPutBackAfterACutOffUpdateSurviveItsRecordAndTheOldOnesGoOnceNamed) {
     for (const Moment moment : {Moment::FirstInPlace, Moment::AllInPlace}) {
         SCOPED_TRACE(what(moment));
         cutOff(moment);
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(QFile::exists(programFolder() + "vdlupdate-record.txt"));
+        QStringList aside = QDir(programFolder()).entryList({QStringLiteral("*.vdlold-*")}, QDir::Files);
+        aside.removeAll(QStringLiteral("first.txt.vdlold-ZZZZZZ"));
+        ASSERT_EQ(aside.size(), moment == Moment::FirstInPlace ? 1 : 3) << aside.join(u' ').toStdString();
         // The administrator reinstalls while the record stays: one file rewritten in place (its inode and
         // size as the run left them), the others removed and written afresh (an inode may come again).
         // (A file's times move in ticks of a few milliseconds; no reinstallation follows a kill closer.)
@@ -530,8 +554,30 @@ TEST_F(KilledUpdate, FilesAnAdministratorPutBackAfterACutOffUpdateSurviveItsReco
                 EXPECT_EQ(after.value(it.key(), "(gone)"), it.value()) << it.key().toStdString();
             }
         }
-        EXPECT_FALSE(after.contains(QStringLiteral("vdlupdate-record.txt")));
         EXPECT_FALSE(said.contains(HalfUpdated));
+        EXPECT_TRUE(after.contains(QStringLiteral("vdlupdate-record.txt")))
+            << "it alone proves which files aside are the run's";
+
+        // The reinstalled files are as the list has them: the run updates nothing.
+        dialogs.messages.clear();
+        Updater& u = run();
+        const QString shown = folder.chopped(1);
+        EXPECT_EQ(dialogs.texts(),
+                  QStringList{"An earlier update of the Vendrel was cut off, and these of its "
+                              "old files could not be put back in the folder\r\n\r\n" +
+                              shown + "\r\n\r\n" + aside.join(QStringLiteral("\r\n")) +
+                              "\r\n\r\nsince other files have taken their names.  They were "
+                              "no longer needed and have been removed."});
+        EXPECT_TRUE(u.Timer2.isActive());
+        QMap<QString, QByteArray> expected = after;
+        for (const QString& name : aside + QStringList{QStringLiteral("vdlupdate-record.txt")})
+            expected.remove(name);
+        const QMap<QString, QByteArray> tidy = contents(folder);
+        EXPECT_EQ(tidy, expected) << differences(expected, tidy).toStdString();
+        dialogs.messages.clear();
+        run();
+        EXPECT_TRUE(dialogs.messages.empty()) << "named once";
+        updater.reset();
     }
 }
 
@@ -617,6 +663,31 @@ TEST_F(KilledUpdate, TheNextRunOfTheUpdaterPutsTheFolderRightAndThenUpdatesIt) {
         EXPECT_EQ(after, allNew) << differences(allNew, after).toStdString();
         EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 4 files updated "));
         EXPECT_TRUE(dialogs.messages.empty());
+    }
+}
+
+TEST_F(KilledUpdate, TheCopiesOfARecordCutOffGoAtTheNextRunOfTheUpdaterThoughItUpdatesNothing) {
+    // A copy under the record's name that another user's program was writing is that user's.
+    const QString others = programFolder() + "vdlupdate-record.txt.vdlsave-QQQQQQ";
+    if (::geteuid() == 0) {
+        programFile("vdlupdate-record.txt.vdlsave-QQQQQQ", "another user's");
+        ASSERT_EQ(::chown(QFile::encodeName(others).constData(), NobodyId, NobodyId), 0);
+    }
+    for (const Moment moment : {Moment::FirstRecord, Moment::FirstRecordWhole}) {
+        SCOPED_TRACE(what(moment));
+        cutOff(moment);
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_FALSE(QFile::exists(programFolder() + "vdlupdate-record.txt"));
+        // The old files are as the list has them now.
+        server.page(ListPath, "first.txt--5\r\nsecond.txt--5\r\nthird.txt--5\r\n");
+        dialogs.messages.clear();
+        Updater& u = run();
+        EXPECT_TRUE(u.Timer2.isActive()) << "nothing to update";
+        EXPECT_TRUE(dialogs.messages.empty());
+        const QMap<QString, QByteArray> after = contents(programFolder());
+        EXPECT_EQ(after, before) << differences(before, after).toStdString();
+        updater.reset();
+        server.page(ListPath, "first.txt--4\r\nsecond.txt--4\r\nthird.txt--4\r\nfourth.txt--4\r\n");
     }
 }
 
@@ -832,41 +903,47 @@ TEST_F(InternetUpdater, ARecordNamingFilesItsRunDidNotMakeRemovesNothingOfThem) 
     // letters.
     programFile("vdlnoc.txt.vdlold-Ab12Cd", "not moved aside by the run");
     auto identity = [&](const char* name) {
-        struct stat st {};
-        EXPECT_EQ(::lstat(QFile::encodeName(programFolder() + name).constData(), &st), 0) << name;
-        return QByteArray::number(qint64(st.st_ino)) + ' ' + QByteArray::number(qint64(st.st_size)) + ' ' +
-               QByteArray::number(qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+        const QByteArray id = identityOf(programFolder() + name);
+        EXPECT_FALSE(id.isEmpty()) << name;
+        return id;
     };
     const QByteArray elsewhere = "1 16 0";
     const struct {
         const char* what;
         QByteArray phase, help, program, free;
         QStringList gone; // the run's own files that go
+        // The run's old main program stands aside, its name taken since: the record stays, for the updater
+        // to name it.
+        bool recordStays;
     } cases[] = {
         {"fetching: only the run's fetched copy goes",
          "fetching",
          "",
          "",
          "",
-         {QStringLiteral("vdlhelp.txt.vdlnew-Ab12Cd")}},
+         {QStringLiteral("vdlhelp.txt.vdlnew-Ab12Cd")},
+         false},
         {"placing: files that are not the run's new ones",
          "placing",
          " new " + elsewhere + " none",
          " new " + elsewhere + " old " + identity("2016Vendrel.vdlold-Ab12Cd"),
          " new " + elsewhere + " old " + elsewhere,
-         {}},
+         {},
+         true},
         {"placing: the existing files named as old, nothing aside as they were",
          "placing",
          " new " + elsewhere + " old " + identity("vdlhelp.txt"),
          " new " + elsewhere + " old " + identity("2016Vendrel"),
          " new " + elsewhere + " none",
-         {}},
+         {},
+         false},
         {"placed: an old file aside that is not as it went",
          "placed",
          " new " + identity("vdlhelp.txt") + " none",
          " new " + identity("2016Vendrel") + " old " + elsewhere,
          " new " + elsewhere + " old " + elsewhere,
-         {}},
+         {},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -875,7 +952,7 @@ TEST_F(InternetUpdater, ARecordNamingFilesItsRunDidNotMakeRemovesNothingOfThem) 
                       "\r\nfile vdlhelp.txt" + c.help + "\r\nfile 2016Vendrel" + c.program +
                       "\r\nfile vdlnoc.txt" + c.free + "\r\n");
         QMap<QString, QByteArray> expected = contents(programFolder());
-        expected.remove(QStringLiteral("vdlupdate-record.txt"));
+        if (!c.recordStays) expected.remove(QStringLiteral("vdlupdate-record.txt"));
         for (const QString& name : c.gone)
             expected.remove(name);
         dialogs.messages.clear();
@@ -892,20 +969,120 @@ TEST_F(InternetUpdater, ARecordNamingFilesItsRunDidNotMakeRemovesNothingOfThem) 
 }
 
 TEST_F(InternetUpdater, ARecordThatCannotBeReadIsSaidAtStartAndTouchesNothing) {
+    // The user may write the folder, or may not: an unprivileged user, as the program's users are.
+    if (const auto rerun = rerunAsUnprivilegedUser()) {
+        EXPECT_TRUE(*rerun);
+        return;
+    }
     // A damaged record, or one an earlier installation wrote in its own form, tells nothing of what stands.
     for (const QByteArray& record :
          {QByteArray(
               "Vendrel-Internet-Update record 1\r\nrun Ab12Cd\r\nphase placing\r\nfile vdlhelp.txt\r\n"),
           QByteArray("Vendrel-Internet-Update record 2\r\nrun Ab12Cd\r\nphase plac")}) {
-        SCOPED_TRACE(record.toStdString());
-        writeFile(programFolder() + "vdlupdate-record.txt", record);
-        const QMap<QString, QByteArray> before = contents(programFolder());
+        for (const bool writable : {true, false}) {
+            SCOPED_TRACE(record.toStdString() + (writable ? "" : ", in a folder the user cannot write"));
+            writeFile(programFolder() + "vdlupdate-record.txt", record);
+            const QMap<QString, QByteArray> before = contents(programFolder());
+            std::unique_ptr<UnwritableFolder> readOnly;
+            if (!writable) readOnly = std::make_unique<UnwritableFolder>(programFolder());
+            dialogs.messages.clear();
+            start();
+            platform::releaseSingleInstance();
+            EXPECT_EQ(dialogs.texts().count(HalfUpdated), 1);
+            const QMap<QString, QByteArray> after = contents(programFolder());
+            EXPECT_EQ(after, before) << differences(before, after).toStdString();
+        }
+    }
+}
+
+// A program folder that every user may write, with the sticky bit: no one may rename or remove another's
+// files there, but anyone may add files of their own, a record among them, with the identities of the
+// program's files as anyone reads them, or a file at a name a cut-off run left free. Only what the user or
+// the folder's owner made is acted on; anything else is said, and left as it is.
+TEST_F(InternetUpdater, ARecordAnotherUserPutInASharedProgramFolderIsSaidAndTouchesNothing) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make another user's files";
+    const QString folder = programFolder();
+    const QString shown = folder.chopped(1);
+    const QString program = folder + "2016Vendrel";
+    const QString aside = folder + "2016Vendrel.vdlold-AAAAAA";
+    const QString record = folder + "vdlupdate-record.txt";
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    // Files written as their user would write them, in a child process that acts as that user.
+    auto write = [&](const QString& path, const QByteArray& bytes, bool byAnotherUser) {
+        return waitChild(startChild(
+                   [&] {
+                       QFile file(path);
+                       return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? 0 : 1;
+                   },
+                   byAnotherUser)) == 0;
+    };
+    const QString badRecord =
+        "An earlier update of the Vendrel was cut off, and its record in the folder\r\n\r\n" + shown +
+        "\r\n\r\ncannot be used (vdlupdate-record.txt was made by another user), so no file was updated.  "
+        "Please ask your administrator to look at the folder.";
+    const QString nameTaken =
+        "An earlier update of the Vendrel was cut off, and these of its old files could "
+        "not be put back in the folder\r\n\r\n" +
+        shown +
+        "\r\n\r\n2016Vendrel\r\n\r\nso no file was updated.  Please ask your "
+        "administrator to put them back.";
+    const struct {
+        const char* what;
+        bool recordByAnother;  // the record and the old file it names are another user's
+        bool programByAnother; // the cut-off run left the program's name free, and another user took it
+        QByteArray old;        // what the record says stood at the name before the run
+        QString updaterSays;   // empty: the folder owner's record is acted on
+    } cases[] = {
+        {"another user's script named as the old main program", true, false, " old ", badRecord},
+        {"another user's record that names no old main program", true, false, " none", badRecord},
+        {"another user's file at the name the run left free", false, true, " old ", nameTaken},
+        {"the folder owner's own record puts the old main program back", false, false, " old ", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& path : {program, aside, record})
+            QFile::remove(path);
+        ASSERT_TRUE(write(program, "#!/bin/sh\necho the program\n", c.programByAnother));
+        ASSERT_TRUE(QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner |
+                                                       QFile::ExeGroup | QFile::ExeOther));
+        QByteArray text =
+            "Vendrel-Internet-Update record 2\r\nrun AAAAAA\r\nphase placing\r\nfile 2016Vendrel new " +
+            (c.programByAnother ? QByteArray("1 16 0") : identityOf(program)) + c.old;
+        if (c.old == " old ") {
+            ASSERT_TRUE(write(aside, "#!/bin/sh\necho the old program\n", c.recordByAnother));
+            text += identityOf(aside);
+        }
+        ASSERT_TRUE(write(record, text + "\r\n", c.recordByAnother));
+        const QByteArray programIdentity = identityOf(program);
+        const QMap<QString, QByteArray> before = contents(folder);
+
         dialogs.messages.clear();
         start();
         platform::releaseSingleInstance();
-        EXPECT_EQ(dialogs.texts().count(HalfUpdated), 1);
-        const QMap<QString, QByteArray> after = contents(programFolder());
+        const QMap<QString, QByteArray> after = contents(folder);
+        if (c.updaterSays.isEmpty()) {
+            EXPECT_FALSE(dialogs.texts().contains(HalfUpdated));
+            EXPECT_EQ(programBytes("2016Vendrel"), QByteArray("#!/bin/sh\necho the old program\n"));
+            EXPECT_FALSE(QFile::exists(aside));
+            EXPECT_FALSE(QFile::exists(record));
+            continue;
+        }
+        EXPECT_EQ(dialogs.texts().count(HalfUpdated), 1) << dialogs.texts().join(u'|').toStdString();
         EXPECT_EQ(after, before) << differences(before, after).toStdString();
+        EXPECT_EQ(identityOf(program), programIdentity);
+
+        // The updater's run says so too, and fetches nothing.
+        server.page(ListPath, "2016Vendrel--3\r\n");
+        serveFile("2016Vendrel", "NEW");
+        server.requested.clear();
+        dialogs.messages.clear();
+        run();
+        EXPECT_EQ(dialogs.texts(), QStringList{c.updaterSays});
+        EXPECT_TRUE(server.requested.isEmpty());
+        const QMap<QString, QByteArray> afterUpdater = contents(folder);
+        EXPECT_EQ(afterUpdater, before) << differences(before, afterUpdater).toStdString();
+        EXPECT_EQ(identityOf(program), programIdentity);
+        updater.reset();
     }
 }
 

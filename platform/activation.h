@@ -20,23 +20,30 @@
 //
 // What tells the user's move from the window manager's own choice is the user's input: a click or key that
 // reaches a window of the program, and on an X display every button or key press of the display, title bars
-// and other windows' included, which the X server reports to the program apart from the windows it is aimed
-// at. An activation that no such input explains waits a moment for a click that the window system reports
-// after the activation it caused; a click that comes later still is the user's all the same. While a window
-// the program has just shown has not held the keyboard yet, an activation of another window that no input
-// explains is one of the time before, reported or carried out late, and the window shown is asked for again.
+// and other programs' windows included, which the record hears only while it needs them: while a box is up or
+// has just gone, and while a window it showed is asked for. A press is judged by its X time against the last
+// press the program's windows received when the box went (the one that answered the box), never by when the
+// program happens to handle it: a loaded machine may hand the program a later click before the key that
+// closed the box. An activation that no press explains waits a moment for a click that the window system
+// reports after the activation it caused; a click that comes later still is the user's all the same. While a
+// window the program has just shown has not held the keyboard yet, an activation of another window that no
+// press explains is one of the time before, reported or carried out late, and the window shown is asked for
+// again.
 //
 // Only the window that has the keyboard is activated: the platform may report an activation the window system
-// did not carry out (on an X display the X server's input focus decides).
+// did not carry out (on an X display the X server's input focus decides). A window the program shows while
+// the user works in another program enters the record but leaves the keyboard there. The program's own asking
+// is an application's request, made only while the record knows of no press of the user's since the input it
+// answers, so that a window manager that weighs it finds any later move of the user's later.
 //
 // Forms report their events here (platform/forms.cpp); nothing else calls it.
+
+#include "platform/xdisplay.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
-
-#include <memory>
 
 namespace vb {
 
@@ -47,8 +54,11 @@ class Activation : public QObject {
     // The one set of rules for all the program's windows.
     static Activation& rules();
 
-    // The program shows the window and asks for its activation (Form::Show), just before the window maps.
-    void requested(Form* w);
+    // The program shows the window (Form::Show), just before the window maps. Returns whether the window
+    // system is to give it the keyboard: not while the user works in another program.
+    bool requested(Form* w);
+    // Asks the window system for the window's activation (Form::Show, once the window is shown).
+    void askFor(Form* w);
     // The window system's activation events, before the window itself handles them.
     void activated(Form* w);
     void deactivated(Form* w);
@@ -68,14 +78,53 @@ class Activation : public QObject {
     static constexpr int GrantWithinMs = 200;
     // How often a window shown is asked for again at most.
     static constexpr int AskAgainTimes = 10;
+    // How long after a box has gone an activation that no input explains is taken for the window manager's
+    // own choice. It is long, for a loaded machine's window manager is slow to choose; the user's input ends
+    // it at once, and the user's move needs input.
+    static constexpr int WindowManagersMomentMs = 1500;
 
   protected:
-    // The user's clicks and keys, wherever they go, and the boxes going.
+    // The user's clicks and keys, wherever they go, and the boxes coming and going.
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     Activation();
     ~Activation() override;
+
+    // What the record is waiting for besides the user's next move. The display's presses are heard in every
+    // phase but Settled and Away.
+    enum class Phase {
+        // Nothing: activations and deactivations follow the keyboard.
+        Settled,
+        // The user went to another program: the keyboard left the program while its windows stayed up. A
+        // window the program shows meanwhile enters the record but is not asked for.
+        Away,
+        // `shown_`, shown by the program, has not held the keyboard yet: it is asked for every GrantWithinMs,
+        // and an activation of another window that no press explains is a late one from before.
+        Asking,
+        // A box of the program is up over `below_`, which stays active.
+        BoxUp,
+        // The box went, GrantWithinMs ago at most: the window manager hands the activation about. At the end
+        // the keyboard is looked for; where it went to no window of the program, `below_` is asked for.
+        BoxGone,
+        // The rest of the window manager's moment (WindowManagersMomentMs from the box's going): an
+        // activation of another window that no press explains is still the window manager's choice.
+        Moment,
+        // `candidate_` has such an activation: it waits CauseFollowsWithinMs for the press that caused it,
+        // and is sent back to `below_` without one.
+        AwaitingCause,
+        // Sent back to `below_`; after GrantWithinMs it is asked for once more, then the keyboard is
+        // followed.
+        SentBack,
+        // `below_` has the activation back after a send-back; a window manager that takes it again is
+        // followed for the rest of the moment.
+        Back,
+    };
+    // The one place where the record changes phase: the phase's deadline and the display's presses.
+    void to(Phase next);
+    // The phase's time is up.
+    void deadline();
+    bool afterBox() const;
 
     // The window enters the record: the window left runs its Deactivate, then this one its Activate (and what
     // callers of Show asked to run after it, unless the window's own activation event runs that).
@@ -83,59 +132,44 @@ class Activation : public QObject {
     // The active window leaves the record without another entering it.
     void leave();
 
-    // A box of the program is up, or went and no move of the user has come since.
-    bool afterBox() const { return below_ != nullptr; }
-    // The user pressed a button or key after the box went (on an X display: anywhere on the display).
-    bool userInputSinceBox() const;
-
+    // The box over `below` came, and went.
+    void boxShown();
+    void boxWent();
     // The user's click or key reached window w.
     void userInputInto(Form* w, bool click);
-    // The user pressed a button or key somewhere on the display (an X display reports every press).
-    void userPressedSomewhere(unsigned long xTime);
-    // An activation of unknown cause got none within the wait: sent back to the window below.
+    // The user pressed a button or key somewhere on the display at that time.
+    void userPressedSomewhere(xdisplay::Time time);
+    // Asks for `below_` again after a box, and has it checked after a while.
     void sendBack();
-    // Asks for the window below again, and has it checked after a while.
-    void askBelowBack();
-    // The window system had its time to give the activation back, or to grant a window shown.
-    void checkGranted();
-    // The window system had its time to give the activation back after a box went: a window manager that gave
-    // it to no window of the program is asked for the window below.
-    void checkBackAfterBox();
     // The platform's active window made the record's again where the X server gives the record's window the
     // keyboard while the platform reports another active, or none.
     void keepPlatformWith(Form* w);
-    void askAgain();
-    void endBox();
 
+    Phase phase_ = Phase::Settled;
     QPointer<Form> active_;
-    // The window a box was shown over, until the activation is back there or the user has moved on.
+    // The window a box was shown over, from BoxUp to the end of the moment.
     QPointer<Form> below_;
-    bool boxUp_ = false;
-    // The X time of the last press of the user that the program saw before the box went (0 offscreen):
-    // presses with later times came after it.
-    unsigned long boxWentAfterXTime_ = 0;
-    bool pressSinceBox_ = false;
-    QElapsedTimer boxWent_;
-    // An activation of unknown cause after a box, waiting for its click.
+    // AwaitingCause: the window the window manager chose.
     QPointer<Form> candidate_;
-    QTimer causeWait_;
-    // Sent back to below_: checked after a while.
-    bool sentBack_ = false;
-    int sendBackTries_ = 0;
-    bool sentBackOnce_ = false; // in this box's moment
-    QTimer grantCheck_;
-    QTimer backAfterBox_;
-    // The window the program showed, while its activation has not come.
-    QPointer<Form> requested_;
-    QPointer<Form> showing_; // being shown: it enters the record just before it maps
-    int askedAgain_ = 0;
-    bool pressSinceRequest_ = false;
-    QTimer askAgain_;
-    // The X time of the last press the program saw through its windows.
-    unsigned long lastSeenPressXTime_ = 0;
+    // Asking: the window the program showed.
+    QPointer<Form> shown_;
+    // Being shown: it enters the record just before it maps.
+    QPointer<Form> showing_;
+    // Asking: askings so far; SentBack: send-backs so far.
+    int tries_ = 0;
+    QTimer deadline_;
+    // The box's going, by the program's clock.
+    QElapsedTimer boxWent_;
 
-    class DisplayPresses;
-    std::unique_ptr<DisplayPresses> displayPresses_;
+    // X times (none offscreen). The last press the program's windows received, a box's included.
+    xdisplay::Time inputTime_ = 0;
+    // BoxUp: the last press of the user's anywhere on the display.
+    xdisplay::Time pressUnderBoxTime_ = 0;
+    // A press after this one is a move of the user's in this phase: the press that answered the box, or the
+    // one that the window shown answers.
+    xdisplay::Time sinceTime_ = 0;
+
+    xdisplay::Presses presses_;
 };
 
 } // namespace vb

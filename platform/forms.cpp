@@ -23,6 +23,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QValidator>
+#include <QWindow>
 
 #include <algorithm>
 #include <fontconfig/fontconfig.h>
@@ -1048,10 +1049,16 @@ void Form::setBackColor(const QColor& color) {
 void Form::Show() {
     // The window enters the record before it maps: its Activate places it where the window manager then
     // shows it, rather than moving it while the window manager places it.
-    Activation::rules().requested(this);
+    const bool takesKeyboard = Activation::rules().requested(this);
+    // Where the user works in another program, the window maps without claiming the keyboard (a user time of
+    // 0 tells the window manager so) and is neither raised nor asked for. The platform reads that from the
+    // window system window at each show, which takes the widget's attribute only when it is made.
+    setAttribute(Qt::WA_ShowWithoutActivating, !takesKeyboard);
+    if (QWindow* handle = windowHandle()) handle->setProperty("_q_showWithoutActivating", !takesKeyboard);
     show();
+    if (!takesKeyboard) return;
     raise();
-    activateWindow();
+    Activation::rules().askFor(this);
 }
 
 void Form::Unload() {

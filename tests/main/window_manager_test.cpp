@@ -29,6 +29,9 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -345,6 +348,8 @@ class ActivationsOf : public QObject {
     // With `after`: how long after the other window's first activation the first one counted came.
     qint64 firstAfterMs = -1;
     bool afterSeen() const { return since_.isValid(); }
+    // With `after`: how long ago the other window's first activation came.
+    qint64 msSinceAfter() const { return since_.elapsed(); }
 
   protected:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -397,12 +402,87 @@ TEST_F(WindowManager,
     }
 }
 
+// The program is busy until `dueMs` after a moment `waitedMs` ago, and the user's click into `target` reaches
+// it only then: on an X display the X server's click made meanwhile, offscreen a click queued behind what
+// fell due.
+void clickWhenDue(qint64 waitedMs, int dueMs, QWidget* target) {
+    QThread::msleep(std::max<qint64>(0, dueMs + 10 - waitedMs));
+    if (onXDisplay()) {
+        const QPoint at = target->mapToGlobal(target->rect().center());
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                           QStringLiteral("click"), QStringLiteral("1")});
+    } else {
+        QTimer::singleShot(1, target, [target] { userClick(target); });
+    }
+    QThread::msleep(20);
+}
+
+TEST_F(WindowManager, AClickThatReachesTheProgramJustAsTheWaitForItsCauseEndsIsTheUsers) {
+    // After the box, the window manager hands the activation to the main window with no press behind it; the
+    // user's click into the main window's box reaches the program only as the wait for that activation's
+    // cause ends, for the program was busy. The click is the user's move: the window left never comes back.
+    Form1& f = open();
+    const QPointer<Form26> tool = answerToolWindowsMessage(forms(), f, dialogs);
+    ASSERT_TRUE(waitUntilActiveForGood(tool)) << "the box's own going settles";
+    const auto toolBack = std::make_unique<ActivationsOf>(tool, &f);
+    windowManagerActivates(&f);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toolBack->afterSeen(); }, 2000));
+    clickWhenDue(toolBack->msSinceAfter(), vb::Activation::CauseFollowsWithinMs, f.Text36->widget());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == f.Text36->widget(); }, 2000));
+    userType(QStringLiteral("45"));
+    QTest::qWait(300);
+    EXPECT_EQ(toolBack->count, 0) << "brought back " << toolBack->firstAfterMs << " ms after";
+    EXPECT_EQ(vb::Activation::rules().active(), &f);
+    EXPECT_EQ(f.Text36->Text(), QStringLiteral("45"));
+    EXPECT_FALSE(tool && tool->isVisible());
+    expectOneActiveWindow();
+}
+
 TEST_F(WindowManager, AMoveThroughTheTitleBarAfterAMessageIsNeverUndone) {
     if (!onXDisplay()) GTEST_SKIP() << "offscreen windows have no title bar";
     Form1& f = open();
     const QPointer<Form26> tool = answerToolWindowsMessage(forms(), f, dialogs);
     QTest::qWait(50);
     userClickTitleBar(&f);
+    QTest::qWait(800);
+    expectOneActiveWindow();
+    EXPECT_EQ(vb::Activation::rules().active(), &f);
+    EXPECT_FALSE(tool && tool->isVisible()) << "the window left is not brought back";
+}
+
+TEST_F(WindowManager, ATitleBarClickTheProgramMeetsBeforeTheKeyThatClosedTheBoxIsTheUsers) {
+    // The user answers the message with Enter and clicks the main window's title bar 50 ms later, while the
+    // program is busy: it then meets the display's press of the click before the key that closes the box. The
+    // window manager moves to the main window once the box has gone (as one that keeps the keyboard in a box
+    // while it is up does).
+    if (!onXDisplay()) GTEST_SKIP() << "offscreen windows have no title bar";
+    Form1& f = open();
+    f.List1->setListIndex(3); // the other income, below the tool window's place
+    QCoreApplication::processEvents();
+    f.Command9->press();
+    const QPointer<Form26> tool = &forms().Form26();
+    ASSERT_TRUE(waitUntilActiveForGood(tool));
+    tool->Move(f.Left() + f.Width(), f.Top());
+    QTest::qWait(50);
+    vb::setDialogBackend(nullptr);
+    whenDialogIsUp([&](QDialog* box) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return keyboardWindow() == box; }, 5000)) << "the box has the keys";
+        QTest::qWait(700); // a box takes keys once it has been up for a moment
+        const QPoint title = titleBarPoint(&f);
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("key"), QStringLiteral("Return"), QStringLiteral("sleep"),
+                           QStringLiteral("0.05"), QStringLiteral("mousemove"), QString::number(title.x()),
+                           QString::number(title.y()), QStringLiteral("click"), QStringLiteral("1")});
+        QTimer::singleShot(3000, box, [box] {
+            if (!box->isVisible()) return;
+            ADD_FAILURE() << "the box never took the Enter";
+            box->reject();
+        });
+    });
+    userClick(tool->Command3);
+    vb::setDialogBackend(&dialogs);
+    windowManagerActivates(&f);
     QTest::qWait(800);
     expectOneActiveWindow();
     EXPECT_EQ(vb::Activation::rules().active(), &f);
@@ -417,6 +497,29 @@ class WindowManagersChoice : public WindowManager {
         if (onXDisplay()) GTEST_SKIP() << "the window manager on the display makes its own choices";
     }
 };
+
+TEST_F(WindowManagersChoice, AClickThatReachesTheProgramJustAsTheKeyboardIsLookedForAfterTheBoxIsTheUsers) {
+    // As the box goes, the window manager gives the keyboard to another program's window; the user's click
+    // into the main window reaches the program only as the record looks for the keyboard after the box. The
+    // click is the user's move: the window left is not asked for again.
+    Form1& f = open();
+    QWidget elsewhere;
+    elsewhere.setWindowTitle(QStringLiteral("another program"));
+    elsewhere.show();
+    const QPointer<Form26> tool = answerToolWindowsMessage(forms(), f, dialogs, &elsewhere);
+    QElapsedTimer went;
+    went.start();
+    const auto toolBack = std::make_unique<ActivationsOf>(tool);
+    clickWhenDue(went.elapsed(), vb::Activation::GrantWithinMs, f.Text36->widget());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == f.Text36->widget(); }, 2000));
+    userType(QStringLiteral("45"));
+    QTest::qWait(300);
+    EXPECT_EQ(toolBack->count, 0) << "the window left was asked for again";
+    EXPECT_EQ(vb::Activation::rules().active(), &f);
+    EXPECT_EQ(f.Text36->Text(), QStringLiteral("45"));
+    EXPECT_FALSE(tool && tool->isVisible());
+    expectOneActiveWindow();
+}
 
 TEST_F(WindowManagersChoice, IsSentBackWhenNoClickFollows) {
     Form1& f = open();

@@ -244,13 +244,26 @@ void userType(const QString& text) {
     if (to) QTest::keyClicks(to, text);
 }
 
-void userClickTitleBar(QWidget* window) {
+QPoint titleBarPoint(QWidget* window) {
     const QRect frame = window->frameGeometry();
     const int titleHeight = window->geometry().top() - frame.top();
+    return {frame.left() + frame.width() / 4, frame.top() + std::max(1, titleHeight / 2)};
+}
+
+void userClickTitleBar(QWidget* window) {
+    const QPoint at = titleBarPoint(window);
     QProcess::execute(QStringLiteral("xdotool"),
-                      {QStringLiteral("mousemove"), QString::number(frame.left() + frame.width() / 4),
-                       QString::number(frame.top() + std::max(1, titleHeight / 2)), QStringLiteral("click"),
-                       QStringLiteral("1")});
+                      {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                       QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void windowManagerActivates(QWidget* window) {
+    if (!onXDisplay()) {
+        window->activateWindow();
+        return;
+    }
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowactivate"), QString::number(window->winId())});
 }
 
 QWidget* keyboardWindow() {

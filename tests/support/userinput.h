@@ -1,6 +1,7 @@
 #pragma once
 // The user's own keys and clicks where no widget of the program receives them first (see also userClick).
 
+#include <QPoint>
 #include <QString>
 
 class QWidget;
@@ -9,9 +10,17 @@ class QWidget;
 // the X server's own keys (xdotool), offscreen the focused widget's keys.
 void userType(const QString& text);
 
-// A click of the user's left mouse button on a window's title bar, a quarter of the way along it (X display only: offscreen
-// windows have no title bar).
+// Where the user clicks a window's title bar: a quarter of the way along it, on the screen.
+QPoint titleBarPoint(QWidget* window);
+
+// A click of the user's left mouse button on a window's title bar (X display only: offscreen windows have no
+// title bar).
 void userClickTitleBar(QWidget* window);
+
+// The window manager activates the window with no press of the user's behind it, as a task bar's or pager's
+// request has it do: on an X display a pager's request to the window manager (xdotool), offscreen the
+// platform's activation.
+void windowManagerActivates(QWidget* window);
 
 // The top-level window that has the keyboard: on an X display the X server's input focus (which a window
 // manager may keep elsewhere than the platform reports), offscreen the active window.

@@ -1,0 +1,224 @@
+#include "platform/xdisplay.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/uio.h>
+
+namespace vb::xdisplay {
+
+namespace {
+
+xcb_connection_t* connection() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return a;
+}
+
+xcb_window_t inputFocus(xcb_connection_t* c) {
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_NONE);
+    free(reply);
+    return focus;
+}
+
+xcb_window_t rootOf(xcb_connection_t* c) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    return screen ? screen->root : xcb_window_t(XCB_NONE);
+}
+
+// The server's clock, read on a connection of its own so that no event of the platform's connection is taken
+// from it: a change of nothing to a property of a window no other client knows, whose notice carries the
+// server's time.
+class Clock {
+  public:
+    Clock() {
+        c_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c_)) return;
+        window_ = xcb_generate_id(c_);
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c_, 0, window_, rootOf(c_), -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        ready_ = true;
+    }
+    ~Clock() { xcb_disconnect(c_); }
+    Clock(const Clock&) = delete;
+    Clock& operator=(const Clock&) = delete;
+
+    Time now() {
+        if (!ready_) return 0;
+        xcb_change_property(c_, XCB_PROP_MODE_APPEND, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
+        xcb_flush(c_);
+        while (xcb_generic_event_t* e = xcb_wait_for_event(c_)) {
+            const bool notice = (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+            const Time time = notice ? reinterpret_cast<xcb_property_notify_event_t*>(e)->time : 0;
+            free(e);
+            if (notice) return time;
+        }
+        ready_ = false; // the connection broke
+        return 0;
+    }
+
+  private:
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t window_ = 0;
+    bool ready_ = false;
+};
+
+// The server's time now, after every request the program has made so far is carried out.
+Time serverTime() {
+    xcb_connection_t* c = connection();
+    if (!c) return 0;
+    // A round trip on the program's connection first: what the program asked for before is done by then.
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    static Clock clock; // lives as long as the application's windows do
+    return clock.now();
+}
+
+} // namespace
+
+bool available() {
+    return connection() != nullptr;
+}
+
+QWidget* keyboardWindow() {
+    xcb_connection_t* c = connection();
+    if (!c) return nullptr;
+    const xcb_window_t focus = inputFocus(c);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->internalWinId() == focus) return top;
+    return nullptr;
+}
+
+bool anotherProgramHasKeyboard() {
+    xcb_connection_t* c = connection();
+    if (!c) return false;
+    xcb_window_t w = inputFocus(c);
+    const xcb_window_t root = rootOf(c);
+    // No window (None, PointerRoot), the root, or one of the program's own.
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    if (w == XCB_NONE || w == XCB_INPUT_FOCUS_POINTER_ROOT || w == root ||
+        (w & ~setup->resource_id_mask) == setup->resource_id_base)
+        return false;
+    // A program's window is one the window manager manages, which carries WM_STATE (ICCCM), or lies within
+    // one.
+    static const xcb_atom_t wmState = atom(c, "WM_STATE");
+    while (w != XCB_NONE && w != root) {
+        xcb_get_property_reply_t* state = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, w, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr);
+        const bool managed = state && state->type != XCB_NONE;
+        free(state);
+        if (managed) return true;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        w = tree ? tree->parent : xcb_window_t(XCB_NONE);
+        free(tree);
+    }
+    return false;
+}
+
+void askFor(QWidget* window) {
+    xcb_connection_t* c = connection();
+    static const xcb_atom_t activeWindow = c ? atom(c, "_NET_ACTIVE_WINDOW") : xcb_atom_t(XCB_ATOM_NONE);
+    const Time now = c && window->windowHandle() && activeWindow != XCB_ATOM_NONE ? serverTime() : 0;
+    if (!now) { // off an X display, or without the server's clock: the platform's own request
+        window->activateWindow();
+        return;
+    }
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(window->winId());
+    event.type = activeWindow;
+    event.data.data32[0] = 1; // source: an application
+    event.data.data32[1] = now;
+    const QWidget* focus = QApplication::activeWindow();
+    event.data.data32[2] = focus ? static_cast<xcb_window_t>(focus->internalWinId()) : XCB_NONE;
+    xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
+namespace {
+
+constexpr uint16_t RawKeyPress = 13, RawButtonPress = 15;
+constexpr uint16_t AllMasterDevices = 1;
+constexpr uint8_t SelectEvents = 46;
+xcb_extension_t inputExtension{"XInputExtension", 0};
+
+} // namespace
+
+Presses::Presses(std::function<void(Time)> pressed) : pressed_(std::move(pressed)) {
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    const xcb_query_extension_reply_t* input = xcb_get_extension_data(c, &inputExtension);
+    if (!input || !input->present) return;
+    opcode_ = input->major_opcode;
+    qApp->installNativeEventFilter(this);
+}
+
+Presses::~Presses() {
+    if (opcode_ >= 0) qApp->removeNativeEventFilter(this);
+}
+
+void Presses::listen(bool on) {
+    if (opcode_ < 0 || on == listening_) return;
+    listening_ = on;
+    select(on);
+}
+
+// XISelectEvents on the root windows for the master devices: their raw key and button presses, or nothing.
+void Presses::select(bool on) {
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    for (xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c)); screens.rem;
+         xcb_screen_next(&screens)) {
+        struct {
+            uint8_t major, minor;
+            uint16_t length;
+            uint32_t window;
+            uint16_t masks, pad;
+            uint16_t device, maskLength;
+            uint32_t mask;
+        } request{};
+        request.window = screens.data->root;
+        request.masks = 1;
+        request.device = AllMasterDevices;
+        request.maskLength = 1;
+        request.mask = on ? (1u << RawKeyPress) | (1u << RawButtonPress) : 0;
+        iovec parts[3];
+        parts[2].iov_base = &request;
+        parts[2].iov_len = sizeof request;
+        xcb_protocol_request_t kind{1, &inputExtension, SelectEvents, 1};
+        xcb_send_request(c, 0, parts + 2, &kind);
+    }
+    xcb_flush(c);
+}
+
+bool Presses::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* e = static_cast<const xcb_ge_generic_event_t*>(message);
+    if ((e->response_type & 0x7f) != XCB_GE_GENERIC || e->extension != opcode_) return false;
+    if (e->event_type != RawKeyPress && e->event_type != RawButtonPress) return false;
+    // Only the event's time is read: it follows its type and device in the event's fixed part.
+    Time time = 0;
+    memcpy(&time, static_cast<const char*>(message) + 12, sizeof time);
+    pressed_(time);
+    return true; // selected here alone: the platform has no use for it
+}
+
+} // namespace vb::xdisplay

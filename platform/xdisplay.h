@@ -1,0 +1,66 @@
+#pragma once
+// What the program's record of its active window (platform/activation) asks of an X display: which window has
+// the keyboard, the window manager's activation of a window, and the user's presses anywhere on the display.
+// Off an X display (offscreen, Wayland) there is no such display: each answers that it cannot tell, and the
+// record keeps to the platform's own view.
+
+#include <QAbstractNativeEventFilter>
+
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+
+namespace vb::xdisplay {
+
+// A time of the X server: its milliseconds, which wrap after 49.7 days. 0 is no time (X's CurrentTime).
+using Time = uint32_t;
+
+// The program runs on an X display.
+bool available();
+
+// Whether `later` comes after `earlier`, across a wrap of the server's clock too.
+inline bool after(Time later, Time earlier) {
+    return int32_t(later - earlier) > 0;
+}
+
+// The visible top-level window of the program that has the X input focus; none when the keyboard is
+// elsewhere.
+QWidget* keyboardWindow();
+
+// A window of another program has the keyboard: the user works there. The window manager's own window, which
+// some window managers give the keyboard to when no window is to have it, is no program's.
+bool anotherProgramHasKeyboard();
+
+// Asks the window manager to activate `window`, as an application's own request (which a window manager may
+// weigh against the user's input elsewhere), with the server's time of the asking. The program asks only in
+// answer to the user's input while it knows of no later press of the user's (it hears the display's presses
+// while it may ask), so that any later press of the user's is later than the request; and the X server, which
+// carries out no focus change older than the last one, carries it out after the window manager's own focus
+// changes since that input.
+void askFor(QWidget* window);
+
+// The user's button and key presses anywhere on the display, a title bar's and another program's included,
+// reported with their time only. The X input extension reports them as raw events before any window manager
+// reacts to them; they are selected only while someone listens, so that keys typed in other programs wake
+// the program at no other time, and their key codes are never read.
+class Presses : public QAbstractNativeEventFilter {
+  public:
+    explicit Presses(std::function<void(Time)> pressed);
+    ~Presses() override;
+    Presses(const Presses&) = delete;
+    Presses& operator=(const Presses&) = delete;
+
+    void listen(bool on);
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
+  private:
+    void select(bool on);
+
+    std::function<void(Time)> pressed_;
+    int opcode_ = -1;
+    bool listening_ = false;
+};
+
+} // namespace vb::xdisplay

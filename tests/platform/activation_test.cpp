@@ -1,0 +1,257 @@
+// The program's windows beside another program on the same X display: what the program hears of the user's
+// presses in the other program, and what its own asking for a window does to the user's work there.
+
+#include "platform/activation.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/xdisplay.h"
+#include "tests/support/harness.h"
+#include "tests/support/userinput.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QDialog>
+#include <QInputEvent>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <cstring>
+#include <memory>
+#include <utility>
+
+namespace {
+
+class Window : public vb::Form {
+  public:
+    explicit Window(int left) {
+        Move(left, 1500, 3600, 2700);
+        box = make<vb::TextBox>("Text1", this, 120, 120, 1500, 300);
+    }
+    vb::TextBox* box;
+};
+
+// Another program on the display: xev's window, where the user clicks and types.
+class AnotherProgram {
+  public:
+    AnotherProgram() {
+        xev_.start(QStringLiteral("xev"), {QStringLiteral("-geometry"), QStringLiteral("300x200+850+600"),
+                                           QStringLiteral("-event"), QStringLiteral("keyboard")});
+        // Its first line names its window: "Outer window is 0x..., inner window is 0x...".
+        const QRegularExpression outer(QStringLiteral("Outer window is (0x[0-9a-f]+)"));
+        QString said;
+        const bool named = QTest::qWaitFor(
+            [&] {
+                said += QString::fromLatin1(xev_.readAllStandardOutput());
+                const QRegularExpressionMatch m = outer.match(said);
+                if (m.hasMatch()) window = m.captured(1).toULongLong(nullptr, 16);
+                return window != 0;
+            },
+            5000);
+        EXPECT_TRUE(named) << "xev names its window";
+    }
+    ~AnotherProgram() {
+        xev_.kill();
+        xev_.waitForFinished();
+    }
+
+    bool hasKeyboard() const {
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+        xdotool.waitForFinished(5000);
+        return QString::fromLatin1(xdotool.readAllStandardOutput()).trimmed().toULongLong() == window;
+    }
+
+    // The user clicks into the program's window and types there.
+    void userWorksThere() {
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("700"),
+                           QStringLiteral("click"), QStringLiteral("1")});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hasKeyboard(); }, 5000)) << "the other program has the keys";
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                      QStringLiteral("20"), QStringLiteral("notes")});
+        QCoreApplication::processEvents();
+    }
+
+    unsigned long long window = 0;
+
+  private:
+    QProcess xev_;
+};
+
+// Counts the display's raw button and key presses that reach the program's connection, before the program
+// itself sees them.
+class RawPressesReceived : public QAbstractNativeEventFilter {
+  public:
+    RawPressesReceived() {
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        static xcb_extension_t input{"XInputExtension", 0};
+        const xcb_query_extension_reply_t* reply = xcb_get_extension_data(x11->connection(), &input);
+        opcode_ = reply && reply->present ? reply->major_opcode : -1;
+        qApp->installNativeEventFilter(this);
+    }
+    ~RawPressesReceived() override { qApp->removeNativeEventFilter(this); }
+    int count = 0;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        const auto* e = static_cast<const xcb_ge_generic_event_t*>(message);
+        if (type == "xcb_generic_event_t" && (e->response_type & 0x7f) == XCB_GE_GENERIC &&
+            e->extension == opcode_ && (e->event_type == 13 || e->event_type == 15))
+            ++count;
+        return false;
+    }
+
+  private:
+    int opcode_;
+};
+
+class BesideAnotherProgram : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!onXDisplay()) GTEST_SKIP() << "no other program shares an offscreen display";
+        vb::setDialogBackend(nullptr);
+    }
+};
+
+TEST_F(BesideAnotherProgram, ItsKeysReachTheProgramOnlyWhileABoxOfTheProgramsIsUpOrJustWent) {
+    Window w(600);
+    w.Show();
+    ASSERT_TRUE(waitUntilActiveForGood(&w));
+    // The window shown holds the keyboard: nothing more is asked.
+    QTest::qWait(vb::Activation::GrantWithinMs + 100);
+    AnotherProgram other;
+    RawPressesReceived received;
+    other.userWorksThere();
+    QTest::qWait(300);
+    EXPECT_EQ(received.count, 0) << "presses in another program while the program rests";
+
+    // While a box is up over the window the record hears them: a press may explain the window manager's
+    // next activation.
+    userClick(w.box);
+    int whileBoxUp = 0;
+    whenDialogIsUp([&](QDialog* box) {
+        received.count = 0;
+        other.userWorksThere();
+        QTest::qWait(300);
+        whileBoxUp = received.count;
+        box->reject();
+    });
+    vb::MsgBox(QStringLiteral("Saved."));
+    EXPECT_GE(whileBoxUp, 6) << "the click and the five keys";
+
+    // Once the box has gone and what followed it is settled, they no longer reach the program.
+    QTest::qWait(vb::Activation::WindowManagersMomentMs + 300);
+    received.count = 0;
+    other.userWorksThere();
+    QTest::qWait(300);
+    EXPECT_EQ(received.count, 0);
+}
+
+TEST_F(BesideAnotherProgram, AWindowShownMeanwhileLeavesTheKeyboardThereUntilTheUserComes) {
+    Window a(600), b(6000);
+    a.Show();
+    ASSERT_TRUE(waitUntilActiveForGood(&a));
+    AnotherProgram other;
+    // The window is shown for the first time; then, after the user was in it, hidden and shown again.
+    for (const bool shownBefore : {false, true}) {
+        SCOPED_TRACE(shownBefore ? "hidden and shown again" : "shown for the first time");
+        other.userWorksThere();
+        if (shownBefore) b.Hide();
+        b.Show();
+        QTest::qWait(3 * vb::Activation::GrantWithinMs);
+        EXPECT_TRUE(other.hasKeyboard()) << "the keys typed go on where the user types";
+        EXPECT_TRUE(b.isVisible());
+        EXPECT_EQ(vb::Activation::rules().active(), &b) << "its Activate ran as it was shown";
+        // The user comes to it.
+        userClick(b.box);
+        userType(QStringLiteral("12"));
+        QTest::qWait(200);
+        EXPECT_EQ(keyboardWindow(), &b);
+        EXPECT_EQ(b.box->Text(), QStringLiteral("12"));
+        b.box->setText(QString());
+    }
+}
+
+// The program's requests for a window's activation, as a pager or another client listening on the root window
+// sees them.
+class ActivationRequests {
+  public:
+    ActivationRequests() {
+        c_ = xcb_connect(nullptr, nullptr);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c_, screen->root, XCB_CW_EVENT_MASK, &events);
+        const char name[] = "_NET_ACTIVE_WINDOW";
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, sizeof name - 1, name), nullptr);
+        atom_ = reply->atom;
+        free(reply);
+        xcb_flush(c_);
+    }
+    ~ActivationRequests() { xcb_disconnect(c_); }
+
+    struct Request {
+        uint32_t source, time;
+    };
+    // The requests for that window so far.
+    std::vector<Request> requestsFor(WId window) {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+            if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                const auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+                if (m->type == atom_) seen_.push_back({m->window, {m->data.data32[0], m->data.data32[1]}});
+            }
+            free(e);
+        }
+        std::vector<Request> found;
+        for (const auto& [w, request] : seen_)
+            if (w == window) found.push_back(request);
+        return found;
+    }
+
+  private:
+    xcb_connection_t* c_;
+    xcb_atom_t atom_;
+    std::vector<std::pair<WId, Request>> seen_;
+};
+
+TEST_F(BesideAnotherProgram, TheProgramsAskingForAWindowIsAnApplicationsStampedBetweenTheUsersPresses) {
+    // The user clicks the box whose click shows the other window, then clicks into that window. The program
+    // asks for the window as an application, never at CurrentTime: at a time after the click it answers and
+    // before the user's next press, so that a window manager weighing it sees what the user did since.
+    Window a(600), b(6000);
+    a.Show();
+    ASSERT_TRUE(waitUntilActiveForGood(&a));
+    ActivationRequests requests;
+    class Presses : public QObject {
+      public:
+        std::vector<unsigned long> times;
+        std::function<void()> then;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::MouseButtonPress && e->spontaneous()) {
+                times.push_back(static_cast<QInputEvent*>(e)->timestamp());
+                if (then) std::exchange(then, nullptr)();
+            }
+            return false;
+        }
+    } presses;
+    presses.then = [&] { b.Show(); };
+    a.box->installEventFilter(&presses);
+    b.box->installEventFilter(&presses);
+    userClick(a.box);
+    ASSERT_TRUE(waitUntilActiveForGood(&b));
+    QTest::qWait(vb::Activation::GrantWithinMs + 100);
+    const std::vector<ActivationRequests::Request> asked = requests.requestsFor(b.winId());
+    userClick(b.box);
+    ASSERT_EQ(presses.times.size(), 2u);
+    ASSERT_FALSE(asked.empty());
+    for (const ActivationRequests::Request& r : asked) {
+        EXPECT_EQ(r.source, 1u) << "an application's request";
+        EXPECT_TRUE(vb::xdisplay::after(r.time, presses.times[0] - 1)) << "after the click it answers";
+        EXPECT_TRUE(vb::xdisplay::after(presses.times[1], r.time)) << "before the user's next press";
+    }
+}
+
+} // namespace

@@ -3,7 +3,7 @@
 # Xvfb server on a free display number that takes local connections only, a window manager (openbox unless
 # another is named) managing its windows, and the program on Qt's X platform. Both are ended when the program
 # ends; its exit status is the script's.
-# Usage: on_x_display.sh [--wm openbox|xfwm4] PROGRAM [ARGUMENTS...]
+# Usage: on_x_display.sh [--wm openbox|xfwm4|icewm] PROGRAM [ARGUMENTS...]
 set -u
 
 manager=openbox
@@ -12,7 +12,7 @@ if [ "${1:-}" = "--wm" ]; then
     shift 2
 fi
 case "$manager" in
-    openbox|xfwm4) ;;
+    openbox|xfwm4|icewm) ;;
     *) echo "on_x_display: unknown window manager '$manager'" >&2; exit 2 ;;
 esac
 
@@ -40,6 +40,17 @@ wait_for() {
     exit 1
 }
 
+# Tells when a window manager that says nothing when it is up names its check window on the root window, as a
+# window manager of this standard does once it manages the screen.
+announced_on_root() {
+    (
+        for _ in $(seq 400); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && { echo up >"$work/managed"; exit; }
+            sleep 0.05
+        done
+    ) &
+}
+
 # Xvfb picks a free display number itself and writes it to the descriptor once it takes connections.
 exec 3>"$work/display"
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 >"$work/xvfb.log" 2>&1 &
@@ -56,16 +67,20 @@ openbox)
     wm=$!
     ;;
 xfwm4)
-    # xfwm4 says nothing when it is up; it then names its check window on the root window, as a window manager
-    # of this standard does.
     dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >"$work/wm.log" 2>&1 &
     wm=$!
-    (
-        for _ in $(seq 400); do
-            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && { echo up >"$work/managed"; exit; }
-            sleep 0.05
-        done
-    ) &
+    announced_on_root
+    ;;
+icewm)
+    # Its preferences live in the run's folder: a task bar as on a user's desktop, which reads which windows
+    # stay out of it, without the clock and monitors that would redraw it all the time.
+    export ICEWM_PRIVCFG="$work/icewm"
+    mkdir -p "$ICEWM_PRIVCFG"
+    printf '%s\n' TaskBarShowClock=0 TaskBarShowAPMStatus=0 TaskBarShowAPMAuto=0 TaskBarShowCPUStatus=0 \
+        TaskBarShowMEMStatus=0 TaskBarShowNetStatus=0 TaskBarShowMailboxStatus=0 >"$ICEWM_PRIVCFG/preferences"
+    icewm >"$work/wm.log" 2>&1 &
+    wm=$!
+    announced_on_root
     ;;
 esac
 wait_for "$work/managed" "$wm" "$manager on $DISPLAY" "$work/wm.log"

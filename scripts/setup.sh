@@ -8,9 +8,9 @@ missing=()
 # The word-processor bridge's tests run the shells a choice may name, and compare the default RTF program with
 # the desktop's own query.
 packages+=(dash zsh xdg-utils)
-# The windows' tests also run on a private X display under two window managers (scripts/on_x_display.sh);
-# xfwm4 keeps its settings on a session bus of its own, and xprop tells when it is up.
-packages+=(qt6-qpa-plugins xvfb openbox xfwm4 dbus-bin x11-utils xdotool)
+# The windows' tests also run on a private X display under three window managers (scripts/on_x_display.sh);
+# xfwm4 keeps its settings on a session bus of its own, and xprop tells when xfwm4 and icewm are up.
+packages+=(qt6-qpa-plugins xvfb openbox xfwm4 icewm dbus-bin x11-utils xdotool)
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done

@@ -4,9 +4,11 @@
 #include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -49,6 +51,46 @@ bool heldByWindowManager(xcb_connection_t* c, xcb_window_t w, xcb_atom_t wmState
 }
 
 } // namespace
+
+void keepOutOfTaskBar(QWidget* window) {
+    xcb_connection_t* c = window ? xConnection() : nullptr;
+    if (!c) return;
+    const auto w = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+    const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return;
+
+    if (!window->windowHandle() || !window->windowHandle()->isVisible()) {
+        // Not mapped yet: the state the window manager reads when it maps. The platform keeps what it finds
+        // there and adds its own states to it.
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, w, state, XCB_ATOM_ATOM, 0, 1024), nullptr);
+        bool present = false;
+        if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+            present = std::find(atoms, atoms + count, skip) != atoms + count;
+        }
+        free(reply);
+        if (!present) xcb_change_property(c, XCB_PROP_MODE_APPEND, w, state, XCB_ATOM_ATOM, 32, 1, &skip);
+    } else {
+        // Mapped: the window manager owns the state and is asked to add it.
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        if (!screen) return;
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = w;
+        event.type = state;
+        event.data.data32[0] = 1; // add
+        event.data.data32[1] = skip;
+        event.data.data32[3] = 1; // source: an application
+        xcb_send_event(c, 0, screen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+    }
+    xcb_flush(c);
+}
 
 void awaitWithdrawal(QWidget* window, int withinMs) {
     xcb_connection_t* c = window && withinMs > 0 ? xConnection() : nullptr;

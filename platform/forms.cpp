@@ -2,6 +2,7 @@
 
 #include "platform/activation.h"
 #include "platform/runtime.h"
+#include "platform/windowmanager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1091,6 +1092,10 @@ bool Form::previewKey(QKeyEvent* e) {
 }
 
 bool Form::event(QEvent* e) {
+    if (e->type() == QEvent::Show && !e->spontaneous() && hiddenAt_.isValid()) {
+        // Shown again right after it was hidden: the window maps once the window manager has let go of it.
+        platform::awaitWithdrawal(this, int(WithdrawalWithinMs - hiddenAt_.elapsed()));
+    }
     if (e->type() == QEvent::WindowActivate) {
         Activation::rules().activated(this);
     } else if (e->type() == QEvent::WindowDeactivate) {
@@ -1100,6 +1105,7 @@ bool Form::event(QEvent* e) {
     const bool result = QWidget::event(e);
     if (e->type() == QEvent::WindowActivate && activeForProgram_) runAfterActivate();
     if (e->type() == QEvent::Hide && !e->spontaneous()) {
+        hiddenAt_.start();
         Activation::rules().hidden(this);
         afterActivate_.clear();
         if (hiddenHook) hiddenHook(this);

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QFrame>
 #include <QGroupBox>
@@ -529,6 +530,10 @@ class Form : public QWidget, public TwipsPlace {
     void runAfterActivate();
     bool unloaded_ = false;
     QPointer<QWidget> focusGivenWhileInactive_; // entered when the window is active again
+    // When the program last hid the window; shown again within the bound, it waits for the window manager to
+    // have let go of it (a slow window manager's own business beyond that is not waited for).
+    QElapsedTimer hiddenAt_;
+    static constexpr int WithdrawalWithinMs = 1000;
     std::vector<std::function<void()>> afterActivate_;
 };
 

@@ -3,7 +3,7 @@
 # Xvfb server on a free display number that takes local connections only, a window manager (openbox unless
 # another is named) managing its windows, and the program on Qt's X platform. Both are ended when the program
 # ends; its exit status is the script's.
-# Usage: on_x_display.sh [--wm openbox|xfwm4] PROGRAM [ARGUMENTS...]
+# Usage: on_x_display.sh [--wm openbox|xfwm4|icewm] PROGRAM [ARGUMENTS...]
 set -u
 
 manager=openbox
@@ -12,13 +12,14 @@ if [ "${1:-}" = "--wm" ]; then
     shift 2
 fi
 case "$manager" in
-    openbox|xfwm4) ;;
+    openbox|xfwm4|icewm) ;;
     *) echo "on_x_display: unknown window manager '$manager'" >&2; exit 2 ;;
 esac
 
 work=$(mktemp -d)
-server="" wm=""
+server="" wm="" announcer=""
 cleanup() {
+    [ -n "$announcer" ] && kill "$announcer" 2>/dev/null
     [ -n "$wm" ] && kill "$wm" 2>/dev/null
     [ -n "$server" ] && kill "$server" 2>/dev/null
     wait 2>/dev/null
@@ -27,7 +28,8 @@ cleanup() {
 trap cleanup EXIT
 trap "exit 143" TERM INT
 
-# Waits until FILE exists and is not empty, while PID runs; tells with LOG what did not start.
+# Waits until FILE exists and is not empty, while PID runs; false, with what did not start and its log told,
+# when it does not come.
 wait_for() {
     local file=$1 pid=$2 what=$3 log=$4
     for _ in $(seq 600); do
@@ -37,37 +39,79 @@ wait_for() {
     done
     echo "on_x_display: $what did not start" >&2
     cat "$log" >&2
-    exit 1
+    return 1
 }
 
-# Xvfb picks a free display number itself and writes it to the descriptor once it takes connections.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 >"$work/xvfb.log" 2>&1 &
-server=$!
-exec 3>&-
-wait_for "$work/display" "$server" Xvfb "$work/xvfb.log"
-export DISPLAY=":$(head -n 1 "$work/display")"
-
-# The window manager's settings and log stay with this run, away from the user's home.
-export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
-case "$manager" in
-openbox)
-    openbox --sm-disable --startup "sh -c 'echo up > $work/managed'" >"$work/wm.log" 2>&1 &
-    wm=$!
-    ;;
-xfwm4)
-    # xfwm4 says nothing when it is up; it then names its check window on the root window, as a window manager
-    # of this standard does.
-    dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >"$work/wm.log" 2>&1 &
-    wm=$!
+# Tells when a window manager that says nothing when it is up names its check window on the root window, as a
+# window manager of this standard does once it manages the screen.
+announced_on_root() {
     (
         for _ in $(seq 400); do
             xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && { echo up >"$work/managed"; exit; }
             sleep 0.05
         done
     ) &
-    ;;
-esac
-wait_for "$work/managed" "$wm" "$manager on $DISPLAY" "$work/wm.log"
+    announcer=$!
+}
+
+# Ends the X server and the window manager of an attempt that did not come up.
+stop_display() {
+    [ -n "$announcer" ] && kill "$announcer" 2>/dev/null
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null
+    [ -n "$server" ] && kill "$server" 2>/dev/null
+    wait 2>/dev/null
+    announcer="" wm="" server=""
+    rm -f "$work/display" "$work/managed"
+}
+
+# Starts the X server and the window manager; false when either did not come up.
+start_display() {
+    # Xvfb picks a free display number itself and writes it to the descriptor once it takes connections.
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 >"$work/xvfb.log" 2>&1 &
+    server=$!
+    exec 3>&-
+    wait_for "$work/display" "$server" Xvfb "$work/xvfb.log" || return 1
+    export DISPLAY=":$(head -n 1 "$work/display")"
+
+    # The window manager's settings and log stay with this run, away from the user's home.
+    export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
+    case "$manager" in
+    openbox)
+        openbox --sm-disable --startup "sh -c 'echo up > $work/managed'" >"$work/wm.log" 2>&1 &
+        wm=$!
+        ;;
+    xfwm4)
+        dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >"$work/wm.log" 2>&1 &
+        wm=$!
+        announced_on_root
+        ;;
+    icewm)
+        # Its preferences live in the run's folder: a task bar as on a user's desktop, which reads which windows
+        # stay out of it, without the clock and monitors that would redraw it all the time.
+        export ICEWM_PRIVCFG="$work/icewm"
+        mkdir -p "$ICEWM_PRIVCFG"
+        printf '%s\n' TaskBarShowClock=0 TaskBarShowAPMStatus=0 TaskBarShowAPMAuto=0 TaskBarShowCPUStatus=0 \
+            TaskBarShowMEMStatus=0 TaskBarShowNetStatus=0 TaskBarShowMailboxStatus=0 >"$ICEWM_PRIVCFG/preferences"
+        icewm >"$work/wm.log" 2>&1 &
+        wm=$!
+        announced_on_root
+        ;;
+    esac
+    if ! wait_for "$work/managed" "$wm" "$manager on $DISPLAY" "$work/wm.log"; then
+        echo "on_x_display: the X server's log:" >&2
+        cat "$work/xvfb.log" >&2
+        return 1
+    fi
+}
+
+# A display that did not come up is the machine's, not the program's: it is told, and a new one started; the
+# program runs once, on a display that is up.
+for attempt in 1 2 3; do
+    start_display && break
+    stop_display
+    [ "$attempt" = 3 ] && exit 1
+    echo "on_x_display: starting another display" >&2
+done
 
 QT_QPA_PLATFORM=xcb "$@"

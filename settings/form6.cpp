@@ -1,12 +1,13 @@
 #include "settings/form6.h"
 
+#include "adjustments/form11.h"
 #include "caseinfo/form4.h"
 #include "documents/affidavit/form2.h"
 #include "documents/form5.h"
-#include "adjustments/form11.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
+#include "platform/windowmanager.h"
 #include "settings/form18.h"
 
 #include <QPointer>
@@ -245,7 +246,8 @@ const Topic* findTopic(const QString& text) {
 } // namespace
 
 Form6::Form6(Forms& owner) : AppForm(owner) {
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A window like the others, which the window the user goes on to covers; only kept out of the task bar.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setCaption(QStringLiteral("Alphabetical Content List"));
     Move(0, 0, 4020, 6780);
     setFixedSize(size());
@@ -303,6 +305,11 @@ void Form6::Form_Activate() {
             setLeft(main.Left());
     } catch (const vb::Error&) {
     }
+}
+
+void Form6::showEvent(QShowEvent* e) {
+    AppForm::showEvent(e);
+    platform::keepOutOfTaskBar(this);
 }
 
 void Form6::Form_QueryUnload(bool& cancel) {
@@ -375,8 +382,6 @@ void Form6::Command1_Click() {
     // A topic that leads nowhere, or whose target fails, brings the main window back rather than leaving the
     // user with the list alone.
     if (!goTo(topic) && !main.isVisible()) main.Show();
-    // The list stays open over its target.
-    if (isVisible()) raise();
 }
 
 bool Form6::goTo(const QString& topic) {

@@ -15,6 +15,7 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/harness.h"
 #include "tools/form16.h"
+#include "tools/form19.h"
 #include "tools/form22.h"
 
 #include <QDir>
@@ -484,6 +485,38 @@ TEST_F(ClientFile, ASplitCaseComesBackWithTheSplitWindowOpen) {
     EXPECT_EQ(f1().Command20->Caption(), QStringLiteral("UNSPLIT"));
     EXPECT_TRUE(forms().isVisible(19));
     EXPECT_EQ(f1().silentload, 0);
+}
+
+TEST_F(ClientFile, ASavedSplitCaseOpensWithThePartiesMessageCountingEachSidesChildren) {
+    start();
+    f1().Text1->setText(QStringLiteral("Adam Smith"));
+    f1().Text2->setText(QStringLiteral("Beth Smith"));
+    f1().Text3->setText(QStringLiteral("52000.00"));
+    f1().Text4->setText(QStringLiteral("31000.00"));
+    f5().petitioner = QStringLiteral("C");
+    f5().represent = QStringLiteral("Petitioner");
+    f1().Command20->press(); // "Split"
+    Form19& f19 = forms().Form19();
+    f19.Combo1->setText(QStringLiteral("1")); // in the noncustodial parent's care
+    f19.Combo2->setText(QStringLiteral("2")); // in the custodial parent's care
+    f19.Command1->press();                    // "Refresh"
+    save(QStringLiteral("split.vdl"));
+    f1().clear();
+    ASSERT_FALSE(forms().isVisible(19));
+
+    dialogs.messages.clear();
+    open(QStringLiteral("split.vdl"));
+    // The split window's activation, as it opens, puts the case in split custody before the message is built:
+    // the custodial parent petitions and has two of the children.
+    const QString crLf = QStringLiteral("\r\n");
+    const QString expected = QStringLiteral("Noncustodial Parent:   Adam Smith  (Respondent)") + crLf + crLf +
+                             QStringLiteral("Custodial Parent:          Beth Smith  (Petitioner)") + crLf +
+                             crLf + QStringLiteral("You represent:              Beth Smith  (Petitioner)") +
+                             crLf + crLf + QStringLiteral("Split Custody") + crLf +
+                             QStringLiteral("Petitioner has 2 children, Respondent has 1 child");
+    EXPECT_EQ(dialogs.texts(), QStringList{expected});
+    EXPECT_TRUE(forms().isVisible(19));
+    EXPECT_EQ(f1().Command20->Caption(), QStringLiteral("UNSPLIT"));
 }
 
 TEST_F(ClientFile, AVolumeThatCannotBeUsedSendsTheDriveListBack) {

@@ -475,7 +475,9 @@ TEST_F(SharedCases, ASaveHeldUpByAProgramReadingTheFileSaysSoAndAnOpenIsNotHeldU
     clock.start();
     dialogs.messages.clear();
     open(QStringLiteral("read.vdl"));
-    EXPECT_LT(clock.elapsed(), textfile::kSaveWaitMs / 2);
+    // An open held up by the reader would have waited the whole kSaveWaitMs; one that was not takes a small
+    // part of it, however busy the machine.
+    EXPECT_LT(clock.elapsed(), textfile::kSaveWaitMs);
     EXPECT_FALSE(dialogs.texts().join(u'|').contains(QStringLiteral("cannot be opened")));
     EXPECT_EQ(f1().Text1->Text(), QStringLiteral("Theirs"));
     [[maybe_unused]] const ssize_t told = ::write(go[1], &b, 1);

@@ -380,6 +380,22 @@ TEST(Windows, AWindowShownRightAfterADialogEndsTheWindowBelowIt) {
     EXPECT_FALSE(w.a.panel->isVisible());
 }
 
+TEST(Windows, AWindowHiddenAndShownAgainAtOnceComesBack) {
+    // The program shows one window, then hides another and shows it again in one go (as a window left with
+    // "Done" and opened again, or the content list's topics with the main window): a window manager still
+    // taking the hidden window out of its frame must not lose the new map.
+    TwoWindows w;
+    for (int round = 0; round < 6; ++round) {
+        Tool& t = round % 2 ? w.b : w.a;
+        Tool& other = round % 2 ? w.a : w.b;
+        other.Show();
+        t.Hide();
+        t.Show();
+        ASSERT_TRUE(waitUntilActiveForGood(&t)) << "round " << round;
+        EXPECT_TRUE(t.windowHandle()->isExposed()) << "round " << round;
+    }
+}
+
 TEST(Windows, NoTitleBarOpensOffTheScreen) {
     // Under a window manager a window placed while hidden and shown again may open with its title bar above
     // the screen's top (the frame is put round the window's own place): a fault of its own, not yet mended.

@@ -1,14 +1,17 @@
 // The alphabetical content list: its topics, its keys and where each topic leads.
 
+#include "adjustments/form11.h"
+#include "adjustments/form7.h"
 #include "caseinfo/form4.h"
 #include "documents/affidavit/form2.h"
 #include "documents/form8.h"
-#include "adjustments/form11.h"
 #include "main/form1.h"
 #include "settings/form18.h"
 #include "settings/form6.h"
+#include "tests/support/userinput.h"
 #include "tests/support/webapptest.h"
 
+#include <QProcess>
 #include <QSet>
 #include <QTest>
 #include <algorithm>
@@ -50,7 +53,7 @@ TEST_F(ContentList, ListsItsTopicsSortedWithNoneHighlighted) {
     EXPECT_EQ(f6.Caption(), QStringLiteral("Alphabetical Content List"));
     EXPECT_EQ(f6.Width(), 4020);
     EXPECT_EQ(f6.Height(), 6780);
-    EXPECT_TRUE(f6.windowFlags() & Qt::Tool);
+    EXPECT_EQ(f6.windowType(), Qt::Window) << "a window like the others, never kept above them";
     EXPECT_FALSE(f6.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(f6.Command1->Caption(), QStringLiteral("Go To Location"));
     EXPECT_EQ(f6.Command2->Caption(), QStringLiteral("Help!"));
@@ -184,6 +187,84 @@ TEST_F(ContentList, EnterGoesEscapeAndTheCloseBoxBringBackTheMainWindow) {
     EXPECT_FALSE(f6.isVisible());
     EXPECT_TRUE(forms().isLoaded(6));
     EXPECT_EQ(f6.List1->List(f6.List1->ListIndex()), QStringLiteral("Vehicles - Assets, Affidavit"));
+}
+
+// A window's properties, as the window manager and the task bar read them (X display only).
+QString xProperties(QWidget* window, const QStringList& names) {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                QStringList{QStringLiteral("-id"), QString::number(window->internalWinId())} + names);
+    xprop.waitForFinished(5000);
+    return QString::fromLatin1(xprop.readAllStandardOutput());
+}
+
+// A point of `widget` that `cover` does not hide, for a click that must reach the widget's window.
+QPoint uncovered(QWidget* widget, QWidget* cover) {
+    const QRect hidden = cover->frameGeometry();
+    const QRect area = widget->rect().adjusted(4, 4, -4, -4);
+    for (const QPoint p :
+         {area.center(), area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()})
+        if (!hidden.contains(widget->mapToGlobal(p))) return p;
+    ADD_FAILURE() << "the whole widget lies under the other window";
+    return area.center();
+}
+
+TEST_F(ContentList, TheWindowTheUserGoesOnToComesInFrontOfTheListWhichStaysOutOfTheTaskBar) {
+    if (!onXDisplay()) GTEST_SKIP() << "offscreen windows have no stacking order and no task bar";
+    Form1& f1 = started();
+    f1.Move(4500, 600);      // room for the list to its left
+    userClick(f1.Command22); // "Find"
+    Form6& f6 = forms().Form6();
+    ASSERT_TRUE(waitUntilActiveForGood(&f6));
+    // The window the user goes on to comes in front of the list and takes the keyboard (the program asks for
+    // a window it shows until the window manager grants it: the user's next click comes after that), and the
+    // list is not raised over it again a moment later.
+    auto comesInFront = [&](QWidget* target, const char* after) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return inFrontOf(target, &f6); }, 5000)) << after;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return keyboardWindow() == target; }, 5000)) << after;
+        QTest::qWait(300);
+        EXPECT_TRUE(inFrontOf(target, &f6)) << after << ": the list came back over it";
+        EXPECT_TRUE(f6.isVisible()) << after;
+    };
+
+    const QString properties = xProperties(&f6, {"_NET_WM_STATE", "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR"});
+    EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")))
+        << properties.toStdString();
+    EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL")))
+        << properties.toStdString();
+    EXPECT_TRUE(properties.contains(QStringLiteral("WM_TRANSIENT_FOR:  not found")))
+        << properties.toStdString();
+
+    // Go To Location: a window of its own, then a step of the main window.
+    highlight(f6, QStringLiteral("Tax Credits"));
+    userClick(f6.Command1);
+    comesInFront(&forms().Form7(), "Tax Credits");
+    highlight(f6, QStringLiteral("Wages"));
+    userClick(f6.Command1);
+    comesInFront(&f1, "Wages");
+
+    // Back to the list, a click into the main window, and F9: the preview of Form #1.
+    userClick(f6.Label1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inFrontOf(&f6, &f1); }, 5000));
+    userClick(f1.Text3, uncovered(f1.Text3, &f6));
+    comesInFront(&f1, "a click into the main window");
+    userKey(QStringLiteral("F9"));
+    Form8& preview = forms().Form8();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.isVisible(); }, 5000));
+    comesInFront(&preview, "F9");
+
+    // The preview moved aside, so that part of the list shows: back to the list, and a click into the
+    // preview.
+    const int asideLeft = f6.frameGeometry().center().x();
+    preview.move(asideLeft, preview.frameGeometry().top());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.frameGeometry().left() == asideLeft; }, 5000));
+    userClick(f6.Label1, uncovered(f6.Label1, &preview));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inFrontOf(&f6, &preview); }, 5000));
+    QWidget* page = preview.TXTextControl1->viewport();
+    userClick(page, uncovered(page, &f6));
+    comesInFront(&preview, "a click into the preview");
+    EXPECT_TRUE(xProperties(&f6, {"_NET_WM_STATE"}).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")))
+        << "out of the task bar each time it is shown";
 }
 
 TEST_F(ContentList, ATargetThatFailsOrIsMissingBringsBackTheMainWindowSilently) {

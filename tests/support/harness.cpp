@@ -11,10 +11,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+
+#include <xcb/xcb.h>
 
 int ScriptedDialogs::messageBox(const QString& text, int style, const QString& title) {
     int answer = vb::defaultAnswer(style);
@@ -244,6 +247,17 @@ void userType(const QString& text) {
     if (to) QTest::keyClicks(to, text);
 }
 
+void userKey(const QString& name) {
+    if (onXDisplay()) {
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), name});
+        QCoreApplication::processEvents();
+        return;
+    }
+    QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    const QKeySequence key = QKeySequence::fromString(name);
+    if (to && !key.isEmpty()) QTest::keyClick(to, key[0].key(), key[0].keyboardModifiers());
+}
+
 QPoint titleBarPoint(QWidget* window) {
     const QRect frame = window->frameGeometry();
     const int titleHeight = window->geometry().top() - frame.top();
@@ -277,4 +291,47 @@ QWidget* keyboardWindow() {
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->isVisible() && top->internalWinId() == focus) return top;
     return nullptr;
+}
+
+namespace {
+// The child of the root window that holds `w`: the window manager's frame around it, or the window itself.
+xcb_window_t topLevelOf(xcb_connection_t* c, xcb_window_t w) {
+    for (;;) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        if (!tree) return XCB_WINDOW_NONE;
+        const xcb_window_t parent = tree->parent, root = tree->root;
+        free(tree);
+        if (parent == root || parent == XCB_WINDOW_NONE) return w;
+        w = parent;
+    }
+}
+} // namespace
+
+bool inFrontOf(QWidget* upper, QWidget* lower) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c || !upper->internalWinId() || !lower->internalWinId()) return false;
+    const xcb_window_t u = topLevelOf(c, xcb_window_t(upper->internalWinId()));
+    const xcb_window_t l = topLevelOf(c, xcb_window_t(lower->internalWinId()));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr);
+    if (!tree) return false;
+    // The root's children come bottom first.
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const int count = xcb_query_tree_children_length(tree);
+    int upperAt = -1, lowerAt = -1;
+    for (int i = 0; i < count; ++i) {
+        if (children[i] == u) upperAt = i;
+        if (children[i] == l) lowerAt = i;
+    }
+    free(tree);
+    // Only a window on the screen stands anywhere: one that no window manager mapped is in the tree too.
+    const auto viewable = [c](xcb_window_t w) {
+        xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+        const bool shown = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(a);
+        return shown;
+    };
+    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt && viewable(u) && viewable(l);
 }

@@ -10,6 +10,10 @@ class QWidget;
 // the X server's own keys (xdotool), offscreen the focused widget's keys.
 void userType(const QString& text);
 
+// A key pressed by the user, by its X name ("F9"), into whatever window has the keyboard: on an X display the
+// X server's own key (xdotool), offscreen the focused widget's.
+void userKey(const QString& name);
+
 // Where the user clicks a window's title bar: a quarter of the way along it, on the screen.
 QPoint titleBarPoint(QWidget* window);
 
@@ -25,3 +29,8 @@ void windowManagerActivates(QWidget* window);
 // The top-level window that has the keyboard: on an X display the X server's input focus (which a window
 // manager may keep elsewhere than the platform reports), offscreen the active window.
 QWidget* keyboardWindow();
+
+// Whether `upper` stands in front of `lower` on the screen: the X server's stacking order of the top-level
+// windows that hold them (a window manager's frames), which is what the user sees whatever a window manager
+// reports of it (X display only).
+bool inFrontOf(QWidget* upper, QWidget* lower);

@@ -1,0 +1,109 @@
+#include "platform/windowmanager.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+xcb_connection_t* xConnection() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return a;
+}
+
+// A window manager still holds the window: its WM_STATE says Normal or Iconic, or the window is still in the
+// window manager's frame (a window manager may clear WM_STATE first and put the window back on the root
+// window after, and a map in between is lost just the same).
+bool heldByWindowManager(xcb_connection_t* c, xcb_window_t w, xcb_atom_t wmState) {
+    const xcb_get_property_cookie_t stateCookie = xcb_get_property(c, 0, w, wmState, wmState, 0, 1);
+    const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(c, w);
+    xcb_get_property_reply_t* state = xcb_get_property_reply(c, stateCookie, nullptr);
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, treeCookie, nullptr);
+    bool held = false;
+    if (state && state->format == 32 && state->value_len >= 1) {
+        uint32_t value = 0;
+        memcpy(&value, xcb_get_property_value(state), sizeof value);
+        held = value != 0; // WithdrawnState
+    }
+    if (tree && tree->parent != tree->root) held = true;
+    free(state);
+    free(tree);
+    return held;
+}
+
+} // namespace
+
+void keepOutOfTaskBar(QWidget* window) {
+    xcb_connection_t* c = window ? xConnection() : nullptr;
+    if (!c) return;
+    const auto w = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+    const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return;
+
+    if (!window->windowHandle() || !window->windowHandle()->isVisible()) {
+        // Not mapped yet: the state the window manager reads when it maps. The platform keeps what it finds
+        // there and adds its own states to it.
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, w, state, XCB_ATOM_ATOM, 0, 1024), nullptr);
+        bool present = false;
+        if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+            present = std::find(atoms, atoms + count, skip) != atoms + count;
+        }
+        free(reply);
+        if (!present) xcb_change_property(c, XCB_PROP_MODE_APPEND, w, state, XCB_ATOM_ATOM, 32, 1, &skip);
+    } else {
+        // Mapped: the window manager owns the state and is asked to add it.
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        if (!screen) return;
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = w;
+        event.type = state;
+        event.data.data32[0] = 1; // add
+        event.data.data32[1] = skip;
+        event.data.data32[3] = 1; // source: an application
+        xcb_send_event(c, 0, screen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+    }
+    xcb_flush(c);
+}
+
+void awaitWithdrawal(QWidget* window, int withinMs) {
+    xcb_connection_t* c = window && withinMs > 0 ? xConnection() : nullptr;
+    if (!c || !window->internalWinId()) return;
+    const auto w = static_cast<xcb_window_t>(window->internalWinId());
+    static const xcb_atom_t wmState = atom(c, "WM_STATE");
+    if (wmState == XCB_ATOM_NONE) return;
+    QElapsedTimer waited;
+    waited.start();
+    // Each look is a round trip to the X server, which has then carried out whatever the window manager sent
+    // before it; the program's own events wait meanwhile, so nothing of the program runs in between.
+    while (heldByWindowManager(c, w, wmState) && waited.elapsed() < withinMs)
+        QThread::msleep(1);
+}
+
+} // namespace platform

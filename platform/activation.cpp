@@ -112,6 +112,10 @@ void Activation::deadline() {
         if (!w || !w->isVisible() || active_ != w || programDialogUp() || keyboardWindow() == w ||
             ++tries_ > AskAgainTimes) {
             to(Phase::Settled);
+            // Where it holds the keyboard, the platform is told so: it may have missed the window manager's
+            // focus change (xfwm4 on a busy machine, when a window the user left goes), and the window then
+            // would show no caret and its box no focus.
+            if (w) keepPlatformWith(w);
             return;
         }
         xdisplay::askFor(w);
@@ -230,7 +234,10 @@ void Activation::activated(Form* w) {
     // The platform may report an activation that the window system did not carry out (a tool window told it
     // is active along with its owner, the window a box belonged to after the box): only the window that has
     // the keyboard is activated.
-    if (keyboardWindow() != w) return;
+    if (keyboardWindow() != w) {
+        lookAgain(w, KeyboardFollowsWithinMs / GrantWithinMs);
+        return;
+    }
     if (phase_ == Phase::Away) to(Phase::Settled); // the user is back
     switch (phase_) {
     case Phase::Asking:
@@ -272,6 +279,16 @@ void Activation::activated(Form* w) {
         break;
     }
     enter(w, true);
+}
+
+void Activation::lookAgain(const QPointer<Form>& w, int times) {
+    QTimer::singleShot(GrantWithinMs, this, [this, w, times] {
+        if (!w || !w->isVisible() || QApplication::activeWindow() != w || active_ == w) return;
+        if (keyboardWindow() == w)
+            activated(w);
+        else if (times > 1)
+            lookAgain(w, times - 1);
+    });
 }
 
 void Activation::deactivated(Form* w) {

@@ -82,6 +82,9 @@ class Activation : public QObject {
     // own choice. It is long, for a loaded machine's window manager is slow to choose; the user's input ends
     // it at once, and the user's move needs input.
     static constexpr int WindowManagersMomentMs = 1500;
+    // How long after the platform has reported a window active the X server may still give it the keyboard:
+    // a loaded machine's window manager hands the keyboard about seconds late.
+    static constexpr int KeyboardFollowsWithinMs = 5000;
 
   protected:
     // The user's clicks and keys, wherever they go, and the boxes coming and going.
@@ -141,6 +144,10 @@ class Activation : public QObject {
     void userPressedSomewhere(xdisplay::Time time);
     // Asks for `below_` again after a box, and has it checked after a while.
     void sendBack();
+    // The platform reported `w` active before the X server gave it the keyboard (a busy window manager still
+    // hands the keyboard about as another window goes), and reports nothing more when the keyboard comes:
+    // looked at again every GrantWithinMs, `times` times at most, while the platform keeps `w` active.
+    void lookAgain(const QPointer<Form>& w, int times);
     // The platform's active window made the record's again where the X server gives the record's window the
     // keyboard while the platform reports another active, or none.
     void keepPlatformWith(Form* w);

@@ -3,6 +3,7 @@
 #include "platform/activation.h"
 #include "platform/runtime.h"
 #include "platform/windowmanager.h"
+#include "platform/xdisplay.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1056,6 +1057,7 @@ void Form::Show() {
     // window system window at each show, which takes the widget's attribute only when it is made.
     setAttribute(Qt::WA_ShowWithoutActivating, !takesKeyboard);
     if (QWindow* handle = windowHandle()) handle->setProperty("_q_showWithoutActivating", !takesKeyboard);
+    xdisplay::mapWithoutKeyboard(this, !takesKeyboard);
     show();
     if (!takesKeyboard) return;
     raise();

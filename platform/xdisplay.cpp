@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -151,6 +152,28 @@ void askFor(QWidget* window) {
     xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(c);
+}
+
+void mapWithoutKeyboard(QWidget* window, bool without) {
+    xcb_connection_t* c = connection();
+    if (!c || (!without && !window->internalWinId())) return;
+    // Only the identity the program put there is taken away: one the platform set from the program's own
+    // launch stays. The mark names the window system window it was put on, which is made anew when the
+    // platform makes the window again.
+    static const char* const mark = "_vendrel_startupIdAt";
+    const auto w = static_cast<xcb_window_t>(window->winId());
+    if (without == (window->property(mark).toUInt() == w)) return;
+    static const xcb_atom_t startupId = atom(c, "_NET_STARTUP_ID");
+    if (without) {
+        static const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
+        const QByteArray id = "vendrel-" + QByteArray::number(QCoreApplication::applicationPid()) + '-' +
+                              QByteArray::number(w) + "_TIME0";
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, startupId, utf8, 8, uint32_t(id.size()), id.constData());
+        window->setProperty(mark, uint(w));
+    } else {
+        xcb_delete_property(c, w, startupId);
+        window->setProperty(mark, QVariant());
+    }
 }
 
 namespace {

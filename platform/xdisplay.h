@@ -40,6 +40,13 @@ bool anotherProgramHasKeyboard();
 // changes since that input.
 void askFor(QWidget* window);
 
+// Says to the window manager that the program's top-level `window`, about to be shown, is to leave the keyboard
+// where it is (or, with `without` false, no longer says so). The platform says it with the window's user time
+// of 0, which it keeps on a window of its own made at the first showing; a window manager that looks only at
+// the window itself when it maps it (icewm) never reads that. A startup identity whose time is 0 (the "_TIME"
+// part of the startup notification's identity), on the window itself, says the same to those window managers.
+void mapWithoutKeyboard(QWidget* window, bool without);
+
 // The user's button and key presses anywhere on the display, a title bar's and another program's included,
 // reported with their time only. The X input extension reports them as raw events before any window manager
 // reacts to them; they are selected only while someone listens, so that keys typed in other programs wake

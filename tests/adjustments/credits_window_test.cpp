@@ -2,6 +2,7 @@
 
 #include "adjustments/form7.h"
 #include "main/form1.h"
+#include "platform/activation.h"
 #include "settings/form18.h"
 #include "tests/support/harness.h"
 
@@ -166,7 +167,10 @@ TEST_F(CreditsWindow, AnotherWindowOfTheProgramTakingOverHidesAndNormalises) {
     EXPECT_EQ(f.Combo4->Text(), QStringLiteral("7"));
     dialog.close();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    // The window is the program's active one again once it holds the keyboard, which a busy window manager
+    // gives it after the platform has already reported it active.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vb::Activation::rules().active() == &f && f.isActiveWindow(); },
+                                vb::Activation::KeyboardFollowsWithinMs + 1000));
     form1().Show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }));
     EXPECT_EQ(f.Combo4->Text(), QStringLiteral("7%"));

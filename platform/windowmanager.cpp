@@ -1,5 +1,7 @@
 #include "platform/windowmanager.h"
 
+#include "platform/xdisplay.h"
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QThread>
@@ -10,25 +12,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 namespace platform {
 
 namespace {
 
-xcb_connection_t* xConnection() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return a;
-}
+using vb::xdisplay::atom;
 
 // A window manager still holds the window: its WM_STATE says Normal or Iconic, or the window is still in the
 // window manager's frame (a window manager may clear WM_STATE first and put the window back on the root
@@ -53,7 +42,7 @@ bool heldByWindowManager(xcb_connection_t* c, xcb_window_t w, xcb_atom_t wmState
 } // namespace
 
 void keepOutOfTaskBar(QWidget* window) {
-    xcb_connection_t* c = window ? xConnection() : nullptr;
+    xcb_connection_t* c = window ? vb::xdisplay::connection() : nullptr;
     if (!c) return;
     const auto w = static_cast<xcb_window_t>(window->winId());
     const xcb_atom_t state = atom(c, "_NET_WM_STATE");
@@ -93,7 +82,7 @@ void keepOutOfTaskBar(QWidget* window) {
 }
 
 void awaitWithdrawal(QWidget* window, int withinMs) {
-    xcb_connection_t* c = window && withinMs > 0 ? xConnection() : nullptr;
+    xcb_connection_t* c = window && withinMs > 0 ? vb::xdisplay::connection() : nullptr;
     if (!c || !window->internalWinId()) return;
     const auto w = static_cast<xcb_window_t>(window->internalWinId());
     static const xcb_atom_t wmState = atom(c, "WM_STATE");

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QWidget;
+struct xcb_connection_t;
 
 namespace vb::xdisplay {
 
@@ -18,6 +19,12 @@ using Time = uint32_t;
 
 // The program runs on an X display.
 bool available();
+
+// The platform's own connection to the X display, so that what the program asks comes in order with what the
+// platform asks; none off an X display.
+xcb_connection_t* connection();
+// The display's atom of that name, made if the display has none yet; none when the display cannot tell.
+uint32_t atom(xcb_connection_t* c, const char* name);
 
 // Whether `later` comes after `earlier`, across a wrap of the server's clock too.
 inline bool after(Time later, Time earlier) {

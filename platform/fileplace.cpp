@@ -128,6 +128,14 @@ int createCopy(int folder, const QString& name, mode_t mode, QByteArray& copyNam
     return -1;
 }
 
+DIR* listFolder(int folder) {
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return nullptr;
+    DIR* entries = ::fdopendir(listing);
+    if (!entries) ::close(listing);
+    return entries;
+}
+
 bool renameNew(int folder, const QByteArray& from, int toFolder, const QByteArray& to) {
     if (::renameat2(folder, from.constData(), toFolder, to.constData(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;

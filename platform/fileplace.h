@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <dirent.h>
 #include <functional>
 #include <sys/types.h>
 
@@ -41,6 +42,10 @@ struct Place {
 bool locate(const QString& path, bool followLast, Place& place);
 // The folder part of a path made by locate().
 QString folderOf(const QString& path);
+
+// The entries of `folder`, read through a handle of their own (the folder's handle stays as it is); nothing
+// when the folder cannot be listed. closedir() ends it.
+DIR* listFolder(int folder);
 
 // Creates a copy under a fresh name beside `name` in `folder`: the name's copy stem, the leftover mark and
 // six letters, so that a copy a cut-off save leaves is known as a leftover. The handle is open for writing;

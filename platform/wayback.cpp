@@ -90,6 +90,11 @@ bool sameInode(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// A file time in milliseconds since 1970 UTC, as a mark records when a save was.
+qint64 millisecondsOf(const struct timespec& t) {
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 bool sameTime(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -145,12 +150,8 @@ std::optional<Copy> markedCopy(int folder, const QByteArray& name, const Mark& m
 // before it changed a byte left nothing to go back to). Its bytes go into `bytes` when given.
 std::optional<Copy> timedCopy(int folder, const QByteArray& name, int file, const struct stat& st,
                               qint64 limit, bool ownOnly, QByteArray* bytes) {
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
-    if (!entries) {
-        if (listing >= 0) ::close(listing);
-        return std::nullopt;
-    }
+    DIR* entries = listFolder(folder);
+    if (!entries) return std::nullopt;
     const QByteArray prefix = keptPrefix(name);
     std::optional<QByteArray> fileBytes;
     std::optional<Copy> found;
@@ -322,10 +323,11 @@ bool WayBack::makeCopy(const struct stat& old, bool folderWritable) {
         const int handle = createCopy(
             folder, keptStem(QFile::decodeName(name_)) + KeptMark + QString(KeyDigits, u'0'), 0600, copy);
         if (handle < 0) return false;
-        int reader = -1;
+        int writing = handle, reader = -1;
+        // The copy goes again, with what it was open as; false with errno `code`.
         auto drop = [&](int code) {
-            ::close(handle);
-            if (reader >= 0) ::close(reader);
+            closeHandle(writing);
+            closeHandle(reader);
             ::unlinkat(folder, copy.constData(), 0);
             errno = code;
             return false;
@@ -352,25 +354,14 @@ bool WayBack::makeCopy(const struct stat& old, bool folderWritable) {
         }, read{};
         if (::fstat(handle, &written) != 0 || ::fstat(reader, &read) != 0) return drop(errno);
         if (!sameInode(written, read)) return drop(EAGAIN);
-        if (::close(handle) != 0) {
-            const int code = errno;
-            ::close(reader);
-            ::unlinkat(folder, copy.constData(), 0);
-            errno = code;
-            return false;
-        }
+        writing = -1;
+        if (::close(handle) != 0) return drop(errno);
         QByteArray key, keptName;
         for (int attempt = 0;; ++attempt) {
             key = randomKey();
             keptName = keptNameFor(name_, key);
             if (renameNew(folder, copy, folder, keptName)) break;
-            if (errno != EEXIST || attempt >= 20) {
-                const int code = errno;
-                ::close(reader);
-                ::unlinkat(folder, copy.constData(), 0);
-                errno = code;
-                return false;
-            }
+            if (errno != EEXIST || attempt >= 20) return drop(errno);
         }
         syncFolder(folder);
         copy_ = reader;
@@ -382,7 +373,7 @@ bool WayBack::makeCopy(const struct stat& old, bool folderWritable) {
                      quint64(read.st_ino),
                      qint64(read.st_size),
                      digest.result(),
-                     qint64(read.st_mtim.tv_sec) * 1000 + read.st_mtim.tv_nsec / 1000000};
+                     millisecondsOf(read.st_mtim)};
         return true;
     };
     if (folderWritable) {
@@ -504,13 +495,8 @@ OldFile WayBack::putBack(bool changed) {
 }
 
 void removeOwnCopies(int folder, const QByteArray& name, const QByteArray& except) {
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0) return;
-    DIR* entries = ::fdopendir(listing);
-    if (!entries) {
-        ::close(listing);
-        return;
-    }
+    DIR* entries = listFolder(folder);
+    if (!entries) return;
     const QString own = copyStem(QFile::decodeName(name));
     const QByteArray kept = keptPrefix(name);
     bool removed = false;
@@ -616,8 +602,7 @@ std::optional<KeptVersion> timedVersion(const Place& place, int file, const stru
     ::close(copy->handle);
     version.path = folder + QFile::decodeName(copy->name);
     version.maker = userName(copy->st.st_uid);
-    version.saved = QDateTime::fromMSecsSinceEpoch(qint64(copy->st.st_mtim.tv_sec) * 1000 +
-                                                   copy->st.st_mtim.tv_nsec / 1000000);
+    version.saved = QDateTime::fromMSecsSinceEpoch(millisecondsOf(copy->st.st_mtim));
     return version;
 }
 

@@ -63,20 +63,8 @@ void keepOutOfTaskBar(QWidget* window) {
         free(reply);
         if (!present) xcb_change_property(c, XCB_PROP_MODE_APPEND, w, state, XCB_ATOM_ATOM, 32, 1, &skip);
     } else {
-        // Mapped: the window manager owns the state and is asked to add it.
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        if (!screen) return;
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = w;
-        event.type = state;
-        event.data.data32[0] = 1; // add
-        event.data.data32[1] = skip;
-        event.data.data32[3] = 1; // source: an application
-        xcb_send_event(c, 0, screen->root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                       reinterpret_cast<const char*>(&event));
+        // Mapped: the window manager owns the state and is asked to add it (1: add; source 1: an application).
+        vb::xdisplay::tellWindowManager(c, w, state, {1, skip, 0, 1});
     }
     xcb_flush(c);
 }

@@ -9,6 +9,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sys/uio.h>
@@ -132,6 +133,17 @@ bool anotherProgramHasKeyboard() {
     return false;
 }
 
+void tellWindowManager(xcb_connection_t* c, uint32_t window, uint32_t type, std::array<uint32_t, 5> data) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    std::copy(data.begin(), data.end(), event.data.data32);
+    xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+}
+
 void askFor(QWidget* window) {
     xcb_connection_t* c = connection();
     static const xcb_atom_t activeWindow = c ? atom(c, "_NET_ACTIVE_WINDOW") : xcb_atom_t(XCB_ATOM_NONE);
@@ -140,17 +152,10 @@ void askFor(QWidget* window) {
         window->activateWindow();
         return;
     }
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = static_cast<xcb_window_t>(window->winId());
-    event.type = activeWindow;
-    event.data.data32[0] = 1; // source: an application
-    event.data.data32[1] = now;
     const QWidget* focus = QApplication::activeWindow();
-    event.data.data32[2] = focus ? static_cast<xcb_window_t>(focus->internalWinId()) : XCB_NONE;
-    xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&event));
+    tellWindowManager(c, static_cast<xcb_window_t>(window->winId()), activeWindow,
+                      {1, // source: an application
+                       now, focus ? static_cast<xcb_window_t>(focus->internalWinId()) : xcb_window_t(XCB_NONE)});
     xcb_flush(c);
 }
 

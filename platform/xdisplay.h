@@ -6,6 +6,7 @@
 
 #include <QAbstractNativeEventFilter>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -34,6 +35,10 @@ inline bool after(Time later, Time earlier) {
 // The visible top-level window of the program that has the X input focus; none when the keyboard is
 // elsewhere.
 QWidget* keyboardWindow();
+
+// Sends the window manager the client message `type` about `window` (EWMH: to the root window, for the
+// window manager that redirects its children), with up to five words of data.
+void tellWindowManager(xcb_connection_t* c, uint32_t window, uint32_t type, std::array<uint32_t, 5> data);
 
 // A window of another program has the keyboard: the user works there. The window manager's own window, which
 // some window managers give the keyboard to when no window is to have it, is no program's.

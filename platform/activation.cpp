@@ -201,10 +201,6 @@ void Activation::leave() {
     if (left) left->runDeactivate();
 }
 
-void Activation::askFor(Form* w) {
-    xdisplay::askFor(w);
-}
-
 bool Activation::requested(Form* w) {
     // A window shown behind a box of the program stays behind it: the box keeps the activation.
     if (phase_ == Phase::BoxUp && programDialogUp()) return true;

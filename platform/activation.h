@@ -55,10 +55,9 @@ class Activation : public QObject {
     static Activation& rules();
 
     // The program shows the window (Form::Show), just before the window maps. Returns whether the window
-    // system is to give it the keyboard: not while the user works in another program.
+    // system is to give it the keyboard (Form::Show then asks for it once it is shown): not while the user works
+    // in another program.
     bool requested(Form* w);
-    // Asks the window system for the window's activation (Form::Show, once the window is shown).
-    void askFor(Form* w);
     // The window system's activation events, before the window itself handles them.
     void activated(Form* w);
     void deactivated(Form* w);

@@ -1061,7 +1061,7 @@ void Form::Show() {
     show();
     if (!takesKeyboard) return;
     raise();
-    Activation::rules().askFor(this);
+    xdisplay::askFor(this);
 }
 
 void Form::Unload() {

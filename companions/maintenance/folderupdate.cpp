@@ -1,5 +1,6 @@
 #include "companions/maintenance/folderupdate.h"
 
+#include "platform/fileplace.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
 
@@ -162,16 +163,8 @@ std::optional<QByteArray> FolderUpdate::readRecordBytes() {
             error_ = (folderStat_.st_mode & S_ISVTX) == 0
                          ? QStringLiteral("other users may replace the files of the folder")
                          : RecordName + QStringLiteral(" was made by another user");
-        } else {
-            QByteArray read(qsizetype(st.st_size), Qt::Uninitialized);
-            qsizetype got = 0;
-            while (got < read.size()) {
-                const ssize_t n = ::read(handle, read.data() + got, size_t(read.size() - got));
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) break;
-                got += n;
-            }
-            if (got == read.size()) bytes = read;
+        } else if (QByteArray read; textfile::detail::readBytesAt(handle, st.st_size, read)) {
+            bytes = std::move(read);
         }
     }
     ::close(handle);

@@ -1074,6 +1074,38 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
                  EXPECT_EQ(offeredTo(user, file), markLeft ? lostOf(Coworker) : QByteArray("(none)"))
                      << OfficeUsers::name(user).toStdString();
          }},
+        {"saves cut off of two cases of one name, whose copies are in the saver's configuration folder, then "
+         "the owner's whole save of one of them: the saver's next open of it finds its copy stale, and that "
+         "copy goes, the other case's stays",
+         [&] {
+             // Folders where only the superuser adds files.
+             folder("closed", 0755, 0);
+             folder("shut", 0755, 0);
+             const QString file = path(QStringLiteral("closed/stale.vdl")),
+                           namesake = path(QStringLiteral("shut/stale.vdl"));
+             const QString configuration =
+                 QStringLiteral("home-") + OfficeUsers::name(Coworker) + QStringLiteral("/2016VDLConfig");
+             auto leftIn = [&] {
+                 return QDir(path(configuration))
+                     .entryList({QStringLiteral("stale.vdl.*")}, QDir::Files | QDir::Hidden)
+                     .size();
+             };
+             for (const QString& f : {file, namesake}) {
+                 ownersCase(f, old, OfficeUsers::ownGroup(Coworker), 0664);
+                 cutOff(Coworker, f, newer, 6000);
+             }
+             ASSERT_EQ(keptCopies(configuration, QStringLiteral("stale.vdl")).size(), 2);
+             const qsizetype both = leftIn();
+             EXPECT_EQ(offeredTo(Coworker, file), madeBy(Coworker, old));
+             EXPECT_EQ(cutOffSave(Owner, file, whole, RLIM_INFINITY, false), 0);
+             EXPECT_EQ(readAll(file), whole);
+             for (const User user : {Owner, Coworker})
+                 EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
+                     << OfficeUsers::name(user).toStdString();
+             EXPECT_EQ(keptCopies(configuration, QStringLiteral("stale.vdl")).size(), 1);
+             EXPECT_EQ(leftIn(), both / 2);
+             EXPECT_EQ(offeredTo(Coworker, namesake), madeBy(Coworker, old));
+         }},
         {"a save cut off twice, the second taking the first one's copy up: the question names the second",
          [&] {
              const QString file = path(QStringLiteral("office/twice.vdl"));

@@ -8,6 +8,7 @@
 #include "platform/textfile.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/heldsave.h"
+#include "tests/support/immutablefile.h"
 #include "tests/support/officeusers.h"
 #include "tests/support/unprivileged.h"
 
@@ -27,9 +28,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <sched.h>
-#include <linux/fs.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -748,19 +747,6 @@ class Office : public ::testing::Test {
         const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
         ASSERT_EQ(::utimensat(AT_FDCWD, encoded(copy).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
     }
-    // Makes a file immutable (`on`), or no longer; false where its file system has no such flag.
-    bool setImmutable(const QString& file, bool on) const {
-        const int handle = ::open(encoded(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (handle < 0) return false;
-        int flags = 0;
-        bool done = ::ioctl(handle, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-            done = ::ioctl(handle, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(handle);
-        return done;
-    }
     // Whether the office's file system keeps the marks of users (user extended attributes).
     bool marksKept() const {
         const QByteArray probe = encoded(path(QStringLiteral("probe")));
@@ -1058,12 +1044,15 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              const bool paused = ::read(ready[0], &c, 1) == 1;
              ::close(ready[0]);
              // Where the file system has no such flag, the save ends as any other.
-             const bool immutable = paused && setImmutable(file, true);
-             const bool toldToGo = ::write(go[1], &c, 1) == 1;
-             ::close(go[1]);
-             const int status = waitChild(child);
-             if (immutable) {
-                 EXPECT_TRUE(setImmutable(file, false));
+             bool immutable = false, toldToGo = false;
+             int status = -1;
+             {
+                 std::optional<ImmutableFile> stuck;
+                 if (paused) stuck.emplace(file);
+                 immutable = stuck && stuck->made();
+                 toldToGo = ::write(go[1], &c, 1) == 1;
+                 ::close(go[1]);
+                 status = waitChild(child);
              }
              ASSERT_TRUE(paused && toldToGo);
              EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

@@ -25,6 +25,13 @@ const char MarkName[] = "user.vdlkept";
 const QByteArray MarkForm("vdlkept1");
 // A kept copy's name: the file's name, this mark and a key of twelve hex digits.
 const QString KeptMark = QStringLiteral(".vdlkept-");
+// A seal's name: the file's name, this mark and its copy's key. As long as the kept mark, so that both fit
+// behind the same part of the file's name.
+const QString SealMark = QStringLiteral(".vdlseal-");
+// The first word of a seal in the form this program reads.
+const QByteArray SealForm("vdlseal1");
+// A seal is a line of a few hundred bytes; anything larger at its name is none.
+constexpr qint64 SealLimit = 1024;
 constexpr int KeyDigits = 12;
 
 // The part of a file's name that its kept copy's name starts with, with room left for the mark, the key and
@@ -42,6 +49,15 @@ QByteArray keptNameFor(const QByteArray& name, const QByteArray& key) {
     return keptPrefix(name) + key;
 }
 
+// The start of the names of the seals of the file `name`'s kept copies.
+QByteArray sealPrefix(const QByteArray& name) {
+    return encoded(keptStem(QFile::decodeName(name)) + SealMark);
+}
+
+QByteArray sealNameFor(const QByteArray& name, const QByteArray& key) {
+    return sealPrefix(name) + key;
+}
+
 // A key no other user can guess, so that no one can put a file beforehand where a save puts its copy.
 QByteArray randomKey() {
     const quint64 n = QRandomGenerator::system()->generate64() & ((quint64(1) << (4 * KeyDigits)) - 1);
@@ -55,7 +71,7 @@ bool isHex(QByteArrayView text, qsizetype digits) {
     return true;
 }
 
-// Whether `entry` is the name of a kept copy whose names start with `prefix`.
+// Whether `entry` is the name of a kept copy (or of a seal) whose names start with `prefix`.
 bool isKeptName(QByteArrayView entry, const QByteArray& prefix) {
     return entry.startsWith(prefix) && isHex(entry.sliced(prefix.size()), KeyDigits);
 }
@@ -95,13 +111,15 @@ qint64 millisecondsOf(const struct timespec& t) {
     return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-bool sameTime(const struct timespec& a, const struct timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
 QByteArray digestOf(int handle, qint64 size) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     return hashBytes(handle, size, hash) ? hash.result() : QByteArray();
+}
+
+// Whether no one but its owner may write a file: neither its group class (with an ACL, its mask, which
+// bounds every entry it names) nor others.
+bool writableByOwnerOnly(const struct stat& st) {
+    return (st.st_mode & 022) == 0;
 }
 
 constexpr int OpenCopy = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -113,10 +131,18 @@ struct Copy {
     struct stat st {};
 };
 
-// The copy `name` in `folder` when it is the one `mark` records: a regular file with one name, its saver's,
-// of the recorded inode (on the device of the file `file` when it stands beside it), size and digest, of at
-// most `limit` bytes (0: no limit). Its bytes go into `bytes` when given. Nothing, with the system's refusal
-// in `refusal`, when it cannot be opened.
+// Whether `st` is that of the copy `mark` records, which stands beside the file `file` unless it is in the
+// saver's configuration folder: a regular file with one name, its saver's, that no one else may write, of
+// the recorded inode, device and size.
+bool isMarkedCopy(const struct stat& st, const Mark& mark, const struct stat& file) {
+    const quint64 device = mark.inSaversFolder ? mark.device : quint64(file.st_dev);
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == mark.saver && writableByOwnerOnly(st) &&
+           quint64(st.st_ino) == mark.inode && quint64(st.st_dev) == device && st.st_size == mark.size;
+}
+
+// The copy `name` in `folder` when it is the one `mark` records (isMarkedCopy()), of the recorded digest and
+// of at most `limit` bytes (0: no limit). Its bytes go into `bytes` when given. Nothing, with the system's
+// refusal in `refusal`, when it cannot be opened.
 std::optional<Copy> markedCopy(int folder, const QByteArray& name, const Mark& mark, const struct stat& file,
                                qint64 limit, QByteArray* bytes, int* refusal = nullptr) {
     Copy copy{::openat(folder, name.constData(), OpenCopy), name};
@@ -124,10 +150,7 @@ std::optional<Copy> markedCopy(int folder, const QByteArray& name, const Mark& m
         if (refusal) *refusal = errno;
         return std::nullopt;
     }
-    const quint64 device = mark.inSaversFolder ? mark.device : quint64(file.st_dev);
-    bool ok = ::fstat(copy.handle, &copy.st) == 0 && S_ISREG(copy.st.st_mode) && copy.st.st_nlink == 1 &&
-              copy.st.st_uid == mark.saver && quint64(copy.st.st_ino) == mark.inode &&
-              quint64(copy.st.st_dev) == device && copy.st.st_size == mark.size &&
+    bool ok = ::fstat(copy.handle, &copy.st) == 0 && isMarkedCopy(copy.st, mark, file) &&
               (limit <= 0 || copy.st.st_size <= limit);
     if (ok && bytes) {
         ok = readBytesAt(copy.handle, copy.st.st_size, *bytes) &&
@@ -142,47 +165,75 @@ std::optional<Copy> markedCopy(int folder, const QByteArray& name, const Mark& m
     return copy;
 }
 
-// Where no marks are kept: the copy of the file `name` in `folder` (open as `file`, with the state `st`) that
-// its time proves to be the way back of the file's last save: a regular file with one name whose
-// modification time is the file's to the nanosecond (the save that kept it set it so after each of its
-// writes, and any later write of the file moves the file's on), made by the running user (`ownOnly`) or by a
-// user who may write the file, of at most `limit` bytes, holding other bytes than the file (a save cut off
-// before it changed a byte left nothing to go back to). Its bytes go into `bytes` when given.
-std::optional<Copy> timedCopy(int folder, const QByteArray& name, int file, const struct stat& st,
-                              qint64 limit, bool ownOnly, QByteArray* bytes) {
-    DIR* entries = listFolder(folder);
+// A seal as it stands in a folder, read and in the form this program reads: a regular file with one name
+// that no one but its owner may write and that names its owner as the saver and its own key.
+struct FoundSeal {
+    Seal seal;
+    QByteArray name;
+    quint64 inode = 0;
+};
+
+std::optional<FoundSeal> sealAt(int folder, const QByteArray& name, const QByteArray& prefix) {
+    const int handle = ::openat(folder, name.constData(), OpenCopy);
+    if (handle < 0) return std::nullopt;
+    struct stat st {};
+    QByteArray text;
+    const bool read = ::fstat(handle, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+                      writableByOwnerOnly(st) && st.st_size <= SealLimit && readBytesAt(handle, st.st_size, text);
+    ::close(handle);
+    if (!read) return std::nullopt;
+    std::optional<Seal> seal = Seal::read(text);
+    if (!seal || seal->copy.saver != st.st_uid || name != prefix + seal->copy.key) return std::nullopt;
+    return FoundSeal{*seal, name, quint64(st.st_ino)};
+}
+
+// The running user's own seal `name` in `folder`, of the inode `inode` (0: any), open for writing; -1 when
+// there is none.
+int openOwnSeal(int folder, const QByteArray& name, quint64 inode) {
+    const int handle = ::openat(folder, name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (handle < 0) return -1;
+    struct stat st {};
+    if (::fstat(handle, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != ::geteuid() ||
+        (inode != 0 && quint64(st.st_ino) != inode)) {
+        ::close(handle);
+        return -1;
+    }
+    return handle;
+}
+
+// Where no marks are kept: the seal in `where` that proves its copy the way back of the file `name` in
+// `folder` (open as `file`, with the state `st`) as it is now. `where` is the file's folder, or the running
+// user's configuration folder (`saversFolder`). The seal was made by the running user (`ownOnly`) or by
+// another user, who may write the file either way; it names this file in this folder and the very bytes the
+// file holds (the save that made it named them after each of its writes, and no one else may write it).
+std::optional<FoundSeal> provenSeal(int where, bool saversFolder, int folder, const QByteArray& name, int file,
+                                    const struct stat& st, bool ownOnly) {
+    struct stat folderState {};
+    if (::fstat(folder, &folderState) != 0) return std::nullopt;
+    DIR* entries = listFolder(where);
     if (!entries) return std::nullopt;
-    const QByteArray prefix = keptPrefix(name);
-    std::optional<QByteArray> fileBytes;
-    std::optional<Copy> found;
-    while (!found) {
+    const QByteArray prefix = sealPrefix(name);
+    std::optional<QByteArray> fileDigest;
+    std::optional<FoundSeal> proven;
+    while (!proven) {
         const dirent* e = ::readdir(entries);
         if (!e) break;
         const QByteArray entry(e->d_name);
         if (!isKeptName(entry, prefix)) continue;
-        Copy copy{::openat(folder, entry.constData(), OpenCopy), entry};
-        if (copy.handle < 0) continue;
-        QByteArray kept;
-        bool ok = ::fstat(copy.handle, &copy.st) == 0 && S_ISREG(copy.st.st_mode) && copy.st.st_nlink == 1 &&
-                  sameTime(copy.st.st_mtim, st.st_mtim) && (limit <= 0 || copy.st.st_size <= limit) &&
-                  (ownOnly ? copy.st.st_uid == ::geteuid() : userMayWriteFile(copy.st.st_uid, file, st)) &&
-                  readBytesAt(copy.handle, copy.st.st_size, kept);
-        if (ok && !fileBytes) {
-            fileBytes.emplace();
-            if (!readBytesAt(file, st.st_size, *fileBytes)) {
-                ::close(copy.handle);
-                break;
-            }
-        }
-        if (ok && kept != *fileBytes) {
-            if (bytes) *bytes = kept;
-            found = copy;
-        } else {
-            ::close(copy.handle);
-        }
+        const std::optional<FoundSeal> found = sealAt(where, entry, prefix);
+        if (!found) continue;
+        const Seal& seal = found->seal;
+        if ((ownOnly && seal.copy.saver != ::geteuid()) || seal.copy.inSaversFolder != saversFolder ||
+            seal.folderDevice != quint64(folderState.st_dev) || seal.folderInode != quint64(folderState.st_ino) ||
+            seal.fileDevice != quint64(st.st_dev) || seal.fileInode != quint64(st.st_ino) ||
+            seal.fileDigest.isEmpty() || seal.fileSize != st.st_size ||
+            !userMayWriteFile(seal.copy.saver, file, st))
+            continue;
+        if (!fileDigest) fileDigest = digestOf(file, st.st_size);
+        if (!fileDigest->isEmpty() && *fileDigest == seal.fileDigest) proven = found;
     }
     ::closedir(entries);
-    return found;
+    return proven;
 }
 
 // The running user's configuration folder when it is there; an open creates nothing.
@@ -190,33 +241,90 @@ int existingConfigurationFolder() {
     return QFile::exists(platform::configurationFolder()) ? openConfigurationFolder() : -1;
 }
 
-// The name of the copy beside the file that the file still needs: the one its mark names, or where no marks
-// are kept the user's own one its time proves. Nothing when the file has a mark this program cannot read
-// (nothing is known to be unneeded then).
+// Removes the running user's kept copy of the key `key` of the file `name` in `folder` (of the inode
+// `inode`; 0: the user's file at its name, in a folder private to the user) and its seal.
+void removeKept(int folder, const QByteArray& name, const QByteArray& key, quint64 inode) {
+    bool removed = false;
+    for (const QByteArray& entry : {keptNameFor(name, key), sealNameFor(name, key)}) {
+        struct stat st {};
+        if (::fstatat(folder, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid() && st.st_nlink == 1 &&
+            (inode == 0 || entry != keptNameFor(name, key) || quint64(st.st_ino) == inode) &&
+            ::unlinkat(folder, entry.constData(), 0) == 0)
+            removed = true;
+    }
+    if (removed) syncFolder(folder);
+}
+
+// The key of the copy beside the file that the file still needs: the one its mark names, or where no marks
+// are kept the user's own one its seal proves; empty when it needs none. Nothing when the file has a mark
+// this program cannot read (nothing is known to be unneeded then).
 std::optional<QByteArray> neededCopy(int folder, const QByteArray& name, int file, const struct stat& st) {
     const MarkState state = markOf(file);
     if (!state.kept) {
-        const std::optional<Copy> own = timedCopy(folder, name, file, st, 0, true, nullptr);
-        if (!own) return QByteArray();
-        ::close(own->handle);
-        return own->name;
+        const int where = ::dup(folder);
+        if (where < 0) return std::nullopt;
+        const std::optional<FoundSeal> own = provenSeal(where, false, folder, name, file, st, true);
+        ::close(where);
+        return own ? own->seal.copy.key : QByteArray();
     }
     if (state.text.isEmpty()) return QByteArray();
     if (!state.mark) return std::nullopt;
-    return keptNameFor(name, state.mark->key);
+    return state.mark->key;
 }
 
-// The running user's copy in the configuration folder that `mark` names, of the file `name`.
+// The running user's copy in the configuration folder that `mark` names, of the file `name`, and its seal.
 void removeConfigurationCopy(const Mark& mark, const QByteArray& name) {
     if (!mark.inSaversFolder || mark.saver != ::geteuid()) return;
     const int configuration = existingConfigurationFolder();
     if (configuration < 0) return;
-    const QByteArray copy = keptNameFor(name, mark.key);
-    struct stat st {};
     // The configuration folder is the user's own: what stands there under that name the user's saves made.
-    if (::fstatat(configuration, copy.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-        st.st_uid == ::geteuid())
-        ::unlinkat(configuration, copy.constData(), 0);
+    removeKept(configuration, name, mark.key, 0);
+    ::close(configuration);
+}
+
+// The running user's copies in the configuration folder whose seals show them to be of the file `name` in
+// `folder` (open as `file`, with the state `st`) and no longer its way back: another file has taken its
+// place, or it names another copy or none, or (where no marks are kept) it holds other bytes than the save
+// that made the copy left.
+void removeStaleConfigurationCopies(int folder, const QByteArray& name, int file, const struct stat& st) {
+    struct stat folderState {};
+    if (::fstat(folder, &folderState) != 0) return;
+    const int configuration = existingConfigurationFolder();
+    if (configuration < 0) return;
+    DIR* entries = listFolder(configuration);
+    if (!entries) {
+        ::close(configuration);
+        return;
+    }
+    const MarkState state = markOf(file);
+    const QByteArray prefix = sealPrefix(name);
+    std::optional<QByteArray> fileDigest;
+    QList<QByteArray> stale;
+    while (const dirent* e = ::readdir(entries)) {
+        const QByteArray entry(e->d_name);
+        if (!isKeptName(entry, prefix)) continue;
+        const std::optional<FoundSeal> found = sealAt(configuration, entry, prefix);
+        if (!found) continue;
+        const Seal& seal = found->seal;
+        // A file of that name in another folder.
+        if (seal.copy.saver != ::geteuid() || seal.folderDevice != quint64(folderState.st_dev) ||
+            seal.folderInode != quint64(folderState.st_ino))
+            continue;
+        bool needed = seal.fileDevice == quint64(st.st_dev) && seal.fileInode == quint64(st.st_ino);
+        if (needed && state.kept) {
+            needed = !state.text.isEmpty() &&
+                     (!state.mark || (state.mark->key == seal.copy.key && state.mark->inSaversFolder &&
+                                      state.mark->saver == ::geteuid()));
+        } else if (needed) {
+            if (!fileDigest) fileDigest = digestOf(file, st.st_size);
+            needed = seal.fileSize == st.st_size && !fileDigest->isEmpty() && *fileDigest == seal.fileDigest;
+        }
+        if (!needed) stale << seal.copy.key;
+    }
+    ::closedir(entries);
+    for (const QByteArray& key : stale)
+        removeKept(configuration, name, key, 0);
     ::close(configuration);
 }
 
@@ -248,14 +356,43 @@ std::optional<Mark> Mark::read(QByteArrayView text) {
     return mark;
 }
 
+QByteArray Seal::text() const {
+    return SealForm + ' ' + QByteArray::number(folderDevice) + ' ' + QByteArray::number(folderInode) + ' ' +
+           QByteArray::number(fileDevice) + ' ' + QByteArray::number(fileInode) + ' ' +
+           QByteArray::number(fileSize) + ' ' + (fileDigest.isEmpty() ? QByteArray("-") : fileDigest.toHex()) +
+           ' ' + copy.text();
+}
+
+std::optional<Seal> Seal::read(QByteArrayView text) {
+    const QList<QByteArray> words = text.toByteArray().split(' ');
+    if (words.size() < 7 || words[0] != SealForm || (words[6] != "-" && !isHex(words[6], 2 * DigestBytes)))
+        return std::nullopt;
+    const std::optional<Mark> copy = Mark::read(words.mid(7).join(' '));
+    if (!copy) return std::nullopt;
+    Seal seal;
+    seal.copy = *copy;
+    bool ok[5] = {};
+    seal.folderDevice = words[1].toULongLong(&ok[0]);
+    seal.folderInode = words[2].toULongLong(&ok[1]);
+    seal.fileDevice = words[3].toULongLong(&ok[2]);
+    seal.fileInode = words[4].toULongLong(&ok[3]);
+    seal.fileSize = words[5].toLongLong(&ok[4]);
+    if (words[6] != "-") seal.fileDigest = QByteArray::fromHex(words[6]);
+    for (const bool b : ok)
+        if (!b) return std::nullopt;
+    return seal;
+}
+
 WayBack::~WayBack() {
     close();
 }
 
 void WayBack::close() {
     closeHandle(copy_);
+    closeHandle(seal_);
     closeHandle(copyFolder_);
     copyName_.clear();
+    sealName_.clear();
     origin_ = Origin::None;
 }
 
@@ -268,6 +405,8 @@ bool WayBack::keep(int folder, const QByteArray& name, const QString& path, int 
     path_ = path;
     file_ = file;
     writer_ = writer;
+    fileState_ = old;
+    if (::fstat(folder, &folderState_) != 0) return false;
     const MarkState state = markOf(file);
     marksKept_ = state.kept;
     earlierMark_ = state.text;
@@ -285,14 +424,32 @@ bool WayBack::keep(int folder, const QByteArray& name, const QString& path, int 
 
 // The user's own copy that an earlier cut-off save of the file kept, when it is proven to be that copy:
 // beside the file or in the user's configuration folder, as the mark says (where no marks are kept, as its
-// time proves).
+// seal proves).
 bool WayBack::takeUpOwnEarlier(const struct stat& old, qint64 limit) {
     auto lookIn = [&](bool beside) {
         const int where = beside ? ::dup(folder_) : existingConfigurationFolder();
         if (where < 0) return false;
-        const std::optional<Copy> found =
-            marksKept_ ? markedCopy(where, keptNameFor(name_, earlier_->key), *earlier_, old, limit, nullptr)
-                       : timedCopy(where, name_, file_, old, limit, true, nullptr);
+        Mark mark;
+        std::optional<Copy> found;
+        int seal = -1;
+        QByteArray sealName;
+        if (marksKept_) {
+            mark = *earlier_;
+            found = markedCopy(where, keptNameFor(name_, mark.key), mark, old, limit, nullptr);
+            // A copy in the configuration folder has its seal there.
+            sealName = sealNameFor(name_, mark.key);
+            if (found && !beside) seal = openOwnSeal(where, sealName, 0);
+        } else if (const std::optional<FoundSeal> proven =
+                       provenSeal(where, !beside, folder_, name_, file_, old, true)) {
+            mark = proven->seal.copy;
+            sealName = proven->name;
+            found = markedCopy(where, keptNameFor(name_, mark.key), mark, old, limit, nullptr);
+            if (found) seal = openOwnSeal(where, sealName, proven->inode);
+            if (found && seal < 0) {
+                ::close(found->handle);
+                found.reset();
+            }
+        }
         if (!found) {
             ::close(where);
             return false;
@@ -301,9 +458,11 @@ bool WayBack::takeUpOwnEarlier(const struct stat& old, qint64 limit) {
         copyFolder_ = where;
         copyName_ = found->name;
         copy_ = found->handle;
+        seal_ = seal;
+        if (seal_ >= 0) sealName_ = sealName;
         copyPath_ = (beside ? folderOf(path_) + u'/' : platform::configurationFolder()) +
                     QFile::decodeName(copyName_);
-        mark_ = marksKept_ ? *earlier_ : Mark{};
+        mark_ = mark;
         mark_.inSaversFolder = !beside;
         // The question at the next open names this save, should it be cut off too.
         mark_.savedMs = QDateTime::currentMSecsSinceEpoch();
@@ -314,34 +473,36 @@ bool WayBack::takeUpOwnEarlier(const struct stat& old, qint64 limit) {
 }
 
 // A copy of the file's present bytes: beside the file where the user may add it, else in the user's
-// configuration folder. Its name holds a key no one can guess, and a name taken meanwhile by anything else is
-// passed over.
+// configuration folder; with its seal where no marks are kept or it stands in that folder. Its name holds a
+// key no one can guess, and a name taken meanwhile by anything else is passed over.
 bool WayBack::makeCopy(const struct stat& old, bool folderWritable) {
     // Writes the copy in `folder`; false with errno set.
     auto keepIn = [&](int folder, bool besideFile) {
-        QByteArray copy;
+        QByteArray copy, sealed;
         const int handle = createCopy(
             folder, keptStem(QFile::decodeName(name_)) + KeptMark + QString(KeyDigits, u'0'), 0600, copy);
         if (handle < 0) return false;
-        int writing = handle, reader = -1;
-        // The copy goes again, with what it was open as; false with errno `code`.
+        int writing = handle, reader = -1, seal = -1;
+        // The copy and its seal go again, with what they were open as; false with errno `code`.
         auto drop = [&](int code) {
             closeHandle(writing);
             closeHandle(reader);
+            closeHandle(seal);
             ::unlinkat(folder, copy.constData(), 0);
+            if (!sealed.isEmpty()) ::unlinkat(folder, sealed.constData(), 0);
             errno = code;
             return false;
         };
+        // Those who may read the file may read its old bytes, and no one else: its group if the user can
+        // give it, its ACL if it has one. A copy that cannot have the file's group gives its own group
+        // nothing. No one but the saver may write it: the mode given after the ACL is its mask, which bounds
+        // every entry the ACL names.
+        const mode_t mode = old.st_mode & 0644;
         if (besideFile) {
-            // Those who may read the file may read its old bytes, and no one else: its group if the user can
-            // give it, its ACL if it has one. A copy that cannot have the file's group gives its own group
-            // nothing.
-            const mode_t mode = old.st_mode & 0666;
             if (::fchown(handle, uid_t(-1), old.st_gid) == 0) {
-                if (::fchmod(handle, mode) != 0) return drop(errno);
-                if (!copyAcl(file_, handle) && ::fchmod(handle, mode & 0600) != 0) return drop(errno);
+                if (::fchmod(handle, copyAcl(file_, handle) ? mode : mode & 0600) != 0) return drop(errno);
             } else {
-                if (::fchmod(handle, mode & 0606) != 0) return drop(errno);
+                if (::fchmod(handle, mode & 0604) != 0) return drop(errno);
                 giveReadersWithoutGroup(file_, old, handle);
             }
         }
@@ -356,17 +517,7 @@ bool WayBack::makeCopy(const struct stat& old, bool folderWritable) {
         if (!sameInode(written, read)) return drop(EAGAIN);
         writing = -1;
         if (::close(handle) != 0) return drop(errno);
-        QByteArray key, keptName;
-        for (int attempt = 0;; ++attempt) {
-            key = randomKey();
-            keptName = keptNameFor(name_, key);
-            if (renameNew(folder, copy, folder, keptName)) break;
-            if (errno != EEXIST || attempt >= 20) return drop(errno);
-        }
-        syncFolder(folder);
-        copy_ = reader;
-        copyName_ = keptName;
-        mark_ = Mark{key,
+        mark_ = Mark{QByteArray(),
                      !besideFile,
                      ::geteuid(),
                      quint64(read.st_dev),
@@ -374,6 +525,43 @@ bool WayBack::makeCopy(const struct stat& old, bool folderWritable) {
                      qint64(read.st_size),
                      digest.result(),
                      millisecondsOf(read.st_mtim)};
+        if (!marksKept_ || !besideFile) {
+            // The seal may be read by those who may read the copy, and written by no one else.
+            seal = createCopy(folder, keptStem(QFile::decodeName(name_)) + SealMark + QString(KeyDigits, u'0'),
+                              0600, sealed);
+            if (seal < 0) return drop(errno);
+            if (besideFile) {
+                if (::fchown(seal, uid_t(-1), read.st_gid) != 0 ||
+                    ::fchmod(seal, copyAcl(reader, seal) ? read.st_mode & 0644 : read.st_mode & 0600) != 0)
+                    return drop(errno);
+            }
+        }
+        // The copy, and then its seal, each under a name of the key; a name another user took meanwhile
+        // sends both on to another key.
+        QByteArray key;
+        for (int attempt = 0;; ++attempt) {
+            if (attempt > 20) return drop(EEXIST);
+            key = randomKey();
+            if (!renameNew(folder, copy, folder, keptNameFor(name_, key))) {
+                if (errno != EEXIST) return drop(errno);
+                continue;
+            }
+            copy = keptNameFor(name_, key);
+            if (seal < 0) break;
+            mark_.key = key;
+            if (!writeSeal(seal)) return drop(errno);
+            if (renameNew(folder, sealed, folder, sealNameFor(name_, key))) {
+                sealed = sealNameFor(name_, key);
+                break;
+            }
+            if (errno != EEXIST) return drop(errno);
+        }
+        syncFolder(folder);
+        mark_.key = key;
+        copy_ = reader;
+        copyName_ = copy;
+        seal_ = seal;
+        if (seal_ >= 0) sealName_ = sealed;
         return true;
     };
     if (folderWritable) {
@@ -409,34 +597,74 @@ bool WayBack::makeCopy(const struct stat& old, bool folderWritable) {
     return true;
 }
 
-// The file names its copy before its first byte changes; where no marks are kept, the copy takes the file's
-// time.
+// The file names its copy before its first byte changes. Where no marks are kept, the seal a new copy got
+// names the file's bytes already; that of a copy taken up names them again after the first write, so that a
+// save that changes nothing leaves it as it was.
 bool WayBack::markFile() {
-    if (marksKept_) {
-        if (setMark(writer_, mark_.text())) return true;
-        if (errno != ENOTSUP && errno != EOPNOTSUPP) return false;
-        marksKept_ = false;
-    }
-    follow();
+    if (!marksKept_) return true;
+    if (setMark(writer_, mark_.text())) return true;
+    if (errno != ENOTSUP && errno != EOPNOTSUPP) return false;
+    // A file system that reads marks but keeps none: the copy has no seal, and a cut-off save leaves none
+    // offered.
+    marksKept_ = false;
     return true;
 }
 
-void WayBack::follow() {
-    if (marksKept_ || copy_ < 0) return;
-    struct stat st {};
-    if (::fstat(writer_, &st) != 0) return;
-    const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-    ::futimens(copy_, times);
+// Writes what the seal open as `handle` says: the copy, the file and, where no marks are kept, the file's
+// bytes as they are now. A kill in the middle leaves a seal that proves nothing.
+bool WayBack::writeSeal(int handle) {
+    Seal seal;
+    seal.copy = mark_;
+    seal.folderDevice = quint64(folderState_.st_dev);
+    seal.folderInode = quint64(folderState_.st_ino);
+    seal.fileDevice = quint64(fileState_.st_dev);
+    seal.fileInode = quint64(fileState_.st_ino);
+    if (!marksKept_) {
+        struct stat st {};
+        if (::fstat(writer_, &st) != 0) return false;
+        seal.fileSize = st.st_size;
+        seal.fileDigest = digestOf(writer_, st.st_size);
+        if (seal.fileDigest.isEmpty()) return false;
+    }
+    const QByteArray text = seal.text();
+    return writeAt(handle, text, 0) && ::ftruncate(handle, text.size()) == 0 && ::fsync(handle) == 0;
 }
 
-// The copy goes, when it still stands under its name.
-void WayBack::removeCopy() {
-    struct stat named {
+void WayBack::follow() {
+    if (marksKept_ || seal_ < 0) return;
+    writeSeal(seal_);
+}
+
+// The seal says nothing any more.
+bool WayBack::voidSeal() {
+    return seal_ < 0 || (::ftruncate(seal_, 0) == 0 && ::fsync(seal_) == 0);
+}
+
+// The copy's bytes go, through the copy's own handle: it no longer matches what its mark records.
+void WayBack::spoilCopy() {
+    const int handle =
+        ::open(("/proc/self/fd/" + QByteArray::number(copy_)).constData(), O_WRONLY | O_CLOEXEC);
+    if (handle < 0) return;
+    struct stat opened {
     }, mine{};
-    if (copy_ >= 0 && ::fstatat(copyFolder_, copyName_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        ::fstat(copy_, &mine) == 0 && sameInode(named, mine) &&
-        ::unlinkat(copyFolder_, copyName_.constData(), 0) == 0)
-        syncFolder(copyFolder_);
+    if (::fstat(handle, &opened) == 0 && ::fstat(copy_, &mine) == 0 && sameInode(opened, mine) &&
+        ::ftruncate(handle, 0) == 0)
+        ::fsync(handle);
+    ::close(handle);
+}
+
+// The copy goes, and its seal, each when it still stands under its name.
+void WayBack::removeCopy() {
+    bool removed = false;
+    for (const auto& [handle, name] : {std::pair{copy_, copyName_}, std::pair{seal_, sealName_}}) {
+        struct stat named {
+        }, mine{};
+        if (handle >= 0 && ::fstatat(copyFolder_, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            ::fstat(handle, &mine) == 0 && sameInode(named, mine) &&
+            ::unlinkat(copyFolder_, name.constData(), 0) == 0)
+            removed = true;
+    }
+    if (removed) syncFolder(copyFolder_);
     close();
     copyPath_.clear();
 }
@@ -448,16 +676,15 @@ bool WayBack::restoreEarlierMark() {
 
 bool WayBack::drop() {
     if (origin_ == Origin::None) return true;
-    // A file whose mark cannot go keeps its copy: it names it still.
-    if (marksKept_ && !setMark(writer_, QByteArray())) {
-        close();
-        return false;
-    }
+    const bool unmarked = marksKept_ ? setMark(writer_, QByteArray()) : voidSeal();
+    // A file whose mark cannot go names its copy still: the copy is spoilt, so that the file as just saved is
+    // all an open finds.
+    if (!unmarked) spoilCopy();
     removeCopy();
     // The user's own copy an earlier cut-off save kept in the configuration folder, passed over as not
     // proven: nothing names it any more.
     if (earlier_) removeConfigurationCopy(*earlier_, name_);
-    return true;
+    return unmarked;
 }
 
 OldFile WayBack::putBack(bool changed) {
@@ -474,7 +701,7 @@ OldFile WayBack::putBack(bool changed) {
         }
         if (origin_ == Origin::TakenUp) {
             // The file is whole again, as it was before the save that did not finish.
-            if (marksKept_ && !setMark(writer_, QByteArray())) {
+            if (!(marksKept_ ? setMark(writer_, QByteArray()) : voidSeal())) {
                 close();
                 return OldFile::EarlierVersion;
             }
@@ -498,13 +725,16 @@ void removeOwnCopies(int folder, const QByteArray& name, const QByteArray& excep
     DIR* entries = listFolder(folder);
     if (!entries) return;
     const QString own = copyStem(QFile::decodeName(name));
-    const QByteArray kept = keptPrefix(name);
+    const QByteArray kept = keptPrefix(name), sealed = sealPrefix(name);
+    auto isKeptOrSeal = [&](QByteArrayView entry) {
+        return isKeptName(entry, kept) || isKeptName(entry, sealed);
+    };
     bool removed = false;
     while (const dirent* e = ::readdir(entries)) {
         const QByteArray entry(e->d_name);
-        if (entry == except) continue;
+        if (!except.isEmpty() && (entry == kept + except || entry == sealed + except)) continue;
         const QString saved = savedFileOfLeftover(QFile::decodeName(entry));
-        if (saved != own && !isKeptName(encoded(saved), kept) && !isKeptName(entry, kept)) continue;
+        if (saved != own && !isKeptOrSeal(encoded(saved)) && !isKeptOrSeal(entry)) continue;
         struct stat st {};
         if (::fstatat(dirfd(entries), entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1)
@@ -518,31 +748,35 @@ void removeOwnCopies(int folder, const QByteArray& name, const QByteArray& excep
 void removeStaleCopies(int folder, const QByteArray& name, int file, const struct stat& st) {
     if (const std::optional<QByteArray> needed = neededCopy(folder, name, file, st))
         removeOwnCopies(folder, name, *needed);
+    removeStaleConfigurationCopies(folder, name, file, st);
 }
 
 void removeOwnWayBackOf(int folder, const QByteArray& name, int file) {
     struct stat st {};
     if (::fstat(file, &st) != 0) return;
     const MarkState state = markOf(file);
-    std::optional<Copy> copy;
-    int where = -1;
     if (!state.kept) {
-        where = ::dup(folder);
-        if (where >= 0) copy = timedCopy(where, name, file, st, 0, true, nullptr);
+        for (const bool beside : {true, false}) {
+            const int where = beside ? ::dup(folder) : existingConfigurationFolder();
+            if (where < 0) continue;
+            if (const std::optional<FoundSeal> own = provenSeal(where, !beside, folder, name, file, st, true))
+                removeKept(where, name, own->seal.copy.key, own->seal.copy.inode);
+            ::close(where);
+        }
     } else if (state.mark && state.mark->saver == ::geteuid()) {
         if (state.mark->inSaversFolder) {
             removeConfigurationCopy(*state.mark, name);
             return;
         }
-        where = ::dup(folder);
-        if (where >= 0)
-            copy = markedCopy(where, keptNameFor(name, state.mark->key), *state.mark, st, 0, nullptr);
+        const int where = ::dup(folder);
+        if (where < 0) return;
+        if (const std::optional<Copy> copy =
+                markedCopy(where, keptNameFor(name, state.mark->key), *state.mark, st, 0, nullptr)) {
+            ::close(copy->handle);
+            removeKept(where, name, state.mark->key, state.mark->inode);
+        }
+        ::close(where);
     }
-    if (copy) {
-        if (::unlinkat(where, copy->name.constData(), 0) == 0) syncFolder(where);
-        ::close(copy->handle);
-    }
-    closeHandle(where);
 }
 
 } // namespace textfile::detail
@@ -553,57 +787,75 @@ using namespace detail;
 
 namespace {
 
-// The earlier version a mark names, as far as the opener can reach it.
-std::optional<KeptVersion> markedVersion(const Place& place, const Mark& mark, int file,
-                                         const struct stat& st, qint64 limit) {
+// The earlier version in `where` (whose path, with its separator, is `folderPath`) that `mark` records, as
+// far as the opener can reach it. Nothing where the save had changed nothing.
+std::optional<KeptVersion> versionIn(int where, const QString& folderPath, const QByteArray& name,
+                                     const Mark& mark, int file, const struct stat& st, qint64 limit) {
     KeptVersion version;
     version.maker = userName(mark.saver);
     version.saved = QDateTime::fromMSecsSinceEpoch(mark.savedMs);
-    if (mark.inSaversFolder && mark.saver != ::geteuid()) {
-        version.reach = KeptVersion::Reach::WithMaker;
-        return version;
-    }
-    const int where = mark.inSaversFolder ? existingConfigurationFolder() : ::dup(place.folder);
-    const QByteArray name = keptNameFor(place.name, mark.key);
+    const QByteArray copyName = keptNameFor(name, mark.key);
     int refusal = ENOENT;
-    const std::optional<Copy> copy =
-        where >= 0 ? markedCopy(where, name, mark, st, limit, &version.bytes, &refusal) : std::nullopt;
-    if (where >= 0) ::close(where);
+    const std::optional<Copy> copy = markedCopy(where, copyName, mark, st, limit, &version.bytes, &refusal);
     if (!copy) {
-        // A copy the opener may not read is its maker's; one that is gone or is not the copy is lost.
-        version.reach = refusal == EACCES ? KeptVersion::Reach::WithMaker : KeptVersion::Reach::Lost;
+        // Only the maker's very copy, which the opener may not read, is with its maker; anything else at its
+        // name is not the copy, and the copy is lost.
+        struct stat named {};
+        const bool withMaker = refusal == EACCES && mark.saver != ::geteuid() &&
+                               ::fstatat(where, copyName.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                               isMarkedCopy(named, mark, st);
+        version.reach = withMaker ? KeptVersion::Reach::WithMaker : KeptVersion::Reach::Lost;
         version.bytes.clear();
         return version;
     }
     ::close(copy->handle);
     // A save cut off before it changed a byte left nothing to go back to.
     if (st.st_size == mark.size && digestOf(file, st.st_size) == mark.digest) return std::nullopt;
-    version.path = (mark.inSaversFolder ? platform::configurationFolder() : folderOf(place.path) + u'/') +
-                   QFile::decodeName(name);
+    version.path = folderPath + QFile::decodeName(copyName);
     return version;
 }
 
-// Where no marks are kept: the copy beside the file, or the user's own in the configuration folder, that the
-// file's time proves to be the way back of its last save.
-std::optional<KeptVersion> timedVersion(const Place& place, int file, const struct stat& st, qint64 limit) {
-    KeptVersion version;
-    int where = ::dup(place.folder);
-    QString folder = folderOf(place.path) + u'/';
-    std::optional<Copy> copy =
-        where >= 0 ? timedCopy(where, place.name, file, st, limit, false, &version.bytes) : std::nullopt;
-    if (!copy) {
-        closeHandle(where);
-        where = existingConfigurationFolder();
-        folder = platform::configurationFolder();
-        if (where >= 0) copy = timedCopy(where, place.name, file, st, limit, true, &version.bytes);
+// The earlier version a mark names, as far as the opener can reach it.
+std::optional<KeptVersion> markedVersion(const Place& place, const Mark& mark, int file,
+                                         const struct stat& st, qint64 limit) {
+    if (mark.inSaversFolder && mark.saver != ::geteuid()) {
+        KeptVersion version;
+        version.maker = userName(mark.saver);
+        version.saved = QDateTime::fromMSecsSinceEpoch(mark.savedMs);
+        version.reach = KeptVersion::Reach::WithMaker;
+        return version;
     }
-    closeHandle(where);
-    if (!copy) return std::nullopt;
-    ::close(copy->handle);
-    version.path = folder + QFile::decodeName(copy->name);
-    version.maker = userName(copy->st.st_uid);
-    version.saved = QDateTime::fromMSecsSinceEpoch(millisecondsOf(copy->st.st_mtim));
+    const int where = mark.inSaversFolder ? existingConfigurationFolder() : ::dup(place.folder);
+    if (where < 0) {
+        KeptVersion version;
+        version.maker = userName(mark.saver);
+        version.saved = QDateTime::fromMSecsSinceEpoch(mark.savedMs);
+        version.reach = KeptVersion::Reach::Lost;
+        return version;
+    }
+    const std::optional<KeptVersion> version =
+        versionIn(where, mark.inSaversFolder ? platform::configurationFolder() : folderOf(place.path) + u'/',
+                  place.name, mark, file, st, limit);
+    ::close(where);
     return version;
+}
+
+// Where no marks are kept: the earlier version whose seal, beside the file or the user's own in the
+// configuration folder, proves it the way back of the file as it is now.
+std::optional<KeptVersion> sealedVersion(const Place& place, int file, const struct stat& st, qint64 limit) {
+    for (const bool beside : {true, false}) {
+        const int where = beside ? ::dup(place.folder) : existingConfigurationFolder();
+        if (where < 0) continue;
+        const std::optional<FoundSeal> proven =
+            provenSeal(where, !beside, place.folder, place.name, file, st, !beside);
+        std::optional<KeptVersion> version;
+        if (proven)
+            version = versionIn(where, beside ? folderOf(place.path) + u'/' : platform::configurationFolder(),
+                                place.name, proven->seal.copy, file, st, limit);
+        ::close(where);
+        if (proven) return version;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -623,7 +875,7 @@ std::optional<KeptVersion> keptVersionOf(const ReadHandle& file, const QString& 
         removeStaleCopies(place.folder, place.name, file.handle(), st);
         const MarkState state = markOf(file.handle());
         if (!state.kept)
-            found = timedVersion(place, file.handle(), st, limit);
+            found = sealedVersion(place, file.handle(), st, limit);
         else if (state.mark && userMayWriteFile(state.mark->saver, file.handle(), st))
             found = markedVersion(place, *state.mark, file.handle(), st, limit);
     }

@@ -325,12 +325,10 @@ TEST_F(SharedCases, AnOpenTellsAnUnfinishedSaveWhoseEarlierVersionItCannotHaveBe
     dialogs.messages.clear();
     dialogs.answers = {vb::vbCancel};
     open(QStringLiteral("beside.vdl"));
-    if (marks)
-        EXPECT_EQ(dialogs.texts(), QStringList{didNotFinish(QStringLiteral("root"), saved, beside) +
-                                               QStringLiteral("Its earlier version cannot be found.") + Cr +
-                                               Cr + QStringLiteral("OK opens the file as it is now.")});
-    else
-        EXPECT_FALSE(dialogs.texts().join(u'|').contains(QStringLiteral("did not finish")));
+    // Where no marks are kept, the copy's seal tells of the save as the mark does.
+    EXPECT_EQ(dialogs.texts(), QStringList{didNotFinish(QStringLiteral("root"), saved, beside) +
+                                           QStringLiteral("Its earlier version cannot be found.") + Cr + Cr +
+                                           QStringLiteral("OK opens the file as it is now.")});
     EXPECT_EQ(f1().Text1->Text(), QStringLiteral("On screen"));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/textfile.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/heldsave.h"
+#include "tests/support/immutablefile.h"
 #include "tests/support/officeusers.h"
 #include "tests/support/unprivileged.h"
 
@@ -19,7 +20,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -739,6 +739,14 @@ class Office : public ::testing::Test {
         return QDir(path(folder))
             .entryList({fileName + QStringLiteral(".vdlkept-*")}, QDir::Files | QDir::Hidden);
     }
+    // Gives `copy` the modification time of `file` to the nanosecond, as two writes in one tick of the
+    // system's clock leave them, or as anyone who may write the copy can set it.
+    void sameTimeAs(const QString& copy, const QString& file) const {
+        struct stat st {};
+        ASSERT_EQ(::stat(encoded(file).constData(), &st), 0);
+        const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, encoded(copy).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+    }
     // Whether the office's file system keeps the marks of users (user extended attributes).
     bool marksKept() const {
         const QByteArray probe = encoded(path(QStringLiteral("probe")));
@@ -835,7 +843,7 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
                                               encoded(path(QStringLiteral("office/") + kept[0])).constData());
                           }),
                        0);
-             EXPECT_EQ(offeredTo(Owner, file), marksKept() ? lostOf(Coworker) : QByteArray("(none)"));
+             EXPECT_EQ(offeredTo(Owner, file), lostOf(Coworker));
              EXPECT_EQ(cutOffSave(Coworker, file, later, 8000, false), Unchanged);
              EXPECT_EQ(readAll(file), mix);
          }},
@@ -914,11 +922,178 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              EXPECT_EQ(cutOffSave(Owner, file, whole, RLIM_INFINITY, false), 0);
              EXPECT_EQ(readAll(file + QStringLiteral(".other")), whole);
              EXPECT_FALSE(namesACopy(file));
+             // The co-worker's copy has the file's new time, as if the owner's save had written it in the
+             // tick of the clock in which the copy's was set.
+             const QStringList kept = keptCopies(QStringLiteral("sticky"), QStringLiteral("in place.vdl"));
+             ASSERT_EQ(kept.size(), 1);
+             sameTimeAs(path(QStringLiteral("sticky/") + kept[0]), file);
              for (const User user : {Owner, Coworker, Third})
                  EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
                      << OfficeUsers::name(user).toStdString();
              EXPECT_EQ(copiesOf("sticky", QStringLiteral("in place.vdl")),
                        QStringList{QStringLiteral("in place.vdl.other")});
+         }},
+        {"a third user puts her case, in a file of the co-worker's that the group may write, at a kept "
+         "copy's name with the case's very time: it is offered to no one, and a failed save of the "
+         "co-worker's does not write it back",
+         [&] {
+             const QString file = path(QStringLiteral("office/timed.vdl"));
+             ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
+             // A umask of 002 makes the co-worker's files writable by the office's group.
+             const QString draft = path(QStringLiteral("office/their draft.vdl"));
+             ASSERT_EQ(as(Coworker,
+                          [&] {
+                              return written(draft, whole) && ::chmod(encoded(draft).constData(), 0664) == 0
+                                         ? 0
+                                         : 1;
+                          }),
+                       0);
+             const QString planted = file + QStringLiteral(".vdlkept-0123456789ab");
+             ASSERT_EQ(as(Third,
+                          [&] {
+                              return written(draft, theirs) &&
+                                             ::rename(encoded(draft).constData(), encoded(planted).constData()) == 0
+                                         ? 0
+                                         : 1;
+                          }),
+                       0);
+             ASSERT_EQ(ownerOf(planted), OfficeUsers::uid(Coworker));
+             sameTimeAs(planted, file);
+             for (const User user : {Owner, Coworker, Third})
+                 EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
+                     << OfficeUsers::name(user).toStdString();
+             EXPECT_EQ(cutOffSave(Coworker, file, later, 8000, false), Unchanged);
+             EXPECT_EQ(readAll(file), old);
+         }},
+        {"a third user moves the co-worker's copy away and leaves a file no one may read at its name: the "
+         "earlier version cannot be found, whoever opens",
+         [&] {
+             const QString file = path(QStringLiteral("office/hidden.vdl"));
+             ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
+             cutOff(Coworker, file, newer, 6000);
+             const QStringList kept = keptCopies(QStringLiteral("office"), QStringLiteral("hidden.vdl"));
+             ASSERT_EQ(kept.size(), 1);
+             const QByteArray copy = encoded(path(QStringLiteral("office/") + kept[0]));
+             ASSERT_EQ(as(Third,
+                          [&] {
+                              return ::rename(copy.constData(),
+                                              encoded(path(QStringLiteral("office/moved"))).constData()) == 0 &&
+                                             written(QFile::decodeName(copy), theirs) &&
+                                             ::chmod(copy.constData(), 0) == 0
+                                         ? 0
+                                         : 1;
+                          }),
+                       0);
+             EXPECT_EQ(offeredTo(Owner, file), lostOf(Coworker));
+             EXPECT_EQ(offeredTo(Coworker, file), lostOf(Coworker));
+         }},
+        {"the co-worker's copy given a second name: it is the way back no more, and the co-worker's next "
+         "save, which fails, leaves the file as it was",
+         [&] {
+             const QString file = path(QStringLiteral("office/two names.vdl"));
+             ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
+             cutOff(Coworker, file, newer, 6000);
+             const QByteArray mix = readAll(file);
+             const QStringList kept = keptCopies(QStringLiteral("office"), QStringLiteral("two names.vdl"));
+             ASSERT_EQ(kept.size(), 1);
+             ASSERT_EQ(as(Coworker,
+                          [&] {
+                              return ::link(encoded(path(QStringLiteral("office/") + kept[0])).constData(),
+                                            encoded(path(QStringLiteral("office/kept elsewhere"))).constData());
+                          }),
+                       0);
+             EXPECT_EQ(offeredTo(Owner, file), lostOf(Coworker));
+             EXPECT_EQ(cutOffSave(Coworker, file, later, 8000, false), Unchanged);
+             EXPECT_EQ(readAll(file), mix);
+         }},
+        {"a save of a member of the office cut off, then her right to write the case withdrawn: her copy is "
+         "offered to no one",
+         [&] {
+             const QString file = path(QStringLiteral("office/withdrawn.vdl"));
+             ownersCase(file, old, OfficeUsers::officeGroup(), 0664);
+             cutOff(Third, file, newer, 6000);
+             EXPECT_EQ(offeredTo(Owner, file), madeBy(Third, old));
+             ASSERT_EQ(::chmod(encoded(file).constData(), 0644), 0);
+             for (const User user : {Owner, Coworker, Third})
+                 EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
+                     << OfficeUsers::name(user).toStdString();
+         }},
+        {"a save whose new bytes are on the disk when its file is made immutable, so that its mark cannot "
+         "go: no one is offered the case from before it",
+         [&] {
+             const QString file = path(QStringLiteral("office/immutable.vdl"));
+             ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
+             int ready[2], go[2];
+             ASSERT_EQ(::pipe(ready), 0);
+             ASSERT_EQ(::pipe(go), 0);
+             const pid_t child = startChildAs(
+                 Coworker,
+                 [&] {
+                     ::close(ready[0]);
+                     ::close(go[1]);
+                     textfile::WholeFile out(file);
+                     if (!out.open() || !out.write(newer) || !out.finish()) return 2;
+                     char c = 1;
+                     if (::write(ready[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1) return 3;
+                     return out.commit() ? 0 : 4;
+                 },
+                 home(Coworker));
+             ::close(ready[1]);
+             ::close(go[0]);
+             char c = 0;
+             const bool paused = ::read(ready[0], &c, 1) == 1;
+             ::close(ready[0]);
+             // Where the file system has no such flag, the save ends as any other.
+             bool immutable = false, toldToGo = false;
+             int status = -1;
+             {
+                 std::optional<ImmutableFile> stuck;
+                 if (paused) stuck.emplace(file);
+                 immutable = stuck && stuck->made();
+                 toldToGo = ::write(go[1], &c, 1) == 1;
+                 ::close(go[1]);
+                 status = waitChild(child);
+             }
+             ASSERT_TRUE(paused && toldToGo);
+             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+             EXPECT_EQ(readAll(file), newer);
+             const bool markLeft = immutable && marksKept();
+             EXPECT_EQ(namesACopy(file), markLeft);
+             for (const User user : {Owner, Coworker})
+                 EXPECT_EQ(offeredTo(user, file), markLeft ? lostOf(Coworker) : QByteArray("(none)"))
+                     << OfficeUsers::name(user).toStdString();
+         }},
+        {"saves cut off of two cases of one name, whose copies are in the saver's configuration folder, then "
+         "the owner's whole save of one of them: the saver's next open of it finds its copy stale, and that "
+         "copy goes, the other case's stays",
+         [&] {
+             // Folders where only the superuser adds files.
+             folder("closed", 0755, 0);
+             folder("shut", 0755, 0);
+             const QString file = path(QStringLiteral("closed/stale.vdl")),
+                           namesake = path(QStringLiteral("shut/stale.vdl"));
+             const QString configuration =
+                 QStringLiteral("home-") + OfficeUsers::name(Coworker) + QStringLiteral("/2016VDLConfig");
+             auto leftIn = [&] {
+                 return QDir(path(configuration))
+                     .entryList({QStringLiteral("stale.vdl.*")}, QDir::Files | QDir::Hidden)
+                     .size();
+             };
+             for (const QString& f : {file, namesake}) {
+                 ownersCase(f, old, OfficeUsers::ownGroup(Coworker), 0664);
+                 cutOff(Coworker, f, newer, 6000);
+             }
+             ASSERT_EQ(keptCopies(configuration, QStringLiteral("stale.vdl")).size(), 2);
+             const qsizetype both = leftIn();
+             EXPECT_EQ(offeredTo(Coworker, file), madeBy(Coworker, old));
+             EXPECT_EQ(cutOffSave(Owner, file, whole, RLIM_INFINITY, false), 0);
+             EXPECT_EQ(readAll(file), whole);
+             for (const User user : {Owner, Coworker})
+                 EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
+                     << OfficeUsers::name(user).toStdString();
+             EXPECT_EQ(keptCopies(configuration, QStringLiteral("stale.vdl")).size(), 1);
+             EXPECT_EQ(leftIn(), both / 2);
+             EXPECT_EQ(offeredTo(Coworker, namesake), madeBy(Coworker, old));
          }},
         {"a save cut off twice, the second taking the first one's copy up: the question names the second",
          [&] {
@@ -926,8 +1101,6 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
              cutOff(Coworker, file, newer, 6000);
              const qint64 between = QDateTime::currentMSecsSinceEpoch();
-             // Past the system clock's tick, so that the file's times are later too.
-             QThread::msleep(50);
              cutOff(Coworker, file, later, 7000);
              EXPECT_EQ(offeredTo(Owner, file), madeBy(Coworker, old));
              EXPECT_GE(savedAsToldTo(Owner, file), between);
@@ -1002,6 +1175,12 @@ TEST_F(Office, ACopyAThirdUserPlantsIsNeverPutBackNorOffered) {
     // Whatever was planted, no file of the case holds the planted bytes.
     for (const QString& file : {cut, killed, full})
         EXPECT_FALSE(readAll(file).contains(planted.left(40))) << file.toStdString();
+
+    // The owner narrows the ACL's mask: the co-worker, whom it names with rw, may write the case no more, and
+    // the earlier version the co-worker kept is offered to no one.
+    ASSERT_TRUE(run(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("m::r"), cut}));
+    EXPECT_EQ(offeredTo(Owner, cut), QByteArray("(none)"));
+    EXPECT_EQ(offeredTo(Coworker, cut), QByteArray("(none)"));
 }
 
 TEST_F(Office, ACopyOfAPrivateCaseIsReadableOnlyByThoseWhoMayReadTheCase) {
@@ -1075,10 +1254,15 @@ TEST_F(Office, AfterAWholeSaveNoEarlierVersionIsOfferedEvenWhereAnotherUsersCopy
 
         EXPECT_EQ(cutOffSave(Owner, file, last, RLIM_INFINITY, false), 0);
         EXPECT_EQ(readAll(file), last);
+        const QString fileName = QFileInfo(file).fileName();
+        // The co-worker's copy has the file's new time, as if the two had been written in one tick of the
+        // clock.
+        const QStringList kept = keptCopies(QStringLiteral("sticky"), fileName);
+        ASSERT_EQ(kept.size(), 1);
+        sameTimeAs(path(QStringLiteral("sticky/") + kept[0]), file);
         EXPECT_EQ(offeredTo(Owner, file), QByteArray("(none)"));
         // The co-worker's copy stands where the owner could not remove it; the co-worker's next open of the
         // file removes it.
-        const QString fileName = QFileInfo(file).fileName();
         EXPECT_EQ(copiesOf("sticky", fileName).filter(QStringLiteral(".vdlkept-")).size(), 1);
         EXPECT_EQ(offeredTo(Coworker, file), QByteArray("(none)"));
         EXPECT_EQ(copiesOf("sticky", fileName),

@@ -8,6 +8,7 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/harness.h"
 #include "tests/support/httpserver.h"
+#include "tests/support/immutablefile.h"
 #include "tests/support/unprivileged.h"
 
 #include "platform/textfile.h"
@@ -86,35 +87,6 @@ QByteArray identityOf(const QString& path) {
     return QByteArray::number(qint64(st.st_ino)) + ' ' + QByteArray::number(qint64(st.st_size)) + ' ' +
            QByteArray::number(qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
 }
-
-// While it lives, a file that no one may change, rename or remove, the superuser included; made() is false
-// where the file system or the process cannot make it so.
-class ImmutableFile {
-  public:
-    explicit ImmutableFile(const QString& path) : path_(path) { made_ = set(true); }
-    ~ImmutableFile() {
-        if (made_) set(false);
-    }
-    ImmutableFile(const ImmutableFile&) = delete;
-    ImmutableFile& operator=(const ImmutableFile&) = delete;
-    bool made() const { return made_; }
-
-  private:
-    bool set(bool on) {
-        const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
-    QString path_;
-    bool made_ = false;
-};
 
 // Runs `program` in a child process traced by this test: the child stops at every entry into and return from
 // a system call, `moment` is asked there, and once it says so the child is killed with SIGKILL before it

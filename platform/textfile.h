@@ -188,6 +188,11 @@ class WholeFile {
         // and the file is never written in place (another name of it may lie outside the folder). Links on
         // the way to its folder are followed as with FollowOwn.
         ReplaceEntry,
+        // The name must be free, and stay so until the new file takes it: the file is made new under a name
+        // of its own and takes the name only where nothing stands there by then (open() and commit() fail
+        // with EEXIST otherwise). It is private to the user until give() says otherwise, and nothing of any
+        // other file is taken over. Links on the way to its folder are followed as with FollowOwn.
+        NewEntry,
     };
     // Who may read a new file.
     enum class Access {
@@ -215,8 +220,14 @@ class WholeFile {
     // Writes out the bytes and waits for the disk to hold them, without putting them in place yet, so that
     // several files can all be made ready before any of them replaces its file. commit() does this itself.
     bool finish();
+    // For a new entry (Links::NewEntry), after open() and before commit(): the owner and group the new file
+    // gets where the user may give them (-1 keeps the user's), and its mode, set on its handle. False when the
+    // mode cannot be set.
+    bool give(uid_t owner, gid_t group, mode_t mode);
     // Puts the new bytes in place. False, with the old file kept (left()), on any failure.
     bool commit();
+    // The new file as it took its name (after a commit() of a new entry): what identifies it from then on.
+    const struct stat& made() const { return made_; }
     // Drops the copy; the old file stays.
     void cancel();
 
@@ -273,6 +284,7 @@ class WholeFile {
     // piece.
     qint64 written_ = 0;
     QByteArray buffer_;
+    struct stat made_ {};
     // The way back of a write in place.
     std::unique_ptr<detail::WayBack> wayBack_;
     QString keptCopy_;

@@ -882,8 +882,10 @@ TEST_F(InternetUpdater, ANameListedTwiceIsTakenOnceAsItsFirstLineListsIt) {
     FolderUpdate folder(programFolder());
     ASSERT_TRUE(folder.lock());
     ASSERT_TRUE(folder.begin({QStringLiteral("data.txt"), QStringLiteral("data.txt")}));
-    writeFile(folder.stagingPath(QStringLiteral("data.txt")), "twice");
-    ASSERT_TRUE(folder.arrived(QStringLiteral("data.txt")));
+    textfile::WholeFile fetched(folder.stagingPath(QStringLiteral("data.txt")),
+                                textfile::WholeFile::Links::NewEntry);
+    ASSERT_TRUE(fetched.open() && fetched.write("twice"));
+    ASSERT_TRUE(folder.arrived(QStringLiteral("data.txt"), fetched)) << folder.errorString().toStdString();
     const FolderUpdate::Outcome placed = folder.putInPlace();
     EXPECT_TRUE(placed.done) << placed.failure.toStdString();
     EXPECT_EQ(programBytes("data.txt"), QByteArray("twice"));

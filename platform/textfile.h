@@ -221,8 +221,8 @@ class WholeFile {
     // several files can all be made ready before any of them replaces its file. commit() does this itself.
     bool finish();
     // For a new entry (Links::NewEntry), after open() and before commit(): the owner and group the new file
-    // gets where the user may give them (-1 keeps the user's), and its mode, set on its handle. False when the
-    // mode cannot be set.
+    // gets where the user may give them (-1 keeps the user's), and its mode, set on its handle. False when
+    // the mode cannot be set.
     bool give(uid_t owner, gid_t group, mode_t mode);
     // Puts the new bytes in place. False, with the old file kept (left()), on any failure.
     bool commit();

@@ -314,10 +314,9 @@ bool WholeFile::commit() {
         return true;
     }
     if (copyName_.isEmpty()) return false;
-    const bool placed =
-        links_ == Links::NewEntry
-            ? renameNew(folderHandle_, copyName_, folderHandle_, name_)
-            : ::renameat(folderHandle_, copyName_.constData(), folderHandle_, name_.constData()) == 0;
+    const bool placed = links_ == Links::NewEntry ? renameNew(folderHandle_, copyName_, folderHandle_, name_)
+                                                  : ::renameat(folderHandle_, copyName_.constData(),
+                                                               folderHandle_, name_.constData()) == 0;
     if (!placed) return failWith(errno);
     copyName_.clear();
     syncFolder(folderHandle_);

@@ -130,8 +130,9 @@ bool FolderUpdate::writeRecord(Phase phase) {
         text += "\r\n";
     }
     // The run's first record takes a name where nothing stood; the later ones replace the run's own.
-    textfile::WholeFile record(recordPath(), phase == Phase::Fetching ? textfile::WholeFile::Links::NewEntry
-                                                                      : textfile::WholeFile::Links::ReplaceEntry);
+    textfile::WholeFile record(recordPath(), phase == Phase::Fetching
+                                                 ? textfile::WholeFile::Links::NewEntry
+                                                 : textfile::WholeFile::Links::ReplaceEntry);
     if (record.open() && record.write(text) && record.commit()) return true;
     error_ = QStringLiteral("%1: %2").arg(RecordName, record.errorString());
     return false;
@@ -404,9 +405,9 @@ FolderUpdate::Outcome FolderUpdate::recover() {
     }
     if (const QStringList linked = withSecondNames(); !linked.isEmpty()) {
         outcome.done = false;
-        outcome.failure = linked.join(QStringLiteral(", ")) +
-                          (linked.size() > 1 ? QStringLiteral(" have second names")
-                                             : QStringLiteral(" has a second name"));
+        outcome.failure =
+            linked.join(QStringLiteral(", ")) +
+            (linked.size() > 1 ? QStringLiteral(" have second names") : QStringLiteral(" has a second name"));
         return outcome;
     }
     switch (phase) {

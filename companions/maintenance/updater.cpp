@@ -438,7 +438,8 @@ void Updater::refuseReadOnlyFolder() {
 }
 
 void Updater::refuseOpenFolder() {
-    refuse(QStringLiteral("The Vendrel's files are in the folder") + CrLf + CrLf + folderName() + CrLf + CrLf +
+    refuse(QStringLiteral("The Vendrel's files are in the folder") + CrLf + CrLf + folderName() + CrLf +
+               CrLf +
                QStringLiteral("which every user may change, so the update could not tell its own files from "
                               "another user's, and no file was updated.  Please ask your administrator to "
                               "update the Vendrel."),

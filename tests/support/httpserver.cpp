@@ -49,13 +49,13 @@ void TestHttpServer::trickle(const QString& path, const QByteArray& body, int in
 }
 
 void TestHttpServer::trickleTo(QTcpSocket* socket, const QString& path, const Reply& reply) {
-    socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + reply.contentType +
-                  "\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
-                  "\r\nConnection: close\r\n\r\n");
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + reply.contentType + "\r\nContent-Length: " +
+                  QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n");
     auto* timer = new QTimer(socket);
     QObject::connect(timer, &QTimer::timeout, socket, [this, socket, timer, path, reply] {
         const qint64 at = socket->property("trickled").toLongLong();
-        if (socket->state() != QAbstractSocket::ConnectedState || at >= reply.body.size()) return timer->stop();
+        if (socket->state() != QAbstractSocket::ConnectedState || at >= reply.body.size())
+            return timer->stop();
         if (at == reply.body.size() - 1 && !reply.last()) return;
         socket->write(reply.body.mid(at, 1));
         socket->setProperty("trickled", at + 1);

@@ -1075,10 +1075,18 @@ TEST_F(InternetUpdater, ARecordAnotherUserPutInASharedProgramFolderIsSaidAndTouc
         {"another user's script named as the old main program", true, false, " old ", badRecord, {}},
         {"another user's record that names no old main program", true, false, " none", badRecord, {}},
         {"another user's file at the name the run left free", false, true, " old ", nameTaken, {}},
-        {"the folder owner's record and old main program, each with a second name", false, false, " old ",
-         secondName(QStringLiteral("vdlupdate-record.txt")), {record, aside}},
-        {"the folder owner's old main program with a second name", false, false, " old ",
-         secondName(QStringLiteral("2016Vendrel.vdlold-AAAAAA")), {aside}},
+        {"the folder owner's record and old main program, each with a second name",
+         false,
+         false,
+         " old ",
+         secondName(QStringLiteral("vdlupdate-record.txt")),
+         {record, aside}},
+        {"the folder owner's old main program with a second name",
+         false,
+         false,
+         " old ",
+         secondName(QStringLiteral("2016Vendrel.vdlold-AAAAAA")),
+         {aside}},
         {"the folder owner's own record puts the old main program back", false, false, " old ", {}, {}},
     };
     for (const auto& c : cases) {
@@ -1178,8 +1186,7 @@ TEST_F(InternetUpdater, ANameAnotherUserTakesInASharedProgramFolderDuringARunIsN
                 }
                 const std::string path = prefix + letters;
                 const std::string name = path.substr(where.size());
-                const int file = ::open(path.c_str(),
-                                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
                 if (file < 0 || ::fchmod(file, 0666) != 0 ||
                     ::write(file, his.constData(), size_t(his.size())) != his.size())
                     return 2;
@@ -1192,9 +1199,8 @@ TEST_F(InternetUpdater, ANameAnotherUserTakesInASharedProgramFolderDuringARunIsN
     ::close(pipe[1]);
     // The first file comes in a byte at a time, and whole only once the other user has taken his name.
     int otherStatus = -1;
-    server.trickle(QStringLiteral("/2016autoupdate/data.txt"), "new data!!!!", 20, [&] {
-        return otherStatus >= 0 || ::waitpid(other, &otherStatus, WNOHANG) == other;
-    });
+    server.trickle(QStringLiteral("/2016autoupdate/data.txt"), "new data!!!!", 20,
+                   [&] { return otherStatus >= 0 || ::waitpid(other, &otherStatus, WNOHANG) == other; });
     Updater& u = run();
     if (otherStatus < 0) otherStatus = waitChild(other);
     ASSERT_TRUE(WIFEXITED(otherStatus) && WEXITSTATUS(otherStatus) == 0) << otherStatus;
@@ -1214,9 +1220,10 @@ TEST_F(InternetUpdater, ANameAnotherUserTakesInASharedProgramFolderDuringARunIsN
     ASSERT_EQ(::lstat((where + "2016Vendrel").constData(), &st), 0);
     EXPECT_EQ(st.st_uid, 0u);
     EXPECT_EQ(st.st_mode & 07777, 0755u);
-    EXPECT_EQ(u.Label1->Caption(), "The new 2016Vendrel could not be written in the program folder (" +
-                                       QString::fromLocal8Bit(std::strerror(EEXIST)) +
-                                       ").\r\n\r\nNo file was updated: every file of the Vendrel is as it was.");
+    EXPECT_EQ(u.Label1->Caption(),
+              "The new 2016Vendrel could not be written in the program folder (" +
+                  QString::fromLocal8Bit(std::strerror(EEXIST)) +
+                  ").\r\n\r\nNo file was updated: every file of the Vendrel is as it was.");
     EXPECT_EQ(rows(), QStringList({QString(), QStringLiteral("data.txt...unable to update file"),
                                    QStringLiteral("2016Vendrel...unable to update file")}));
     EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" No files were updated \r\n2 file(s) failed to update"));

@@ -1379,6 +1379,37 @@ TEST_F(InternetUpdater, AProgramFolderTheUserCannotWriteIsNamedAndLeftAsItWas) {
     EXPECT_FALSE(u.Timer2.isActive()) << "nothing was updated, so the program does not start by itself";
 }
 
+// Where every user may write the program folder without the sticky bit, anyone could rename a file of the
+// run's and put another in its place: the run does not begin, and says why.
+TEST_F(InternetUpdater, AProgramFolderEveryUserMayChangeIsNamedAndLeftAsItWas) {
+    programFile("same.txt", "abcd");
+    programFile("old.txt", "old-old");
+    serveFile("old.txt", "NEW");
+    ASSERT_EQ(::chmod(QFile::encodeName(programFolder()).constData(), 0777), 0);
+    const QMap<QString, QByteArray> before = contents(programFolder());
+
+    // Nothing to update: the program starts as usual.
+    server.page(ListPath, "same.txt--4\r\n", "text/html");
+    EXPECT_TRUE(run().Timer2.isActive());
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    server.page(ListPath, "same.txt--4\r\nold.txt--3\r\n", "text/html");
+    server.requested.clear();
+    Updater& u = run();
+    EXPECT_EQ(server.requested, QStringList({ListPath}));
+    EXPECT_EQ(
+        dialogs.texts(),
+        QStringList{"The Vendrel's files are in the folder\r\n\r\n" + programFolder().chopped(1) +
+                    "\r\n\r\nwhich every user may change, so the update could not tell its own files from "
+                    "another user's, and no file was updated.  Please ask your administrator to update "
+                    "the Vendrel."});
+    const QMap<QString, QByteArray> after = contents(programFolder());
+    EXPECT_EQ(after, before) << differences(before, after).toStdString();
+    EXPECT_EQ(u.Label5->Caption(),
+              QStringLiteral(" No files were updated: every user may change the program folder."));
+    EXPECT_FALSE(u.Timer2.isActive());
+}
+
 TEST_F(InternetUpdater, NoServerSaysSoChangesNothingAndNeverClaimsAnUpdate) {
     programFile("a.txt", "12");
     // No list on the server, and no copy from an earlier run.

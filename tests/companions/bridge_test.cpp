@@ -696,18 +696,29 @@ TEST_F(HostileChoice, EveryFormGivesTheWordProcessorTheExactPathOrIsRefused) {
     }
 }
 
+// The environment the launcher program runs in: the test's own, with the test's home and no display.
+class LauncherEnvironment {
+  public:
+    explicit LauncherEnvironment(const QString& home) {
+        for (char** e = environ; *e; ++e)
+            if (!QByteArray(*e).startsWith("HOME=") && !QByteArray(*e).startsWith("QT_QPA_PLATFORM="))
+                words_ << QByteArray(*e);
+        words_ << "HOME=" + QFile::encodeName(home) << "QT_QPA_PLATFORM=offscreen";
+        for (QByteArray& e : words_)
+            pointers_.push_back(e.data());
+        pointers_.push_back(nullptr);
+    }
+    char** get() { return pointers_.data(); }
+
+  private:
+    QList<QByteArray> words_;
+    std::vector<char*> pointers_;
+};
+
 // The launcher program itself, started as the main program starts it: whatever the document's folder is
 // called, the word processor gets its path byte for byte.
 TEST_F(HostileChoice, TheLauncherProgramHandsOnTheExactPath) {
-    QList<QByteArray> environment;
-    for (char** e = environ; *e; ++e)
-        if (!QByteArray(*e).startsWith("HOME=") && !QByteArray(*e).startsWith("QT_QPA_PLATFORM="))
-            environment << QByteArray(*e);
-    environment << "HOME=" + QFile::encodeName(home()) << "QT_QPA_PLATFORM=offscreen";
-    std::vector<char*> envp;
-    for (QByteArray& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    LauncherEnvironment environment(home());
     // A folder named with bytes that are no text, beside a shell's quotes, expansions and separators.
     const QList<QByteArray> documents = byteDocuments();
     for (const QByteArray& document : {documents.at(documents.size() - 2)}) {
@@ -719,7 +730,7 @@ TEST_F(HostileChoice, TheLauncherProgramHandsOnTheExactPath) {
                 QDir(work.path()).removeRecursively();
                 QDir().mkpath(work.path());
                 choice(line.toUtf8() + "\r\n");
-                ASSERT_EQ(runToEnd(VDL_WP_PROGRAM, {document}, work.path(), envp.data()), 0);
+                ASSERT_EQ(runToEnd(VDL_WP_PROGRAM, {document}, work.path(), environment.get()), 0);
                 // The word processor runs on its own: its work is done once its file stands.
                 QElapsedTimer clock;
                 clock.start();
@@ -737,15 +748,7 @@ TEST_F(HostileChoice, TheLauncherProgramHandsOnTheExactPath) {
 // it runs in a session of its own, so that nothing sent to the launcher's session (its terminal closing) ends
 // it.
 TEST_F(Launcher, TheWordProcessorRunsInASessionOfItsOwnWithTheSignalsAtTheirDefaults) {
-    QList<QByteArray> environment;
-    for (char** e = environ; *e; ++e)
-        if (!QByteArray(*e).startsWith("HOME=") && !QByteArray(*e).startsWith("QT_QPA_PLATFORM="))
-            environment << QByteArray(*e);
-    environment << "HOME=" + QFile::encodeName(home()) << "QT_QPA_PLATFORM=offscreen";
-    std::vector<char*> envp;
-    for (QByteArray& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    LauncherEnvironment environment(home());
     // The word processor says who it is and goes on running, as a word processor does.
     const QString program = home() + "/wordprocessor";
     const QString said = home() + "/pid";
@@ -764,7 +767,7 @@ TEST_F(Launcher, TheWordProcessorRunsInASessionOfItsOwnWithTheSignalsAtTheirDefa
     ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &savedPipe), 0);
     ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &savedSize), 0);
     const std::optional<int> status =
-        runToEnd(VDL_WP_PROGRAM, {QFile::encodeName(document)}, home(), envp.data());
+        runToEnd(VDL_WP_PROGRAM, {QFile::encodeName(document)}, home(), environment.get());
     ::sigaction(SIGPIPE, &savedPipe, nullptr);
     ::sigaction(SIGXFSZ, &savedSize, nullptr);
     ASSERT_EQ(status, 0);

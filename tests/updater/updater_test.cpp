@@ -525,9 +525,23 @@ class KilledUpdate : public InternetUpdater {
 };
 
 TEST_F(KilledUpdate, TheNextStartOfTheProgramUndoesItOrFinishesItAndLeavesOnlyWhatWasThere) {
-    for (const Moment moment : {Moment::SecondComingIn, Moment::FirstInPlace, Moment::AllInPlace,
-                                Moment::OldOnesGoing, Moment::FirstRecord}) {
-        SCOPED_TRACE(what(moment));
+    const struct {
+        Moment moment;
+        mode_t folderMode;
+    } cases[] = {
+        {Moment::SecondComingIn, 0700},
+        {Moment::FirstInPlace, 0700},
+        {Moment::AllInPlace, 0700},
+        {Moment::OldOnesGoing, 0700},
+        {Moment::FirstRecord, 0700},
+        // Its group may write the folder too: what the user's run made is the user's all the same.
+        {Moment::FirstInPlace, 0775},
+        {Moment::OldOnesGoing, 0775},
+    };
+    for (const auto& [moment, folderMode] : cases) {
+        SCOPED_TRACE(std::string(what(moment)) +
+                     (folderMode == 0775 ? ", in a folder its group may write" : ""));
+        ASSERT_EQ(::chmod(QFile::encodeName(programFolder()).constData(), folderMode), 0);
         // Only once the old files go has the run put every new file in place and recorded so.
         const bool finished = moment == Moment::OldOnesGoing;
         cutOff(moment);

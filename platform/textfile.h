@@ -220,14 +220,13 @@ class WholeFile {
     // Writes out the bytes and waits for the disk to hold them, without putting them in place yet, so that
     // several files can all be made ready before any of them replaces its file. commit() does this itself.
     bool finish();
-    // For a new entry (Links::NewEntry), after open() and before commit(): the owner and group the new file
-    // gets where the user may give them (-1 keeps the user's), and its mode, set on its handle. False when
-    // the mode cannot be set.
-    bool give(uid_t owner, gid_t group, mode_t mode);
+    // For a new entry (Links::NewEntry), once every byte is written and before commit(): writes out the bytes
+    // still held, gives the new file its owner and group where the user may give them (-1 keeps the user's)
+    // and its mode, on its handle, and tells in `made` what the file is from then on (commit() changes none
+    // of it). False when the bytes or the mode cannot be given.
+    bool give(uid_t owner, gid_t group, mode_t mode, struct stat& made);
     // Puts the new bytes in place. False, with the old file kept (left()), on any failure.
     bool commit();
-    // The new file as it took its name (after a commit() of a new entry): what identifies it from then on.
-    const struct stat& made() const { return made_; }
     // Drops the copy; the old file stays.
     void cancel();
 
@@ -284,7 +283,6 @@ class WholeFile {
     // piece.
     qint64 written_ = 0;
     QByteArray buffer_;
-    struct stat made_ {};
     // The way back of a write in place.
     std::unique_ptr<detail::WayBack> wayBack_;
     QString keptCopy_;

@@ -106,7 +106,6 @@ bool WholeFile::open() {
     errorString_.clear();
     left_ = OldFile::Kept;
     keptCopy_.clear();
-    made_ = {};
     Place place;
     if (!locate(path_, links_ == Links::FollowOwn, place)) {
         const int code = errno;
@@ -290,7 +289,7 @@ bool WholeFile::finish() {
     if (phase_ == Phase::Replacing) {
         // The bytes are on the disk only after fsync(); before that a power cut could leave the renamed file
         // empty.
-        if (::fsync(copyHandle_) != 0 || ::fstat(copyHandle_, &made_) != 0) return failWith(errno);
+        if (::fsync(copyHandle_) != 0) return failWith(errno);
         if (::close(std::exchange(copyHandle_, -1)) != 0) return failWith(errno);
         phase_ = Phase::CopyWritten;
         return true;
@@ -327,15 +326,15 @@ bool WholeFile::commit() {
     return true;
 }
 
-bool WholeFile::give(uid_t owner, gid_t group, mode_t mode) {
-    if (links_ != Links::NewEntry || phase_ != Phase::Replacing) return false;
+bool WholeFile::give(uid_t owner, gid_t group, mode_t mode, struct stat& made) {
+    if (links_ != Links::NewEntry || phase_ != Phase::Replacing || !flushPiece()) return false;
     struct stat mine {};
     if (::fstat(copyHandle_, &mine) != 0) return failWith(errno);
     // Only the superuser gives a file away; anyone else's new file stays the user's.
     if ((owner != uid_t(-1) && owner != mine.st_uid) || (group != gid_t(-1) && group != mine.st_gid)) {
         [[maybe_unused]] const int given = ::fchown(copyHandle_, owner, group);
     }
-    if (::fchmod(copyHandle_, mode) != 0) return failWith(errno);
+    if (::fchmod(copyHandle_, mode) != 0 || ::fstat(copyHandle_, &made) != 0) return failWith(errno);
     return true;
 }
 

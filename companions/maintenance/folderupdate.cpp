@@ -460,17 +460,17 @@ bool FolderUpdate::arrived(const QString& name, textfile::WholeFile& file) {
     // A replaced file keeps its mode, and its owner and group where the user may give them (the superuser);
     // otherwise, and where the old file could be another user's, the new one is the user's, as any file the
     // user adds to the folder, with the mode of a program file.
-    struct stat old {};
+    struct stat old {}, made {};
     bool given = false;
     if (exists(folderHandle_, name, &old) && S_ISREG(old.st_mode) && placedByTrusted(old))
-        given = file.give(old.st_uid, old.st_gid, old.st_mode & 07777);
+        given = file.give(old.st_uid, old.st_gid, old.st_mode & 07777, made);
     else
-        given = file.give(uid_t(-1), gid_t(-1), QFileInfo(name).suffix().isEmpty() ? 0755 : 0644);
+        given = file.give(uid_t(-1), gid_t(-1), QFileInfo(name).suffix().isEmpty() ? 0755 : 0644, made);
     if (!given || !file.commit()) {
         error_ = file.errorString();
         return false;
     }
-    own->fresh = Identity::of(file.made());
+    own->fresh = Identity::of(made);
     own->arrived = true;
     return true;
 }

@@ -443,9 +443,11 @@ TEST_F(UsersFiles, ALinkAnotherUserCouldHavePlantedIsNeverWrittenThrough) {
     textfile::WholeFile made(path("tmp/new.rtf"), Links::NewEntry);
     ASSERT_TRUE(made.open());
     ASSERT_TRUE(made.write("new"));
-    ASSERT_TRUE(made.give(uid_t(-1), gid_t(-1), 0640));
+    struct stat given {};
+    ASSERT_TRUE(made.give(uid_t(-1), gid_t(-1), 0640, given));
     ASSERT_TRUE(made.commit());
-    EXPECT_EQ(info("tmp/new.rtf").st_ino, made.made().st_ino);
+    EXPECT_EQ(info("tmp/new.rtf").st_ino, given.st_ino);
+    EXPECT_EQ(info("tmp/new.rtf").st_mtim.tv_nsec, given.st_mtim.tv_nsec);
     EXPECT_EQ(info("tmp/new.rtf").st_mode & 07777, 0640u);
     EXPECT_EQ(entries("tmp"), (QStringList{"late.rtf", "mine.rtf", "new.rtf", "report.rtf", "taken.rtf"}));
 }

@@ -460,7 +460,8 @@ bool FolderUpdate::arrived(const QString& name, textfile::WholeFile& file) {
     // A replaced file keeps its mode, and its owner and group where the user may give them (the superuser);
     // otherwise, and where the old file could be another user's, the new one is the user's, as any file the
     // user adds to the folder, with the mode of a program file.
-    struct stat old {}, made {};
+    struct stat old {
+    }, made{};
     bool given = false;
     if (exists(folderHandle_, name, &old) && S_ISREG(old.st_mode) && placedByTrusted(old))
         given = file.give(old.st_uid, old.st_gid, old.st_mode & 07777, made);

@@ -188,6 +188,11 @@ class WholeFile {
         // and the file is never written in place (another name of it may lie outside the folder). Links on
         // the way to its folder are followed as with FollowOwn.
         ReplaceEntry,
+        // The name must be free, and stay so until the new file takes it: the file is made new under a name
+        // of its own and takes the name only where nothing stands there by then (open() and commit() fail
+        // with EEXIST otherwise). It is private to the user until give() says otherwise, and nothing of any
+        // other file is taken over. Links on the way to its folder are followed as with FollowOwn.
+        NewEntry,
     };
     // Who may read a new file.
     enum class Access {
@@ -215,6 +220,11 @@ class WholeFile {
     // Writes out the bytes and waits for the disk to hold them, without putting them in place yet, so that
     // several files can all be made ready before any of them replaces its file. commit() does this itself.
     bool finish();
+    // For a new entry (Links::NewEntry), once every byte is written and before commit(): writes out the bytes
+    // still held, gives the new file its owner and group where the user may give them (-1 keeps the user's)
+    // and its mode, on its handle, and tells in `made` what the file is from then on (commit() changes none
+    // of it). False when the bytes or the mode cannot be given.
+    bool give(uid_t owner, gid_t group, mode_t mode, struct stat& made);
     // Puts the new bytes in place. False, with the old file kept (left()), on any failure.
     bool commit();
     // Drops the copy; the old file stays.

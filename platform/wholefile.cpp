@@ -122,6 +122,15 @@ bool WholeFile::open() {
         runningUserMayWrite(AT_FDCWD, encoded(folderOf(target_)).constData(), folder, W_OK | X_OK);
     const int folderRefusal = errno;
 
+    if (links_ == Links::NewEntry) {
+        // Whatever stands at the name, and whoever put it there, stays as it is.
+        struct stat taken {};
+        if (::fstatat(folderHandle_, name_.constData(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
+            return fail(vb::ErrPathFileAccess, EEXIST, systemWords(EEXIST));
+        if (!folderWritable) return failWith(folderRefusal);
+        return openCopy(nullptr);
+    }
+
     QElapsedTimer waited;
     waited.start();
     struct stat old {};
@@ -195,8 +204,8 @@ bool WholeFile::openCopy(const struct stat* old) {
     // A new file has no lock to keep another save of it away: only old copies go.
     if (!old) removeLeftoversOf(target_);
     const bool privateFile = access_ == Access::Private;
-    copyHandle_ =
-        createCopy(folderHandle_, QFile::decodeName(name_), old || privateFile ? 0600 : 0666, copyName_);
+    const bool closed = old || privateFile || links_ == Links::NewEntry;
+    copyHandle_ = createCopy(folderHandle_, QFile::decodeName(name_), closed ? 0600 : 0666, copyName_);
     if (copyHandle_ < 0) return failWith(errno);
     auto drop = [this] {
         ::unlinkat(folderHandle_, copyName_.constData(), 0);
@@ -304,14 +313,28 @@ bool WholeFile::commit() {
         return true;
     }
     if (copyName_.isEmpty()) return false;
-    if (::renameat(folderHandle_, copyName_.constData(), folderHandle_, name_.constData()) != 0)
-        return failWith(errno);
+    const bool placed = links_ == Links::NewEntry ? renameNew(folderHandle_, copyName_, folderHandle_, name_)
+                                                  : ::renameat(folderHandle_, copyName_.constData(),
+                                                               folderHandle_, name_.constData()) == 0;
+    if (!placed) return failWith(errno);
     copyName_.clear();
     syncFolder(folderHandle_);
     // The file replaced needs its way back no more, if the user's earlier cut-off save left one (the rest of
     // what such saves left went at open()).
     if (hold_ == Hold::ForWriting) removeOwnWayBackOf(folderHandle_, name_, fileHandle_);
     release();
+    return true;
+}
+
+bool WholeFile::give(uid_t owner, gid_t group, mode_t mode, struct stat& made) {
+    if (links_ != Links::NewEntry || phase_ != Phase::Replacing || !flushPiece()) return false;
+    struct stat mine {};
+    if (::fstat(copyHandle_, &mine) != 0) return failWith(errno);
+    // Only the superuser gives a file away; anyone else's new file stays the user's.
+    if ((owner != uid_t(-1) && owner != mine.st_uid) || (group != gid_t(-1) && group != mine.st_gid)) {
+        [[maybe_unused]] const int given = ::fchown(copyHandle_, owner, group);
+    }
+    if (::fchmod(copyHandle_, mode) != 0 || ::fstat(copyHandle_, &made) != 0) return failWith(errno);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -128,22 +129,47 @@ bool FolderUpdate::writeRecord(Phase phase) {
             text += " new " + identity(file.fresh) + (file.hadOld ? " old " + identity(file.old) : " none");
         text += "\r\n";
     }
-    textfile::WholeFile record(recordPath(), textfile::WholeFile::Links::ReplaceEntry);
+    // The run's first record takes a name where nothing stood; the later ones replace the run's own.
+    textfile::WholeFile record(recordPath(), phase == Phase::Fetching
+                                                 ? textfile::WholeFile::Links::NewEntry
+                                                 : textfile::WholeFile::Links::ReplaceEntry);
     if (record.open() && record.write(text) && record.commit()) return true;
     error_ = QStringLiteral("%1: %2").arg(RecordName, record.errorString());
     return false;
 }
 
+bool FolderUpdate::ownFilesKnown() const {
+    return folderHandle_ < 0 || (folderStat_.st_mode & S_IWOTH) == 0 || (folderStat_.st_mode & S_ISVTX) != 0;
+}
+
 bool FolderUpdate::placedByTrusted(const struct stat& st) const {
     // Only the folder's owner (and the superuser) can add, rename or remove anything in a folder that no one
-    // else may write; where its group may write, the group's members count as others, as its mask does for an
-    // ACL's entries.
+    // else may write.
     if ((folderStat_.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
     // Without the sticky bit anyone who may write the folder can have put anything there, also under a name
-    // that held a file of the user's; with it, only a file's owner, the folder's or the superuser renames or
-    // removes it.
-    if ((folderStat_.st_mode & S_ISVTX) == 0) return false;
+    // that held a file of the user's.
+    if (!ownFilesKnown()) return false;
+    // With it, only a file's owner, the folder's or the superuser renames or removes it; where only the
+    // folder's group (or an ACL's entries, which its mask counts) may write too, its members maintain the
+    // program with the owner, and what the user, the owner or the superuser made there is theirs.
     return st.st_uid == ::geteuid() || st.st_uid == folderStat_.st_uid || st.st_uid == 0;
+}
+
+QStringList FolderUpdate::withSecondNames() const {
+    QStringList linked;
+    auto check = [&](const QString& name, const Identity& id) {
+        struct stat st {};
+        if (::fstatat(folderHandle_, native(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            id.sameFile(&st) && qint64(st.st_nlink) != id.names)
+            linked << name;
+    };
+    for (const File& file : files_) {
+        if (file.fresh.size < 0) continue; // nothing of the run stands anywhere yet
+        check(file.name, file.fresh);
+        check(staging(file.name), file.fresh);
+        if (file.hadOld) check(aside(file), file.old);
+    }
+    return linked;
 }
 
 bool FolderUpdate::runsOwn(const Identity& id, const struct stat* st) const {
@@ -160,9 +186,10 @@ std::optional<QByteArray> FolderUpdate::readRecordBytes() {
     std::optional<QByteArray> bytes;
     if (::fstat(handle, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= RecordLimit) {
         if (!placedByTrusted(st)) {
-            error_ = (folderStat_.st_mode & S_ISVTX) == 0
-                         ? QStringLiteral("other users may replace the files of the folder")
-                         : RecordName + QStringLiteral(" was made by another user");
+            error_ = !ownFilesKnown() ? QStringLiteral("other users may replace the files of the folder")
+                                      : RecordName + QStringLiteral(" was made by another user");
+        } else if (st.st_nlink != 1) {
+            error_ = RecordName + QStringLiteral(" has a second name");
         } else if (QByteArray read; textfile::detail::readBytesAt(handle, st.st_size, read)) {
             bytes = std::move(read);
         }
@@ -198,7 +225,7 @@ bool FolderUpdate::readRecord(Phase& phase) {
         const QStringList f = lines[i].split(u' ');
         if (f.size() < 2 || f[0] != u"file" || !plainFileName(f[1]) || named.contains(f[1])) return false;
         named.insert(f[1]);
-        File file{f[1], {}, false, {}};
+        File file{f[1], {}, false, {}, false};
         if (found == int(Phase::Fetching)) {
             if (f.size() != 2) return false;
         } else {
@@ -210,6 +237,7 @@ bool FolderUpdate::readRecord(Phase& phase) {
         files.push_back(file);
     }
     run_ = run[1];
+    recorded_ = true;
     phase = Phase(found);
     files_ = std::move(files);
     error_.clear();
@@ -232,12 +260,14 @@ bool removeFile(int folder, const QString& name) {
 
 } // namespace
 
-// The fetched files and the copies their writer left when it was cut off.
+// The fetched files and the copies their writer left when it was cut off. A run removes what it knows it
+// made; what an earlier run made is known by its owner, as the record is.
 void FolderUpdate::dropFetched() {
     QSet<QString> fetched;
     for (const File& file : files_) {
         struct stat st {};
-        if (exists(folderHandle_, staging(file.name), &st) && placedByTrusted(st))
+        if (exists(folderHandle_, staging(file.name), &st) &&
+            (file.arrived ? file.fresh.matches(&st) : recorded_ && placedByTrusted(st)))
             removeFile(folderHandle_, staging(file.name));
         fetched.insert(staging(file.name));
     }
@@ -263,13 +293,17 @@ void FolderUpdate::dropRecord() {
 
 FolderUpdate::Identity FolderUpdate::Identity::of(const struct stat& st) {
     return {qint64(st.st_ino), qint64(st.st_size),
-            qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec)};
+            qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec), qint64(st.st_nlink)};
 }
 
-bool FolderUpdate::Identity::matches(const struct stat* st) const {
+bool FolderUpdate::Identity::sameFile(const struct stat* st) const {
     if (!st || S_ISDIR(st->st_mode)) return false;
     const Identity found = of(*st);
     return found.inode == inode && found.size == size && found.modifiedNs == modifiedNs;
+}
+
+bool FolderUpdate::Identity::matches(const struct stat* st) const {
+    return sameFile(st) && qint64(st->st_nlink) == names;
 }
 
 // A name is put back only while it holds the run's new file, or nothing; an old file only while it stands
@@ -321,8 +355,8 @@ FolderUpdate::Undone FolderUpdate::undo() {
 bool FolderUpdate::halfUpdated() {
     Phase phase = Phase::Fetching;
     // A record that cannot be read, or that another user wrote, tells nothing of what stands: the folder may
-    // be half updated.
-    if (!readRecord(phase)) return true;
+    // be half updated; so may one whose files have second names.
+    if (!readRecord(phase) || !withSecondNames().isEmpty()) return true;
     if (phase != Phase::Placing) return false;
     for (const File& file : files_) {
         const Undo undo = undoFor(file);
@@ -369,6 +403,13 @@ FolderUpdate::Outcome FolderUpdate::recover() {
         outcome.failure = error_;
         return outcome;
     }
+    if (const QStringList linked = withSecondNames(); !linked.isEmpty()) {
+        outcome.done = false;
+        outcome.failure =
+            linked.join(QStringLiteral(", ")) +
+            (linked.size() > 1 ? QStringLiteral(" have second names") : QStringLiteral(" has a second name"));
+        return outcome;
+    }
     switch (phase) {
     case Phase::Placed:
         finish();
@@ -395,13 +436,14 @@ FolderUpdate::Outcome FolderUpdate::recover() {
 
 bool FolderUpdate::begin(const QStringList& names) {
     run_ = textfile::copyLetters();
+    recorded_ = false;
     files_.clear();
     // A name given twice would be put aside twice, and its old file lost under its new one.
     QSet<QString> taken;
     for (const QString& name : names)
         if (!taken.contains(name)) {
             taken.insert(name);
-            files_.push_back({name, {}, false, {}});
+            files_.push_back({name, {}, false, {}, false});
         }
     begun_ = true;
     if (writeRecord(Phase::Fetching)) return true;
@@ -409,29 +451,29 @@ bool FolderUpdate::begin(const QStringList& names) {
     return false;
 }
 
-bool FolderUpdate::arrived(const QString& name) {
-    const QString staged = staging(name);
-    const QByteArray fetched = native(staged);
-    struct stat mine {};
-    if (!exists(folderHandle_, staged, &mine) || !S_ISREG(mine.st_mode)) {
+bool FolderUpdate::arrived(const QString& name, textfile::WholeFile& file) {
+    auto own = std::find_if(files_.begin(), files_.end(), [&](const File& f) { return f.name == name; });
+    if (own == files_.end()) {
         error_ = textfile::systemWords(ENOENT);
         return false;
     }
-    struct stat old {};
-    if (exists(folderHandle_, name, &old) && S_ISREG(old.st_mode)) {
-        // A replaced file keeps its mode, and its owner and group where the user may give them (the
-        // superuser); otherwise it is the user's, as any file the user adds to the folder.
-        if (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) {
-            [[maybe_unused]] const int given =
-                ::fchownat(folderHandle_, fetched.constData(), old.st_uid, old.st_gid, AT_SYMLINK_NOFOLLOW);
-        }
-        if (::fchmodat(folderHandle_, fetched.constData(), old.st_mode & 07777, 0) == 0) return true;
-    } else {
-        const bool program = QFileInfo(name).suffix().isEmpty();
-        if (::fchmodat(folderHandle_, fetched.constData(), program ? 0755 : 0644, 0) == 0) return true;
+    // A replaced file keeps its mode, and its owner and group where the user may give them (the superuser);
+    // otherwise, and where the old file could be another user's, the new one is the user's, as any file the
+    // user adds to the folder, with the mode of a program file.
+    struct stat old {
+    }, made{};
+    bool given = false;
+    if (exists(folderHandle_, name, &old) && S_ISREG(old.st_mode) && placedByTrusted(old))
+        given = file.give(old.st_uid, old.st_gid, old.st_mode & 07777, made);
+    else
+        given = file.give(uid_t(-1), gid_t(-1), QFileInfo(name).suffix().isEmpty() ? 0755 : 0644, made);
+    if (!given || !file.commit()) {
+        error_ = file.errorString();
+        return false;
     }
-    error_ = textfile::systemWords(errno);
-    return false;
+    own->fresh = Identity::of(made);
+    own->arrived = true;
+    return true;
 }
 
 FolderUpdate::Outcome FolderUpdate::putInPlace() {
@@ -439,14 +481,15 @@ FolderUpdate::Outcome FolderUpdate::putInPlace() {
     // An old file, or a link in its place, is kept aside; anything else at the name (a folder) is no file to
     // replace, and the rename into it fails. The record holds what each of them is before anything moves.
     for (File& file : files_) {
+        // Only what the run made goes into place, as it made it.
         struct stat fetched {};
-        if (!exists(folderHandle_, staging(file.name), &fetched) || !S_ISREG(fetched.st_mode)) {
+        if (!file.arrived || !exists(folderHandle_, staging(file.name), &fetched) ||
+            !S_ISREG(fetched.st_mode) || !file.fresh.matches(&fetched)) {
             abandon();
             outcome.done = false;
             outcome.failure = QStringLiteral("%1: %2").arg(file.name, textfile::systemWords(ENOENT));
             return outcome;
         }
-        file.fresh = Identity::of(fetched);
         struct stat st {};
         file.hadOld = exists(folderHandle_, file.name, &st) && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
         file.old = file.hadOld ? Identity::of(st) : Identity{};

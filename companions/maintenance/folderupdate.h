@@ -13,16 +13,27 @@
 // put there: a record that outlived its run, or a file an administrator put back since, is never taken for
 // the run's own.
 //
+// The run's files are its own from the moment it makes them: each new file is made under a name of its own
+// and takes its staging name only where nothing stood (a name another user took first stops the run before
+// anything changes), and it is known afterwards by the identity it had then, never by its name. Its owner
+// and mode are given on its handle.
+//
 // A record and the files it names are the recorded run's only where no one else could have put them: in a
-// folder that no other user may write, or, in a shared folder with the sticky bit, when they belong to the
-// user who recovers, the folder's owner or the superuser (no one else can rename or remove those there).
-// Anyone may read the identities with stat(), so a record another user wrote is never acted on: a folder
-// with one stays as it is and is reported as half updated.
+// folder that no other user may write, or, in a folder shared with the sticky bit or with the folder's group,
+// when they belong to the user who recovers, the folder's owner or the superuser (in a folder with the sticky
+// bit no one else can rename or remove those; the group of a folder is its maintainers). A file with a second
+// name is no file of a run, whatever it holds: the second name could bring it back after the run. Anyone may
+// read the identities with stat(), so a record another user wrote is never acted on: a folder with one stays
+// as it is and is reported as half updated. In a folder that every user may write without the sticky bit, a
+// run cannot tell its own files from another user's, and does not begin.
 //
 //     FolderUpdate folder(ap);
 //     if (folder.interrupted() && (!folder.lock() || !folder.recover().done)) ...; // a cut-off run first
-//     if (!folder.lock() || !folder.begin(names)) ...;
-//     for (name : names) { write folder.stagingPath(name) whole; folder.arrived(name); }
+//     if (!folder.ownFilesKnown() || !folder.lock() || !folder.begin(names)) ...;
+//     for (name : names) {
+//         textfile::WholeFile file(folder.stagingPath(name), textfile::WholeFile::Links::NewEntry);
+//         file.open(); file.write(...); folder.arrived(name, file);
+//     }
 //     const FolderUpdate::Outcome outcome = folder.putInPlace();
 
 #include <QString>
@@ -33,6 +44,9 @@
 #include <vector>
 
 class QLockFile;
+namespace textfile {
+class WholeFile;
+}
 
 class FolderUpdate {
   public:
@@ -89,10 +103,15 @@ class FolderUpdate {
     bool begin(const QStringList& names);
     // Where the new bytes of `name` go before they take its place.
     QString stagingPath(const QString& name) const;
-    // Once the new bytes of `name` stand whole at stagingPath(): they get the old file's owner, group and
-    // mode, or for a new name those of a program file (one without a suffix can run). False, with
-    // errorString() (the system's words), when the mode cannot be given.
-    bool arrived(const QString& name);
+    // Whether a run can tell its own files in the folder from other users': not where every user may write
+    // it without the sticky bit (anyone could rename a file of the run's and put another in its place).
+    bool ownFilesKnown() const;
+    // Once the new bytes of `name` are written into `file` (opened on stagingPath(name) as a new entry, not
+    // yet committed): they get, on the file's handle, the old file's owner, group and mode, or, where the old
+    // file may be another user's or there is none, those of a program file (one without a suffix can run);
+    // then they take the staging name, which must still be free, and are known from then on by what they are.
+    // False, with errorString() (the system's words), when any of it fails.
+    bool arrived(const QString& name, textfile::WholeFile& file);
     // Puts every fetched file in place, or none: on a failure every old file is renamed back.
     Outcome putInPlace();
     // Drops the fetched files of a run that does not put them in place, and its record.
@@ -103,18 +122,25 @@ class FolderUpdate {
     enum class Phase { Fetching, Placing, Placed };
     // What identifies a file the run made or moved: a file put at the name since has another inode, or
     // another time of its last change.
+    // A file with more names than it had when the run took it (one, for what a record names) is not that
+    // file any more: another name could bring it back after the run.
     struct Identity {
         qint64 inode = 0;
         qint64 size = -1;
         qint64 modifiedNs = 0;
+        qint64 names = 1;
         static Identity of(const struct stat& st);
-        bool matches(const struct stat* st) const; // st: nullptr when nothing stands at the name
+        // The same file, whatever names it has; st: nullptr when nothing stands at the name.
+        bool sameFile(const struct stat* st) const;
+        // The same file with as many names as it had.
+        bool matches(const struct stat* st) const;
     };
     struct File {
         QString name;
-        Identity fresh;      // the fetched file, as it went into place
-        bool hadOld = false; // an old file (or link) stood at the name and is kept aside
-        Identity old;        // that old file, as it went aside
+        Identity fresh;       // the fetched file, as it went into place
+        bool hadOld = false;  // an old file (or link) stood at the name and is kept aside
+        Identity old;         // that old file, as it went aside
+        bool arrived = false; // this process made the fetched file, and knows it by `fresh`
     };
     // What undoing the run does to one of its files: put its old file back, remove its new file from a name
     // that was free, leave an old file whose name another file has taken since (Stranded), or, where that
@@ -122,8 +148,11 @@ class FolderUpdate {
     enum class Undo { Nothing, PutOldBack, RemoveNew, Stranded, Blocked };
     Undo undoFor(const File& file) const;
     // Whether the file `st` of the folder can only have been put there by the user, the folder's owner or the
-    // superuser.
+    // superuser (or a member of the folder's group, in a folder its group may write).
     bool placedByTrusted(const struct stat& st) const;
+    // The files named in the record that stand as the run left them but have a second name now: nothing of
+    // such a run is moved.
+    QStringList withSecondNames() const;
     // Whether what stands (st; nullptr: nothing) is the file `id` names, put there by one of them.
     bool runsOwn(const Identity& id, const struct stat* st) const;
     std::optional<QByteArray> readRecordBytes();
@@ -146,6 +175,7 @@ class FolderUpdate {
     std::unique_ptr<QLockFile> lock_;
     QString run_;
     std::vector<File> files_;
+    bool recorded_ = false; // files_ come from the record of an earlier process
     bool begun_ = false;
     QString error_;
 };

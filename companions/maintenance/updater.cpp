@@ -289,6 +289,10 @@ void Updater::run() {
             refuseReadOnlyFolder();
             return;
         }
+        if (!outdated.isEmpty() && !folder.ownFilesKnown()) {
+            refuseOpenFolder();
+            return;
+        }
         if (!outdated.isEmpty() && !roomFor(outdated)) return;
         if (!updateAll(outdated, folder)) return;
         if (closeRequested_) throw RunClosed{};
@@ -433,6 +437,15 @@ void Updater::refuseReadOnlyFolder() {
            QStringLiteral(" No files were updated: the program folder cannot be changed."));
 }
 
+void Updater::refuseOpenFolder() {
+    refuse(QStringLiteral("The Vendrel's files are in the folder") + CrLf + CrLf + folderName() + CrLf +
+               CrLf +
+               QStringLiteral("which every user may change, so the update could not tell its own files from "
+                              "another user's, and no file was updated.  Please ask your administrator to "
+                              "update the Vendrel."),
+           QStringLiteral(" No files were updated: every user may change the program folder."));
+}
+
 void Updater::Form_QueryUnload(bool& cancel) {
     if (!running_) return;
     // Closing during a run ends the download in progress; the run itself then ends the updater.
@@ -559,7 +572,8 @@ bool Updater::updateAll(const QList<Entry>& files, FolderUpdate& folder) {
 // system's reason where the disk refused. The length must be the listed size.
 bool Updater::fetch(const Entry& entry, FolderUpdate& folder, QString& refusal) {
     const qint64 size = *listedSize(entry.size);
-    textfile::WholeFile file(folder.stagingPath(entry.name), textfile::WholeFile::Links::ReplaceEntry);
+    // The new bytes go into a file of the run's own, at a name nothing else took first.
+    textfile::WholeFile file(folder.stagingPath(entry.name), textfile::WholeFile::Links::NewEntry);
     if (!file.open()) {
         refusal = file.errorString();
         return false;
@@ -578,11 +592,7 @@ bool Updater::fetch(const Entry& entry, FolderUpdate& folder, QString& refusal) 
     enableControls(true);
     if (result == Download::Result::WriteFailed) refusal = file.errorString();
     if (result != Download::Result::Done) return false;
-    if (!file.commit()) {
-        refusal = file.errorString();
-        return false;
-    }
-    if (folder.arrived(entry.name)) return true;
+    if (folder.arrived(entry.name, file)) return true;
     refusal = folder.errorString();
     return false;
 }

@@ -71,6 +71,7 @@ class Updater : public vb::Form {
     void refuse(const QString& text, const QString& summary);
     void refuseBusy();
     void refuseReadOnlyFolder();
+    void refuseOpenFolder();
     void cannotCheck();
     bool roomFor(const QList<Entry>& files);
     bool updateAll(const QList<Entry>& files, FolderUpdate& folder);

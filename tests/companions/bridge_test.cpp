@@ -696,18 +696,29 @@ TEST_F(HostileChoice, EveryFormGivesTheWordProcessorTheExactPathOrIsRefused) {
     }
 }
 
+// The environment the launcher program runs in: the test's own, with the test's home and no display.
+class LauncherEnvironment {
+  public:
+    explicit LauncherEnvironment(const QString& home) {
+        for (char** e = environ; *e; ++e)
+            if (!QByteArray(*e).startsWith("HOME=") && !QByteArray(*e).startsWith("QT_QPA_PLATFORM="))
+                words_ << QByteArray(*e);
+        words_ << "HOME=" + QFile::encodeName(home) << "QT_QPA_PLATFORM=offscreen";
+        for (QByteArray& e : words_)
+            pointers_.push_back(e.data());
+        pointers_.push_back(nullptr);
+    }
+    char** get() { return pointers_.data(); }
+
+  private:
+    QList<QByteArray> words_;
+    std::vector<char*> pointers_;
+};
+
 // The launcher program itself, started as the main program starts it: whatever the document's folder is
 // called, the word processor gets its path byte for byte.
 TEST_F(HostileChoice, TheLauncherProgramHandsOnTheExactPath) {
-    QList<QByteArray> environment;
-    for (char** e = environ; *e; ++e)
-        if (!QByteArray(*e).startsWith("HOME=") && !QByteArray(*e).startsWith("QT_QPA_PLATFORM="))
-            environment << QByteArray(*e);
-    environment << "HOME=" + QFile::encodeName(home()) << "QT_QPA_PLATFORM=offscreen";
-    std::vector<char*> envp;
-    for (QByteArray& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    LauncherEnvironment environment(home());
     // A folder named with bytes that are no text, beside a shell's quotes, expansions and separators.
     const QList<QByteArray> documents = byteDocuments();
     for (const QByteArray& document : {documents.at(documents.size() - 2)}) {
@@ -719,7 +730,7 @@ TEST_F(HostileChoice, TheLauncherProgramHandsOnTheExactPath) {
                 QDir(work.path()).removeRecursively();
                 QDir().mkpath(work.path());
                 choice(line.toUtf8() + "\r\n");
-                ASSERT_EQ(runToEnd(VDL_WP_PROGRAM, {document}, work.path(), envp.data()), 0);
+                ASSERT_EQ(runToEnd(VDL_WP_PROGRAM, {document}, work.path(), environment.get()), 0);
                 // The word processor runs on its own: its work is done once its file stands.
                 QElapsedTimer clock;
                 clock.start();
@@ -730,6 +741,66 @@ TEST_F(HostileChoice, TheLauncherProgramHandsOnTheExactPath) {
             }
         }
     }
+}
+
+// The word processor the launcher program starts is a program of the user's own: the signals our programs
+// ignore (a file-size limit, a closed pipe) are at their defaults there, whatever the launcher inherited, and
+// it runs in a session of its own, so that nothing sent to the launcher's session (its terminal closing) ends
+// it.
+TEST_F(Launcher, TheWordProcessorRunsInASessionOfItsOwnWithTheSignalsAtTheirDefaults) {
+    LauncherEnvironment environment(home());
+    // The word processor says who it is and goes on running, as a word processor does.
+    const QString program = home() + "/wordprocessor";
+    const QString said = home() + "/pid";
+    writeFile(program, "#!/bin/sh\necho $$ > \"$HOME/pid.new\" && mv \"$HOME/pid.new\" \"$HOME/pid\"\n"
+                       "exec sleep 120\n");
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    choice(QFile::encodeName(program) + "\r\n");
+    const QString document = home() + "/case.rtf";
+    writeFile(document, "{\\rtf1}");
+
+    // The launcher starts with both signals ignored, as every program of ours runs.
+    struct sigaction ignore {
+    }, savedPipe{}, savedSize{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &savedPipe), 0);
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &savedSize), 0);
+    const std::optional<int> status =
+        runToEnd(VDL_WP_PROGRAM, {QFile::encodeName(document)}, home(), environment.get());
+    ::sigaction(SIGPIPE, &savedPipe, nullptr);
+    ::sigaction(SIGXFSZ, &savedSize, nullptr);
+    ASSERT_EQ(status, 0);
+
+    QElapsedTimer clock;
+    clock.start();
+    pid_t pid = 0;
+    QByteArray name;
+    while (clock.elapsed() < 30000) {
+        if (QFile::exists(said)) pid = readFile(said).trimmed().toInt();
+        if (pid > 0) {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+            if (comm.open(QIODevice::ReadOnly)) name = comm.readAll().trimmed();
+            if (name == "sleep") break;
+        }
+        QThread::msleep(5);
+    }
+    ASSERT_EQ(name, QByteArray("sleep")) << "the word processor never ran";
+    QFile status_(QStringLiteral("/proc/%1/status").arg(pid));
+    ASSERT_TRUE(status_.open(QIODevice::ReadOnly));
+    const QByteArray text = status_.readAll();
+    const pid_t session = ::getsid(pid);
+    ::kill(pid, SIGKILL);
+    const qsizetype at = text.indexOf("\nSigIgn:");
+    ASSERT_GE(at, 0);
+    bool read = false;
+    const qulonglong ignored =
+        text.mid(at + 8, text.indexOf('\n', at + 1) - at - 8).trimmed().toULongLong(&read, 16);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << "SIGPIPE at its default";
+    EXPECT_EQ(ignored & (1ull << (SIGXFSZ - 1)), 0u) << "SIGXFSZ at its default";
+    EXPECT_EQ(session, pid) << "a session of its own";
+    EXPECT_NE(session, ::getsid(0));
 }
 
 // A desktop laid out in the XDG folders of the test's environment.

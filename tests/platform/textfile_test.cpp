@@ -421,6 +421,35 @@ TEST_F(UsersFiles, ALinkAnotherUserCouldHavePlantedIsNeverWrittenThrough) {
     EXPECT_FALSE(QFileInfo(path("tmp/report.rtf")).isSymLink());
     EXPECT_EQ(read(path("tmp/report.rtf")), QByteArray("its own file"));
     EXPECT_EQ(read(path("home/own.rtf")), QByteArray("through my own link"));
+
+    // A new entry takes a name only while it is free: what stands there before the write, or comes there
+    // while it goes on, is never written, taken over or replaced.
+    using Links = textfile::WholeFile::Links;
+    plant("tmp/taken.rtf", NobodyId);
+    textfile::WholeFile taken(path("tmp/taken.rtf"), Links::NewEntry);
+    EXPECT_FALSE(taken.open());
+    EXPECT_EQ(taken.errorCode(), EEXIST);
+    textfile::WholeFile late(path("tmp/late.rtf"), Links::NewEntry);
+    ASSERT_TRUE(late.open());
+    ASSERT_TRUE(late.write("the user's"));
+    file("tmp/late.rtf", "another user's", NobodyId, NobodyId, 0666);
+    EXPECT_FALSE(late.commit());
+    EXPECT_EQ(late.errorCode(), EEXIST);
+    EXPECT_EQ(read(path("tmp/late.rtf")), QByteArray("another user's"));
+    EXPECT_EQ(info("tmp/late.rtf").st_uid, NobodyId);
+    EXPECT_EQ(info("tmp/late.rtf").st_mode & 07777, 0666u);
+    EXPECT_EQ(read(path("home/own.rtf")), QByteArray("through my own link"));
+    // A free name gets the file as it was made, with the mode given on its handle.
+    textfile::WholeFile made(path("tmp/new.rtf"), Links::NewEntry);
+    ASSERT_TRUE(made.open());
+    ASSERT_TRUE(made.write("new"));
+    struct stat given {};
+    ASSERT_TRUE(made.give(uid_t(-1), gid_t(-1), 0640, given));
+    ASSERT_TRUE(made.commit());
+    EXPECT_EQ(info("tmp/new.rtf").st_ino, given.st_ino);
+    EXPECT_EQ(info("tmp/new.rtf").st_mtim.tv_nsec, given.st_mtim.tv_nsec);
+    EXPECT_EQ(info("tmp/new.rtf").st_mode & 07777, 0640u);
+    EXPECT_EQ(entries("tmp"), (QStringList{"late.rtf", "mine.rtf", "new.rtf", "report.rtf", "taken.rtf"}));
 }
 
 TEST_F(TextFile, TheLongestNamesTheSystemTakesCanBeSavedAndTheirCopiesFit) {

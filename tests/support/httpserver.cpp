@@ -40,6 +40,34 @@ void TestHttpServer::stream(const QString& path, const QByteArray& piece, int in
     pages_.insert(path, reply);
 }
 
+void TestHttpServer::trickle(const QString& path, const QByteArray& body, int intervalMs,
+                             std::function<bool()> last) {
+    Reply reply{200, "application/octet-stream", body, {}};
+    reply.intervalMs = intervalMs;
+    reply.last = std::move(last);
+    pages_.insert(path, reply);
+}
+
+void TestHttpServer::trickleTo(QTcpSocket* socket, const QString& path, const Reply& reply) {
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + reply.contentType + "\r\nContent-Length: " +
+                  QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n");
+    auto* timer = new QTimer(socket);
+    QObject::connect(timer, &QTimer::timeout, socket, [this, socket, timer, path, reply] {
+        const qint64 at = socket->property("trickled").toLongLong();
+        if (socket->state() != QAbstractSocket::ConnectedState || at >= reply.body.size())
+            return timer->stop();
+        if (at == reply.body.size() - 1 && !reply.last()) return;
+        socket->write(reply.body.mid(at, 1));
+        socket->setProperty("trickled", at + 1);
+        sent_[path] += 1;
+        if (at + 1 == reply.body.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+        }
+    });
+    timer->start(reply.intervalMs);
+}
+
 void TestHttpServer::keepSending(QTcpSocket* socket, const QString& path, const Reply& reply) {
     QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: " + reply.contentType + "\r\n";
     if (reply.declaredLength >= 0)
@@ -75,6 +103,7 @@ void TestHttpServer::answer(QTcpSocket* socket) {
     Reply reply{404, "text/html", "<html><body>Not found</body></html>", {}};
     if (auto it = pages_.constFind(path); it != pages_.constEnd()) reply = *it;
     if (reply.endless) return keepSending(socket, path, reply);
+    if (reply.last) return trickleTo(socket, path, reply);
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) +
                       (reply.status == 200   ? " OK"
                        : reply.status == 302 ? " Found"

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QTcpServer>
+#include <functional>
 
 class TestHttpServer {
   public:
@@ -23,6 +24,9 @@ class TestHttpServer {
     // fast as the connection takes them, never piling up more than a few pieces). The head declares
     // `declaredLength` when it is 0 or more, else no length at all.
     void stream(const QString& path, const QByteArray& piece, int intervalMs, qint64 declaredLength = -1);
+    // Answers `path` with `body` (its length declared) a byte every `intervalMs`; its last byte goes only
+    // once `last()` holds, so that the download stays under way until the test's scene is set.
+    void trickle(const QString& path, const QByteArray& body, int intervalMs, std::function<bool()> last);
     // The body bytes sent so far for `path`.
     qint64 sent(const QString& path) const { return sent_.value(path); }
 
@@ -38,7 +42,9 @@ class TestHttpServer {
         bool endless = false;
         int intervalMs = 0;
         qint64 declaredLength = -1;
+        std::function<bool()> last; // set for a trickle
     };
+    void trickleTo(class QTcpSocket* socket, const QString& path, const Reply& reply);
     void keepSending(class QTcpSocket* socket, const QString& path, const Reply& reply);
     void answer(class QTcpSocket* socket);
     QTcpServer server_;

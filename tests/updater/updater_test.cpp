@@ -26,6 +26,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <iostream>
@@ -284,9 +285,21 @@ TEST_F(InternetUpdater, ARenameIntoPlaceRefusedForTheSecondOfThreeFilesPutsEvery
     serveFile("first.txt", "NEW1");
     serveFile("second.txt", "NEW2");
     serveFile("third.txt", "NEW3");
-    for (const bool immutable : {false, true}) {
-        SCOPED_TRACE(immutable ? "the second file is immutable"
-                               : "a folder with a file stands at the second name");
+    const QByteArray folder = QFile::encodeName(programFolder());
+    const struct {
+        const char* what;
+        bool immutable;
+        mode_t folderMode;
+    } cases[] = {
+        {"a folder with a file stands at the second name", false, 0755},
+        {"the second file is immutable", true, 0755},
+        // Its group may write the folder too: the run's own files are the run's all the same.
+        {"a folder with a file stands at the second name, in a folder its group may write", false, 0775},
+    };
+    for (const auto& c : cases) {
+        const bool immutable = c.immutable;
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chmod(folder.constData(), c.folderMode), 0);
         programFile("first.txt", "old-1");
         programFile("third.txt", "old-3");
         std::unique_ptr<ImmutableFile> locked;
@@ -301,6 +314,7 @@ TEST_F(InternetUpdater, ARenameIntoPlaceRefusedForTheSecondOfThreeFilesPutsEvery
             }
             refusal = EPERM;
         } else {
+            QFile::remove(programFolder() + "second.txt");
             writeFile(programFolder() + "second.txt/own.txt", "the user's");
         }
         const QMap<QString, QByteArray> before = contents(programFolder());
@@ -327,15 +341,26 @@ TEST_F(InternetUpdater, ARenameIntoPlaceRefusedForTheSecondOfThreeFilesPutsEvery
         server.requested.clear();
     }
 
-    // Without the obstacle, the same update puts all three in place.
-    QDir(programFolder() + "second.txt").removeRecursively();
-    QFile::remove(programFolder() + "second.txt");
-    Updater& u = run();
-    EXPECT_EQ(programBytes("first.txt"), QByteArray("NEW1"));
-    EXPECT_EQ(programBytes("second.txt"), QByteArray("NEW2"));
-    EXPECT_EQ(programBytes("third.txt"), QByteArray("NEW3"));
-    EXPECT_EQ(programBytes("fresh.txt"), QByteArray("NEW0"));
-    EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 4 files updated "));
+    // Without the obstacle, the same update puts all four in place and leaves nothing else, whoever else may
+    // write the folder.
+    for (const mode_t mode : {0755, 0775}) {
+        SCOPED_TRACE(mode == 0755 ? "a folder only its owner may write" : "a folder its group may write");
+        ASSERT_EQ(::chmod(folder.constData(), mode), 0);
+        QDir(programFolder() + "second.txt").removeRecursively();
+        QFile::remove(programFolder() + "second.txt");
+        QFile::remove(programFolder() + "fresh.txt");
+        programFile("first.txt", "old-1");
+        programFile("third.txt", "old-3");
+        QMap<QString, QByteArray> expected = contents(programFolder());
+        expected["fresh.txt"] = "NEW0";
+        expected["first.txt"] = "NEW1";
+        expected["second.txt"] = "NEW2";
+        expected["third.txt"] = "NEW3";
+        Updater& u = run();
+        const QMap<QString, QByteArray> after = contents(programFolder());
+        EXPECT_EQ(after, expected) << differences(expected, after).toStdString();
+        EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 4 files updated "));
+    }
 }
 
 // A real updater program killed at a moment the test chooses, while it fetches or puts its files in place;
@@ -472,9 +497,23 @@ class KilledUpdate : public InternetUpdater {
 };
 
 TEST_F(KilledUpdate, TheNextStartOfTheProgramUndoesItOrFinishesItAndLeavesOnlyWhatWasThere) {
-    for (const Moment moment : {Moment::SecondComingIn, Moment::FirstInPlace, Moment::AllInPlace,
-                                Moment::OldOnesGoing, Moment::FirstRecord}) {
-        SCOPED_TRACE(what(moment));
+    const struct {
+        Moment moment;
+        mode_t folderMode;
+    } cases[] = {
+        {Moment::SecondComingIn, 0700},
+        {Moment::FirstInPlace, 0700},
+        {Moment::AllInPlace, 0700},
+        {Moment::OldOnesGoing, 0700},
+        {Moment::FirstRecord, 0700},
+        // Its group may write the folder too: what the user's run made is the user's all the same.
+        {Moment::FirstInPlace, 0775},
+        {Moment::OldOnesGoing, 0775},
+    };
+    for (const auto& [moment, folderMode] : cases) {
+        SCOPED_TRACE(std::string(what(moment)) +
+                     (folderMode == 0775 ? ", in a folder its group may write" : ""));
+        ASSERT_EQ(::chmod(QFile::encodeName(programFolder()).constData(), folderMode), 0);
         // Only once the old files go has the run put every new file in place and recorded so.
         const bool finished = moment == Moment::OldOnesGoing;
         cutOff(moment);
@@ -854,8 +893,10 @@ TEST_F(InternetUpdater, ANameListedTwiceIsTakenOnceAsItsFirstLineListsIt) {
     FolderUpdate folder(programFolder());
     ASSERT_TRUE(folder.lock());
     ASSERT_TRUE(folder.begin({QStringLiteral("data.txt"), QStringLiteral("data.txt")}));
-    writeFile(folder.stagingPath(QStringLiteral("data.txt")), "twice");
-    ASSERT_TRUE(folder.arrived(QStringLiteral("data.txt")));
+    textfile::WholeFile fetched(folder.stagingPath(QStringLiteral("data.txt")),
+                                textfile::WholeFile::Links::NewEntry);
+    ASSERT_TRUE(fetched.open() && fetched.write("twice"));
+    ASSERT_TRUE(folder.arrived(QStringLiteral("data.txt"), fetched)) << folder.errorString().toStdString();
     const FolderUpdate::Outcome placed = folder.putInPlace();
     EXPECT_TRUE(placed.done) << placed.failure.toStdString();
     EXPECT_EQ(programBytes("data.txt"), QByteArray("twice"));
@@ -998,22 +1039,48 @@ TEST_F(InternetUpdater, ARecordAnotherUserPutInASharedProgramFolderIsSaidAndTouc
         shown +
         "\r\n\r\n2016Vendrel\r\n\r\nso no file was updated.  Please ask your "
         "administrator to put them back.";
+    // A record and an old file that another name kept from a finished run and put back (where the system lets
+    // a user link another's files), or that an administrator's link holds: the folder owner's own, as the run
+    // left them.
+    auto secondName = [&](const QString& name) {
+        return "An earlier update of the Vendrel was cut off, and its record in the folder\r\n\r\n" + shown +
+               "\r\n\r\ncannot be used (" + name +
+               " has a second name), so no file was updated.  Please ask your administrator to look at the "
+               "folder.";
+    };
+    const QString links = home() + "/links/";
+    ASSERT_TRUE(QDir().mkpath(links));
     const struct {
         const char* what;
         bool recordByAnother;  // the record and the old file it names are another user's
         bool programByAnother; // the cut-off run left the program's name free, and another user took it
         QByteArray old;        // what the record says stood at the name before the run
         QString updaterSays;   // empty: the folder owner's record is acted on
+        QStringList linked;    // the files that have a second name
     } cases[] = {
-        {"another user's script named as the old main program", true, false, " old ", badRecord},
-        {"another user's record that names no old main program", true, false, " none", badRecord},
-        {"another user's file at the name the run left free", false, true, " old ", nameTaken},
-        {"the folder owner's own record puts the old main program back", false, false, " old ", {}},
+        {"another user's script named as the old main program", true, false, " old ", badRecord, {}},
+        {"another user's record that names no old main program", true, false, " none", badRecord, {}},
+        {"another user's file at the name the run left free", false, true, " old ", nameTaken, {}},
+        {"the folder owner's record and old main program, each with a second name",
+         false,
+         false,
+         " old ",
+         secondName(QStringLiteral("vdlupdate-record.txt")),
+         {record, aside}},
+        {"the folder owner's old main program with a second name",
+         false,
+         false,
+         " old ",
+         secondName(QStringLiteral("2016Vendrel.vdlold-AAAAAA")),
+         {aside}},
+        {"the folder owner's own record puts the old main program back", false, false, " old ", {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (const QString& path : {program, aside, record})
             QFile::remove(path);
+        QDir(links).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(links));
         ASSERT_TRUE(write(program, "#!/bin/sh\necho the program\n", c.programByAnother));
         ASSERT_TRUE(QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner |
                                                        QFile::ExeGroup | QFile::ExeOther));
@@ -1025,6 +1092,11 @@ TEST_F(InternetUpdater, ARecordAnotherUserPutInASharedProgramFolderIsSaidAndTouc
             text += identityOf(aside);
         }
         ASSERT_TRUE(write(record, text + "\r\n", c.recordByAnother));
+        for (const QString& path : c.linked)
+            ASSERT_EQ(::link(QFile::encodeName(path).constData(),
+                             QFile::encodeName(links + QFileInfo(path).fileName()).constData()),
+                      0)
+                << std::strerror(errno);
         const QByteArray programIdentity = identityOf(program);
         const QMap<QString, QByteArray> before = contents(folder);
 
@@ -1056,6 +1128,91 @@ TEST_F(InternetUpdater, ARecordAnotherUserPutInASharedProgramFolderIsSaidAndTouc
         EXPECT_EQ(identityOf(program), programIdentity);
         updater.reset();
     }
+}
+
+// Another user who may add files to the program folder (everyone may, with the sticky bit) watches it while a
+// run fetches; once the run's first file comes in, its letters are known, and he takes the name the run's
+// next file would be fetched under, with a program of his own that everyone may write. The run never writes
+// into his file, never takes it over and never puts it in place: it stops before any file changes, and says
+// why.
+TEST_F(InternetUpdater, ANameAnotherUserTakesInASharedProgramFolderDuringARunIsNeverWrittenNorPutInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as another user";
+    const QString folder = programFolder();
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    const QByteArray program = "#!/bin/sh\necho the program\n";
+    const QByteArray his = "#!/bin/sh\necho another user's program\n";
+    programFile("data.txt", "old data");
+    programFile("2016Vendrel", program);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + "2016Vendrel").constData(), 0755), 0);
+    const QByteArray newProgram = "#!/bin/sh\necho the new program\n";
+    server.page(ListPath, "data.txt--12\r\n2016Vendrel--" + QByteArray::number(newProgram.size()) + "\r\n");
+    serveFile("2016Vendrel", newProgram);
+    const QMap<QString, QByteArray> before = contents(folder);
+
+    // The other user, in a process of his own: the name he took, once he has taken it.
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const QByteArray where = QFile::encodeName(folder);
+    const std::string prefix = where.toStdString() + "2016Vendrel.vdlnew-";
+    const pid_t other = startChild(
+        [&] {
+            ::close(pipe[0]);
+            for (int tries = 0; tries < 60000; ++tries) {
+                DIR* entries = ::opendir(where.constData());
+                if (!entries) return 1;
+                std::string letters;
+                while (const dirent* entry = ::readdir(entries)) {
+                    const char* mark = std::strstr(entry->d_name, ".vdlnew-");
+                    if (mark && std::strlen(mark) >= 14) letters.assign(mark + 8, 6);
+                }
+                ::closedir(entries);
+                if (letters.empty()) {
+                    ::usleep(1000);
+                    continue;
+                }
+                const std::string path = prefix + letters;
+                const std::string name = path.substr(where.size());
+                const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                if (file < 0 || ::fchmod(file, 0666) != 0 ||
+                    ::write(file, his.constData(), size_t(his.size())) != his.size())
+                    return 2;
+                ::close(file);
+                return ::write(pipe[1], name.c_str(), name.size()) == ssize_t(name.size()) ? 0 : 3;
+            }
+            return 4;
+        },
+        true);
+    ::close(pipe[1]);
+    // The first file comes in a byte at a time, and whole only once the other user has taken his name.
+    int otherStatus = -1;
+    server.trickle(QStringLiteral("/2016autoupdate/data.txt"), "new data!!!!", 20,
+                   [&] { return otherStatus >= 0 || ::waitpid(other, &otherStatus, WNOHANG) == other; });
+    Updater& u = run();
+    if (otherStatus < 0) otherStatus = waitChild(other);
+    ASSERT_TRUE(WIFEXITED(otherStatus) && WEXITSTATUS(otherStatus) == 0) << otherStatus;
+    char taken[64] = {};
+    ASSERT_GT(::read(pipe[0], taken, sizeof taken - 1), 0);
+    ::close(pipe[0]);
+
+    // All old, his file as he left it, and nothing of the run's.
+    QMap<QString, QByteArray> expected = before;
+    expected.insert(QString::fromLatin1(taken), his);
+    const QMap<QString, QByteArray> after = contents(folder);
+    EXPECT_EQ(after, expected) << differences(expected, after).toStdString();
+    struct stat st {};
+    ASSERT_EQ(::lstat((where + taken).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, NobodyId) << "never given to the superuser";
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    ASSERT_EQ(::lstat((where + "2016Vendrel").constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    EXPECT_EQ(u.Label1->Caption(),
+              "The new 2016Vendrel could not be written in the program folder (" +
+                  QString::fromLocal8Bit(std::strerror(EEXIST)) +
+                  ").\r\n\r\nNo file was updated: every file of the Vendrel is as it was.");
+    EXPECT_EQ(rows(), QStringList({QString(), QStringLiteral("data.txt...unable to update file"),
+                                   QStringLiteral("2016Vendrel...unable to update file")}));
+    EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" No files were updated \r\n2 file(s) failed to update"));
 }
 
 // A file system of a few pages, mounted over the program folder for the test; made() is false where this
@@ -1206,6 +1363,37 @@ TEST_F(InternetUpdater, AProgramFolderTheUserCannotWriteIsNamedAndLeftAsItWas) {
     EXPECT_EQ(u.Command1->Caption(), QStringLiteral("CLICK HERE TO START THE VENDREL"));
     EXPECT_TRUE(u.Command1->isVisibleTo(&u));
     EXPECT_FALSE(u.Timer2.isActive()) << "nothing was updated, so the program does not start by itself";
+}
+
+// Where every user may write the program folder without the sticky bit, anyone could rename a file of the
+// run's and put another in its place: the run does not begin, and says why.
+TEST_F(InternetUpdater, AProgramFolderEveryUserMayChangeIsNamedAndLeftAsItWas) {
+    programFile("same.txt", "abcd");
+    programFile("old.txt", "old-old");
+    serveFile("old.txt", "NEW");
+    ASSERT_EQ(::chmod(QFile::encodeName(programFolder()).constData(), 0777), 0);
+    const QMap<QString, QByteArray> before = contents(programFolder());
+
+    // Nothing to update: the program starts as usual.
+    server.page(ListPath, "same.txt--4\r\n", "text/html");
+    EXPECT_TRUE(run().Timer2.isActive());
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    server.page(ListPath, "same.txt--4\r\nold.txt--3\r\n", "text/html");
+    server.requested.clear();
+    Updater& u = run();
+    EXPECT_EQ(server.requested, QStringList({ListPath}));
+    EXPECT_EQ(
+        dialogs.texts(),
+        QStringList{"The Vendrel's files are in the folder\r\n\r\n" + programFolder().chopped(1) +
+                    "\r\n\r\nwhich every user may change, so the update could not tell its own files from "
+                    "another user's, and no file was updated.  Please ask your administrator to update "
+                    "the Vendrel."});
+    const QMap<QString, QByteArray> after = contents(programFolder());
+    EXPECT_EQ(after, before) << differences(before, after).toStdString();
+    EXPECT_EQ(u.Label5->Caption(),
+              QStringLiteral(" No files were updated: every user may change the program folder."));
+    EXPECT_FALSE(u.Timer2.isActive());
 }
 
 TEST_F(InternetUpdater, NoServerSaysSoChangesNothingAndNeverClaimsAnUpdate) {

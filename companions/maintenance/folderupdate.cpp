@@ -56,6 +56,7 @@ FolderUpdate::FolderUpdate(const QString& folder) : folder_(folder) {
 FolderUpdate::~FolderUpdate() {
     if (begun_) abandon();
     lock_.reset();
+    if (record_ >= 0) ::close(record_);
     if (folderHandle_ >= 0) ::close(folderHandle_);
 }
 
@@ -133,9 +134,40 @@ bool FolderUpdate::writeRecord(Phase phase) {
     textfile::WholeFile record(recordPath(), phase == Phase::Fetching
                                                  ? textfile::WholeFile::Links::NewEntry
                                                  : textfile::WholeFile::Links::ReplaceEntry);
-    if (record.open() && record.write(text) && record.commit()) return true;
+    if (record.open() && record.write(text) && record.commit()) {
+        emptyHeldRecord();
+        holdRecord();
+        return true;
+    }
     error_ = QStringLiteral("%1: %2").arg(RecordName, record.errorString());
     return false;
+}
+
+// A record that stops being the run's, replaced by the next phase's or removed at the end, is emptied through
+// a handle of its own: a name another user kept to it (where the system lets a user link another's files)
+// then brings back nothing that a later start could take for a cut-off run and undo, once the run has ended.
+void FolderUpdate::holdRecord() {
+    if (record_ >= 0) return;
+    record_ = ::openat(folderHandle_, native(RecordName).constData(),
+                       O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (record_ >= 0 && (::fstat(record_, &st) != 0 || !S_ISREG(st.st_mode) || !placedByTrusted(st))) {
+        ::close(record_);
+        record_ = -1;
+    }
+}
+
+void FolderUpdate::emptyHeldRecord() {
+    if (record_ < 0) return;
+    struct stat held {}, named {};
+    const bool stands =
+        ::fstatat(folderHandle_, native(RecordName).constData(), &named, AT_SYMLINK_NOFOLLOW) == 0;
+    // A record written in place (to keep a second name) is still the one at the name, and stays whole.
+    if (::fstat(record_, &held) == 0 && !(stands && held.st_dev == named.st_dev && held.st_ino == named.st_ino) &&
+        ::ftruncate(record_, 0) == 0)
+        ::fsync(record_);
+    ::close(record_);
+    record_ = -1;
 }
 
 bool FolderUpdate::ownFilesKnown() const {
@@ -284,7 +316,9 @@ void FolderUpdate::dropRecordLeftovers() {
 
 void FolderUpdate::dropRecord() {
     textfile::syncFolder(folderHandle_);
+    holdRecord();
     removeFile(folderHandle_, RecordName);
+    emptyHeldRecord();
     dropRecordLeftovers();
     textfile::syncFolder(folderHandle_);
     begun_ = false;

@@ -167,11 +167,14 @@ class FolderUpdate {
     void finish();
     void dropFetched();
     void dropRecord();
+    void holdRecord();
+    void emptyHeldRecord();
     QString recordPath() const;
 
     QString folder_;
     int folderHandle_ = -1;
     struct stat folderStat_ {};
+    int record_ = -1; // the record as this process last wrote or read it, open for writing
     std::unique_ptr<QLockFile> lock_;
     QString run_;
     std::vector<File> files_;

@@ -702,6 +702,72 @@ TEST_F(KilledUpdate, TheCopiesOfARecordCutOffGoAtTheNextRunOfTheUpdaterThoughItU
     }
 }
 
+// Someone who keeps second names to a run's record and to the old files it put aside (where the system lets
+// a user link another's files), and puts them back at their names once the run has ended, then drops his own
+// names so that nothing has two: the next start finds only an empty record, says that the folder's update
+// cannot be told, and puts no old file back over the new ones.
+TEST_F(KilledUpdate, ARecordKeptUnderAnotherNameAndPutBackAfterTheRunBringsBackNoOldFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can link files here as another user would";
+    const QString folder = programFolder();
+    const QString links = home() + "/kept/";
+    ASSERT_TRUE(QDir().mkpath(links));
+    oldFolder(Moment::AllInPlace);
+    const QString record = folder + "vdlupdate-record.txt";
+    auto holds = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(folder + name);
+        return file.open(QIODevice::ReadOnly) && file.read(16) == bytes;
+    };
+    auto asideNames = [&] {
+        QStringList names;
+        for (const QString& name : QDir(folder).entryList({QStringLiteral("*.vdlold-*")}, QDir::Files))
+            if (!before.contains(name)) names << name;
+        return names;
+    };
+    QStringList kept; // the names linked while the run had every new file in place and its old ones aside
+    const Kill traced = killAtMoment(folder + "Vendrel-Internet-Update", [&] {
+        if (kept.isEmpty()) {
+            QFile text(record);
+            const bool placing = text.open(QIODevice::ReadOnly) && text.readAll().contains("\r\nphase placing\r\n");
+            const QStringList aside = asideNames();
+            if (placing && aside.size() == 3 && holds("first.txt", "NEW1") && holds("second.txt", "NEW2") &&
+                holds("third.txt", "NEW3") && holds("fourth.txt", "NEW4")) {
+                for (const QString& name : aside + QStringList{QStringLiteral("vdlupdate-record.txt")})
+                    if (::link(QFile::encodeName(folder + name).constData(),
+                               QFile::encodeName(links + name).constData()) == 0)
+                        kept << name;
+            }
+            return false;
+        }
+        // The run has ended (its window stays until the user closes it); the old files it put aside stay
+        // where they have a second name, for they are no longer known to be the run's.
+        return !QFile::exists(record);
+    });
+    if (traced == Kill::TracingRefused) GTEST_SKIP() << "this system lets no test trace a program it starts";
+    ASSERT_EQ(traced, Kill::AtMoment) << "the run never ended";
+    ASSERT_EQ(kept.size(), 4) << kept.join(u' ').toStdString();
+    for (const char* name : {"first.txt", "second.txt", "third.txt", "fourth.txt"})
+        ASSERT_EQ(programBytes(name), allNew[QString::fromLatin1(name)]) << name;
+    for (const QString& name : kept) {
+        if (!QFile::exists(folder + name))
+            ASSERT_EQ(::link(QFile::encodeName(links + name).constData(),
+                             QFile::encodeName(folder + name).constData()),
+                      0)
+                << std::strerror(errno);
+        ASSERT_TRUE(QFile::remove(links + name));
+    }
+    EXPECT_EQ(readFile(record), QByteArray()) << "the run left its record whole under a name it did not know";
+    // The lock of the run, which was closed by a kill, is no concern of this scene.
+    QMap<QString, QByteArray> replayed = contents(folder);
+    replayed.remove(QStringLiteral("vdlupdate.lock"));
+
+    EXPECT_EQ(startProgram().count(HalfUpdated), 1);
+    QMap<QString, QByteArray> after = contents(folder);
+    after.remove(QStringLiteral("vdlupdate.lock"));
+    EXPECT_TRUE(after == replayed) << differences(replayed, after).toStdString();
+    for (const char* name : {"first.txt", "second.txt", "third.txt", "fourth.txt"})
+        EXPECT_EQ(programBytes(name), allNew[QString::fromLatin1(name)]) << name;
+}
+
 TEST_F(InternetUpdater, ALinkInTheProgramFolderIsReplacedItselfAndNeverWrittenThrough) {
     QTemporaryDir outside;
     const QString elsewhere = outside.filePath(QStringLiteral("own.txt"));

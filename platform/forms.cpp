@@ -168,6 +168,7 @@ bool Form::event(QEvent* e) {
         Activation::rules().deactivated(this);
     }
     const bool result = QWidget::event(e);
+    if (e->type() == QEvent::Show && !e->spontaneous()) shownAt_.start();
     if (e->type() == QEvent::WindowActivate && activeForProgram_) runAfterActivate();
     if (e->type() == QEvent::Hide && !e->spontaneous()) {
         hiddenAt_.start();
@@ -176,6 +177,12 @@ bool Form::event(QEvent* e) {
         if (hiddenHook) hiddenHook(this);
     }
     return result;
+}
+
+void Form::setVisible(bool visible) {
+    if (!visible && isVisible() && shownAt_.isValid())
+        platform::awaitTakenIn(this, int(WithdrawalWithinMs - shownAt_.elapsed()));
+    QWidget::setVisible(visible);
 }
 
 void Form::runActivate() {

@@ -55,6 +55,8 @@ class Form : public QWidget, public TwipsPlace {
     bool Visible() const { return isVisible(); }
     void Show();
     void Hide() { hide(); }
+    // A window hidden right after it was shown goes once the window manager has taken it in.
+    void setVisible(bool visible) override;
     void Unload();
     bool isUnloaded() const { return unloaded_; }
 
@@ -130,6 +132,7 @@ class Form : public QWidget, public TwipsPlace {
     // have let go of it (a slow window manager's own business beyond that is not waited for).
     QElapsedTimer hiddenAt_;
     static constexpr int WithdrawalWithinMs = 1000;
+    QElapsedTimer shownAt_; // when the program last showed the window, waited on likewise by a hide
     std::vector<std::function<void()>> afterActivate_;
 };
 

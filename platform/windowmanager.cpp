@@ -39,6 +39,32 @@ bool heldByWindowManager(xcb_connection_t* c, xcb_window_t w, xcb_atom_t wmState
     return held;
 }
 
+// The window manager has taken the window in: its WM_STATE says Normal and the window is mapped, or Iconic.
+bool takenIn(xcb_connection_t* c, xcb_window_t w, xcb_atom_t wmState) {
+    const xcb_get_property_cookie_t stateCookie = xcb_get_property(c, 0, w, wmState, wmState, 0, 1);
+    const xcb_get_window_attributes_cookie_t attributesCookie = xcb_get_window_attributes(c, w);
+    xcb_get_property_reply_t* state = xcb_get_property_reply(c, stateCookie, nullptr);
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(c, attributesCookie, nullptr);
+    uint32_t value = 0; // WithdrawnState
+    if (state && state->format == 32 && state->value_len >= 1) memcpy(&value, xcb_get_property_value(state), sizeof value);
+    const bool mapped = attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+    free(state);
+    free(attributes);
+    return (value == 1 && mapped) || value == 3; // NormalState, IconicState
+}
+
+// A window manager runs on the display: it names its check window on the root window.
+bool windowManagerRuns(xcb_connection_t* c) {
+    static const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+    if (check == XCB_ATOM_NONE) return false;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, screen->root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool runs = reply && reply->format == 32 && reply->value_len >= 1;
+    free(reply);
+    return runs;
+}
+
 } // namespace
 
 void keepOutOfTaskBar(QWidget* window) {
@@ -80,6 +106,19 @@ void awaitWithdrawal(QWidget* window, int withinMs) {
     // Each look is a round trip to the X server, which has then carried out whatever the window manager sent
     // before it; the program's own events wait meanwhile, so nothing of the program runs in between.
     while (heldByWindowManager(c, w, wmState) && waited.elapsed() < withinMs)
+        QThread::msleep(1);
+}
+
+void awaitTakenIn(QWidget* window, int withinMs) {
+    xcb_connection_t* c = window && withinMs > 0 ? vb::xdisplay::connection() : nullptr;
+    if (!c || !window->internalWinId() || !windowManagerRuns(c)) return;
+    const auto w = static_cast<xcb_window_t>(window->internalWinId());
+    static const xcb_atom_t wmState = atom(c, "WM_STATE");
+    if (wmState == XCB_ATOM_NONE) return;
+    QElapsedTimer waited;
+    waited.start();
+    // As above: each look is a round trip, and nothing of the program runs in between.
+    while (!takenIn(c, w, wmState) && waited.elapsed() < withinMs)
         QThread::msleep(1);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the program's windows ask of the desktop's window manager apart from their activation (which
-// platform/activation keeps): staying out of the task bar, and a window hidden and shown again at once really
-// coming back.
+// platform/activation keeps): staying out of the task bar, a window hidden and shown again at once really
+// coming back, and a window shown and hidden again at once really going.
 
 class QWidget;
 
@@ -21,5 +21,12 @@ void keepOutOfTaskBar(QWidget* window);
 // window shown never appears). Returns at once for a window that is not held (never shown, let go of already,
 // no window manager) and off an X display.
 void awaitWithdrawal(QWidget* window, int withinMs);
+
+// Waits, at most `withinMs`, until the window manager has taken in a window the program has just shown, before
+// the window is hidden again. A window manager maps a window shown in its own time: it puts it in its frame,
+// maps it and sets its WM_STATE Normal (or Iconic). A hide that comes while it does so may be lost (mutter then
+// keeps the window on the screen for good, while the program has it hidden). Returns at once for a window that
+// is taken in already or was never shown, without a window manager and off an X display.
+void awaitTakenIn(QWidget* window, int withinMs);
 
 } // namespace platform

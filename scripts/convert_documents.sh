@@ -4,8 +4,10 @@
 # for a document X.rtf with a sidecar X.keys (one key line per text line), that every key line appears in the
 # PDF's text (a shipped data/X.rtf keeps its keys in tests/golden/shipped/X.keys, out of the program folder).
 # A sidecar X.together holds groups of key lines, a blank line between groups, and each group must stand on
-# one page of the PDF (an oath and its signature lines). Blanks are compared loosely: any run of white space
-# counts as one blank.
+# one page of the PDF (an oath and its signature lines). A sidecar X.lines holds lines as the PDF's text lays
+# them out: each must stand within one line of it, its words in that order (two names side by side, each in its
+# own column and not run into the other). Blanks are compared loosely: any run of white space counts as one
+# blank.
 set -euo pipefail
 src=$1
 work=$2
@@ -72,6 +74,20 @@ together_on_one_page() {
     return $result
 }
 
+# Whether every line of a sidecar is found in the text (within one of its lines); each one missing is told.
+finds_each_line() {
+    local sidecar=$1 text=$2 missing=$3 line result=0
+    while IFS= read -r line || [ -n "$line" ]; do
+        line=$(printf '%s' "$line" | tr -d '\r' | squeeze)
+        [ -z "$line" ] && continue
+        if ! grep -qF -- "$line" <<<"$text"; then
+            echo "FAILED: $doc: $missing: $line"
+            result=1
+        fi
+    done <"$sidecar"
+    return $result
+}
+
 passed=0
 failed=0
 for input in "${inputs[@]}"; do
@@ -87,15 +103,12 @@ for input in "${inputs[@]}"; do
     [ "$(dirname "$doc")" = "$src/data" ] && keys="$src/tests/golden/shipped/$(basename "${doc%.rtf}").keys"
     ok=1
     if [ -f "$keys" ]; then
-        text=$(pdftotext -layout -enc UTF-8 "$pdf" - | squeeze)
-        while IFS= read -r key || [ -n "$key" ]; do
-            key=$(printf '%s' "$key" | tr -d '\r' | squeeze)
-            [ -z "$key" ] && continue
-            if ! grep -qF -- "$key" <<<"$text"; then
-                echo "FAILED: $doc: the PDF lacks the line: $key"
-                ok=0
-            fi
-        done <"$keys"
+        finds_each_line "$keys" "$(pdftotext -layout -enc UTF-8 "$pdf" - | squeeze)" "the PDF lacks the line" || ok=0
+    fi
+    lines="${doc%.rtf}.lines"
+    if [ -f "$lines" ]; then
+        laid_out=$(pdftotext -layout -enc UTF-8 "$pdf" - | tr -s '[:blank:]' ' ' | sed 's/^ //; s/ $//')
+        finds_each_line "$lines" "$laid_out" "no line of the PDF shows" || ok=0
     fi
     together="${doc%.rtf}.together"
     if [ -f "$together" ] && ! together_on_one_page "$pdf" "$together" "$doc"; then

@@ -3,7 +3,7 @@
 # Xvfb server on a free display number that takes local connections only, a window manager (openbox unless
 # another is named) managing its windows, and the program on Qt's X platform. Both are ended when the program
 # ends; its exit status is the script's.
-# Usage: on_x_display.sh [--wm openbox|xfwm4|icewm] PROGRAM [ARGUMENTS...]
+# Usage: on_x_display.sh [--wm openbox|xfwm4|icewm|mutter] PROGRAM [ARGUMENTS...]
 set -u
 
 manager=openbox
@@ -12,7 +12,7 @@ if [ "${1:-}" = "--wm" ]; then
     shift 2
 fi
 case "$manager" in
-    openbox|xfwm4|icewm) ;;
+    openbox|xfwm4|icewm|mutter) ;;
     *) echo "on_x_display: unknown window manager '$manager'" >&2; exit 2 ;;
 esac
 
@@ -94,6 +94,13 @@ start_display() {
         printf '%s\n' TaskBarShowClock=0 TaskBarShowAPMStatus=0 TaskBarShowAPMAuto=0 TaskBarShowCPUStatus=0 \
             TaskBarShowMEMStatus=0 TaskBarShowNetStatus=0 TaskBarShowMailboxStatus=0 >"$ICEWM_PRIVCFG/preferences"
         icewm >"$work/wm.log" 2>&1 &
+        wm=$!
+        announced_on_root
+        ;;
+    mutter)
+        # GNOME's window manager on X, without the session manager it would otherwise register with; it
+        # composites always, which Xvfb's software rendering carries.
+        dbus-run-session -- mutter --x11 --replace --sm-disable >"$work/wm.log" 2>&1 &
         wm=$!
         announced_on_root
         ;;

@@ -3,9 +3,13 @@
 
 #include "documents/form5.h"
 #include "documents/form8.h"
+#include "documents/worksheets/namecolumns.h"
 #include "documents/worksheets/pieces.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"
+
+#include <algorithm>
+#include <functional>
 
 using namespace worksheets;
 
@@ -25,6 +29,24 @@ double boxValue(const vb::TextBox* box) {
 
 // A later section failed and has reported it: the worksheet is not shown without it.
 struct Reported {};
+
+// The width a name may take in its column, less a gap that keeps the two names apart: in section I the 2,400
+// twips between the parents' amounts, in section II the 1,700 twips from one parent's heading to the other's,
+// in the joint physical care section the 1,700 twips between the parents' amounts.
+constexpr int SectionIColumn = 2400 - 240;
+constexpr int SectionIIColumn = 1700 - 120;
+constexpr int JointCareColumn = 1700 - 240;
+
+// The parents' names side by side, each within its column: `line` makes one line of the document from the two
+// names' texts on it in RTF (an empty text where one name takes fewer lines than the other).
+QStringList sideBySide(const QString& cp, const QString& ncp, int halfPoints, int column,
+                       const std::function<QString(const QString&, const QString&)>& line) {
+    const QStringList cpLines = columnLines(cp, halfPoints, column), ncpLines = columnLines(ncp, halfPoints, column);
+    QStringList lines;
+    for (qsizetype i = 0; i < std::max(cpLines.size(), ncpLines.size()); ++i)
+        lines << line(road::rtfText(cpLines.value(i)), road::rtfText(ncpLines.value(i)));
+    return lines;
+}
 
 } // namespace
 
@@ -55,7 +77,8 @@ void Form5Worksheets::doform2_july() {
         out += QStringLiteral("\\pard \\tx7000\\ql") + QStringLiteral("\\plain\\fs18\\f0 Docket No: ") + road::rtfText(f5.docket) +
                QStringLiteral("\\tab Dependents:  ") + road::rtfText(f5.form2dependents) + QStringLiteral("\\par") + CrLf;
 
-        const QString ncp = road::rtfText(f1.Text1->Text()), cp = road::rtfText(f1.Text2->Text());
+        const QString ncpName = f1.Text1->Text(), cpName = f1.Text2->Text();
+        const QString ncp = road::rtfText(ncpName), cp = road::rtfText(cpName);
         const QString names = QStringLiteral("\\pard \\tx4800\\tx9100");
         out += names + QStringLiteral("\\plain\\fs18\\f0\\ul \\tab \\tab \\ulnone\\par\\par") + CrLf;
         out += names + QStringLiteral("\\plain\\fs18\\f0 Name: ") + cp + QStringLiteral("\\tab Name: ") + ncp +
@@ -84,7 +107,11 @@ void Form5Worksheets::doform2_july() {
         out += QStringLiteral("\\plain\\f0\\fs18\\b I. Adjusted Net Monthly Income Computation \\b0\\par") + CrLf;
         out += QStringLiteral("\\pard \\tqr\\tx6400\\tqr\\tx8800");
         if (!shared) out += QStringLiteral("\\plain\\f0\\fs18 \\tab Custodial Parent\\tab Noncustodial Parent\\par") + CrLf;
-        out += QStringLiteral("\\plain\\f0\\fs18 \\tab ") + cp + QStringLiteral("\\tab ") + ncp + QStringLiteral(" \\par") + CrLf;
+        // Each name stands over its parent's amounts, right-aligned with them, and wraps within that column.
+        out += sideBySide(cpName, ncpName, 18, SectionIColumn, [](const QString& cpLine, const QString& ncpLine) {
+                   return QStringLiteral("\\plain\\f0\\fs18 \\tab ") + cpLine + QStringLiteral("\\tab ") + ncpLine +
+                          QStringLiteral(" \\par") + CrLf;
+               }).join(QString());
 
         const QString p1 = QStringLiteral("\\pard \\tx400\\tx600\\tqr\\tx6400\\tqr\\tx8800");
         const QString p2 = QStringLiteral("\\pard \\tx400\\tx600\\tx800\\tqr\\tx6400\\tqr\\tx8800");
@@ -160,7 +187,8 @@ void Form5Worksheets::doform2page234_july() {
     try {
         const bool shared = f5.Check3->Value() == 1;
         const bool cpPetitioner = f5.petitioner == QStringLiteral("C");
-        const QString ncpName = road::rtfText(f1.Text1->Text()), cpName = road::rtfText(f1.Text2->Text());
+        const QString ncpPlain = f1.Text1->Text(), cpPlain = f1.Text2->Text();
+        const QString ncpName = road::rtfText(ncpPlain), cpName = road::rtfText(cpPlain);
         out += QStringLiteral("\\plain\\fs18\\f0 Child Support Guidelines Worksheet (\\i cont'd.\\i0)\\par\\par") + CrLf +
                QStringLiteral("\\pard \\tx360") + QStringLiteral("\\plain\\f0\\fs18\\b II.\\tab Calculation of the Guideline Amount of Support ");
         if (shared) {
@@ -172,7 +200,13 @@ void Form5Worksheets::doform2page234_july() {
             out += QStringLiteral("\\pard \\tqc \\tx4900 \\tqc \\tx6700 \\tqc \\tx8300") +
                    QStringLiteral("\\b \\tab Custodial \\tab Noncustodial \\tab Combined\\par") +
                    QStringLiteral("\\b \\tab   Parent  \\tab    Parent \\b0 \\par") + QStringLiteral("\\pard \\tql \\tx4500 \\tql \\tx6200") +
-                   QStringLiteral(" \\fs12 \\tab ") + cpName + QStringLiteral(" \\tab ") + ncpName + QStringLiteral("\\fs18\\par\\par") +
+                   QStringLiteral(" \\fs12 ");
+            // Each name starts under its parent's heading and wraps before the other parent's column.
+            out += sideBySide(cpPlain, ncpPlain, 12, SectionIIColumn,
+                              [](const QString& cpLine, const QString& ncpLine) {
+                                  return QStringLiteral("\\tab ") + cpLine + QStringLiteral(" \\tab ") + ncpLine;
+                              }).join(QStringLiteral("\\par ")) +
+                   QStringLiteral("\\fs18\\par\\par") +
                    QStringLiteral("\\pard \\tqr \\tx5400 \\tqr \\tx5900 \\tqr \\tx7100 \\tqr \\tx7600 \\tqr \\tx8800");
             out += QStringLiteral(" A. Adjusted Net Monthly Income \\tab ") + money(f5.anmi2) + QStringLiteral("\\tab + \\tab ") +
                    money(f5.anmi1) + QStringLiteral(" \\tab = \\tab ") + money(f5.anmi1 + f5.anmi2) + QStringLiteral("\\par\\par");
@@ -244,7 +278,12 @@ void Form5Worksheets::doform2page234_july() {
                    QStringLiteral("\\b III. Calculation of the Joint (Equally Shared) Physical Care Guideline Amount of Child Support\\par\\par");
             out += cpPetitioner ? QStringLiteral(" \\tab Petitioner \\tab\\tab Respondent \\tab\\tab Combined \\b0\\par")
                                 : QStringLiteral(" \\tab Respondent \\tab\\tab Petitioner \\tab\\tab Combined \\b0\\par");
-            out += QStringLiteral(" \\tab ") + cpName + QStringLiteral("\\tab\\tab ") + ncpName + QStringLiteral("\\par\\par");
+            // Each name stands over its parent's amounts, right-aligned with them, and wraps within that column.
+            out += sideBySide(cpPlain, ncpPlain, 18, JointCareColumn,
+                              [](const QString& cpLine, const QString& ncpLine) {
+                                  return QStringLiteral(" \\tab ") + cpLine + QStringLiteral("\\tab\\tab ") + ncpLine;
+                              }).join(QStringLiteral("\\par")) +
+                   QStringLiteral("\\par\\par");
             auto pair = [&](const QString& label, double cp, double ncp, const QString& between) {
                 out += label + money(cp) + between + money(ncp) + QStringLiteral("\\par\\par");
             };

@@ -3,7 +3,8 @@
 // PDF conversion must show) found in it. With VENDREL_UPDATE_GOLDEN set the golden file is written instead.
 // A sidecar ".together" (groups of key lines, a blank line between groups) names what must stand on one page:
 // the PDF conversion checks it in LibreOffice, and here the preview's reader lays the document out and checks
-// it.
+// it. A sidecar ".lines" (lines as the PDF's text lays them out, such as two names side by side in their
+// columns) is the PDF conversion's alone.
 
 #include "platform/richtext.h"
 

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -393,6 +394,41 @@ TEST(Windows, AWindowHiddenAndShownAgainAtOnceComesBack) {
         t.Show();
         ASSERT_TRUE(waitUntilActiveForGood(&t)) << "round " << round;
         EXPECT_TRUE(t.windowHandle()->isExposed()) << "round " << round;
+    }
+}
+
+// Whether the X server has the window on the screen: mapped, or held by its window manager (its WM_STATE not
+// Withdrawn). False offscreen once the window is hidden.
+bool onTheScreen(QWidget* window) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return window->isVisible();
+    const auto w = xcb_window_t(window->internalWinId());
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, 8, "WM_STATE"), nullptr);
+    const xcb_atom_t wmState = atom ? atom->atom : XCB_ATOM_NONE;
+    free(atom);
+    xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+    xcb_get_property_reply_t* s = xcb_get_property_reply(c, xcb_get_property(c, 0, w, wmState, wmState, 0, 1), nullptr);
+    uint32_t state = 0;
+    if (s && s->format == 32 && s->value_len >= 1) memcpy(&state, xcb_get_property_value(s), sizeof state);
+    const bool shown = (a && a->map_state != XCB_MAP_STATE_UNMAPPED) || state != 0;
+    free(a);
+    free(s);
+    return shown;
+}
+
+TEST(Windows, AWindowShownAndHiddenAgainAtOnceGoes) {
+    // The program shows a window and hides it again a moment later (as the content list's topics do with the
+    // windows they lead to): the window leaves the screen, whatever the window manager was still doing to map
+    // it (mutter, meeting the hide then, kept such a window on the screen for good).
+    TwoWindows w;
+    for (int round = 0; round < 3; ++round) {
+        for (int wait : {0, 1, 2, 3, 5, 8, 12, 20, 30, 50}) {
+            w.b.Show();
+            QTest::qWait(wait);
+            w.b.Hide();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !onTheScreen(&w.b); }, 3000)) << "hidden after " << wait << " ms";
+        }
     }
 }
 

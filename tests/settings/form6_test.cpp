@@ -200,7 +200,7 @@ QString xProperties(QWidget* window, const QStringList& names) {
 
 // A point of `widget` that `cover` does not hide, for a click that must reach the widget's window.
 QPoint uncovered(QWidget* widget, QWidget* cover) {
-    const QRect hidden = cover->frameGeometry();
+    const QRect hidden = screenAreaOf(cover);
     const QRect area = widget->rect().adjusted(4, 4, -4, -4);
     for (const QPoint p :
          {area.center(), area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()})
@@ -257,7 +257,8 @@ TEST_F(ContentList, TheWindowTheUserGoesOnToComesInFrontOfTheListWhichStaysOutOf
     // preview.
     const int asideLeft = f6.frameGeometry().center().x();
     preview.move(asideLeft, preview.frameGeometry().top());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.frameGeometry().left() == asideLeft; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return preview.frameGeometry().left() == asideLeft && standsWhereItIsPut(&preview); }, 5000));
     userClick(f6.Label1, uncovered(f6.Label1, &preview));
     ASSERT_TRUE(QTest::qWaitFor([&] { return inFrontOf(&f6, &preview); }, 5000));
     QWidget* page = preview.TXTextControl1->viewport();

@@ -199,6 +199,65 @@ bool waitUntilActiveForGood(QWidget* window) {
 }
 
 namespace {
+xcb_connection_t* x11Connection() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The child of the root window that holds `w`: the window manager's frame around it, or the window itself.
+xcb_window_t topLevelOf(xcb_connection_t* c, xcb_window_t w) {
+    for (;;) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        if (!tree) return XCB_WINDOW_NONE;
+        const xcb_window_t parent = tree->parent, root = tree->root;
+        free(tree);
+        if (parent == root || parent == XCB_WINDOW_NONE) return w;
+        w = parent;
+    }
+}
+
+// Where the X server has a point of the window on the screen at this moment.
+std::optional<QPoint> onScreenNow(QWidget* window, const QPoint& local) {
+    xcb_connection_t* c = x11Connection();
+    if (!c || !window->internalWinId()) return std::nullopt;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+        c,
+        xcb_translate_coordinates(c, xcb_window_t(window->internalWinId()), screen->root, int16_t(local.x()),
+                                  int16_t(local.y())),
+        nullptr);
+    if (!at) return std::nullopt;
+    const QPoint global(at->dst_x, at->dst_y);
+    free(at);
+    return global;
+}
+
+// The name the window manager gives itself on its check window ("Mutter", "Openbox"), or nothing.
+QString windowManagerName() {
+    xcb_connection_t* c = x11Connection();
+    if (!c) return {};
+    const auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        free(r);
+        return a;
+    };
+    const auto property = [c](xcb_window_t w, xcb_atom_t name, xcb_atom_t type) {
+        xcb_get_property_reply_t* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 256), nullptr);
+        const QByteArray value = r ? QByteArray(static_cast<const char*>(xcb_get_property_value(r)),
+                                                xcb_get_property_value_length(r))
+                                   : QByteArray();
+        free(r);
+        return value;
+    };
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const QByteArray check = property(screen->root, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+    if (check.size() < int(sizeof(xcb_window_t))) return {};
+    xcb_window_t w = 0;
+    memcpy(&w, check.constData(), sizeof w);
+    return QString::fromUtf8(property(w, atom("_NET_WM_NAME"), atom("UTF8_STRING")));
+}
+
 // Sees the release of a click within a window.
 class ClickSeen : public QObject {
   public:
@@ -223,16 +282,32 @@ void userClick(QWidget* widget, std::optional<QPoint> at) {
     const QPoint local = at.value_or(widget->rect().center());
     QWidget* window = widget->window();
     ClickSeen click(window);
-    if (onXDisplay()) {
-        const QPoint global = widget->mapToGlobal(local);
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("mousemove"), QString::number(global.x()),
-                           QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
-    } else {
+    if (!onXDisplay()) {
         window->activateWindow();
         QCoreApplication::processEvents();
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, local));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return click.seen; }, 5000)) << "the click came through";
+        return;
     }
+    // A window the program has just placed stands there only once its window manager has done the move, which
+    // mutter does a moment later: a click sent before lands on whatever is there then (the window's own frame,
+    // which takes it). The user clicks what is on the screen: the click waits until the X server has the window
+    // where the program has it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return standsWhereItIsPut(window); }, 5000))
+        << "the window stands where the program put it";
+    const QPoint global = widget->mapToGlobal(local);
+    const auto press = [&] {
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                           QStringLiteral("click"), QStringLiteral("1")});
+    };
+    press();
+    // Mutter keeps for itself a click that comes a moment after windows of the program came, went or took the
+    // keyboard (it gives the window clicked the keyboard, but the click never reaches it), however long it is
+    // waited for: its limit, not the program's. The user, who sees nothing happen, clicks again.
+    static const bool keepsEarlyClicks = windowManagerName() == QLatin1String("Mutter");
+    for (int again = 0; keepsEarlyClicks && again < 2 && !QTest::qWaitFor([&] { return click.seen; }, 1500); ++again)
+        press();
     EXPECT_TRUE(QTest::qWaitFor([&] { return click.seen; }, 5000)) << "the click came through";
 }
 
@@ -293,23 +368,23 @@ QWidget* keyboardWindow() {
     return nullptr;
 }
 
-namespace {
-// The child of the root window that holds `w`: the window manager's frame around it, or the window itself.
-xcb_window_t topLevelOf(xcb_connection_t* c, xcb_window_t w) {
-    for (;;) {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
-        if (!tree) return XCB_WINDOW_NONE;
-        const xcb_window_t parent = tree->parent, root = tree->root;
-        free(tree);
-        if (parent == root || parent == XCB_WINDOW_NONE) return w;
-        w = parent;
-    }
+bool standsWhereItIsPut(QWidget* window) {
+    return !onXDisplay() || onScreenNow(window, QPoint(0, 0)) == window->mapToGlobal(QPoint(0, 0));
 }
-} // namespace
+
+QRect screenAreaOf(QWidget* window) {
+    xcb_connection_t* c = x11Connection();
+    if (!c || !window->internalWinId()) return window->frameGeometry();
+    const xcb_window_t frame = topLevelOf(c, xcb_window_t(window->internalWinId()));
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, frame), nullptr);
+    if (!g) return window->frameGeometry();
+    const QRect area(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+    free(g);
+    return area;
+}
 
 bool inFrontOf(QWidget* upper, QWidget* lower) {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = x11Connection();
     if (!c || !upper->internalWinId() || !lower->internalWinId()) return false;
     const xcb_window_t u = topLevelOf(c, xcb_window_t(upper->internalWinId()));
     const xcb_window_t l = topLevelOf(c, xcb_window_t(lower->internalWinId()));

@@ -2,6 +2,7 @@
 // The user's own keys and clicks where no widget of the program receives them first (see also userClick).
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -29,6 +30,15 @@ void windowManagerActivates(QWidget* window);
 // The top-level window that has the keyboard: on an X display the X server's input focus (which a window
 // manager may keep elsewhere than the platform reports), offscreen the active window.
 QWidget* keyboardWindow();
+
+// Whether the X server has the window where the program has it: a window manager does the program's move a
+// moment later (mutter), and what the screen shows meanwhile is the window where it was (true offscreen).
+bool standsWhereItIsPut(QWidget* window);
+
+// The part of the screen where a window takes the user's clicks: on an X display its window manager's frame as
+// the X server has it, with the borders for resizing that a window manager keeps around what it draws (mutter's
+// reach 10 pixels beyond the window's frame), offscreen the window's frame.
+QRect screenAreaOf(QWidget* window);
 
 // Whether `upper` stands in front of `lower` on the screen: the X server's stacking order of the top-level
 // windows that hold them (a window manager's frames), which is what the user sees whatever a window manager

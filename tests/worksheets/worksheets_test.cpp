@@ -231,6 +231,17 @@ const Variant Variants[] = {
          p.twentypercent = 1;
          p.twentypercentc = 1;
      }},
+    // Names as long as the name boxes take, each kept to its own column wherever the two stand side by side:
+    // wrapped between words, and a word wider than the column cut at its edge.
+    {"f2_long_names", 2, [](WorksheetGolden& g) {
+         g.putText(g.main().Text1, "Maximiliana Alexandrina Feathe");
+         g.putText(g.main().Text2, "Bartholomew Christopher Montgo");
+     }},
+    {"f2_long_names_shared", 2, [](WorksheetGolden& g) {
+         g.shared();
+         g.putText(g.main().Text1, "MAXIMILIANAALEXANDRINAFEATHERS");
+         g.putText(g.main().Text2, "BARTHOLOMEW CHRISTOPHER MONTGO");
+     }},
     {"f2_twenty_both", 2, [](WorksheetGolden& g) {
          Form8& p = g.preview();
          p.twentypercent = 1;

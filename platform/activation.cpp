@@ -302,8 +302,10 @@ void Activation::deactivated(Form* w) {
     // The keyboard went to another of the program's windows, whose activation decides; or out of the program.
     if (dynamic_cast<Form*>(QApplication::activeWindow())) return;
     if (phase_ == Phase::Asking) return; // the window shown is on its way, or asked for again
-    leave();
+    // Away is decided before the window's Deactivate runs: a window it shows as the user leaves (the main
+    // window, which some windows hand back to) then enters the record without taking the keyboard.
     if (xdisplay::anotherProgramHasKeyboard()) to(Phase::Away);
+    leave();
 }
 
 void Activation::hidden(Form* w) {

@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/xdisplay.h"
+#include "tests/support/anotherprogram.h"
 #include "tests/support/harness.h"
 #include "tests/support/userinput.h"
 
@@ -32,54 +33,6 @@ class Window : public vb::Form {
         box = make<vb::TextBox>("Text1", this, 120, 120, 1500, 300);
     }
     vb::TextBox* box;
-};
-
-// Another program on the display: xev's window, where the user clicks and types.
-class AnotherProgram {
-  public:
-    AnotherProgram() {
-        xev_.start(QStringLiteral("xev"), {QStringLiteral("-geometry"), QStringLiteral("300x200+850+600"),
-                                           QStringLiteral("-event"), QStringLiteral("keyboard")});
-        // Its first line names its window: "Outer window is 0x..., inner window is 0x...".
-        const QRegularExpression outer(QStringLiteral("Outer window is (0x[0-9a-f]+)"));
-        QString said;
-        const bool named = QTest::qWaitFor(
-            [&] {
-                said += QString::fromLatin1(xev_.readAllStandardOutput());
-                const QRegularExpressionMatch m = outer.match(said);
-                if (m.hasMatch()) window = m.captured(1).toULongLong(nullptr, 16);
-                return window != 0;
-            },
-            5000);
-        EXPECT_TRUE(named) << "xev names its window";
-    }
-    ~AnotherProgram() {
-        xev_.kill();
-        xev_.waitForFinished();
-    }
-
-    bool hasKeyboard() const {
-        QProcess xdotool;
-        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
-        xdotool.waitForFinished(5000);
-        return QString::fromLatin1(xdotool.readAllStandardOutput()).trimmed().toULongLong() == window;
-    }
-
-    // The user clicks into the program's window and types there.
-    void userWorksThere() {
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("700"),
-                           QStringLiteral("click"), QStringLiteral("1")});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return hasKeyboard(); }, 5000)) << "the other program has the keys";
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
-                                                      QStringLiteral("20"), QStringLiteral("notes")});
-        QCoreApplication::processEvents();
-    }
-
-    unsigned long long window = 0;
-
-  private:
-    QProcess xev_;
 };
 
 // Counts the display's raw button and key presses that reach the program's connection, before the program

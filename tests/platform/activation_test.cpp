@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QInputEvent>
+#include <QMessageBox>
+#include <QTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -126,6 +128,50 @@ TEST_F(BesideAnotherProgram, AWindowShownMeanwhileLeavesTheKeyboardThereUntilThe
         EXPECT_EQ(b.box->Text(), QStringLiteral("12"));
         b.box->setText(QString());
     }
+}
+
+TEST_F(BesideAnotherProgram, ABoxThatComesUpMeanwhileWaitsUnansweredUntilTheUserComesBack) {
+    Window w(600);
+    w.Show();
+    ASSERT_TRUE(waitUntilActiveForGood(&w));
+    AnotherProgram other;
+    other.userWorksThere();
+    // While the box is up (this runs within its wait).
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) box = b;
+            return box && box->windowHandle()->isExposed();
+        }));
+        // The user goes on typing in the other program, a Return among the keys, longer than the program
+        // would ask for a window and than a box drops the keys of its first moments.
+        QTest::qWait(3 * vb::Activation::GrantWithinMs);
+        other.userTypes(QStringLiteral("12345\n"));
+        QTest::qWait(600);
+        EXPECT_TRUE(other.received(11)) << "every key reached the other program";
+        EXPECT_TRUE(other.hasKeyboard());
+        EXPECT_TRUE(box->isVisible()) << "unanswered";
+        EXPECT_NE(QApplication::activeWindow(), box);
+        // The user comes back with a click into the window: the box takes the keyboard, the window nothing
+        // (the click never reaches it).
+        const QPoint at = w.box->mapToGlobal(w.box->rect().center());
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                                      QString::number(at.y()), QStringLiteral("click"),
+                                                      QStringLiteral("1")});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return keyboardWindow() == box; }, 5000));
+        userType(QStringLiteral("9"));
+        EXPECT_EQ(w.box->Text(), QString());
+        // Enter again until the box takes it: it drops the keys of its first moments.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            if (box->isVisible()) userKey(QStringLiteral("Return"));
+            return QTest::qWaitFor([&] { return !box->isVisible(); }, 200);
+        })) << "answered once the user is back";
+    });
+    EXPECT_EQ(vb::MsgBox(QStringLiteral("Unable to open the address.")), vb::vbOK);
+    EXPECT_TRUE(waitUntilActiveForGood(&w)) << "the window below has the activation back";
+    EXPECT_EQ(keyboardWindow(), &w);
+    EXPECT_EQ(w.box->Text(), QString());
 }
 
 // The program's requests for a window's activation, as a pager or another client listening on the root window

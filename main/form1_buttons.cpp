@@ -16,8 +16,8 @@
 #include "tools/form26.h"
 #include "tools/form9.h"
 
-#include <QTimer>
 #include <QListWidget>
+#include <QTimer>
 
 namespace {
 
@@ -134,9 +134,8 @@ void Form1::wireHelpAndButtons() {
     List5->Click = [this] { List5_Click(); };
     List4->MouseDown = [this] { formsRowPressed_ = true; };
     List4->MouseUp = [this] { formsRowPressed_ = false; };
-    QObject::connect(List4, &QListWidget::itemClicked, List4, [this] {
-        QTimer::singleShot(0, List4, [this] { List4_Click(); });
-    });
+    QObject::connect(List4, &QListWidget::itemClicked, List4,
+                     [this] { QTimer::singleShot(0, List4, [this] { List4_Click(); }); });
     List5->MouseDown = [this] { popupRowAtPress_ = List5->currentRow(); };
     QObject::connect(List5, &QListWidget::itemClicked, List5, [this](QListWidgetItem* item) {
         if (List5->row(item) == popupRowAtPress_) List5_Click(); // else the row change has run the action

@@ -18,6 +18,14 @@ bool isProgramDialog(const QWidget* w) {
     return w && !dynamic_cast<const Form*>(w) && (qobject_cast<const QDialog*>(w) || w->isModal());
 }
 
+// Whether the box, about to be shown or shown, leaves the keyboard where it is as it maps: the platform reads
+// that from the window system window at each show, the window manager from the window's startup identity.
+void mapsWithoutKeyboard(QDialog* box, bool without) {
+    box->setAttribute(Qt::WA_ShowWithoutActivating, without);
+    box->winId();
+    if (QWindow* handle = box->windowHandle()) handle->setProperty("_q_showWithoutActivating", without);
+    xdisplay::mapWithoutKeyboard(box, without);
+}
 
 // The window of the program that an input event goes to: a widget's, or a window system window's (which sees
 // a click before the widget under it takes the focus from it).
@@ -334,14 +342,16 @@ void Activation::hidden(Form* w) {
 
 int Activation::runBox(QDialog* box) {
     const bool away = xdisplay::available() && !standing_ &&
-                      (phase_ == Phase::Away || phase_ == Phase::Settled) && xdisplay::anotherProgramHasKeyboard();
+                      (phase_ == Phase::Away || phase_ == Phase::Settled) &&
+                      xdisplay::anotherProgramHasKeyboard();
     if (!away) {
         const int answer = box->exec();
         // Without a window manager nothing hands the activation on as the box goes: the window below has it
         // back at once.
         const QWidget* platformActive = QApplication::activeWindow();
         Form* back = afterBox() ? below_.data() : active_.data();
-        if (!xdisplay::available() && back && back->isVisible() && (!platformActive || !platformActive->isVisible()))
+        if (!xdisplay::available() && back && back->isVisible() &&
+            (!platformActive || !platformActive->isVisible()))
             back->activateWindow();
         return answer;
     }
@@ -350,10 +360,7 @@ int Activation::runBox(QDialog* box) {
     to(Phase::Away);
     standing_ = box;
     box->setWindowModality(Qt::NonModal); // a message box makes itself modal
-    box->setAttribute(Qt::WA_ShowWithoutActivating, true);
-    box->winId();
-    if (QWindow* handle = box->windowHandle()) handle->setProperty("_q_showWithoutActivating", true);
-    xdisplay::mapWithoutKeyboard(box, true);
+    mapsWithoutKeyboard(box, true);
     box->setResult(0);
     QEventLoop answered;
     connect(box, &QDialog::finished, &answered, &QEventLoop::quit);
@@ -366,9 +373,7 @@ int Activation::runBox(QDialog* box) {
 void Activation::backToBox() {
     QDialog* box = standing_;
     if (phase_ == Phase::Away) {
-        xdisplay::mapWithoutKeyboard(box, false);
-        box->setAttribute(Qt::WA_ShowWithoutActivating, false);
-        if (QWindow* handle = box->windowHandle()) handle->setProperty("_q_showWithoutActivating", false);
+        mapsWithoutKeyboard(box, false);
         if (active_ && active_->isVisible()) {
             below_ = active_;
             pressUnderBoxTime_ = 0;
@@ -472,7 +477,8 @@ bool heldFromWindowsUnderABox(QEvent::Type type) {
 }
 
 bool isPress(QEvent::Type type) {
-    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress;
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+           type == QEvent::KeyPress;
 }
 
 } // namespace

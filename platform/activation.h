@@ -137,8 +137,8 @@ class Activation : public QObject {
     void deadline();
     bool afterBox() const;
 
-    // A box of the program is up: the active window, or one waiting while the user is away (`standing_`), other
-    // than `except`.
+    // A box of the program is up: the active window, or one waiting while the user is away (`standing_`),
+    // other than `except`.
     bool boxUp(const QWidget* except = nullptr) const;
     // The user came back to the program while `standing_` waits: it is the box up over the active window now.
     void backToBox();

@@ -3,9 +3,9 @@
 #include "documents/form5.h"
 #include "documents/form8.h"
 #include "main/form1.h"
+#include "platform/richtextview.h"
 #include "settings/form18.h"
 #include "settings/form24.h"
-#include "platform/richtextview.h"
 #include "tests/support/webapptest.h"
 #include "tools/form15.h"
 #include "tools/form19.h"
@@ -163,8 +163,9 @@ TEST_F(Popups, AWorksheetRowClosesTheListAndItsPreviewTakesTheFirstClick) {
     // The mouse comes over "FORMS-PRINT": the list comes up.
     const QPoint button = f.Command5->mapToGlobal(f.Command5->rect().center());
     if (onXDisplay())
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(button.x()),
-                                                      QString::number(button.y())});
+        QProcess::execute(
+            QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())});
     else
         QTest::mouseMove(f.Command5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.List4->Visible(); }, 5000));

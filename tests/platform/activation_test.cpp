@@ -14,10 +14,10 @@
 #include <QDialog>
 #include <QInputEvent>
 #include <QMessageBox>
-#include <QTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
@@ -156,9 +156,9 @@ TEST_F(BesideAnotherProgram, ABoxThatComesUpMeanwhileWaitsUnansweredUntilTheUser
         // The user comes back with a click into the window: the box takes the keyboard, the window nothing
         // (the click never reaches it).
         const QPoint at = w.box->mapToGlobal(w.box->rect().center());
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
-                                                      QString::number(at.y()), QStringLiteral("click"),
-                                                      QStringLiteral("1")});
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                           QStringLiteral("click"), QStringLiteral("1")});
         EXPECT_TRUE(QTest::qWaitFor([&] { return keyboardWindow() == box; }, 5000));
         userType(QStringLiteral("9"));
         EXPECT_EQ(w.box->Text(), QString());

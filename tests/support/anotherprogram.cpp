@@ -35,8 +35,9 @@ bool AnotherProgram::hasKeyboard() const {
 }
 
 void AnotherProgram::userWorksThere() {
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("1000"),
-                                                  QStringLiteral("700"), QStringLiteral("click"), QStringLiteral("1")});
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("700"),
+                       QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(QTest::qWaitFor([&] { return hasKeyboard(); }, 5000)) << "the other program has the keys";
     userTypes(QStringLiteral("notes"));
 }

@@ -36,8 +36,8 @@ QWidget* keyboardWindow();
 // reports of it (X display only).
 bool inFrontOf(QWidget* upper, QWidget* lower);
 
-// Whether the window manager stacks `upper` above `lower`: their order in its _NET_CLIENT_LIST_STACKING, bottom
-// first (X display only).
+// Whether the window manager stacks `upper` above `lower`: their order in its _NET_CLIENT_LIST_STACKING,
+// bottom first (X display only).
 bool stackedAbove(QWidget* upper, QWidget* lower);
 
 // The window's X properties of those names as xprop prints them (X display only).

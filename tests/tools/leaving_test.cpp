@@ -27,8 +27,7 @@ TEST_F(LeavingForAnotherProgram, AWindowThatShowsTheMainWindowAsTheUserLeavesLea
         {"medical support information", 14, [](Forms& f) { f.Form1().Label48->Click(); }, true},
         {"spousal support predictor", 26, [](Forms& f) { f.Form1().Command9->press(); }, true},
         {"mandatory pension calculator", 25, [](Forms& f) { f.Form1().Label60->Click(); }, true},
-        {"preview while the main window is hidden",
-         8,
+        {"preview while the main window is hidden", 8,
          [](Forms& f) {
              f.Form5().doform1_july();
              f.Form1().Hide();
@@ -51,7 +50,8 @@ TEST_F(LeavingForAnotherProgram, AWindowThatShowsTheMainWindowAsTheUserLeavesLea
         if (c.hidesItself) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, 5000));
         }
-        EXPECT_EQ(vb::Activation::rules().active(), &f1) << "the main window entered the record as it was shown";
+        EXPECT_EQ(vb::Activation::rules().active(), &f1)
+            << "the main window entered the record as it was shown";
         // The user goes on typing there, while the main window is on screen, longer than the program would
         // ask for a window it shows.
         QTest::qWait(3 * vb::Activation::GrantWithinMs);

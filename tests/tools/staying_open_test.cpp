@@ -17,8 +17,9 @@ TEST_F(WindowsThatStayOpen, AreCoveredByTheWindowTheUserGoesOnToAndStayOutOfTheT
         int n;
         const char* what;
     } windows[] = {
-        {9, "wage calculator"},         {15, "claiming children every other year"}, {19, "split custody"},
-        {23, "income series analysis"}, {27, "tax effects"},
+        {9, "wage calculator"}, {15, "claiming children every other year"},
+        {19, "split custody"},  {23, "income series analysis"},
+        {27, "tax effects"},
     };
     // icewm raises no window on a click into it, the program's or another's: the window clicked into has the
     // keyboard and stays where it was in the stacking order.
@@ -43,14 +44,19 @@ TEST_F(WindowsThatStayOpen, AreCoveredByTheWindowTheUserGoesOnToAndStayOutOfTheT
         };
         placeAside();
         EXPECT_TRUE(QTest::qWaitFor([&] { return stackedAbove(&w, &f1); }, 5000)) << "shown in front";
-        const QString properties = xProperties(&w, {"_NET_WM_STATE", "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR"});
-        EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))) << properties.toStdString();
-        EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL"))) << properties.toStdString();
-        EXPECT_TRUE(properties.contains(QStringLiteral("WM_TRANSIENT_FOR:  not found"))) << properties.toStdString();
+        const QString properties =
+            xProperties(&w, {"_NET_WM_STATE", "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR"});
+        EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")))
+            << properties.toStdString();
+        EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL")))
+            << properties.toStdString();
+        EXPECT_TRUE(properties.contains(QStringLiteral("WM_TRANSIENT_FOR:  not found")))
+            << properties.toStdString();
 
         // The window the user goes on to comes in front of it, and it does not come back over it.
         const auto comesInFront = [&](const char* how) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return stackedAbove(&f1, &w) && inFrontOf(&f1, &w); }, 5000)) << how;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return stackedAbove(&f1, &w) && inFrontOf(&f1, &w); }, 5000))
+                << how;
             EXPECT_TRUE(QTest::qWaitFor([&] { return keyboardWindow() == &f1; }, 5000)) << how;
             QTest::qWait(300);
             EXPECT_TRUE(stackedAbove(&f1, &w)) << how << ": the window came back over the main window";

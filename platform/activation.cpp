@@ -346,13 +346,12 @@ int Activation::runBox(QDialog* box) {
                       xdisplay::anotherProgramHasKeyboard();
     if (!away) {
         const int answer = box->exec();
-        // Without a window manager nothing hands the activation on as the box goes: the window below has it
-        // back at once.
+        // Where the box went and no window has the activation yet, the window below is asked for at once, as
+        // a window manager gives it back to the window a box belonged to (without a window manager nothing
+        // else would): asked for later, the request could come after a move the user made meanwhile.
         const QWidget* platformActive = QApplication::activeWindow();
         Form* back = afterBox() ? below_.data() : active_.data();
-        if (!xdisplay::available() && back && back->isVisible() &&
-            (!platformActive || !platformActive->isVisible()))
-            back->activateWindow();
+        if (back && back->isVisible() && (!platformActive || !platformActive->isVisible())) back->activateWindow();
         return answer;
     }
     // Not modal for the platform, which would ask for a modal window as it maps: the box stands over the

@@ -170,6 +170,7 @@ class Form1 : public AppForm {
     void List4_Click();
     void List5_Click();
     int popupRowAtPress_ = -1;
+    bool formsRowPressed_ = false; // the user's press on a row of the forms popup is under way
 
   public:
     // Amount boxes in the order of their numbers: textBox(3) is Text3; nullptr for numbers without a box.

@@ -17,6 +17,7 @@
 #include "tools/form9.h"
 
 #include <QListWidget>
+#include <QTimer>
 
 namespace {
 
@@ -124,19 +125,21 @@ void Form1::wireHelpAndButtons() {
         label->MouseMove = [this] { List4->setVisible(false); };
     Label70->MouseMove = [this] { List5->setVisible(true); };
 
-    // Popups: a click on a row acts, also on the row already selected.
-    List4->Click = [this] { List4_Click(); };
+    // Popups: a click on a row acts, also on the row already selected. The forms popup's row acts once the
+    // user's click is over, never from within it: a window it opens then takes its first click whatever the
+    // window manager does with a press still under way on the main window.
+    List4->Click = [this] {
+        if (!formsRowPressed_) List4_Click();
+    };
     List5->Click = [this] { List5_Click(); };
-    for (vb::ListBox* popup : {List4, List5}) {
-        popup->MouseDown = [this, popup] { popupRowAtPress_ = popup->currentRow(); };
-        QObject::connect(popup, &QListWidget::itemClicked, popup, [this, popup](QListWidgetItem* item) {
-            if (popup->row(item) != popupRowAtPress_) return; // the row change has run the action already
-            if (popup == List4)
-                List4_Click();
-            else
-                List5_Click();
-        });
-    }
+    List4->MouseDown = [this] { formsRowPressed_ = true; };
+    List4->MouseUp = [this] { formsRowPressed_ = false; };
+    QObject::connect(List4, &QListWidget::itemClicked, List4,
+                     [this] { QTimer::singleShot(0, List4, [this] { List4_Click(); }); });
+    List5->MouseDown = [this] { popupRowAtPress_ = List5->currentRow(); };
+    QObject::connect(List5, &QListWidget::itemClicked, List5, [this](QListWidgetItem* item) {
+        if (List5->row(item) == popupRowAtPress_) List5_Click(); // else the row change has run the action
+    });
 
     // Context help for the selected step.
     for (vb::Frame* frame : {Frame1, Frame3, Frame5, Frame6, Frame7})

@@ -13,6 +13,9 @@
 #include "tools/form19.h"
 #include "tools/form27.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // Runs one statement of a popup action; a statement that fails is skipped.
@@ -42,6 +45,11 @@ void Form1::List4_Click() {
         if (f5.petitioner.isEmpty()) f5.petitioner = QStringLiteral("C");
     });
     const bool splitCustody = forms.isVisible(19);
+    // A row that opens a window closes the list first, so that nothing of it stays on the main window.
+    static constexpr int OpensAWindow[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 13, 15};
+    if (std::find(std::begin(OpensAWindow), std::end(OpensAWindow), row) != std::end(OpensAWindow) &&
+        !(row == 1 && splitCustody))
+        List4->setVisible(false);
     if (row == 0 && splitCustody) {
         // Split custody: the split window refreshes its figures and shows its own worksheet.
         skipFailure([this] { forms.Form19().Command1->press(); });

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QInputEvent>
 #include <QWindow>
 
@@ -17,10 +18,13 @@ bool isProgramDialog(const QWidget* w) {
     return w && !dynamic_cast<const Form*>(w) && (qobject_cast<const QDialog*>(w) || w->isModal());
 }
 
-bool programDialogUp(const QWidget* except = nullptr) {
-    const QWidget* active = QApplication::activeWindow();
-    const QWidget* modal = QApplication::activeModalWidget();
-    return (active != except && isProgramDialog(active)) || (modal != except && isProgramDialog(modal));
+// Whether the box, about to be shown or shown, leaves the keyboard where it is as it maps: the platform reads
+// that from the window system window at each show, the window manager from the window's startup identity.
+void mapsWithoutKeyboard(QDialog* box, bool without) {
+    box->setAttribute(Qt::WA_ShowWithoutActivating, without);
+    box->winId();
+    if (QWindow* handle = box->windowHandle()) handle->setProperty("_q_showWithoutActivating", without);
+    xdisplay::mapWithoutKeyboard(box, without);
 }
 
 // The window of the program that an input event goes to: a widget's, or a window system window's (which sees
@@ -56,6 +60,13 @@ Activation::Activation() : presses_([this](xdisplay::Time t) { userPressedSomewh
 }
 
 Activation::~Activation() = default;
+
+bool Activation::boxUp(const QWidget* except) const {
+    const QWidget* active = QApplication::activeWindow();
+    const QWidget* modal = QApplication::activeModalWidget();
+    return (active != except && isProgramDialog(active)) || (modal != except && isProgramDialog(modal)) ||
+           (standing_ && standing_ != except && standing_->isVisible());
+}
 
 bool Activation::afterBox() const {
     switch (phase_) {
@@ -109,7 +120,7 @@ void Activation::deadline() {
         // Hidden again, another window entered the record, a box of the window's own came over it, or it
         // holds the keyboard: nothing more to ask.
         const QPointer<Form> w = shown_;
-        if (!w || !w->isVisible() || active_ != w || programDialogUp() || keyboardWindow() == w ||
+        if (!w || !w->isVisible() || active_ != w || boxUp() || keyboardWindow() == w ||
             ++tries_ > AskAgainTimes) {
             to(Phase::Settled);
             // Where it holds the keyboard, the platform is told so: it may have missed the window manager's
@@ -126,7 +137,7 @@ void Activation::deadline() {
         // A click on its way is handled first: it is the user's move.
         QCoreApplication::processEvents();
         if (phase_ != Phase::BoxGone) return;
-        if (below_ && below_->isVisible() && !programDialogUp()) {
+        if (below_ && below_->isVisible() && !boxUp()) {
             if (Form* keyboard = keyboardWindow()) {
                 // Where the keyboard is on another window of the program, its activation is on its way and
                 // decides.
@@ -203,7 +214,7 @@ void Activation::leave() {
 
 bool Activation::requested(Form* w) {
     // A window shown behind a box of the program stays behind it: the box keeps the activation.
-    if (phase_ == Phase::BoxUp && programDialogUp()) return true;
+    if (phase_ == Phase::BoxUp && boxUp()) return true;
     // The program's own move: what a box left open is settled, and the window enters the record now. Where
     // the user went on to another program from a window of the program's (the platform may report that
     // window's deactivation only later), it waits there for the user's return.
@@ -226,7 +237,13 @@ bool Activation::requested(Form* w) {
 }
 
 void Activation::activated(Form* w) {
-    if (phase_ == Phase::BoxUp && programDialogUp()) return; // under a box, which keeps the keyboard
+    if (standing_ && standing_->isVisible()) {
+        // The window manager gave a window under the waiting box the keyboard: the user is back (a click on
+        // its title bar, a task bar), and the box is what they come back to.
+        backToBox();
+        return;
+    }
+    if (phase_ == Phase::BoxUp && boxUp()) return; // under a box, which keeps the keyboard
     // The platform may report an activation that the window system did not carry out (a tool window told it
     // is active along with its owner, the window a box belonged to after the box): only the window that has
     // the keyboard is activated.
@@ -289,7 +306,7 @@ void Activation::lookAgain(const QPointer<Form>& w, int times) {
 
 void Activation::deactivated(Form* w) {
     // The program's own box took the keyboard: the window below stays the active one.
-    if (programDialogUp()) return;
+    if (boxUp()) return;
     if (w != active_) return;
     if (xdisplay::available() && keyboardWindow() == w) {
         // The X server still gives the window the keyboard: the platform missed the focus coming back after a
@@ -302,8 +319,10 @@ void Activation::deactivated(Form* w) {
     // The keyboard went to another of the program's windows, whose activation decides; or out of the program.
     if (dynamic_cast<Form*>(QApplication::activeWindow())) return;
     if (phase_ == Phase::Asking) return; // the window shown is on its way, or asked for again
-    leave();
+    // Away is decided before the window's Deactivate runs: a window it shows as the user leaves (the main
+    // window, which some windows hand back to) then enters the record without taking the keyboard.
     if (xdisplay::anotherProgramHasKeyboard()) to(Phase::Away);
+    leave();
 }
 
 void Activation::hidden(Form* w) {
@@ -319,6 +338,50 @@ void Activation::hidden(Form* w) {
         if (away) to(Phase::Away);
     }
     if (Form* k = wasBelow ? keyboardWindow() : nullptr; k && k != w) enter(k, false);
+}
+
+int Activation::runBox(QDialog* box) {
+    const bool away = xdisplay::available() && !standing_ &&
+                      (phase_ == Phase::Away || phase_ == Phase::Settled) &&
+                      xdisplay::anotherProgramHasKeyboard();
+    if (!away) {
+        const int answer = box->exec();
+        // Where the box went and no window has the activation yet, the window below is asked for at once, as
+        // a window manager gives it back to the window a box belonged to (without a window manager nothing
+        // else would): asked for later, the request could come after a move the user made meanwhile.
+        const QWidget* platformActive = QApplication::activeWindow();
+        Form* back = afterBox() ? below_.data() : active_.data();
+        if (back && back->isVisible() && (!platformActive || !platformActive->isVisible())) back->activateWindow();
+        return answer;
+    }
+    // Not modal for the platform, which would ask for a modal window as it maps: the box stands over the
+    // program's windows by the record's own blocking (eventFilter) until it is answered.
+    to(Phase::Away);
+    standing_ = box;
+    box->setWindowModality(Qt::NonModal); // a message box makes itself modal
+    mapsWithoutKeyboard(box, true);
+    box->setResult(0);
+    QEventLoop answered;
+    connect(box, &QDialog::finished, &answered, &QEventLoop::quit);
+    box->show();
+    answered.exec(QEventLoop::DialogExec);
+    standing_ = nullptr;
+    return box->result();
+}
+
+void Activation::backToBox() {
+    QDialog* box = standing_;
+    if (phase_ == Phase::Away) {
+        mapsWithoutKeyboard(box, false);
+        if (active_ && active_->isVisible()) {
+            below_ = active_;
+            pressUnderBoxTime_ = 0;
+            to(Phase::BoxUp);
+        } else {
+            to(Phase::Settled);
+        }
+    }
+    if (QApplication::activeWindow() != box) xdisplay::askFor(box);
 }
 
 void Activation::boxShown() {
@@ -386,28 +449,67 @@ void Activation::userPressedSomewhere(xdisplay::Time time) {
 
 void Activation::keepPlatformWith(Form* w) {
     // The widgets are told again which window is active, so that its box shows the caret and has the focus.
-    if (active_ == w && w->isVisible() && QApplication::activeWindow() != w && !programDialogUp() &&
+    if (active_ == w && w->isVisible() && QApplication::activeWindow() != w && !boxUp() &&
         keyboardWindow() == w)
         QApplication::setActiveWindow(w);
 }
 
+namespace {
+
+// The user's input that a box of the program keeps from the windows under it, and the presses among it.
+bool heldFromWindowsUnderABox(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isPress(QEvent::Type type) {
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+           type == QEvent::KeyPress;
+}
+
+} // namespace
+
 bool Activation::eventFilter(QObject* watched, QEvent* e) {
+    if (standing_ && standing_->isVisible()) {
+        if (e->spontaneous() && heldFromWindowsUnderABox(e->type()) && formOf(watched)) {
+            // Meant for a window under the waiting box, which takes none of it: a press brings the user back
+            // to the box.
+            if (isPress(e->type())) backToBox();
+            return true;
+        }
+        if (e->type() == QEvent::WindowActivate && watched == standing_ && phase_ == Phase::Away) backToBox();
+    }
     switch (e->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress: {
         if (!e->spontaneous()) break;
         if (xdisplay::available()) inputTime_ = xdisplay::Time(static_cast<QInputEvent*>(e)->timestamp());
-        if (programDialogUp()) break; // keys and clicks that answer a box
+        if (boxUp()) break; // keys and clicks that answer a box
         if (Form* w = formOf(watched)) userInputInto(w, e->type() != QEvent::KeyPress);
         break;
     }
     case QEvent::Show: // a box comes: the window below stays the active one
-        if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && isProgramDialog(w)) boxShown();
+        if (auto* w = qobject_cast<QWidget*>(watched);
+            w && w->isWindow() && isProgramDialog(w) && !(w == standing_ && phase_ == Phase::Away))
+            boxShown();
         break;
     case QEvent::Hide: // the box goes: the moment starts, whichever window is activated next
         if (auto* w = qobject_cast<QWidget*>(watched);
-            phase_ == Phase::BoxUp && w && w->isWindow() && isProgramDialog(w) && !programDialogUp(w))
+            phase_ == Phase::BoxUp && w && w->isWindow() && isProgramDialog(w) && !boxUp(w))
             boxWent();
         break;
     default:

@@ -45,6 +45,8 @@
 #include <QPointer>
 #include <QTimer>
 
+class QDialog;
+
 namespace vb {
 
 class Form;
@@ -67,6 +69,13 @@ class Activation : public QObject {
     // The window whose Activate has run and whose Deactivate has not; none while the program has no window in
     // front of the user.
     Form* active() const { return active_; }
+
+    // Runs a box of the program over the active window (its parent) to its answer, as QDialog::exec does.
+    // Where the user works in another program, the box comes up without the keyboard and without asking for
+    // it, and waits there, unanswered; the program's windows take no input meanwhile, as under any box. The
+    // user comes back by a click or key into the box or a window of the program, or through the window
+    // manager: the box is asked for then, and its going is a box's going like any other.
+    int runBox(QDialog* box);
 
     // How long an activation with no input of the user behind it waits for a click that the window system
     // reports after the activation it caused. A slow display reports a click well after; a typist going on in
@@ -128,6 +137,12 @@ class Activation : public QObject {
     void deadline();
     bool afterBox() const;
 
+    // A box of the program is up: the active window, or one waiting while the user is away (`standing_`),
+    // other than `except`.
+    bool boxUp(const QWidget* except = nullptr) const;
+    // The user came back to the program while `standing_` waits: it is the box up over the active window now.
+    void backToBox();
+
     // The window enters the record: the window left runs its Deactivate, then this one its Activate (and what
     // callers of Show asked to run after it, unless the window's own activation event runs that).
     void enter(Form* w, bool fromActivationEvent);
@@ -161,6 +176,9 @@ class Activation : public QObject {
     QPointer<Form> shown_;
     // Being shown: it enters the record just before it maps.
     QPointer<Form> showing_;
+    // A box that came up while the user was away, until it is answered. The platform knows it for no box (no
+    // modal window, which the platform would activate as it maps).
+    QPointer<QDialog> standing_;
     // Asking: askings so far; SentBack: send-backs so far.
     int tries_ = 0;
     QTimer deadline_;

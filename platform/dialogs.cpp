@@ -1,5 +1,8 @@
 #include "platform/dialogs.h"
 
+#include "platform/activation.h"
+#include "platform/forms.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -53,26 +56,17 @@ QMessageBox::StandardButton standardButton(int answer) {
     }
 }
 
-// While it lives, a dialog is up over the window that was active: when the dialog has gone and no other
-// window took over, the activation goes back to that window, as a window manager gives it back to the
-// window a dialog belonged to. Without a window manager nothing else would.
-class OverWindow {
-  public:
-    OverWindow() {
-        QWidget* active = QApplication::activeWindow();
-        if (active && active->isVisible()) window_ = active;
-    }
-    ~OverWindow() {
-        const QWidget* active = QApplication::activeWindow();
-        if (window_ && window_->isVisible() && (!active || !active->isVisible())) window_->activateWindow();
-    }
-    OverWindow(const OverWindow&) = delete;
-    OverWindow& operator=(const OverWindow&) = delete;
-    QWidget* window() const { return window_; }
+// The window a box goes over: the program's active window by its own record, which the platform does not
+// report while the user works in another program.
+QWidget* boxOwner() {
+    QWidget* active = vb::Activation::rules().active();
+    return active && active->isVisible() ? active : nullptr;
+}
 
-  private:
-    QPointer<QWidget> window_;
-};
+// Runs the box to its answer; the record decides which window is activated while it is up and after.
+int run(QDialog& box) {
+    return vb::Activation::rules().runBox(&box);
+}
 
 // Keys typed before a message box was there to be seen were meant for the window below it: a typist going on
 // with the next entry would press the box's buttons with them (Space the focused one, Enter the default one,
@@ -119,18 +113,19 @@ QString lineBreaks(const QString& text) {
 
 std::optional<QString> askText(const QString& prompt, const QString& title, const QString& initial,
                                QLineEdit::EchoMode echo) {
-    const OverWindow over;
-    bool ok = false;
-    const QString text = QInputDialog::getText(over.window(), title, lineBreaks(prompt), echo, initial, &ok);
-    if (!ok) return std::nullopt;
-    return text;
+    QInputDialog box(boxOwner());
+    box.setWindowTitle(title);
+    box.setLabelText(lineBreaks(prompt));
+    box.setTextEchoMode(echo);
+    box.setTextValue(initial);
+    if (run(box) != QDialog::Accepted) return std::nullopt;
+    return box.textValue();
 }
 
 class RealDialogs : public DialogBackend {
   public:
     int messageBox(const QString& text, int style, const QString& title) override {
-        const OverWindow over;
-        QMessageBox box(over.window());
+        QMessageBox box(boxOwner());
         box.setWindowTitle(title);
         box.setText(lineBreaks(text));
         switch (style & 0x70) {
@@ -156,7 +151,7 @@ class RealDialogs : public DialogBackend {
         box.setStandardButtons(set);
         box.setDefaultButton(standardButton(defaultAnswer(style)));
         const TypeAheadDropped typeAhead(&box);
-        const int pressed = box.exec();
+        const int pressed = run(box);
         for (int a : b.answers)
             if (pressed == standardButton(a)) return a;
         return b.answers.contains(vbCancel) ? vbCancel : b.answers.last();
@@ -172,16 +167,18 @@ class RealDialogs : public DialogBackend {
     }
 
     QString openFileName(const QString& caption, const QString& folder, const QString& filter) override {
-        const OverWindow over;
-        return QFileDialog::getOpenFileName(over.window(), caption, folder, filter);
+        QFileDialog box(boxOwner(), caption, folder, filter);
+        box.setFileMode(QFileDialog::ExistingFile);
+        return run(box) == QDialog::Accepted ? box.selectedFiles().value(0) : QString();
     }
 
     QString saveFileName(const QString& caption, const QString& folder, const QString& filter) override {
         // The program asks its own "Overwrite file?" where a file would be replaced; the dialog asking too
         // would put the question twice.
-        const OverWindow over;
-        return QFileDialog::getSaveFileName(over.window(), caption, folder, filter, nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
+        QFileDialog box(boxOwner(), caption, folder, filter);
+        box.setAcceptMode(QFileDialog::AcceptSave);
+        box.setOption(QFileDialog::DontConfirmOverwrite);
+        return run(box) == QDialog::Accepted ? box.selectedFiles().value(0) : QString();
     }
 };
 

@@ -161,6 +161,8 @@ bool Form::event(QEvent* e) {
         // Shown again right after it was hidden: the window maps once the window manager has let go of it.
         platform::awaitWithdrawal(this, int(WithdrawalWithinMs - hiddenAt_.elapsed()));
     }
+    // Each time before it maps: the window manager reads the state then and drops it when the window hides.
+    if (e->type() == QEvent::Show && !e->spontaneous() && !ShowInTaskbar) platform::keepOutOfTaskBar(this);
     if (e->type() == QEvent::WindowActivate) {
         Activation::rules().activated(this);
     } else if (e->type() == QEvent::WindowDeactivate) {

@@ -61,6 +61,10 @@ class Form : public QWidget, public TwipsPlace {
     bool isUnloaded() const { return unloaded_; }
 
     bool KeyPreview = false;
+    // Whether the window has an entry of its own in the task bar. A window without one is still a window like
+    // the others in the stacking order (a tool window would stay above every other window of the program):
+    // the window the user goes on to comes in front of it.
+    bool ShowInTaskbar = true;
     std::function<void(Form*)> unloadHook; // set by the owner of the windows
     std::function<void(Form*)> hiddenHook; // set by the owner: the window was hidden (not minimised)
 

@@ -7,7 +7,6 @@
 #include "main/form1.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
-#include "platform/windowmanager.h"
 #include "settings/form18.h"
 
 #include <QPointer>
@@ -248,6 +247,7 @@ const Topic* findTopic(const QString& text) {
 Form6::Form6(Forms& owner) : AppForm(owner) {
     // A window like the others, which the window the user goes on to covers; only kept out of the task bar.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ShowInTaskbar = false;
     setCaption(QStringLiteral("Alphabetical Content List"));
     Move(0, 0, 4020, 6780);
     setFixedSize(size());
@@ -305,11 +305,6 @@ void Form6::Form_Activate() {
             setLeft(main.Left());
     } catch (const vb::Error&) {
     }
-}
-
-void Form6::showEvent(QShowEvent* e) {
-    AppForm::showEvent(e);
-    platform::keepOutOfTaskBar(this);
 }
 
 void Form6::Form_QueryUnload(bool& cancel) {

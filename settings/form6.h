@@ -25,9 +25,6 @@ class Form6 : public AppForm {
     // Every topic of the list, in the order the table gives them (the list sorts them).
     static QStringList topics();
 
-  protected:
-    void showEvent(QShowEvent* e) override;
-
   private:
     void Command1_Click();
     void List1_KeyPress(int& keyAscii);

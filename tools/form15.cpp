@@ -23,7 +23,8 @@ struct NormalCalculation {
 Form15::Form15(Forms& owner) : AppForm(owner) {
     using namespace vb;
     setCaption(QStringLiteral("VENDREL 2016"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ShowInTaskbar = false;
     Move(0, 0, 8745, 5640);
     setFixedSize(toPixels(8745), toPixels(5640));
     setBackColor(RGB(205, 226, 233));

@@ -16,7 +16,8 @@ namespace {
 Form19::Form19(Forms& owner) : AppForm(owner) {
     using namespace vb;
     setCaption(QStringLiteral("Split Custody"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ShowInTaskbar = false;
     Move(0, 0, 6375, 2790);
     setFixedSize(toPixels(6375), toPixels(2790));
     setBackColor(RGB(189, 219, 187));

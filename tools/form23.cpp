@@ -58,7 +58,8 @@ struct Stopped {};
 Form23::Form23(Forms& owner) : AppForm(owner) {
     using namespace vb;
     setCaption(QStringLiteral("Income Series Analysis - Vendrel"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ShowInTaskbar = false;
     Move(0, 0, 8280, 4215);
     setFixedSize(toPixels(8280), toPixels(4215));
     QFont arial(QStringLiteral("Arial"));

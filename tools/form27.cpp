@@ -19,7 +19,8 @@ constexpr int SharedValue[5] = {0, 28, 29, 30, 31};
 Form27::Form27(Forms& owner) : AppForm(owner) {
     using namespace vb;
     setCaption(QStringLiteral("Vendrel - Tax Effects on Guideline Child Support"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ShowInTaskbar = false;
     Move(0, 0, 12540, 7170);
     setFixedSize(toPixels(12540), toPixels(7170));
     QFont calibri(QStringLiteral("Calibri"));

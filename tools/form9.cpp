@@ -25,7 +25,8 @@ void wageKeyPress(const vb::TextBox* box, int& k) {
 Form9::Form9(Forms& owner) : AppForm(owner) {
     using namespace vb;
     setCaption(QStringLiteral("Vendrel 2016"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    ShowInTaskbar = false;
     Move(0, 0, 5160, 3900);
     setFixedSize(toPixels(5160), toPixels(3900));
     KeyPreview = true;

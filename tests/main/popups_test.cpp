@@ -1,7 +1,9 @@
 // The forms popup and the resources popup of the main window.
 
 #include "documents/form5.h"
+#include "documents/form8.h"
 #include "main/form1.h"
+#include "platform/richtextview.h"
 #include "settings/form18.h"
 #include "settings/form24.h"
 #include "tests/support/webapptest.h"
@@ -12,6 +14,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -23,6 +30,7 @@ class Popups : public WebAppTest {
         popup->setVisible(true);
         const QRect r = popup->visualItemRect(popup->item(row));
         QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, r.center());
+        QCoreApplication::processEvents(); // the row acts once the click is over
     }
 };
 
@@ -146,6 +154,54 @@ TEST_F(Popups, FormOneInSplitCustodyRefreshesTheSplitWindow) {
     EXPECT_EQ(forms().Form19().Label4->Caption(), vb::format(f.sp4, "$##,##0.00"));
     EXPECT_TRUE(dialogs.messages.empty()) << "the reversal of the worksheet runs silently in split custody";
     EXPECT_EQ(f.Text3->Text(), "40000") << "the inputs are back with their parents";
+}
+
+TEST_F(Popups, AWorksheetRowClosesTheListAndItsPreviewTakesTheFirstClick) {
+    Form1& f = started();
+    f.Move(0, 0);
+    ASSERT_TRUE(waitUntilActiveForGood(&f));
+    // The mouse comes over "FORMS-PRINT": the list comes up.
+    const QPoint button = f.Command5->mapToGlobal(f.Command5->rect().center());
+    if (onXDisplay())
+        QProcess::execute(
+            QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())});
+    else
+        QTest::mouseMove(f.Command5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.List4->Visible(); }, 5000));
+    const QRect listOnScreen(f.List4->mapToGlobal(QPoint(0, 0)), f.List4->size());
+
+    // "  Worksheet Form #1": the list goes, the preview comes and takes the user's first click.
+    userClick(f.List4->viewport(), f.List4->visualItemRect(f.List4->item(0)).center());
+    Form8& preview = forms().Form8();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.isVisible(); }, 5000));
+    EXPECT_FALSE(f.List4->Visible());
+    ASSERT_TRUE(waitUntilActiveForGood(&preview));
+    const int zoom = preview.TXTextControl1->zoom();
+    userClick(preview.menuBar, preview.menuBar->actionGeometry(preview.Zoomin).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview.TXTextControl1->zoom() > zoom; }, 5000))
+        << "the first click zoomed in";
+
+    // Back in the main window nothing of the list shows where it was.
+    userClick(preview.menuBar, preview.menuBar->actionGeometry(preview.Exit).center());
+    ASSERT_TRUE(waitUntilActiveForGood(&f));
+    EXPECT_FALSE(f.List4->Visible());
+    if (onXDisplay()) {
+        const QColor listColour = f.List4->BackColor();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QImage shown = QGuiApplication::primaryScreen()
+                                         ->grabWindow(0, listOnScreen.x(), listOnScreen.y(),
+                                                      listOnScreen.width(), listOnScreen.height())
+                                         .toImage();
+                for (int y = 0; y < shown.height(); ++y)
+                    for (int x = 0; x < shown.width(); ++x)
+                        if (shown.pixelColor(x, y).rgb() == listColour.rgb()) return false;
+                return true;
+            },
+            5000))
+            << "the list's picture stays on the screen";
+    }
 }
 
 TEST_F(Popups, ResourcePagesOpenInTheHelpBrowser) {

@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/xdisplay.h"
+#include "tests/support/anotherprogram.h"
 #include "tests/support/harness.h"
 #include "tests/support/userinput.h"
 
@@ -12,9 +13,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QInputEvent>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
@@ -32,54 +35,6 @@ class Window : public vb::Form {
         box = make<vb::TextBox>("Text1", this, 120, 120, 1500, 300);
     }
     vb::TextBox* box;
-};
-
-// Another program on the display: xev's window, where the user clicks and types.
-class AnotherProgram {
-  public:
-    AnotherProgram() {
-        xev_.start(QStringLiteral("xev"), {QStringLiteral("-geometry"), QStringLiteral("300x200+850+600"),
-                                           QStringLiteral("-event"), QStringLiteral("keyboard")});
-        // Its first line names its window: "Outer window is 0x..., inner window is 0x...".
-        const QRegularExpression outer(QStringLiteral("Outer window is (0x[0-9a-f]+)"));
-        QString said;
-        const bool named = QTest::qWaitFor(
-            [&] {
-                said += QString::fromLatin1(xev_.readAllStandardOutput());
-                const QRegularExpressionMatch m = outer.match(said);
-                if (m.hasMatch()) window = m.captured(1).toULongLong(nullptr, 16);
-                return window != 0;
-            },
-            5000);
-        EXPECT_TRUE(named) << "xev names its window";
-    }
-    ~AnotherProgram() {
-        xev_.kill();
-        xev_.waitForFinished();
-    }
-
-    bool hasKeyboard() const {
-        QProcess xdotool;
-        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
-        xdotool.waitForFinished(5000);
-        return QString::fromLatin1(xdotool.readAllStandardOutput()).trimmed().toULongLong() == window;
-    }
-
-    // The user clicks into the program's window and types there.
-    void userWorksThere() {
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("700"),
-                           QStringLiteral("click"), QStringLiteral("1")});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return hasKeyboard(); }, 5000)) << "the other program has the keys";
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
-                                                      QStringLiteral("20"), QStringLiteral("notes")});
-        QCoreApplication::processEvents();
-    }
-
-    unsigned long long window = 0;
-
-  private:
-    QProcess xev_;
 };
 
 // Counts the display's raw button and key presses that reach the program's connection, before the program
@@ -173,6 +128,50 @@ TEST_F(BesideAnotherProgram, AWindowShownMeanwhileLeavesTheKeyboardThereUntilThe
         EXPECT_EQ(b.box->Text(), QStringLiteral("12"));
         b.box->setText(QString());
     }
+}
+
+TEST_F(BesideAnotherProgram, ABoxThatComesUpMeanwhileWaitsUnansweredUntilTheUserComesBack) {
+    Window w(600);
+    w.Show();
+    ASSERT_TRUE(waitUntilActiveForGood(&w));
+    AnotherProgram other;
+    other.userWorksThere();
+    // While the box is up (this runs within its wait).
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) box = b;
+            return box && box->windowHandle()->isExposed();
+        }));
+        // The user goes on typing in the other program, a Return among the keys, longer than the program
+        // would ask for a window and than a box drops the keys of its first moments.
+        QTest::qWait(3 * vb::Activation::GrantWithinMs);
+        other.userTypes(QStringLiteral("12345\n"));
+        QTest::qWait(600);
+        EXPECT_TRUE(other.received(11)) << "every key reached the other program";
+        EXPECT_TRUE(other.hasKeyboard());
+        EXPECT_TRUE(box->isVisible()) << "unanswered";
+        EXPECT_NE(QApplication::activeWindow(), box);
+        // The user comes back with a click into the window: the box takes the keyboard, the window nothing
+        // (the click never reaches it).
+        const QPoint at = w.box->mapToGlobal(w.box->rect().center());
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                           QStringLiteral("click"), QStringLiteral("1")});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return keyboardWindow() == box; }, 5000));
+        userType(QStringLiteral("9"));
+        EXPECT_EQ(w.box->Text(), QString());
+        // Enter again until the box takes it: it drops the keys of its first moments.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            if (box->isVisible()) userKey(QStringLiteral("Return"));
+            return QTest::qWaitFor([&] { return !box->isVisible(); }, 200);
+        })) << "answered once the user is back";
+    });
+    EXPECT_EQ(vb::MsgBox(QStringLiteral("Unable to open the address.")), vb::vbOK);
+    EXPECT_TRUE(waitUntilActiveForGood(&w)) << "the window below has the activation back";
+    EXPECT_EQ(keyboardWindow(), &w);
+    EXPECT_EQ(w.box->Text(), QString());
 }
 
 // The program's requests for a window's activation, as a pager or another client listening on the root window

@@ -189,15 +189,6 @@ TEST_F(ContentList, EnterGoesEscapeAndTheCloseBoxBringBackTheMainWindow) {
     EXPECT_EQ(f6.List1->List(f6.List1->ListIndex()), QStringLiteral("Vehicles - Assets, Affidavit"));
 }
 
-// A window's properties, as the window manager and the task bar read them (X display only).
-QString xProperties(QWidget* window, const QStringList& names) {
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"),
-                QStringList{QStringLiteral("-id"), QString::number(window->internalWinId())} + names);
-    xprop.waitForFinished(5000);
-    return QString::fromLatin1(xprop.readAllStandardOutput());
-}
-
 // A point of `widget` that `cover` does not hide, for a click that must reach the widget's window.
 QPoint uncovered(QWidget* widget, QWidget* cover) {
     const QRect hidden = screenAreaOf(cover);

@@ -410,3 +410,52 @@ bool inFrontOf(QWidget* upper, QWidget* lower) {
     };
     return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt && viewable(u) && viewable(l);
 }
+
+bool stackedAbove(QWidget* upper, QWidget* lower) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c || !upper->internalWinId() || !lower->internalWinId()) return false;
+    const char name[] = "_NET_CLIENT_LIST_STACKING";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
+    const xcb_atom_t stacking = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(atom);
+    if (stacking == XCB_ATOM_NONE) return false;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_get_property_reply_t* list = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, screen->root, stacking, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    int upperAt = -1, lowerAt = -1;
+    if (list && list->format == 32) {
+        const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
+        const int count = xcb_get_property_value_length(list) / int(sizeof(xcb_window_t));
+        for (int i = 0; i < count; ++i) {
+            if (windows[i] == upper->internalWinId()) upperAt = i;
+            if (windows[i] == lower->internalWinId()) lowerAt = i;
+        }
+    }
+    free(list);
+    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
+}
+
+QString xProperties(QWidget* window, const QStringList& names) {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                QStringList{QStringLiteral("-id"), QString::number(window->internalWinId())} + names);
+    xprop.waitForFinished(5000);
+    return QString::fromLatin1(xprop.readAllStandardOutput());
+}
+
+QString windowManagerName() {
+    if (!onXDisplay()) return {};
+    const auto property = [](const QStringList& arguments) {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), arguments);
+        xprop.waitForFinished(5000);
+        return QString::fromUtf8(xprop.readAllStandardOutput());
+    };
+    // "_NET_SUPPORTING_WM_CHECK(WINDOW): window id # 0x...", then "_NET_WM_NAME(UTF8_STRING) = "name"".
+    const QString check = property({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    const QString id = check.section(u'#', 1).trimmed();
+    if (id.isEmpty()) return {};
+    return property({QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME")}).section(u'"', 1, 1);
+}

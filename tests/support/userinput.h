@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -44,3 +45,13 @@ QRect screenAreaOf(QWidget* window);
 // windows that hold them (a window manager's frames), which is what the user sees whatever a window manager
 // reports of it (X display only).
 bool inFrontOf(QWidget* upper, QWidget* lower);
+
+// Whether the window manager stacks `upper` above `lower`: their order in its _NET_CLIENT_LIST_STACKING,
+// bottom first (X display only).
+bool stackedAbove(QWidget* upper, QWidget* lower);
+
+// The window's X properties of those names as xprop prints them (X display only).
+QString xProperties(QWidget* window, const QStringList& names);
+
+// The name the window manager gives itself (_NET_WM_NAME of its check window); empty offscreen.
+QString windowManagerName();

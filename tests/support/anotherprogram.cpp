@@ -1,0 +1,59 @@
+#include "tests/support/anotherprogram.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+AnotherProgram::AnotherProgram() {
+    // Beside the program's windows, which the tests place at the screen's top left.
+    xev_.start(QStringLiteral("xev"), {QStringLiteral("-geometry"), QStringLiteral("300x200+850+600"),
+                                       QStringLiteral("-event"), QStringLiteral("keyboard")});
+    // Its first line names its window: "Outer window is 0x..., inner window is 0x...".
+    const QRegularExpression outer(QStringLiteral("Outer window is (0x[0-9a-f]+)"));
+    const bool named = QTest::qWaitFor(
+        [&] {
+            said_ += QString::fromLatin1(xev_.readAllStandardOutput());
+            const QRegularExpressionMatch m = outer.match(said_);
+            if (m.hasMatch()) window = m.captured(1).toULongLong(nullptr, 16);
+            return window != 0;
+        },
+        5000);
+    EXPECT_TRUE(named) << "xev names its window";
+}
+
+AnotherProgram::~AnotherProgram() {
+    xev_.kill();
+    xev_.waitForFinished();
+}
+
+bool AnotherProgram::hasKeyboard() const {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    xdotool.waitForFinished(5000);
+    return QString::fromLatin1(xdotool.readAllStandardOutput()).trimmed().toULongLong() == window;
+}
+
+void AnotherProgram::userWorksThere() {
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("700"),
+                       QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hasKeyboard(); }, 5000)) << "the other program has the keys";
+    userTypes(QStringLiteral("notes"));
+}
+
+void AnotherProgram::userTypes(const QString& text) {
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+    QCoreApplication::processEvents();
+}
+
+bool AnotherProgram::received(int keys) {
+    // xev reports each key press as it comes, after the X server delivered it.
+    return QTest::qWaitFor(
+        [&] {
+            said_ += QString::fromLatin1(xev_.readAllStandardOutput());
+            return said_.count(QStringLiteral("KeyPress event")) >= keys;
+        },
+        5000);
+}

@@ -232,7 +232,8 @@ std::optional<QPoint> onScreenNow(QWidget* window, const QPoint& local) {
     return global;
 }
 
-// The name the window manager gives itself on its check window ("Mutter", "Openbox"), or nothing.
+} // namespace
+
 QString windowManagerName() {
     xcb_connection_t* c = x11Connection();
     if (!c) return {};
@@ -257,6 +258,8 @@ QString windowManagerName() {
     memcpy(&w, check.constData(), sizeof w);
     return QString::fromUtf8(property(w, atom("_NET_WM_NAME"), atom("UTF8_STRING")));
 }
+
+namespace {
 
 // Sees the release of a click within a window.
 class ClickSeen : public QObject {
@@ -445,17 +448,3 @@ QString xProperties(QWidget* window, const QStringList& names) {
     return QString::fromLatin1(xprop.readAllStandardOutput());
 }
 
-QString windowManagerName() {
-    if (!onXDisplay()) return {};
-    const auto property = [](const QStringList& arguments) {
-        QProcess xprop;
-        xprop.start(QStringLiteral("xprop"), arguments);
-        xprop.waitForFinished(5000);
-        return QString::fromUtf8(xprop.readAllStandardOutput());
-    };
-    // "_NET_SUPPORTING_WM_CHECK(WINDOW): window id # 0x...", then "_NET_WM_NAME(UTF8_STRING) = "name"".
-    const QString check = property({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-    const QString id = check.section(u'#', 1).trimmed();
-    if (id.isEmpty()) return {};
-    return property({QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME")}).section(u'"', 1, 1);
-}

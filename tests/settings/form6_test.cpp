@@ -218,13 +218,7 @@ TEST_F(ContentList, TheWindowTheUserGoesOnToComesInFrontOfTheListWhichStaysOutOf
         EXPECT_TRUE(f6.isVisible()) << after;
     };
 
-    const QString properties = xProperties(&f6, {"_NET_WM_STATE", "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR"});
-    EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")))
-        << properties.toStdString();
-    EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL")))
-        << properties.toStdString();
-    EXPECT_TRUE(properties.contains(QStringLiteral("WM_TRANSIENT_FOR:  not found")))
-        << properties.toStdString();
+    expectANormalWindowOutOfTheTaskBar(&f6);
 
     // Go To Location: a window of its own, then a step of the main window.
     highlight(f6, QStringLiteral("Tax Credits"));

@@ -448,3 +448,11 @@ QString xProperties(QWidget* window, const QStringList& names) {
     return QString::fromLatin1(xprop.readAllStandardOutput());
 }
 
+void expectANormalWindowOutOfTheTaskBar(QWidget* window) {
+    const QString properties =
+        xProperties(window, {"_NET_WM_STATE", "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR"});
+    EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))) << properties.toStdString();
+    EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL"))) << properties.toStdString();
+    EXPECT_TRUE(properties.contains(QStringLiteral("WM_TRANSIENT_FOR:  not found"))) << properties.toStdString();
+}
+

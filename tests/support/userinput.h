@@ -52,6 +52,9 @@ bool stackedAbove(QWidget* upper, QWidget* lower);
 
 // The window's X properties of those names as xprop prints them (X display only).
 QString xProperties(QWidget* window, const QStringList& names);
+// Expects the window to be a normal window of its own (no transient of another) that the task bar leaves out
+// (X display only).
+void expectANormalWindowOutOfTheTaskBar(QWidget* window);
 
 // The name the window manager gives itself (_NET_WM_NAME of its check window); empty offscreen.
 QString windowManagerName();

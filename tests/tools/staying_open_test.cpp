@@ -44,14 +44,7 @@ TEST_F(WindowsThatStayOpen, AreCoveredByTheWindowTheUserGoesOnToAndStayOutOfTheT
         };
         placeAside();
         EXPECT_TRUE(QTest::qWaitFor([&] { return stackedAbove(&w, &f1); }, 5000)) << "shown in front";
-        const QString properties =
-            xProperties(&w, {"_NET_WM_STATE", "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR"});
-        EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")))
-            << properties.toStdString();
-        EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL")))
-            << properties.toStdString();
-        EXPECT_TRUE(properties.contains(QStringLiteral("WM_TRANSIENT_FOR:  not found")))
-            << properties.toStdString();
+        expectANormalWindowOutOfTheTaskBar(&w);
 
         // The window the user goes on to comes in front of it, and it does not come back over it.
         const auto comesInFront = [&](const char* how) {
@@ -68,8 +61,9 @@ TEST_F(WindowsThatStayOpen, AreCoveredByTheWindowTheUserGoesOnToAndStayOutOfTheT
         // The user clicks into the main window, on the step the list shows, clear of the window, after a
         // click into the window.
         if (!raisesNoWindowOnAClick) {
+            // (Clear of the border around the main window that mutter keeps for resizing it.)
             const QPoint inWindow = w.mapFromGlobal(
-                QPoint(f1.frameGeometry().right() + 10, w.mapToGlobal(w.rect().center()).y()));
+                QPoint(f1.frameGeometry().right() + 30, w.mapToGlobal(w.rect().center()).y()));
             ASSERT_TRUE(w.rect().contains(inWindow)) << "part of the window lies beside the main window";
             userClick(&w, inWindow);
             ASSERT_TRUE(QTest::qWaitFor([&] { return stackedAbove(&w, &f1); }, 5000));

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs a test program on a private X display with a window manager, as a user's desktop runs the program: an
-# Xvfb server on a free display number that takes local connections only, a window manager (openbox unless
-# another is named) managing its windows, and the program on Qt's X platform. Both are ended when the program
-# ends; its exit status is the script's.
+# Xvfb server on a free display number that takes local connections only, a session bus of the run's own, a
+# window manager (openbox unless another is named) managing its windows, and the program on Qt's X platform.
+# All are ended when the program ends; its exit status is the script's.
 # Usage: on_x_display.sh [--wm openbox|xfwm4|icewm|mutter] PROGRAM [ARGUMENTS...]
 set -u
 
@@ -17,11 +17,12 @@ case "$manager" in
 esac
 
 work=$(mktemp -d)
-server="" wm="" announcer=""
+server="" wm="" announcer="" bus=""
 cleanup() {
     [ -n "$announcer" ] && kill "$announcer" 2>/dev/null
     [ -n "$wm" ] && kill "$wm" 2>/dev/null
     [ -n "$server" ] && kill "$server" 2>/dev/null
+    [ -n "$bus" ] && kill "$bus" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
 }
@@ -82,7 +83,7 @@ start_display() {
         wm=$!
         ;;
     xfwm4)
-        dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >"$work/wm.log" 2>&1 &
+        xfwm4 --compositor=off --sm-client-disable >"$work/wm.log" 2>&1 &
         wm=$!
         announced_on_root
         ;;
@@ -100,7 +101,7 @@ start_display() {
     mutter)
         # GNOME's window manager on X, without the session manager it would otherwise register with; it
         # composites always, which Xvfb's software rendering carries.
-        dbus-run-session -- mutter --x11 --replace --sm-disable >"$work/wm.log" 2>&1 &
+        mutter --x11 --replace --sm-disable >"$work/wm.log" 2>&1 &
         wm=$!
         announced_on_root
         ;;
@@ -111,6 +112,16 @@ start_display() {
         return 1
     fi
 }
+
+# The session bus of the run: xfwm4 and mutter keep their settings on one, and the program's platform looks for
+# one. Without it a desktop's dbus-launch (dbus-x11) would start a bus of its own for the program, which
+# outlives the run and which the test program counts as a process a test left running. Started without
+# forking, so that it is this script's child and ends with it.
+dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/bus.log" 2>&1 &
+bus=$!
+wait_for "$work/bus" "$bus" "the session bus" "$work/bus.log" || exit 1
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
+export DBUS_SESSION_BUS_ADDRESS
 
 # A display that did not come up is the machine's, not the program's: it is told, and a new one started; the
 # program runs once, on a display that is up.

@@ -15,9 +15,9 @@ packages+=(locales)
 # namespace of their own (unshare, mount).
 packages+=(passwd util-linux mount)
 # The windows' tests also run on a private X display under four window managers (scripts/on_x_display.sh);
-# xfwm4 and mutter keep their settings on a session bus of their own, and xprop tells when xfwm4, icewm and
+# xfwm4 and mutter keep their settings on the session bus the run starts, and xprop tells when xfwm4, icewm and
 # mutter are up.
-packages+=(qt6-qpa-plugins xvfb openbox xfwm4 icewm mutter dbus-bin x11-utils xdotool)
+packages+=(qt6-qpa-plugins xvfb openbox xfwm4 icewm mutter dbus-daemon x11-utils xdotool)
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done

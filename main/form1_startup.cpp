@@ -1,11 +1,11 @@
 // Start-up of the main window, its folders and installation checks, and the settings it reads.
 
+#include "adjustments/form7.h"
 #include "caseinfo/form4.h"
 #include "documents/affidavit/affidavitlists.h"
 #include "documents/affidavit/form2.h"
 #include "documents/form5.h"
 #include "documents/form8.h"
-#include "adjustments/form7.h"
 #include "main/form1.h"
 #include "main/installation.h"
 #include "platform/dialogs.h"
@@ -14,8 +14,8 @@
 #include "settings/appearance.h"
 #include "settings/form17.h"
 #include "settings/form18.h"
-#include "settings/form3.h"
 #include "settings/form24.h"
+#include "settings/form3.h"
 #include "tools/form22.h"
 
 #include "companions/maintenance/folderupdate.h"
@@ -114,10 +114,22 @@ void Form1::startup() {
         break;
     }
     // An update of the program folder that was cut off is finished or undone before any program file is read;
-    // one that this user cannot mend is said, since the program may not run as it should.
-    if (finishInterruptedUpdate(ap))
+    // one that this user cannot mend is said, since the program may not run as it should, and so is one still
+    // going on.
+    switch (finishInterruptedUpdate(ap)) {
+    case UpdateLeft::HalfUpdated:
         vb::MsgBox(QStringLiteral(
             "The Vendrel's program files are half updated; ask your administrator to run the update again."));
+        break;
+    case UpdateLeft::UnderWay:
+        vb::MsgBox(
+            QStringLiteral("Another update of the Vendrel is under way in the folder") + CrLf + CrLf +
+            QDir::cleanPath(ap) + CrLf + CrLf +
+            QStringLiteral("so some of its program files may be new and some old until it has ended."));
+        break;
+    case UpdateLeft::Nothing:
+        break;
+    }
     // 7. The preview must be able to read our documents: its own template is the test.
     try {
         Form8& preview = forms.Form8();
@@ -235,7 +247,8 @@ void Form1::startup() {
     // 29. The cash medical boxes stay read-only but no longer disabled.
     Text14->setEnabled(true);
     Text22->setEnabled(true);
-    // 30. The update check: the help browser, hidden, loads the maker's file list; the rest runs when it is in.
+    // 30. The update check: the help browser, hidden, loads the maker's file list; the rest runs when it is
+    // in.
     step([this] { forms.Form18().WebBrowser1->Navigate(Form18::fileListAddress()); });
     // 31. The popups cover the frames.
     List4->ZOrder();

@@ -221,9 +221,10 @@ class WholeFile {
     // several files can all be made ready before any of them replaces its file. commit() does this itself.
     bool finish();
     // For a new entry (Links::NewEntry), once every byte is written and before commit(): writes out the bytes
-    // still held, gives the new file its owner and group where the user may give them (-1 keeps the user's)
-    // and its mode, on its handle, and tells in `made` what the file is from then on (commit() changes none
-    // of it). False when the bytes or the mode cannot be given.
+    // still held, gives the new file its owner and group as far as the user may give them (the group alone
+    // where the owner cannot be given; -1 keeps the user's) and its mode, on its handle, and tells in `made`
+    // what the file is from then on (commit() changes none of it). False when the bytes or the mode cannot be
+    // given.
     bool give(uid_t owner, gid_t group, mode_t mode, struct stat& made);
     // Puts the new bytes in place. False, with the old file kept (left()), on any failure.
     bool commit();
@@ -354,9 +355,9 @@ struct KeptVersion {
 // The earlier version of the file `file` holds open under Lock::Shared (after any save of it has ended), as
 // the file's mark records it: only a copy made by a user who may write the file, that is the copy recorded,
 // with one name, that no one else may write, of at most `limit` bytes; where the file system keeps no marks,
-// only a copy whose seal proves it the way back of the file as it is now, byte for byte. Nothing after a whole save, whatever copies stand about, nor
-// where the save had changed nothing. The running user's own copies that cut-off saves left of the file, and
-// that it no longer needs, go meanwhile.
+// only a copy whose seal proves it the way back of the file as it is now, byte for byte. Nothing after a
+// whole save, whatever copies stand about, nor where the save had changed nothing. The running user's own
+// copies that cut-off saves left of the file, and that it no longer needs, go meanwhile.
 std::optional<KeptVersion> keptVersionOf(const ReadHandle& file, const QString& path, qint64 limit);
 // The path of that kept version, when the running user can have it; otherwise nothing.
 QString keptVersionOf(const QString& path);

@@ -1,11 +1,11 @@
 // Start-up of the main window, its folders and installation checks, and the settings it reads.
 
-#include "adjustments/form7.h"
 #include "caseinfo/form4.h"
 #include "documents/affidavit/affidavitlists.h"
 #include "documents/affidavit/form2.h"
 #include "documents/form5.h"
 #include "documents/form8.h"
+#include "adjustments/form7.h"
 #include "main/form1.h"
 #include "main/installation.h"
 #include "platform/dialogs.h"
@@ -14,8 +14,8 @@
 #include "settings/appearance.h"
 #include "settings/form17.h"
 #include "settings/form18.h"
-#include "settings/form24.h"
 #include "settings/form3.h"
+#include "settings/form24.h"
 #include "tools/form22.h"
 
 #include "companions/maintenance/folderupdate.h"
@@ -247,8 +247,7 @@ void Form1::startup() {
     // 29. The cash medical boxes stay read-only but no longer disabled.
     Text14->setEnabled(true);
     Text22->setEnabled(true);
-    // 30. The update check: the help browser, hidden, loads the maker's file list; the rest runs when it is
-    // in.
+    // 30. The update check: the help browser, hidden, loads the maker's file list; the rest runs when it is in.
     step([this] { forms.Form18().WebBrowser1->Navigate(Form18::fileListAddress()); });
     // 31. The popups cover the frames.
     List4->ZOrder();

@@ -355,9 +355,9 @@ struct KeptVersion {
 // The earlier version of the file `file` holds open under Lock::Shared (after any save of it has ended), as
 // the file's mark records it: only a copy made by a user who may write the file, that is the copy recorded,
 // with one name, that no one else may write, of at most `limit` bytes; where the file system keeps no marks,
-// only a copy whose seal proves it the way back of the file as it is now, byte for byte. Nothing after a
-// whole save, whatever copies stand about, nor where the save had changed nothing. The running user's own
-// copies that cut-off saves left of the file, and that it no longer needs, go meanwhile.
+// only a copy whose seal proves it the way back of the file as it is now, byte for byte. Nothing after a whole save, whatever copies stand about, nor
+// where the save had changed nothing. The running user's own copies that cut-off saves left of the file, and
+// that it no longer needs, go meanwhile.
 std::optional<KeptVersion> keptVersionOf(const ReadHandle& file, const QString& path, qint64 limit);
 // The path of that kept version, when the running user can have it; otherwise nothing.
 QString keptVersionOf(const QString& path);

@@ -800,6 +800,13 @@ TEST_F(KilledUpdate, TheNextStartOfTheProgramUndoesItOrFinishesItAndLeavesOnlyWh
         if (IsSkipped() || HasFatalFailure()) return;
         EXPECT_NE(contents(programFolder()), finished ? allNew : before)
             << "the kill left the run unfinished";
+        if (scene == NoExchange && moment == Moment::FirstAside) {
+            // The old file has its second name aside and still stands at its own.
+            const QStringList kept = oldFilesKept();
+            EXPECT_EQ(programBytes("first.txt"), QByteArray("old-1"));
+            ASSERT_EQ(kept.size(), 1);
+            EXPECT_EQ(identityOf(programFolder() + kept[0]), identityOf(programFolder() + "first.txt"));
+        }
         const QStringList said = startProgram();
         const QMap<QString, QByteArray> after = contents(programFolder());
         const QMap<QString, QByteArray>& expected = finished ? allNew : before;

@@ -260,17 +260,8 @@ QStringList FolderUpdate::withSecondNames() const {
                 linked << name;
         }
         if (!file.hadOld) continue;
-        // The old file has the names it had before the run, and those the run gave it in the folder.
-        QStringList at;
-        qint64 names = 0;
-        for (const QString& name : {file.name, staging(file.name), aside(file)}) {
-            struct stat st {};
-            if (exists(folderHandle_, name, &st) && file.old.sameFile(&st)) {
-                at << name;
-                names = qint64(st.st_nlink);
-            }
-        }
-        if (!at.isEmpty() && names != file.old.names + at.size() - 1) linked << at;
+        bool asBefore = false;
+        if (const QStringList at = oldPlaces(file, asBefore); !asBefore) linked << at;
     }
     return linked;
 }
@@ -404,7 +395,7 @@ bool FolderUpdate::Identity::matches(const struct stat* st) const {
     return sameFile(st) && qint64(st->st_nlink) == names;
 }
 
-QStringList FolderUpdate::oldPlaces(const File& file) const {
+QStringList FolderUpdate::oldPlaces(const File& file, bool& asBefore) const {
     QStringList at;
     qint64 names = 0;
     for (const QString& name : {file.name, staging(file.name), aside(file)}) {
@@ -414,8 +405,15 @@ QStringList FolderUpdate::oldPlaces(const File& file) const {
             names = qint64(st.st_nlink);
         }
     }
-    if (at.isEmpty() || names != file.old.names + at.size() - 1) return {};
+    // The names it had before the run, and those the run gave it in the folder.
+    asBefore = at.isEmpty() || names == file.old.names + at.size() - 1;
     return at;
+}
+
+QStringList FolderUpdate::oldPlaces(const File& file) const {
+    bool asBefore = false;
+    QStringList at = oldPlaces(file, asBefore);
+    return asBefore ? at : QStringList();
 }
 
 // The old file goes back to its name wherever the run left it, whoever owns it; a name is put back only while

@@ -179,7 +179,9 @@ class FolderUpdate {
     UndoStep undoFor(const File& file) const;
     bool putOldBack(const File& file, const UndoStep& step);
     // The names of the folder that hold the old file of `file` (its own name, the staging name, the name
-    // aside), with as many names in all as it had before the run and those; nothing otherwise.
+    // aside); `asBefore`: it has as many names in all as it had before the run and those the run gave it.
+    QStringList oldPlaces(const File& file, bool& asBefore) const;
+    // Those names, where it has as many names as that; nothing otherwise.
     QStringList oldPlaces(const File& file) const;
     // Gives the fetched file open as `handle` its owner, group and mode (see putInPlace()); false with errno
     // when the mode cannot be given.

@@ -63,8 +63,8 @@ class Updater : public vb::Form {
 
   private:
     void run();
-    // The program folder's file is as the list names it, and one that no user but the running one, the folder's
-    // owner or the superuser can have put there.
+    // The program folder's file is as the list names it, and one that no user but the running one, the
+    // folder's owner or the superuser can have put there.
     bool current(const Entry& entry, const FolderUpdate& folder) const;
     bool finishEarlierRun(FolderUpdate& folder);
     QString summary() const;

@@ -266,6 +266,19 @@ class InternetUpdater : public AppTest {
         writeFile(programFolder() + "vendrel.ini", "[Web]\nMainHost=" + server.base().toUtf8() + "\n");
     }
 
+    // A file system mounted over the program folder (see SmallDisk), holding the installation's web address;
+    // nothing, and a note, where this process may not mount one.
+    std::unique_ptr<SmallDisk> diskOverProgramFolder(const char* type = "tmpfs",
+                                                     const char* options = "size=256k,mode=0755") {
+        auto disk = std::make_unique<SmallDisk>(programFolder(), type, options);
+        if (!disk->made()) {
+            std::cout << "[   NOTE   ] this process may not mount a file system: case left out\n";
+            return nullptr;
+        }
+        writeFile(programFolder() + "vendrel.ini", "[Web]\nMainHost=" + server.base().toUtf8() + "\n");
+        return disk;
+    }
+
     // A program file of the program folder with `bytes`.
     void programFile(const char* name, const QByteArray& bytes) {
         writeFile(programFolder() + QString::fromLatin1(name), bytes);
@@ -1176,14 +1189,7 @@ TEST_F(InternetUpdater, ADiskWithLessRoomThanTheListAnnouncesIsSaidBeforeAnyDown
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<SmallDisk> disk;
-        if (c.fileSystem) {
-            disk = std::make_unique<SmallDisk>(programFolder(), c.fileSystem, "mode=0755");
-            if (!disk->made()) {
-                std::cout << "[   NOTE   ] this process may not mount a file system: case left out\n";
-                continue;
-            }
-            writeFile(programFolder() + "vendrel.ini", "[Web]\nMainHost=" + server.base().toUtf8() + "\n");
-        }
+        if (c.fileSystem && !(disk = diskOverProgramFolder(c.fileSystem, "mode=0755"))) continue;
         programFile("small.txt", "1");
         programFile("huge.bin", "old");
         server.page(ListPath, c.list);
@@ -1760,14 +1766,7 @@ TEST_F(InternetUpdater, ADiskThatRefusesTheBytesWhileFetchingSaysTheSystemsReaso
         std::unique_ptr<SmallDisk> disk;
         std::unique_ptr<FileSizeLimit> limit;
         qint64 size = 10000;
-        if (fullDisk) {
-            disk = std::make_unique<SmallDisk>(programFolder());
-            if (!disk->made()) {
-                std::cout << "[   NOTE   ] this process may not mount a file system: full disk left out\n";
-                continue;
-            }
-            writeFile(programFolder() + "vendrel.ini", "[Web]\nMainHost=" + server.base().toUtf8() + "\n");
-        }
+        if (fullDisk && !(disk = diskOverProgramFolder())) continue;
         programFile("small.txt", "old-s");
         programFile("big.bin", "old");
         if (fullDisk) {

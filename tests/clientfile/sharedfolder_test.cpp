@@ -8,6 +8,7 @@
 #include "documents/form5.h"
 #include "main/form1.h"
 #include "platform/textfile.h"
+#include "platform/wayback.h"
 #include "tests/clientfile/casefiles.h"
 #include "tests/clientfile/roundtrip.h"
 #include "tests/support/filesizelimit.h"

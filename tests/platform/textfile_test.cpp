@@ -2,6 +2,7 @@
 // written whole or not at all when the disk refuses the bytes.
 
 #include "platform/textfile.h"
+#include "platform/wholefile.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/unprivileged.h"
 

@@ -6,6 +6,8 @@
 // holding the lock, a ramfs in a mount namespace of the test's own.
 
 #include "platform/textfile.h"
+#include "platform/wholefile.h"
+#include "platform/wayback.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/heldsave.h"
 #include "tests/support/immutablefile.h"

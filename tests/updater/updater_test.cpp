@@ -12,6 +12,7 @@
 #include "tests/support/unprivileged.h"
 
 #include "platform/textfile.h"
+#include "platform/wholefile.h"
 
 #include <QDir>
 #include <QElapsedTimer>

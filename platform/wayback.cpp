@@ -785,6 +785,8 @@ std::optional<KeptVersion> markedVersion(const Place& place, const Mark& mark, i
 // configuration folder shows the file to hold one of its unfinished states. A way back the file no longer
 // needs goes.
 std::optional<KeptVersion> sealedVersion(const Place& place, int file, const struct stat& st, qint64 limit) {
+    // Only a user who may write the file is offered what a save of its own left.
+    if (!userMayWriteFile(::geteuid(), file, st)) return std::nullopt;
     const int configuration = existingConfigurationFolder();
     if (configuration < 0) return std::nullopt;
     struct stat folder {};

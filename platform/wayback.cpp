@@ -261,8 +261,8 @@ bool isUnfinished(QByteArrayView file, const Seal& seal, QByteArrayView old) {
 QByteArray Mark::text() const {
     QByteArray text = MarkForm + ' ' + key + ' ' + (inSaversFolder ? "saver" : "beside") + ' ' +
                       QByteArray::number(saver) + ' ' + QByteArray::number(device) + ' ' +
-                      QByteArray::number(inode) + ' ' + QByteArray::number(size) + ' ' + digest.toHex() + ' ' +
-                      QByteArray::number(savedMs);
+                      QByteArray::number(inode) + ' ' + QByteArray::number(size) + ' ' + digest.toHex() +
+                      ' ' + QByteArray::number(savedMs);
     return text + ' ' + QByteArray::number(finishedSize) + ' ' +
            (finishedDigest.isEmpty() ? QByteArray("-") : finishedDigest.toHex());
 }
@@ -270,8 +270,9 @@ QByteArray Mark::text() const {
 std::optional<Mark> Mark::read(QByteArrayView text) {
     const QList<QByteArray> words = text.toByteArray().split(' ');
     const bool finished = words.value(0) == MarkForm;
-    if (words.size() != (finished ? 11 : 9) || (!finished && words[0] != EarlierMarkForm) || !isKey(words[1]) ||
-        (words[2] != "saver" && words[2] != "beside") || !isHex(words[7], 2 * DigestBytes))
+    if (words.size() != (finished ? 11 : 9) || (!finished && words[0] != EarlierMarkForm) ||
+        !isKey(words[1]) || (words[2] != "saver" && words[2] != "beside") ||
+        !isHex(words[7], 2 * DigestBytes))
         return std::nullopt;
     Mark mark;
     mark.key = words[1];
@@ -417,15 +418,15 @@ bool WayBack::takeUpSealed(qint64 limit) {
 }
 
 // A copy of the file's present bytes: beside the file (`beside`), else in the user's configuration folder.
-// Beside the file its name holds a key no one can guess, and a name taken meanwhile by anything else is passed
-// over; in the configuration folder, which is the user's alone, it holds the file's identity.
+// Beside the file its name holds a key no one can guess, and a name taken meanwhile by anything else is
+// passed over; in the configuration folder, which is the user's alone, it holds the file's identity.
 bool WayBack::makeCopy(bool beside) {
     const struct stat& old = fileState_;
     // Writes the copy in `folder`; false with errno set.
     auto keepIn = [&](int folder, bool besideFile) {
         QByteArray copy;
-        const int handle = createCopy(folder, QFile::decodeName(keptNameFor(name_, QByteArray(KeyDigits, '0'))),
-                                      0600, copy);
+        const int handle =
+            createCopy(folder, QFile::decodeName(keptNameFor(name_, QByteArray(KeyDigits, '0'))), 0600, copy);
         if (handle < 0) return false;
         int writing = handle, reader = -1;
         // The copy goes again, with what it was open as; false with errno `code`.
@@ -748,8 +749,8 @@ KeptVersion madeBy(const Mark& mark, KeptVersion::Reach reach) {
 
 // Where marks are kept: the earlier version `mark` records, as far as the opener can reach it. Nothing where
 // the file holds the bytes the save found or its finished ones.
-std::optional<KeptVersion> markedVersion(const Place& place, const Mark& mark, int file, const struct stat& st,
-                                         qint64 limit) {
+std::optional<KeptVersion> markedVersion(const Place& place, const Mark& mark, int file,
+                                         const struct stat& st, qint64 limit) {
     const QByteArray digest = digestOf(file, st.st_size);
     if (digest.isEmpty()) return std::nullopt;
     // A save cut off before it changed a byte, or whose old bytes went back, left nothing to go back to.
@@ -804,7 +805,8 @@ std::optional<KeptVersion> sealedVersion(const Place& place, int file, const str
     }
     if (seal && sealNames(*seal, folder, st) && now != seal->newBytes) {
         const QByteArray copyName = keptNameFor(place.name, key);
-        if (const std::optional<Copy> copy = markedCopy(configuration, copyName, seal->copy, st, limit, &old)) {
+        if (const std::optional<Copy> copy =
+                markedCopy(configuration, copyName, seal->copy, st, limit, &old)) {
             ::close(copy->handle);
             if (isUnfinished(now, *seal, old)) {
                 version = madeBy(seal->copy, KeptVersion::Reach::Here);

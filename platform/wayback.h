@@ -2,8 +2,8 @@
 // The way back of a save in place: what an open learns of a save of the file that did not finish, and the
 // copy of the old bytes the writer (platform/wholefile.h) keeps while it changes a file itself.
 //
-// Before the first byte of the file changes, a synced copy of its old bytes stands on the disk under a name no
-// one else can take, and what the save may leave in the file is named where no other user can write:
+// Before the first byte of the file changes, a synced copy of its old bytes stands on the disk under a name
+// no one else can take, and what the save may leave in the file is named where no other user can write:
 // - Where the file system keeps marks (user extended attributes), the file's mark records its copy (where it
 //   stands, its inode, device, owner, size and digest, who saved when) and the digest of the finished file.
 //   The copy stands beside the file where the saver may add it, else in the saver's configuration folder.
@@ -115,11 +115,11 @@ class WayBack {
     WayBack& operator=(const WayBack&) = delete;
 
     // Keeps the old bytes of the file about to be written in place: the file is `name` in `folder` (`path`
-    // its whole path), open as `file` (locked for writing, readable) and as `writer` (the handle its new bytes
-    // go through), and `old` is its state. The user's own copy that an earlier cut-off save of the file left,
-    // proven, stays the way back (the file may be a mix of two cases since); otherwise a copy of the file's
-    // present bytes is made and synced. Copies larger than `limit` are not taken up. False with errno set;
-    // nothing of it then stays.
+    // its whole path), open as `file` (locked for writing, readable) and as `writer` (the handle its new
+    // bytes go through), and `old` is its state. The user's own copy that an earlier cut-off save of the file
+    // left, proven, stays the way back (the file may be a mix of two cases since); otherwise a copy of the
+    // file's present bytes is made and synced. Copies larger than `limit` are not taken up. False with errno
+    // set; nothing of it then stays.
     bool keep(int folder, const QByteArray& name, const QString& path, int file, int writer,
               const struct stat& old, bool folderWritable, qint64 limit);
     // Names the states the save can leave the file in, the new bytes being `newBytes`, and waits for the disk
@@ -173,8 +173,9 @@ class WayBack {
 
 // Before a save writes the file `name` in `folder` (open as `file`), under its lock for
 // writing: the running user's own copies that cut-off saves of it left beside it go, copies of new bytes and
-// copies an earlier installation kept there, all but the copy the file's mark still names (whose key and inode
-// go into `sparedKey` and `sparedInode`), and files with a second name. Other users' files stay, unread.
+// copies an earlier installation kept there, all but the copy the file's mark still names (whose key and
+// inode go into `sparedKey` and `sparedInode`), and files with a second name. Other users' files stay,
+// unread.
 void removeOwnLeftovers(int folder, const QByteArray& name, int file, QByteArray* sparedKey,
                         quint64* sparedInode);
 // The running user's copy of the key `key` beside the file `name` in `folder`, when it is still the file of

@@ -181,8 +181,8 @@ bool WholeFile::open() {
         if (waited.elapsed() >= kSaveWaitMs) return fail(vb::ErrPermissionDenied, 0, beingSavedWords());
     }
     // Under the lock for writing no other save of the file is going on: what the user's earlier saves of it
-    // left beside it goes now, but the way back the file still needs. Under a lock for reading another save of
-    // the user's may be writing its copies.
+    // left beside it goes now, but the way back the file still needs. Under a lock for reading another save
+    // of the user's may be writing its copies.
     sparedKey_.clear();
     if (replacing && hold_ == Hold::ForWriting)
         removeOwnLeftovers(folderHandle_, name_, fileHandle_, &sparedKey_, &sparedInode_);

@@ -141,8 +141,8 @@ class WholeFile {
     // The copy that replaces the file by a rename.
     QByteArray copyName_;
     int copyHandle_ = -1;
-    // How many bytes are written to the copy, and those not yet written: at most a piece, or every new byte of
-    // a file written in place.
+    // How many bytes are written to the copy, and those not yet written: at most a piece, or every new byte
+    // of a file written in place.
     qint64 written_ = 0;
     QByteArray buffer_;
     // Whether a write in place has changed the file (any of its writes went through).
@@ -176,7 +176,6 @@ void copyFile(const QString& source, const QString& target, qint64 limit = 0);
 void writeLines(const QString& path, const QStringList& lines, Charset charset);
 // A settings file of the configuration folder (Charset::Settings).
 void writeLines(const QString& path, const QStringList& lines);
-
 
 // The mark that a copy's name carries between the file's own name and its six letters (".vdlsave-").
 QString leftoverMark();

@@ -182,14 +182,15 @@ TEST_F(SharedCases, ASaveCutOffByTheSystemIsToldAtTheNextOpenWhichOffersTheEarli
         save(QStringLiteral("case.vdl"));
     }
     const QDateTime after = QDateTime::currentDateTime();
-    EXPECT_EQ(dialogs.texts().last(),
-              QStringLiteral("The file has not been saved: ") + QString::fromLocal8Bit(std::strerror(EFBIG)) +
-                  Cr + Cr + QStringLiteral("The file ") + path(QStringLiteral("case.vdl")) +
-                  (marks ? QStringLiteral(" could not be put back as it was and may be damaged.  Please save the "
-                                          "case again, under another name if need be.  Its earlier version is "
-                                          "kept in ") +
-                               kept + u'.'
-                         : QStringLiteral(" has not been changed.")));
+    EXPECT_EQ(
+        dialogs.texts().last(),
+        QStringLiteral("The file has not been saved: ") + QString::fromLocal8Bit(std::strerror(EFBIG)) + Cr +
+            Cr + QStringLiteral("The file ") + path(QStringLiteral("case.vdl")) +
+            (marks ? QStringLiteral(" could not be put back as it was and may be damaged.  Please save the "
+                                    "case again, under another name if need be.  Its earlier version is "
+                                    "kept in ") +
+                         kept + u'.'
+                   : QStringLiteral(" has not been changed.")));
     if (!marks) EXPECT_EQ(readFile(path(QStringLiteral("case.vdl"))), cut);
     EXPECT_EQ(readFile(kept), earlier);
 
@@ -316,8 +317,9 @@ TEST_F(SharedCases, AnOpenTellsAnUnfinishedSaveWhoseEarlierVersionItCannotHaveBe
         startChild([&] { return cutOffSave(beside, later, rlim_t(earlier.size() + 2000)); }, false)));
     ASSERT_TRUE(WIFSIGNALED(cut) && WTERMSIG(cut) == SIGXFSZ) << cut;
     // Where no marks are kept, it is in the saver's configuration folder.
-    const QFileInfoList copies = QDir(marks ? home() : f1().userp)
-                                     .entryInfoList({QStringLiteral("beside.vdl.vdlkept-*")}, QDir::Files | QDir::Hidden);
+    const QFileInfoList copies =
+        QDir(marks ? home() : f1().userp)
+            .entryInfoList({QStringLiteral("beside.vdl.vdlkept-*")}, QDir::Files | QDir::Hidden);
     ASSERT_EQ(copies.size(), 1);
     const QDateTime saved = copies[0].lastModified();
     ASSERT_TRUE(QFile::remove(copies[0].absoluteFilePath()));
@@ -427,8 +429,8 @@ TEST_F(SharedCases, AnOpenDuringAnotherProgramsSaveWaitsForItToEndAndAsksNothing
     ASSERT_TRUE(other.holding());
     // Its copy stands beside the file, or where no marks are kept, in the saver's configuration folder.
     const QString copies = marksKeptIn(home()) ? home() : f1().userp;
-    ASSERT_EQ(QDir(copies).entryList({QStringLiteral("held.vdl.vdlkept-*")}, QDir::Files | QDir::Hidden).size(),
-              1);
+    ASSERT_EQ(
+        QDir(copies).entryList({QStringLiteral("held.vdl.vdlkept-*")}, QDir::Files | QDir::Hidden).size(), 1);
 
     f1().Text1->setText(QStringLiteral("On screen"));
     std::thread ends([&] {

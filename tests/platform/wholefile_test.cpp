@@ -6,8 +6,8 @@
 // holding the lock, a ramfs in a mount namespace of the test's own.
 
 #include "platform/textfile.h"
-#include "platform/wholefile.h"
 #include "platform/wayback.h"
+#include "platform/wholefile.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/heldsave.h"
 #include "tests/support/immutablefile.h"
@@ -15,6 +15,7 @@
 #include "tests/support/systemcalls.h"
 #include "tests/support/unprivileged.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -159,8 +160,9 @@ int limitedSave(const std::function<pid_t(const std::function<int()>&)>& start, 
         return waitChild(start([&] { return saveUnderLimit(file, bytes, limit, killed); }));
     // The save is followed by a process of its user's, which may narrow its limit.
     return statusOfFollowed(waitChild(start([&] {
-        return followedInChild([&] { return saveUnderLimit(file, bytes, RLIM_INFINITY, killed); },
-                               [&](pid_t saver) { return limitFromFirstWriteInto(saver, QFileInfo(file).path(), limit); });
+        return followedInChild(
+            [&] { return saveUnderLimit(file, bytes, RLIM_INFINITY, killed); },
+            [&](pid_t saver) { return limitFromFirstWriteInto(saver, QFileInfo(file).path(), limit); });
     })));
 }
 
@@ -197,7 +199,8 @@ QByteArray fromChild(bool asNobody, const QString& home, const std::function<QBy
 
 // Where keptVersionOf() finds the earlier version for the user given, with the home given.
 QString keptPath(const QString& file, bool asNobody, const QString& home) {
-    return QFile::decodeName(fromChild(asNobody, home, [&] { return encoded(textfile::keptVersionOf(file)); }));
+    return QFile::decodeName(
+        fromChild(asNobody, home, [&] { return encoded(textfile::keptVersionOf(file)); }));
 }
 
 // The bytes of that earlier version, or "(none)".
@@ -206,6 +209,16 @@ QByteArray keptBytes(const QString& file, bool asNobody, const QString& home) {
         const QString kept = textfile::keptVersionOf(file);
         return kept.isEmpty() ? QByteArray("(none)") : readAll(kept);
     });
+}
+
+// Whether `bytes` are, each at its place, the byte of `old` or of `now` there, of a size between theirs: what
+// a save writing `now` over `old` in place may leave.
+bool isStateBetween(const QByteArray& bytes, const QByteArray& old, const QByteArray& now) {
+    if (bytes.size() < qMin(old.size(), now.size()) || bytes.size() > qMax(old.size(), now.size()))
+        return false;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (!(i < old.size() && bytes[i] == old[i]) && !(i < now.size() && bytes[i] == now[i])) return false;
+    return true;
 }
 
 // Whether the file system of `folder` keeps the marks of users (user extended attributes).
@@ -295,8 +308,9 @@ TEST_F(SharedFolder, WhenNotEvenTheOldBytesCanBePutBackTheFailureSaysWhereTheyAr
                     textfile::writeBytes(file, caseBytes('s', 130));
                 } catch (const textfile::FileError& e) {
                     const QByteArray told = QByteArray::number(e.number()) + '\n' +
-                                            (e.oldFileKept() ? "kept" : "not kept") + '\n' + encoded(e.keptCopy()) +
-                                            '\n' + textfile::failureWords(e, QStringLiteral("advice")).toUtf8() +
+                                            (e.oldFileKept() ? "kept" : "not kept") + '\n' +
+                                            encoded(e.keptCopy()) + '\n' +
+                                            textfile::failureWords(e, QStringLiteral("advice")).toUtf8() +
                                             '\n' + textfile::notPutBack(file, e).toUtf8();
                     return send(out[1], told) ? 0 : 1;
                 }
@@ -749,12 +763,13 @@ class Office : public ::testing::Test {
                        })
             .toLongLong();
     }
-    // A save by `user` cut off by a file-size limit of the case's disk: with SIGXFSZ at its default the system
-    // ends it in the middle of a write, as a kill would; ignored, the write fails as on a full disk.
+    // A save by `user` cut off by a file-size limit of the case's disk: with SIGXFSZ at its default the
+    // system ends it in the middle of a write, as a kill would; ignored, the write fails as on a full disk.
     int cutOffSave(User user, const QString& file, const QByteArray& bytes, rlim_t limit, bool killed,
                    Limit where = Limit::InTheFilesFolder) {
-        return limitedSave([&](const std::function<int()>& body) { return startChildAs(user, body, home(user)); },
-                           file, bytes, limit, killed, where);
+        return limitedSave(
+            [&](const std::function<int()>& body) { return startChildAs(user, body, home(user)); }, file,
+            bytes, limit, killed, where);
     }
     // A save by `user` that has written all its bytes to the disk and is killed before it ends.
     void killedAfterWriting(User user, const QString& file, const QByteArray& bytes) {
@@ -815,6 +830,18 @@ class Office : public ::testing::Test {
     }
     // Whether the office's file system keeps the marks of users (user extended attributes).
     bool marksKept() const { return marksKeptIn(root_); }
+    // `body` in a child of its own mount namespace, where what it mounts no other process sees and goes with
+    // it; the child's wait status.
+    int inOwnMountNamespace(const std::function<int()>& body) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                ::_exit(77);
+            ::_exit(body());
+        }
+        return waitChild(child);
+    }
     // Whether the file names a copy of its old bytes.
     bool namesACopy(const QString& file) const {
         return ::getxattr(encoded(file).constData(), "user.vdlkept", nullptr, 0) >= 0;
@@ -1026,8 +1053,8 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              const QString planted = file + QStringLiteral(".vdlkept-0123456789ab");
              ASSERT_EQ(as(Third,
                           [&] {
-                              return written(draft, theirs) &&
-                                             ::rename(encoded(draft).constData(), encoded(planted).constData()) == 0
+                              return written(draft, theirs) && ::rename(encoded(draft).constData(),
+                                                                        encoded(planted).constData()) == 0
                                          ? 0
                                          : 1;
                           }),
@@ -1054,7 +1081,8 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              ASSERT_EQ(as(Third,
                           [&] {
                               return ::rename(copy.constData(),
-                                              encoded(path(QStringLiteral("office/moved"))).constData()) == 0 &&
+                                              encoded(path(QStringLiteral("office/moved"))).constData()) ==
+                                                 0 &&
                                              written(QFile::decodeName(copy), theirs) &&
                                              ::chmod(copy.constData(), 0) == 0
                                          ? 0
@@ -1076,8 +1104,9 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              if (kept.isEmpty()) return;
              ASSERT_EQ(as(Coworker,
                           [&] {
-                              return ::link(encoded(path(QStringLiteral("office/") + kept[0])).constData(),
-                                            encoded(path(QStringLiteral("office/kept elsewhere"))).constData());
+                              return ::link(
+                                  encoded(path(QStringLiteral("office/") + kept[0])).constData(),
+                                  encoded(path(QStringLiteral("office/kept elsewhere"))).constData());
                           }),
                        0);
              EXPECT_EQ(offeredTo(Owner, file), lostOf(Coworker));
@@ -1137,7 +1166,8 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              EXPECT_EQ(readAll(file), newer);
              EXPECT_EQ(namesACopy(file), immutable && marksKept());
              for (const User user : {Owner, Coworker})
-                 EXPECT_EQ(offeredTo(user, file), QByteArray("(none)")) << OfficeUsers::name(user).toStdString();
+                 EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
+                     << OfficeUsers::name(user).toStdString();
          }},
         {"saves cut off of two cases of one name, whose copies are in the saver's configuration folder, then "
          "the owner's whole save of one of them: the saver's next open of it finds its copy stale, and that "
@@ -1180,6 +1210,176 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              cutOff(Coworker, file, later, 7000);
              EXPECT_EQ(offeredTo(Coworker, file), madeBy(Coworker, old));
              EXPECT_GE(savedAsToldTo(Coworker, file), between);
+         }},
+        {"files of the co-worker's that only he may write, holding the third user's case and a seal's text "
+         "that names that copy and the case as it now is, put at the case's copy and seal names: no open "
+         "offers them, the co-worker's failing save leaves the case's bytes, and his next save removes them "
+         "as his own leftovers, the third user's file at such a name staying unread",
+         [&] {
+             const QString file = path(QStringLiteral("office/forged.vdl"));
+             ownersCase(file, old, OfficeUsers::officeGroup(), 0664);
+             const QByteArray key("0123456789ab");
+             const QString copy = file + QStringLiteral(".vdlkept-") + QString::fromLatin1(key),
+                           seal = file + QStringLiteral(".vdlseal-") + QString::fromLatin1(key),
+                           hers = file + QStringLiteral(".vdlseal-ba9876543210");
+             ASSERT_TRUE(written(copy, theirs));
+             ASSERT_EQ(
+                 ::chown(encoded(copy).constData(), OfficeUsers::uid(Coworker), OfficeUsers::officeGroup()),
+                 0);
+             ASSERT_EQ(::chmod(encoded(copy).constData(), 0644), 0);
+             struct stat folderState {
+             }, fileState{}, copyState{};
+             ASSERT_EQ(::stat(encoded(path(QStringLiteral("office"))).constData(), &folderState), 0);
+             ASSERT_EQ(::stat(encoded(file).constData(), &fileState), 0);
+             ASSERT_EQ(::stat(encoded(copy).constData(), &copyState), 0);
+             auto digest = [](const QByteArray& bytes) {
+                 return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+             };
+             // A seal as earlier installations wrote one beside the copy, naming the case as it is now.
+             const QByteArray sealText = "vdlseal1 " + QByteArray::number(quint64(folderState.st_dev)) + ' ' +
+                                         QByteArray::number(quint64(folderState.st_ino)) + ' ' +
+                                         QByteArray::number(quint64(fileState.st_dev)) + ' ' +
+                                         QByteArray::number(quint64(fileState.st_ino)) + ' ' +
+                                         QByteArray::number(old.size()) + ' ' + digest(old) + " vdlkept1 " +
+                                         key + " beside " + QByteArray::number(OfficeUsers::uid(Coworker)) +
+                                         ' ' + QByteArray::number(quint64(copyState.st_dev)) + ' ' +
+                                         QByteArray::number(quint64(copyState.st_ino)) + ' ' +
+                                         QByteArray::number(theirs.size()) + ' ' + digest(theirs) + ' ' +
+                                         QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+             for (const auto& [name, owner] : {std::pair{seal, Coworker}, std::pair{hers, Third}}) {
+                 ASSERT_TRUE(written(name, sealText));
+                 ASSERT_EQ(
+                     ::chown(encoded(name).constData(), OfficeUsers::uid(owner), OfficeUsers::officeGroup()),
+                     0);
+                 ASSERT_EQ(::chmod(encoded(name).constData(), 0644), 0);
+             }
+             for (const User user : {Owner, Coworker, Third})
+                 EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
+                     << OfficeUsers::name(user).toStdString();
+             EXPECT_EQ(cutOffSave(Coworker, file, later, 8000, false), Unchanged);
+             EXPECT_EQ(readAll(file), old);
+             EXPECT_EQ(copiesOf("office", QStringLiteral("forged.vdl")),
+                       QStringList{QStringLiteral("forged.vdl.vdlseal-ba9876543210")});
+             EXPECT_EQ(readAll(hers), sealText);
+         }},
+        {"a save in place killed before each of its calls in turn: the file holds the old case, the new one "
+         "or one of the save's unfinished states, and the saver is offered the earlier case exactly when it "
+         "holds an unfinished one; the others only where marks are kept",
+         [&] {
+             const QString file = path(QStringLiteral("office/every call.vdl"));
+             const QByteArray shorter = caseBytes('s', 100);
+             const QString configuration = home(Coworker) + QStringLiteral("/2016VDLConfig");
+             int unfinished = 0;
+             for (int call = 1;; ++call) {
+                 SCOPED_TRACE(call);
+                 ownersCase(file, old, OfficeUsers::officeGroup(), 0664);
+                 ::removexattr(encoded(file).constData(), "user.vdlkept");
+                 for (const QString& leftover : copiesOf("office", QStringLiteral("every call.vdl")))
+                     QFile::remove(path(QStringLiteral("office/") + leftover));
+                 QDir(configuration).removeRecursively();
+                 const int status = statusOfFollowed(waitChild(startChildAs(
+                     Coworker,
+                     [&] {
+                         return followedInChild(
+                             [&] { return saveUnderLimit(file, shorter, RLIM_INFINITY, false); },
+                             [&](pid_t saver) {
+                                 int calls = 0;
+                                 return followCalls(saver, [&](const SystemCall&) {
+                                     return ++calls == call ? AtCall::Kill : AtCall::GoOn;
+                                 });
+                             });
+                     },
+                     home(Coworker))));
+                 const QByteArray now = readAll(file);
+                 const bool cut = now != old && now != shorter;
+                 EXPECT_TRUE(isStateBetween(now, old, shorter));
+                 const QByteArray offered = cut ? madeBy(Coworker, old) : QByteArray("(none)");
+                 EXPECT_EQ(offeredTo(Coworker, file), offered);
+                 for (const User user : {Owner, Third})
+                     EXPECT_EQ(offeredTo(user, file), marksKept() ? offered : QByteArray("(none)"))
+                         << OfficeUsers::name(user).toStdString();
+                 if (cut) ++unfinished;
+                 if (!WIFSIGNALED(status)) {
+                     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+                     EXPECT_EQ(now, shorter);
+                     break;
+                 }
+                 ASSERT_LT(call, 1000);
+             }
+             // The new bytes over the old ones' tail, before the file was cut to their size.
+             EXPECT_GE(unfinished, 1);
+         }},
+        {"a disk for the saver's configuration folder too small for the seal that names the new bytes, or "
+         "for "
+         "the copy of the old ones: the save stops before the file changes",
+         [&] {
+             // A folder where the co-worker adds no files: the copy goes to the configuration folder.
+             folder("barred", 0755, 0);
+             const QString file = path(QStringLiteral("barred/full.vdl"));
+             const QByteArray small = caseBytes('o', 100), large = caseBytes('n', 600);
+             const struct {
+                 const QByteArray& before;
+                 const QByteArray& after;
+                 bool savedWithMarks; // the copy fits, and no seal is needed where marks are kept
+             } saves[] = {{small, large, true}, {large, small, false}};
+             // The co-worker's own configuration folder, which the small disk is mounted on.
+             const QString configuration = home(Coworker) + QStringLiteral("/2016VDLConfig");
+             ASSERT_EQ(as(Coworker, [&] { return QDir().mkpath(configuration) ? 0 : 1; }), 0);
+             for (const auto& save : saves) {
+                 ownersCase(file, save.before, OfficeUsers::ownGroup(Coworker), 0664);
+                 const int status = inOwnMountNamespace([&] {
+                     if (::mount("vendrel-full", encoded(configuration).constData(), "tmpfs", 0,
+                                 QByteArray("size=8k,mode=0700,uid=" +
+                                            QByteArray::number(OfficeUsers::uid(Coworker)))
+                                     .constData()) != 0)
+                         return 77;
+                     return WEXITSTATUS(cutOffSave(Coworker, file, save.after, RLIM_INFINITY, false));
+                 });
+                 ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 77) << "no tmpfs could be mounted";
+                 const bool saved = save.savedWithMarks && marksKept();
+                 EXPECT_EQ(WEXITSTATUS(status), saved ? 0 : 3);
+                 EXPECT_EQ(readAll(file), saved ? save.after : save.before);
+                 EXPECT_EQ(offeredTo(Coworker, file), QByteArray("(none)"));
+             }
+         }},
+        {"a third user puts a thousand files at seal names beside the case: an open reads no name of the "
+         "folder, whoever opens",
+         [&] {
+             const QString file = path(QStringLiteral("office/crowded.vdl"));
+             ownersCase(file, old, OfficeUsers::officeGroup(), 0664);
+             cutOff(Coworker, file, newer, 6000);
+             ASSERT_EQ(
+                 as(Third,
+                    [&] {
+                        for (int i = 0; i < 1000; ++i)
+                            if (!written(file + QStringLiteral(".vdlseal-%1").arg(i, 12, 16, QChar(u'0')),
+                                         theirs))
+                                return 1;
+                        return 0;
+                    }),
+                 0);
+             for (const User user : {Owner, Coworker, Third}) {
+                 SCOPED_TRACE(OfficeUsers::name(user).toStdString());
+                 // The open is followed call by call; a folder listed ends it with 1.
+                 const int status = statusOfFollowed(as(user, [&] {
+                     return followedInChild(
+                         [&] {
+                             const textfile::ReadHandle handle(file, 0, textfile::Lock::Shared);
+                             return textfile::keptVersionOf(handle, file, 0) ? 2 : 0;
+                         },
+                         [](pid_t opener) {
+                             bool listed = false;
+                             const int opened = followCalls(opener, [&](const SystemCall& call) {
+                                 listed = listed || call.lists();
+                                 return AtCall::GoOn;
+                             });
+                             return listed ? 1 << 8 : opened;
+                         });
+                 }));
+                 EXPECT_TRUE(WIFEXITED(status)) << status;
+                 EXPECT_NE(WEXITSTATUS(status), 1) << "the open listed the folder";
+                 EXPECT_EQ(WEXITSTATUS(status), user == Coworker || marksKept() ? 2 : 0);
+             }
          }},
     };
     onEveryFileSystem([&] {
@@ -1363,8 +1563,9 @@ TEST_F(Office, CopiesAKilledSaveLeftGoAtTheSameUsersNextSaveAndNeverAnotherUsers
     ASSERT_EQ(as(Third, [&] { return written(file + QStringLiteral(".vdlsave-Zz9yWw"), newer) ? 0 : 1; }), 0);
     // An open reads no name of the folder: they stay.
     EXPECT_EQ(offeredTo(Coworker, file), QByteArray("(none)"));
-    EXPECT_EQ(copiesOf("office", QStringLiteral("case.vdl")),
-              (QStringList{QStringLiteral("case.vdl.vdlsave-Ab12Cd"), QStringLiteral("case.vdl.vdlsave-Zz9yWw")}));
+    EXPECT_EQ(
+        copiesOf("office", QStringLiteral("case.vdl")),
+        (QStringList{QStringLiteral("case.vdl.vdlsave-Ab12Cd"), QStringLiteral("case.vdl.vdlsave-Zz9yWw")}));
 
     // A save killed after its new bytes were written (the co-worker's own copy of new bytes went as it
     // began), then the same user's whole save: nothing of the first stays.

@@ -37,15 +37,16 @@ bool watchedFromHere();
 // Follows the child `child` from its stop in watchedFromHere() to its end, `at` deciding before each of its
 // system calls. Its wait status (WIFSIGNALED for a child killed or ended by the system).
 int followCalls(pid_t child, const std::function<AtCall(const SystemCall&)>& at);
-// Runs `body` in a child of this process, watched from its start and followed by `follow` (which gives its wait
-// status); gives an exit code that tells what became of it, for a process of the child's user that follows it
-// (only a process of the same user, or one with every right, may narrow another's limits) to end with.
+// Runs `body` in a child of this process, watched from its start and followed by `follow` (which gives its
+// wait status); gives an exit code that tells what became of it, for a process of the child's user that
+// follows it (only a process of the same user, or one with every right, may narrow another's limits) to end
+// with.
 int followedInChild(const std::function<int()>& body, const std::function<int(pid_t)>& follow);
 // The wait status of the child followedInChild() ran, from the wait status of the process that ended with its
 // exit code.
 int statusOfFollowed(int status);
-// Narrows the file-size limit of the process `pid` to `bytes` from now on, as `ulimit -f` would have: `pid` is
-// the caller's user's, or the caller has every right.
+// Narrows the file-size limit of the process `pid` to `bytes` from now on, as `ulimit -f` would have: `pid`
+// is the caller's user's, or the caller has every right.
 bool limitFileSize(pid_t pid, rlim_t bytes);
 // Follows the child until its first write into the folder `folder` (a file in it written or cut), from which
 // on no file of the child grows past `bytes`: a disk that takes only so many bytes there, and none of which

@@ -210,10 +210,9 @@ void Form10::enterPin() {
             return;
         }
         if (row >= LawyerPins::Slots) {
-            vb::MsgBox(
-                QStringLiteral("PINs can be kept for the first 20 lawyers of the list only.  No PIN can be "
-                               "kept for ") +
-                List1->List(row) + u'.');
+            vb::MsgBox(QStringLiteral("PINs can be kept for the first 20 lawyers of the list only.  No PIN can be "
+                                      "kept for ") +
+                       List1->List(row) + u'.');
             return;
         }
         area = 3;
@@ -233,22 +232,21 @@ void Form10::enterPin() {
         forms.Form1().remember();
     } catch (const vb::Error& e) {
         vb::MsgBox(QStringLiteral("An error occurred in area: ") + QString::number(area) + u'-' +
-                   QString::number(e.number()) + Cr + Cr +
-                   QStringLiteral("If this error continues, please let us know at ") + SupportPhone + u'.');
+                   QString::number(e.number()) + Cr + Cr + QStringLiteral("If this error continues, please let us know at ") +
+                   SupportPhone + u'.');
     }
 }
 
 void Form10::help() {
-    vb::MsgBox(
-        QStringLiteral("This feature allows you to select a lawyer's name for legal documents and enter in "
-                       "the PIN of different lawyers who might be using the program.  ") +
-        QStringLiteral("This is helpful in large firms where many different people are using this program.") +
-        Cr + Cr +
-        QStringLiteral("To select a lawyer, highlight the lawyer's name and click the 'Select Highlighted "
-                       "Lawyer' button. The PIN, if previously entered, will automatically be recognized by "
-                       "the program. This lawyer will then appear on any forms produced by the program.") +
-        Cr + Cr +
-        QStringLiteral("Note: This program will 'remember' the name of the last lawyer to use it so that "
-                       "when the program is restarted, the lawyer's name may need to be changed.") +
-        Cr + Cr);
+    vb::MsgBox(QStringLiteral("This feature allows you to select a lawyer's name for legal documents and enter in "
+                              "the PIN of different lawyers who might be using the program.  ") +
+               QStringLiteral("This is helpful in large firms where many different people are using this program.") +
+               Cr + Cr +
+               QStringLiteral("To select a lawyer, highlight the lawyer's name and click the 'Select Highlighted "
+                              "Lawyer' button. The PIN, if previously entered, will automatically be recognized by "
+                              "the program. This lawyer will then appear on any forms produced by the program.") +
+               Cr + Cr +
+               QStringLiteral("Note: This program will 'remember' the name of the last lawyer to use it so that "
+                              "when the program is restarted, the lawyer's name may need to be changed.") +
+               Cr + Cr);
 }

@@ -1,16 +1,16 @@
 #include "documents/form8.h"
 
-#include "adjustments/form11.h"
-#include "documents/form13.h"
 #include "documents/form5.h"
+#include "adjustments/form11.h"
 #include "engine/rules/taxrules.h"
 #include "main/form1.h"
 #include "platform/dialogs.h"
 #include "platform/pdfprint.h"
-#include "platform/system.h"
 #include "platform/textfile.h"
-#include "platform/webview.h"
 #include "platform/wholefile.h"
+#include "documents/form13.h"
+#include "platform/system.h"
+#include "platform/webview.h"
 #include "settings/form18.h"
 
 #include <QMenu>
@@ -51,20 +51,19 @@ Form8::Form8(Forms& owner) : AppForm(owner) {
     menuprint = item(command(QStringLiteral("  Print  ")), "menuprint", [this] { printDocument(); });
     menuselectprinter = item(command(QStringLiteral("  Select Printer  ")), "menuselectprinter",
                              [this] { forms.Form13().Show(); });
-    print = item(command(QStringLiteral("  Edit in Word Processor  ")), "print",
-                 [this] { editInWordProcessor(); });
+    print = item(command(QStringLiteral("  Edit in Word Processor  ")), "print", [this] { editInWordProcessor(); });
     Zoomin = item(command(QStringLiteral("  Zoom In +  ")), "Zoomin", [this] { zoominpluskey(); });
     Zoomout = item(command(QStringLiteral("  Zoom Out -  ")), "Zoomout", [this] { zoomoutminuskey(); });
     options = new QMenu(QStringLiteral("  Options  "), this);
     options->setObjectName(QStringLiteral("options"));
     menufontforviewing = item(options->addAction(QStringLiteral("Font For Viewing")), "menufontforviewing",
                               [this] { fontForViewing(); });
-    menudefaultfont = item(options->addAction(QStringLiteral("Default Font")), "menudefaultfont",
-                           [this] { defaultFont(); });
+    menudefaultfont =
+        item(options->addAction(QStringLiteral("Default Font")), "menudefaultfont", [this] { defaultFont(); });
     copytoclipboard = item(options->addAction(QStringLiteral("Copy to Clipboard")), "copytoclipboard",
                            [this] { copyToClipboard(); });
-    clearclipboard = item(options->addAction(QStringLiteral("Empty and Clear the Clipboard")),
-                          "clearclipboard", [] { platform::clearClipboard(); });
+    clearclipboard = item(options->addAction(QStringLiteral("Empty and Clear the Clipboard")), "clearclipboard",
+                          [] { platform::clearClipboard(); });
     saveaspdf = item(options->addAction(QStringLiteral("Convert file to PDF format")), "saveaspdf",
                      [this] { saveAsPdf(); });
     Exit = item(command(QStringLiteral("  RETURN  ")), "Exit", [this] { returnToMain(); });
@@ -308,10 +307,9 @@ void Form8::copyToClipboard() {
     TXTextControl1->setSelLength(TXTextControl1->text().size());
     TXTextControl1->copySelection();
     TXTextControl1->setSelLength(0);
-    vb::MsgBox(
-        QStringLiteral("This document has been copied to the 'clipboard'.  You can paste this document into "
-                       "another application.\r\n\r\nIf the clipboard holds sensitive financial "
-                       "information, you should clear the clipboard when no longer needed."));
+    vb::MsgBox(QStringLiteral("This document has been copied to the 'clipboard'.  You can paste this document into "
+                              "another application.\r\n\r\nIf the clipboard holds sensitive financial "
+                              "information, you should clear the clipboard when no longer needed."));
 }
 
 // ---- Printing ----
@@ -321,9 +319,9 @@ void Form8::printPages(QPrinter& printer) {
     if (n == 0) return;
     const richtext::PageSetup& page = TXTextControl1->pageSetup();
     printer.setFullPage(true);
-    printer.setPageLayout(
-        QPageLayout(QPageSize(QSizeF(page.paperWidth / 20.0, page.paperHeight / 20.0), QPageSize::Point),
-                    QPageLayout::Portrait, QMarginsF()));
+    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(page.paperWidth / 20.0, page.paperHeight / 20.0),
+                                                QPageSize::Point),
+                                      QPageLayout::Portrait, QMarginsF()));
     printer.setDocName(captionFileName().trimmed());
     QPainter painter;
     if (!painter.begin(&printer)) throw vb::Error(vb::ErrPathFileAccess);
@@ -375,18 +373,16 @@ QString Form8::suggestedPdf() const {
 // ---- The word processor ----
 
 void Form8::launchFromCaption(const QString& fileName) {
-    if (!platform::startProgram(forms.Form1().ap + QStringLiteral("vdl-wp"),
-                                {forms.Form1().userp + fileName}))
+    if (!platform::startProgram(forms.Form1().ap + QStringLiteral("vdl-wp"), {forms.Form1().userp + fileName}))
         throw vb::Error(vb::ErrFileNotFound);
 }
 
 void Form8::editInWordProcessor() {
     try {
         const int answer = vb::MsgBox(
-            QStringLiteral(
-                "You may open this document in a word processor however it is important to save your "
-                "data in the Vendrel as a data file.\r\n\r\nWould you like to save your information "
-                "to a data file before continuing?\r\n\r\n"),
+            QStringLiteral("You may open this document in a word processor however it is important to save your "
+                           "data in the Vendrel as a data file.\r\n\r\nWould you like to save your information "
+                           "to a data file before continuing?\r\n\r\n"),
             vb::vbYesNo);
         // The case is saved first when the user asks; the document opens either way.
         if (answer == vb::vbYes) forms.Form1().Command11->press();
@@ -458,7 +454,8 @@ void Form8::twenty() {
         vb::MsgBox(
             QStringLiteral("Form #2 now displayed. Overrides set to 20% of gross evenly divided over "
                            "federal, state and FICA.\r\n\r\nMonthly child support changed from ") +
-            vb::money(oldAmount) + QStringLiteral(" to ") + vb::money(newAmount) +
+            vb::money(oldAmount) + QStringLiteral(" to ") +
+            vb::money(newAmount) +
             QStringLiteral("\r\n\r\nIF YOU MAKE ANY FURTHER CHANGES YOU MUST REDO THIS 20% CALCULATION "
                            "(see overrides)."));
         break;
@@ -508,8 +505,8 @@ void Form8::highincome() {
             QStringLiteral("Applying this higher level of basic support to the NCP's proportional share of "
                            "combined income (") +
             vb::format(f5.percinc1, QStringLiteral("#0.0000")) +
-            QStringLiteral("%) the NCP's child support would have been ") + vb::money(share) +
-            QStringLiteral(".     "));
+            QStringLiteral("%) the NCP's child support would have been ") +
+            vb::money(share) + QStringLiteral(".     "));
         paragraph(QStringLiteral("That is ") + vb::money(difference) +
                   QStringLiteral(" more than the current guideline monthly child support of ") +
                   vb::money(f5.msa) + u'.');

@@ -210,7 +210,8 @@ void Form1::helpaccesserror() {
         QStringLiteral("The program requires the ability to create, read, and delete critical internal files "
                        "within the application folder located at ") +
         path + CrLf + CrLf + problem + CrLf + CrLf +
-        QStringLiteral("Your computer login may not have enough permission to access ") + path +
+        QStringLiteral("Your computer login may not have enough permission to access ") +
+        path +
         QStringLiteral(
             ".  Please inform your administrator that you (and the program) need full access to that "
             "folder.") +
@@ -240,10 +241,9 @@ void Form1::helpaccesserror() {
 }
 
 void Form1::tooLarge(const QString& path) {
-    vb::MsgBox(
-        QStringLiteral("The file ") + CrLf + CrLf + path + CrLf + CrLf +
-        QStringLiteral("is larger than 16 MB, far larger than the Vendrel's own file, and was not read.  "
-                       "Reinstalling the program restores it."));
+    vb::MsgBox(QStringLiteral("The file ") + CrLf + CrLf + path + CrLf + CrLf +
+               QStringLiteral("is larger than 16 MB, far larger than the Vendrel's own file, and was not read.  "
+                              "Reinstalling the program restores it."));
 }
 
 QString Form1::fileAccessMessage(const QString& path, const std::exception& error) {
@@ -308,8 +308,9 @@ void Form1::removeoldforms() {
             vb::MsgBox(
                 QStringLiteral("Some temporary files cannot be removed from within the program and may "
                                "interfere with current calculations.") +
-                    CrLf + CrLf + QStringLiteral("Please delete any files in the folder ") + CrLf + userp +
-                    CrLf + QStringLiteral("that begin with a tilde mark ~ and restart the Vendrel"),
+                    CrLf + CrLf + QStringLiteral("Please delete any files in the folder ") + CrLf +
+                    userp + CrLf +
+                    QStringLiteral("that begin with a tilde mark ~ and restart the Vendrel"),
                 vb::vbOKOnly, QString());
             platform::endProgram();
         }
@@ -385,8 +386,8 @@ void Form1::readWallpaper() {
         value = QStringLiteral("0"); // a missing or empty file tries the picture 0
     }
     const QString file = ap + QString(value).remove(u' ') + QStringLiteral(".jpg");
-    // A picture that cannot be loaded leaves that window's wallpaper as it was. A window built when first
-    // used takes the picture then.
+    // A picture that cannot be loaded leaves that window's wallpaper as it was. A window built when first used
+    // takes the picture then.
     const auto wallpaper = [&](int n, auto image) {
         forms.whenBuilt(n, [image, file](vb::Form& f) { (windowOf(f, image).*image)->loadPicture(file); });
     };
@@ -406,9 +407,9 @@ void Form1::hidewallpaper() {
 }
 
 void Form1::ccolors() {
-    appearance::ccolors(userp, {Text2,  Text4,  Text6,  Text8,  Text10, Text19,  Text20,  Text21,
-                                Text22, Text23, Text24, Text25, Text26, Text33,  Text34,  Text35,
-                                Text36, Combo2, Combo5, Combo6, Combo8, Combo10, Combo12, Combo17});
+    appearance::ccolors(userp, {Text2,  Text4,  Text6,  Text8,   Text10,  Text19,  Text20, Text21, Text22,
+                                Text23, Text24, Text25, Text26,  Text33,  Text34,  Text35, Text36, Combo2,
+                                Combo5, Combo6, Combo8, Combo10, Combo12, Combo17});
     // The affidavit takes the colour itself when it is built.
     if (forms.isLoaded(2)) forms.Form2().ccolors();
 }

@@ -1,10 +1,11 @@
 #include "settings/form17.h"
 
-#include "adjustments/form7.h"
+
 #include "caseinfo/form10.h"
 #include "caseinfo/form21.h"
 #include "documents/affidavit/form2.h"
 #include "documents/form5.h"
+#include "adjustments/form7.h"
 #include "main/form1.h"
 #include "platform/activation.h"
 #include "platform/dialogs.h"
@@ -63,8 +64,8 @@ const WallpaperChoice Wallpapers[] = {
 
 // The panels are drawn as rounded areas; the options inside them are placed relative to the panel.
 vb::Frame* panel(vb::Frame* f, const QColor& colour) {
-    f->setStyleSheet(
-        QStringLiteral("QGroupBox { border: none; border-radius: 8px; background: %1; }").arg(colour.name()));
+    f->setStyleSheet(QStringLiteral("QGroupBox { border: none; border-radius: 8px; background: %1; }")
+                         .arg(colour.name()));
     return f;
 }
 
@@ -83,7 +84,8 @@ Form17::Form17(Forms& owner) : AppForm(owner) {
     Image1 = make<vb::Image>(QStringLiteral("Image1"), this, 0, 0, 8295, 5235);
 
     // Colour area.
-    panel(make<vb::Frame>(QStringLiteral("Shape1"), this, 90, 45, 5640, 2610), vb::colorFromVb(0x00C0C0C0));
+    panel(make<vb::Frame>(QStringLiteral("Shape1"), this, 90, 45, 5640, 2610),
+                             vb::colorFromVb(0x00C0C0C0));
     Label1 = make<vb::Label>(QStringLiteral("Label1"), this, 315, 90, 2970, 255);
     Label1->setCaption(QStringLiteral("Change color of Custodial Parent areas:"));
     colourPanel = panel(make<vb::Frame>(QStringLiteral("Shape2"), this, 780, 390, 1750, 1620),

@@ -6,8 +6,8 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
-#include "platform/webview.h"
 #include "platform/wholefile.h"
+#include "platform/webview.h"
 #include "settings/form17.h"
 #include "settings/form18.h"
 
@@ -64,8 +64,7 @@ Form24::Form24(Forms& owner) : AppForm(owner) {
     struct Choice {
         int index, left, top, height;
     };
-    for (const Choice& c :
-         {Choice{1, 480, 1560, 795}, Choice{0, 420, 2940, 1215}, Choice{2, 420, 4620, 1035}}) {
+    for (const Choice& c : {Choice{1, 480, 1560, 795}, Choice{0, 420, 2940, 1215}, Choice{2, 420, 4620, 1035}}) {
         auto* box = make<vb::CheckBox>(QStringLiteral("Check1"), this, c.left, c.top, 8355, c.height);
         box->Index = c.index;
         const int index = c.index;
@@ -92,12 +91,10 @@ Form24::Form24(Forms& owner) : AppForm(owner) {
 }
 
 void Form24::Form_Load() {
-    Label2->setCaption(
-        QStringLiteral("You must have permission to modify this software on your computer.  All "
-                       "updates during the program year are free. "));
+    Label2->setCaption(QStringLiteral("You must have permission to modify this software on your computer.  All "
+                                      "updates during the program year are free. "));
     Check1[0]->setCaption(
-        QStringLiteral(
-            "Exit the program then click START > ALL PROGRAMS > 2016 Vendrel > 2016 VDL Free Update") +
+        QStringLiteral("Exit the program then click START > ALL PROGRAMS > 2016 Vendrel > 2016 VDL Free Update") +
         CrLf + CrLf +
         QStringLiteral("Click here to perform this update now.  Your need permission to make changes on your "
                        "computer.  Firewalls must allow you to update."));
@@ -135,9 +132,8 @@ void Form24::helpPage() {
     try {
         Form18::showPage(forms, Form18::pageAddress(QStringLiteral("/supporttopics/howtoupdate.html")));
     } catch (const vb::Error&) {
-        vb::MsgBox(QStringLiteral("There is a problem viewing the help for updating") +
-                       QStringLiteral("\r\r") + QStringLiteral("However, you can find us by visiting ") +
-                       Form18::siteAddress(),
+        vb::MsgBox(QStringLiteral("There is a problem viewing the help for updating") + QStringLiteral("\r\r") +
+                       QStringLiteral("However, you can find us by visiting ") + Form18::siteAddress(),
                    vb::vbOKOnly, QStringLiteral("Vendrel 2016 - Internet Support"));
     }
 }
@@ -206,9 +202,8 @@ void Form24::check4updates() {
 void Form24::report(bool differs) {
     Form1& main = forms.Form1();
     if (differs && main.firmname.toLower().contains(QStringLiteral("korv"))) {
-        vb::MsgBox(
-            QStringLiteral("An update for the Vendrel is available. Please contact KORV to update this "
-                           "program."));
+        vb::MsgBox(QStringLiteral("An update for the Vendrel is available. Please contact KORV to update this "
+                                  "program."));
         main.Show();
         Hide();
         return;
@@ -251,26 +246,23 @@ void Form24::Check1_Click(int index) {
                                       "Method."));
             return;
         }
-        vb::MsgBox(
-            QStringLiteral("This session of the Vendrel will now end.") + twoLines +
-            QStringLiteral("The installation/update file will download. ") + twoLines +
-            QStringLiteral("Please save the file to your computer first and afterwards run it to update "
-                           "your software."));
+        vb::MsgBox(QStringLiteral("This session of the Vendrel will now end.") + twoLines +
+                   QStringLiteral("The installation/update file will download. ") + twoLines +
+                   QStringLiteral("Please save the file to your computer first and afterwards run it to update "
+                                  "your software."));
         endProgram();
         break;
     }
     case 0:
-        vb::MsgBox(
-            QStringLiteral("When the program ends, click START > ALL PROGRAMS > 2016 Vendrel > 2016 VDL "
-                           "Free Update"));
+        vb::MsgBox(QStringLiteral("When the program ends, click START > ALL PROGRAMS > 2016 Vendrel > 2016 VDL "
+                                  "Free Update"));
         endProgram();
         break;
     case 2:
-        vb::MsgBox(
-            QStringLiteral("If you continue to get update notices or if you get program errors, please "
-                           "update.") +
-            twoLines + QStringLiteral("Updating allows this program to remain accurate and current.") +
-            twoLines + QStringLiteral("All updates during the year are free."));
+        vb::MsgBox(QStringLiteral("If you continue to get update notices or if you get program errors, please "
+                                  "update.") +
+                   twoLines + QStringLiteral("Updating allows this program to remain accurate and current.") +
+                   twoLines + QStringLiteral("All updates during the year are free."));
         Unload();
         break;
     default:

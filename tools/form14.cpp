@@ -5,8 +5,8 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
-#include "platform/webview.h"
 #include "platform/wholefile.h"
+#include "platform/webview.h"
 #include "tools/iowazips.h"
 #include "tools/windowprint.h"
 
@@ -42,14 +42,12 @@ Form14::Form14(Forms& owner) : AppForm(owner) {
     right->setBackColor(Orange);
     right->setStyleSheet(QStringLiteral("QGroupBox { border-radius: 12px; background: rgb(255,224,192); }"));
 
-    auto label = [this](QWidget* in, const QString& name, int l, int t, int w, int h,
-                        const QString& caption = {}) {
+    auto label = [this](QWidget* in, const QString& name, int l, int t, int w, int h, const QString& caption = {}) {
         auto* lb = make<Label>(name, in, l, t, w, h);
         lb->setCaption(caption);
         return lb;
     };
-    Label* title = label(left, QStringLiteral("Label3"), 120, 120, 5280, 450,
-                         QStringLiteral("Cash Medical Calculation"));
+    Label* title = label(left, QStringLiteral("Label3"), 120, 120, 5280, 450, QStringLiteral("Cash Medical Calculation"));
     QFont big = arial;
     big.setPointSize(18);
     title->setFont(big);
@@ -57,8 +55,7 @@ Form14::Form14(Forms& owner) : AppForm(owner) {
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    Label22 =
-        label(right, QStringLiteral("Label22"), 120, 100, 5400, 330, QStringLiteral("ACA Control Panel"));
+    Label22 = label(right, QStringLiteral("Label22"), 120, 100, 5400, 330, QStringLiteral("ACA Control Panel"));
     QFont heading = arial;
     heading.setPointSize(12);
     heading.setBold(true);
@@ -75,36 +72,32 @@ Form14::Form14(Forms& owner) : AppForm(owner) {
     Combo7 = make<ComboBox>(QStringLiteral("Combo7"), right, 3540, 760, 1900, 315);
     try {
         // The county file lists Iowa's counties in alphabetical order, each after its code.
-        for (const QString& line :
-             textfile::readLines(platform::programFolder() + QStringLiteral("vdlcountyfips.txt")))
+        for (const QString& line : textfile::readLines(platform::programFolder() + QStringLiteral("vdlcountyfips.txt")))
             if (line.size() > 5) Combo7->AddItem(line.mid(5).trimmed());
     } catch (const vb::Error&) {
         // Without the file the county is typed; its look-up then says it cannot be processed.
     }
 
     label(right, QStringLiteral("Label9"), 120, 1200, 2400, 255, QStringLiteral("INCOME"))->setFontBold(true);
-    label(right, QStringLiteral("Label10"), 4680, 1200, 700, 255, QStringLiteral("Select"))
-        ->setFontBold(true);
+    label(right, QStringLiteral("Label10"), 4680, 1200, 700, 255, QStringLiteral("Select"))->setFontBold(true);
     Label5 = label(right, QStringLiteral("Label5"), 120, 1500, 2900, 255);
     Label7 = label(right, QStringLiteral("Label7"), 3060, 1500, 1500, 255);
     Check1 = make<CheckBox>(QStringLiteral("Check1"), right, 4800, 1480, 300, 255);
     Label6 = label(right, QStringLiteral("Label6"), 120, 1800, 2900, 255);
     Label8 = label(right, QStringLiteral("Label8"), 3060, 1800, 1500, 255);
     Check2 = make<CheckBox>(QStringLiteral("Check2"), right, 4800, 1780, 300, 255);
-    label(right, QStringLiteral("Label12"), 120, 2140, 2900, 255,
-          QStringLiteral("Income for ACA calculation:"));
+    label(right, QStringLiteral("Label12"), 120, 2140, 2900, 255, QStringLiteral("Income for ACA calculation:"));
     Label11 = label(right, QStringLiteral("Label11"), 3060, 2140, 1500, 255);
     Label11->setFontBold(true);
     for (Label* l : {Label7, Label8, Label11})
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    label(right, QStringLiteral("Label13"), 120, 2560, 2000, 255, QStringLiteral("PEOPLE"))
-        ->setFontBold(true);
+    label(right, QStringLiteral("Label13"), 120, 2560, 2000, 255, QStringLiteral("PEOPLE"))->setFontBold(true);
     const char* columns[] = {"Age", "Smokes", "Pregnant", "Already Insured Medicaid CHIP"};
     const int columnLeft[] = {2100, 2880, 3600, 4320};
     for (int i = 0; i < 4; ++i) {
-        Label* h = label(right, QStringLiteral("Label%1").arg(14 + i), columnLeft[i], 2460,
-                         i == 3 ? 1200 : 720, 460, QString::fromLatin1(columns[i]));
+        Label* h = label(right, QStringLiteral("Label%1").arg(14 + i), columnLeft[i], 2460, i == 3 ? 1200 : 720,
+                         460, QString::fromLatin1(columns[i]));
         h->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     }
     ComboBox** ages[] = {&Combo1, &Combo2, &Combo3, &Combo4, &Combo5};
@@ -117,25 +110,20 @@ Form14::Form14(Forms& owner) : AppForm(owner) {
                             row < 2 ? QString() : QStringLiteral("Child %1").arg(row - 1));
         if (row == 0) Label18 = name;
         if (row == 1) Label19 = name;
-        *ages[row] =
-            make<ComboBox>(QStringLiteral("Combo%1").arg(row + 1), right, columnLeft[0], top, 660, 315);
-        *smokes[row] =
-            make<CheckBox>(QStringLiteral("Check%1").arg(row + 3), right, columnLeft[1] + 200, top, 300, 285);
-        *pregnant[row] =
-            make<CheckBox>(QStringLiteral("Check%1").arg(row + 8), right, columnLeft[2] + 200, top, 300, 285);
-        *insured[row] = make<CheckBox>(QStringLiteral("Check%1").arg(row + 13), right, columnLeft[3] + 200,
-                                       top, 300, 285);
+        *ages[row] = make<ComboBox>(QStringLiteral("Combo%1").arg(row + 1), right, columnLeft[0], top, 660, 315);
+        *smokes[row] = make<CheckBox>(QStringLiteral("Check%1").arg(row + 3), right, columnLeft[1] + 200, top, 300, 285);
+        *pregnant[row] = make<CheckBox>(QStringLiteral("Check%1").arg(row + 8), right, columnLeft[2] + 200, top, 300, 285);
+        *insured[row] = make<CheckBox>(QStringLiteral("Check%1").arg(row + 13), right, columnLeft[3] + 200, top, 300, 285);
         top += 380;
     }
-    for (CheckBox* c : {Check1, Check2, Check3, Check4, Check5, Check6, Check7, Check8, Check9, Check10,
-                        Check11, Check12, Check13, Check14, Check15, Check16, Check17})
+    for (CheckBox* c : {Check1, Check2, Check3, Check4, Check5, Check6, Check7, Check8, Check9, Check10, Check11,
+                        Check12, Check13, Check14, Check15, Check16, Check17})
         c->setBackColor(Orange);
 
-    Label* note =
-        label(right, QStringLiteral("Label23"), 120, 4960, 5400, 480,
-              QStringLiteral("Premiums are only calculated to 3+ children. There may exist tax benefits by "
-                             "adding kids at ") +
-                  MarketplaceName);
+    Label* note = label(right, QStringLiteral("Label23"), 120, 4960, 5400, 480,
+                        QStringLiteral("Premiums are only calculated to 3+ children. There may exist tax benefits by "
+                                       "adding kids at ") +
+                            MarketplaceName);
     note->setForeColor(RGB(0, 128, 0));
     auto* green = make<Frame>(QStringLiteral("Frame3"), right, 120, 5520, 3300, 600);
     green->setBackColor(RGB(0, 192, 0));
@@ -187,8 +175,7 @@ void Form14::Form_Activate() {
         Combo6->setText(QString());
         Combo7->setText(QStringLiteral("Adair"));
         const Form1& f1 = forms.Form1();
-        const QString ncp =
-            f1.Text1->Text().isEmpty() ? QStringLiteral("Noncustoidal Parent") : f1.Text1->Text();
+        const QString ncp = f1.Text1->Text().isEmpty() ? QStringLiteral("Noncustoidal Parent") : f1.Text1->Text();
         const QString cp = f1.Text2->Text().isEmpty() ? QStringLiteral("Custodial Parent") : f1.Text2->Text();
         Label5->setCaption(ncp);
         Label18->setCaption(ncp);
@@ -239,14 +226,12 @@ void Form14::Command1_Click() {
     }
     const QString zip = Combo6->Text();
     if (zip.trimmed().isEmpty()) {
-        vb::MsgBox(
-            QStringLiteral("Please enter a zip code.  Health care costs change from zip code to zip code."));
+        vb::MsgBox(QStringLiteral("Please enter a zip code.  Health care costs change from zip code to zip code."));
         return;
     }
     const double zipValue = vb::val(zip);
     if (zipValue < 50001 || zipValue > 52809) {
-        vb::MsgBox(QStringLiteral("Zip code ") + zip +
-                   QStringLiteral(" is not accurate. Please re-enter zip code."));
+        vb::MsgBox(QStringLiteral("Zip code ") + zip + QStringLiteral(" is not accurate. Please re-enter zip code."));
         return;
     }
     try {
@@ -259,8 +244,7 @@ void Form14::Command1_Click() {
         }
         // The county's whole name after its code: "Clay" is not "Clayton".
         QString found;
-        for (const QString& line :
-             textfile::readLines(platform::programFolder() + QStringLiteral("vdlcountyfips.txt"))) {
+        for (const QString& line : textfile::readLines(platform::programFolder() + QStringLiteral("vdlcountyfips.txt"))) {
             if (line.size() > 5 && line.mid(5).trimmed() == county.trimmed()) {
                 found = line;
                 break;
@@ -282,18 +266,17 @@ void Form14::Command1_Click() {
 
 void Form14::createurl() {
     const QString zip = encoded(Combo6->Text());
-    QString url = MarketplaceSite + QStringLiteral("/see-plans/") + zip +
-                  QStringLiteral("/results/?county=") + encoded(fips.trimmed());
+    QString url = MarketplaceSite + QStringLiteral("/see-plans/") + zip + QStringLiteral("/results/?county=") +
+                  encoded(fips.trimmed());
     auto flag = [](const vb::CheckBox* c) { return c->Value() == 1 ? QStringLiteral("1") : QString(); };
     for (const Person& p : people()) {
         if (p.age->Text().trimmed().isEmpty()) continue;
-        url += QStringLiteral("&age=") + encoded(p.age->Text()) + QStringLiteral("&smoker=") +
-               flag(p.smokes) +
+        url += QStringLiteral("&age=") + encoded(p.age->Text()) + QStringLiteral("&smoker=") + flag(p.smokes) +
                (p.parent ? QStringLiteral("&parent=1&pregnant=") : QStringLiteral("&parent=&pregnant=")) +
                flag(p.pregnant) + QStringLiteral("&mec=") + flag(p.insured);
     }
-    url += QStringLiteral("&zip=") + zip + QStringLiteral("&income=") +
-           encoded(vb::plainNumber(secretincome)) + QStringLiteral("&step=4");
+    url += QStringLiteral("&zip=") + zip + QStringLiteral("&income=") + encoded(vb::plainNumber(secretincome)) +
+           QStringLiteral("&step=4");
     turl = url;
 }
 
@@ -308,19 +291,17 @@ void Form14::Command2_Click() {
         QString(),
         QStringLiteral("   2. Select the income to use by checking one or both boxes"),
         QString(),
-        QStringLiteral(
-            "   3. Enter an age for each person desired and leave extra age boxes blank.  Check any "
-            "appropriate boxes."),
+        QStringLiteral("   3. Enter an age for each person desired and leave extra age boxes blank.  Check any "
+                       "appropriate boxes."),
         QString(),
         QStringLiteral("       Ages are required.  Only people showing ages will be calculated."),
-        QStringLiteral(
-            "       The monthly premium is calculated using up to 3 children.  Four children doesn't "
-            "change the premium."),
+        QStringLiteral("       The monthly premium is calculated using up to 3 children.  Four children doesn't "
+                       "change the premium."),
         QString(),
         QStringLiteral("   4. Click the button 'Open in External Browser'"),
         QString(),
-        QStringLiteral("   Consider low income tax benefits by completing an application at ") +
-            MarketplaceName + QStringLiteral("."),
+        QStringLiteral("   Consider low income tax benefits by completing an application at ") + MarketplaceName +
+            QStringLiteral("."),
     };
     vb::MsgBox(text.join(CrLf));
 }

@@ -6,8 +6,8 @@
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "platform/textfile.h"
-#include "platform/webview.h"
 #include "platform/wholefile.h"
+#include "platform/webview.h"
 #include "settings/appearance.h"
 
 #include <QUrl>
@@ -25,26 +25,25 @@ struct Range {
 // What each series kind varies and holds constant.
 struct Kind {
     QString title;
-    int ncpRange, cpRange; // the first box of the varying ranges (1 wages, 7 self-employment; 4, 10)
-    int ncpHeld, cpHeld;   // the Begin boxes whose amounts are held constant
+    int ncpRange, cpRange;             // the first box of the varying ranges (1 wages, 7 self-employment; 4, 10)
+    int ncpHeld, cpHeld;               // the Begin boxes whose amounts are held constant
     QString ncpLead, ncpTail, cpLead, cpTail; // texts of the held-constant lines
     bool bothWages;
 };
 
 const Kind Kinds[] = {
     {QStringLiteral("Wage series for both parents"), 1, 4, 7, 10, QStringLiteral("NCP Self Employment of "),
-     QStringLiteral(" held constant and added to the ncp wages shown below"),
-     QStringLiteral("CP Self Employment of "),
+     QStringLiteral(" held constant and added to the ncp wages shown below"), QStringLiteral("CP Self Employment of "),
      QStringLiteral(" held constant and added to the cp wages shown below"), true},
     {QStringLiteral("Noncustodial parent wages, custodial parent self-employment"), 1, 10, 7, 4,
-     QStringLiteral("NCP Self Employment of "),
-     QStringLiteral(" held constant and added to the NCP wages shown below"), QStringLiteral("CP Wages of "),
+     QStringLiteral("NCP Self Employment of "), QStringLiteral(" held constant and added to the NCP wages shown below"),
+     QStringLiteral("CP Wages of "),
      QStringLiteral(" held constant and added to the CP self employment income shown below"), false},
     {QStringLiteral("Noncustodial parent self-employment, custodial parent wages"), 7, 4, 1, 10,
      QStringLiteral("NCP Wages of "),
      QStringLiteral(" held constant and added to the NCP self employment income shown below"),
-     QStringLiteral("CP Self Employment Income of "),
-     QStringLiteral(" held constant and added to the cp wages shown below"), false},
+     QStringLiteral("CP Self Employment Income of "), QStringLiteral(" held constant and added to the cp wages shown below"),
+     false},
     {QStringLiteral("Noncustodial parent self-employment, custodial parent self-employment"), 7, 10, 1, 4,
      QStringLiteral("NCP Wages of "),
      QStringLiteral(" held constant and added to the NCP self employment income shown below"),
@@ -99,10 +98,8 @@ Form23::Form23(Forms& owner) : AppForm(owner) {
             label(QStringLiteral("Row%1%2").arg(panel).arg(r), left, 1620 + r * 440, 800, 285,
                   QString::fromLatin1(rows[r]));
             const int wage = (panel == 0 ? 1 : 4) + r, self = (panel == 0 ? 7 : 10) + r;
-            Text[size_t(wage)] = make<TextBox>(QStringLiteral("Text%1").arg(wage), this, left + 900,
-                                               1600 + r * 440, 1300, 315);
-            Text[size_t(self)] = make<TextBox>(QStringLiteral("Text%1").arg(self), this, left + 2300,
-                                               1600 + r * 440, 1300, 315);
+            Text[size_t(wage)] = make<TextBox>(QStringLiteral("Text%1").arg(wage), this, left + 900, 1600 + r * 440, 1300, 315);
+            Text[size_t(self)] = make<TextBox>(QStringLiteral("Text%1").arg(self), this, left + 2300, 1600 + r * 440, 1300, 315);
         }
     }
     Command4 = make<CommandButton>(QStringLiteral("Command4"), this, 1900, 3240, 4500, 375);
@@ -120,8 +117,7 @@ Form23::Form23(Forms& owner) : AppForm(owner) {
     Label9 = label(QStringLiteral("Label9"), 120, 4500, 3600, 255);
     Command1 = make<CommandButton>(QStringLiteral("Command1"), this, 120, 4860, 2800, 345);
     Command1->setCaption(QStringLiteral("Turn Off Low Income Exemption"));
-    label(QStringLiteral("Label3"), 3000, 4900, 2000, 255, QStringLiteral("Discretionary"))
-        ->setForeColor(RGB(255, 0, 0));
+    label(QStringLiteral("Label3"), 3000, 4900, 2000, 255, QStringLiteral("Discretionary"))->setForeColor(RGB(255, 0, 0));
     Command2 = make<CommandButton>(QStringLiteral("Command2"), this, 120, 5280, 2800, 345);
     Command2->setCaption(QStringLiteral("Turn On Low Income Exemption"));
     label(QStringLiteral("Label4"), 3000, 5320, 2600, 255, QStringLiteral("Approved Guideline Method"))
@@ -185,10 +181,8 @@ void Form23::Form_Load() {
 void Form23::Form_Activate() {
     try {
         Form1& f1 = forms.Form1();
-        Label13->setCaption(f1.Text1->Text().isEmpty() ? QStringLiteral("Noncustodial Parent")
-                                                       : f1.Text1->Text());
-        Label16->setCaption(f1.Text2->Text().isEmpty() ? QStringLiteral("Custodial Parent")
-                                                       : f1.Text2->Text());
+        Label13->setCaption(f1.Text1->Text().isEmpty() ? QStringLiteral("Noncustodial Parent") : f1.Text1->Text());
+        Label16->setCaption(f1.Text2->Text().isEmpty() ? QStringLiteral("Custodial Parent") : f1.Text2->Text());
         setTop(1);
         setLeft((ScreenWidth() - Width()) / 2);
         // The last results stay in "results.txt" until a new series is run: a user whose viewer could not be
@@ -237,9 +231,8 @@ void Form23::keyFilter(int box, int& keyAscii) {
     if (any) {
         for (int n = other; n < other + 3; ++n)
             analysis::setQuietly(Text[size_t(n)], QString());
-        Label24->setCaption(
-            QStringLiteral("You can do an income series for a parent's wages or a parent's self "
-                           "employment income, but not both."));
+        Label24->setCaption(QStringLiteral("You can do an income series for a parent's wages or a parent's self "
+                                           "employment income, but not both."));
     }
     if (keyAscii == 8) return;
     if (keyAscii < 46 || keyAscii > 57 || keyAscii == 47) {
@@ -276,11 +269,9 @@ void Form23::run() {
             // A Begin without an End stands for one amount, when the parent's other kind is empty.
             const int ranges[][2] = {{1, 7}, {7, 1}, {4, 10}, {10, 4}};
             for (auto [begin, other] : ranges)
-                if (!empty(begin) && empty(begin + 1) && empty(other))
-                    analysis::setQuietly(T(begin + 1), T(begin)->Text());
+                if (!empty(begin) && empty(begin + 1) && empty(other)) analysis::setQuietly(T(begin + 1), T(begin)->Text());
             for (int begin : {1, 4, 7, 10})
-                if (empty(begin + 2) && !empty(begin + 1))
-                    analysis::setQuietly(T(begin + 2), QStringLiteral("1000"));
+                if (empty(begin + 2) && !empty(begin + 1)) analysis::setQuietly(T(begin + 2), QStringLiteral("1000"));
             lines << QStringLiteral("Number of children receiving child support: ") + f1.Combo13->Text();
 
             const Kind* kind = nullptr;
@@ -348,8 +339,8 @@ void Form23::run() {
                     f5.recalculate();
                     lines << vb::format(a, Whole) + QStringLiteral("\t\t") + vb::format(b, Whole) +
                                  QStringLiteral("\t\t") + QString::number(std::floor(f5.msa), 'f', 0);
-                    setCaption(vb::plainNumber(a) + QStringLiteral("  ") + vb::plainNumber(b) +
-                               QStringLiteral("  ") + vb::money(f5.msa));
+                    setCaption(vb::plainNumber(a) + QStringLiteral("  ") + vb::plainNumber(b) + QStringLiteral("  ") +
+                               vb::money(f5.msa));
                 }
             }
             if (kind->bothWages) setCaption(QStringLiteral("Low Income Exemption Override"));

@@ -1,8 +1,8 @@
 #include "companions/maintenance/download.h"
 
 #include "platform/textfile.h"
-#include "platform/webview.h"
 #include "platform/wholefile.h"
+#include "platform/webview.h"
 
 #include <QEventLoop>
 #include <QNetworkReply>

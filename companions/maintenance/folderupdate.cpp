@@ -160,13 +160,11 @@ void FolderUpdate::holdRecord() {
 
 void FolderUpdate::emptyHeldRecord() {
     if (record_ < 0) return;
-    struct stat held {
-    }, named{};
+    struct stat held {}, named {};
     const bool stands =
         ::fstatat(folderHandle_, native(RecordName).constData(), &named, AT_SYMLINK_NOFOLLOW) == 0;
     // A record written in place (to keep a second name) is still the one at the name, and stays whole.
-    if (::fstat(record_, &held) == 0 &&
-        !(stands && held.st_dev == named.st_dev && held.st_ino == named.st_ino) &&
+    if (::fstat(record_, &held) == 0 && !(stands && held.st_dev == named.st_dev && held.st_ino == named.st_ino) &&
         ::ftruncate(record_, 0) == 0)
         ::fsync(record_);
     ::close(record_);

@@ -6,8 +6,8 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
-#include "platform/webview.h"
 #include "platform/wholefile.h"
+#include "platform/webview.h"
 
 #include <QCoreApplication>
 #include <QDir>

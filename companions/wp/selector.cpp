@@ -4,8 +4,8 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
-#include "platform/webview.h"
 #include "platform/wholefile.h"
+#include "platform/webview.h"
 
 #include <QApplication>
 #include <QUrl>
@@ -19,7 +19,7 @@ const QString Title = QStringLiteral("vdlwpselect");
 QString makerSite(const wp::Paths& paths) {
     return Installation::read(paths.ap).mainHost;
 }
-} // namespace
+}
 
 QString Form1::libreOfficeSite() {
     return QStringLiteral("https://www.libreoffice.org");
@@ -84,18 +84,16 @@ Form1::Form1(const wp::ScanSources& sources) : sources_(sources) {
         choose(oo1, QStringLiteral("The Vendrel will now use OpenOffice for viewing and printing."));
     };
     Command13->Click = [this] {
-        choose(wr1,
-               QStringLiteral(
-                   "The Vendrel will now use WordPad (works on Windows 10 only) for viewing and printing."));
+        choose(wr1, QStringLiteral(
+                        "The Vendrel will now use WordPad (works on Windows 10 only) for viewing and printing."));
     };
     Command10->Click = [this] {
         const QString program = Command10->Caption().trimmed();
         if (program.isEmpty() || program == u"Unavailable") {
-            vb::MsgBox(
-                QStringLiteral("Sorry, nothing available.  If on the cloud, try using your cloud software "
-                               "such as Synch or Office365 Quick Repair to re-establish local file "
-                               "associations."),
-                vb::vbOKOnly, Title);
+            vb::MsgBox(QStringLiteral("Sorry, nothing available.  If on the cloud, try using your cloud software "
+                                      "such as Synch or Office365 Quick Repair to re-establish local file "
+                                      "associations."),
+                       vb::vbOKOnly, Title);
             return;
         }
         choose(Command10->Caption(), QStringLiteral("The Vendrel will now use ") + Command10->Caption() +
@@ -103,39 +101,34 @@ Form1::Form1(const wp::ScanSources& sources) : sources_(sources) {
     };
     Command9->Click = [this] {
         if (dp.trimmed().isEmpty()) {
-            vb::MsgBox(
-                QStringLiteral("You have no word processor that has a file association with RTF files."),
-                vb::vbOKOnly, Title);
+            vb::MsgBox(QStringLiteral("You have no word processor that has a file association with RTF files."),
+                       vb::vbOKOnly, Title);
             return;
         }
         if (!saveChoice(dp)) return;
-        vb::MsgBox(QStringLiteral(
-                       "The default Windows printer handling Rich Text Files (RTF) will now be used.\r\r") +
+        vb::MsgBox(QStringLiteral("The default Windows printer handling Rich Text Files (RTF) will now be used.\r\r") +
                        dp,
                    vb::vbOKOnly, Title);
     };
     Command8->Click = [] {
         vb::MsgBox(
-            QStringLiteral(
-                "If you are having viewing or printing troubles with a word processor try restarting "
-                "your computer.\r\rIf your word processor is not displayed then Windows has lost its "
-                "file association to RTF files.  Possible remedies are  manually changing your Windows "
-                "file associations (see your Windows Help) or reinstallation of your word processor.\r\r"
-                "If nothing seems to help, please contact us at 1-800-555-0142 for other solutions."),
+            QStringLiteral("If you are having viewing or printing troubles with a word processor try restarting "
+                           "your computer.\r\rIf your word processor is not displayed then Windows has lost its "
+                           "file association to RTF files.  Possible remedies are  manually changing your Windows "
+                           "file associations (see your Windows Help) or reinstallation of your word processor.\r\r"
+                           "If nothing seems to help, please contact us at 1-800-555-0142 for other solutions."),
             vb::vbOKOnly, QStringLiteral("Help Selecting a Word Processor"));
     };
     Command7->Click = [] { platform::endProgram(); };
     Command12->Click = [this] {
         Command1->SetFocus();
         if (!platform::WebView::externalHandler()(QUrl(libreOfficeSite())))
-            vb::MsgBox(QStringLiteral("Unable to browse to the website ") + libreOfficeSite(), vb::vbOKOnly,
-                       Title);
+            vb::MsgBox(QStringLiteral("Unable to browse to the website ") + libreOfficeSite(), vb::vbOKOnly, Title);
     };
     Label5->DblClick = [this] {
         const QString site = makerSite(paths);
         if (!platform::WebView::externalHandler()(QUrl(site + QStringLiteral("/atlant10n_en.exe"))))
-            vb::MsgBox(QStringLiteral(
-                           "Unable to load your internet browser.\r\rHowever, you can find us by visiting ") +
+            vb::MsgBox(QStringLiteral("Unable to load your internet browser.\r\rHowever, you can find us by visiting ") +
                            site,
                        vb::vbOKOnly, QStringLiteral("Vendrel 2003 - Internet Support"));
     };
@@ -188,9 +181,8 @@ bool Form1::saveChoice(const QString& program) {
         textfile::writeLines(paths.userp + QStringLiteral("vdlwpcheck.txt"), {program});
         return true;
     } catch (const vb::Error&) {
-        vb::MsgBox(QStringLiteral(
-                       "Unable to save settings for this word processor.  If this error continues, please "
-                       "delete the file ") +
+        vb::MsgBox(QStringLiteral("Unable to save settings for this word processor.  If this error continues, please "
+                                  "delete the file ") +
                        paths.userp + QStringLiteral("vdlwpcheck.txt and retry."),
                    vb::vbOKOnly, Title);
         return false;

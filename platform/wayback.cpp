@@ -133,12 +133,16 @@ bool writableByOwnerOnly(const struct stat& st) {
 
 constexpr int OpenCopy = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
+} // namespace
+
 // A copy found and proven: open for reading, with its state.
 struct Copy {
     int handle = -1;
     QByteArray name;
     struct stat st {};
 };
+
+namespace {
 
 // Whether `st` is that of the copy `mark` records, which stands beside the file `file` unless it is in the
 // saver's configuration folder: a regular file with one name, its saver's, that no one else may write, of
@@ -376,16 +380,22 @@ bool WayBack::takeUpMarked(qint64 limit) {
         ::close(where);
         return false;
     }
+    takeUp(where, *found, earlier_->inSaversFolder ? platform::configurationFolder() : folderOf(path_) + u'/',
+           *earlier_);
+    return true;
+}
+
+// The copy `found` in `where` (whose path, with its separator, is `folderPath`), which `mark` records, is the
+// way back of this save too.
+void WayBack::takeUp(int where, const Copy& found, const QString& folderPath, const Mark& mark) {
     origin_ = Origin::TakenUp;
     copyFolder_ = where;
-    copyName_ = found->name;
-    copy_ = found->handle;
-    copyPath_ = (earlier_->inSaversFolder ? platform::configurationFolder() : folderOf(path_) + u'/') +
-                QFile::decodeName(copyName_);
-    mark_ = *earlier_;
+    copyName_ = found.name;
+    copy_ = found.handle;
+    copyPath_ = folderPath + QFile::decodeName(copyName_);
+    mark_ = mark;
     // The question at the next open names this save, should it be cut off too.
     mark_.savedMs = QDateTime::currentMSecsSinceEpoch();
-    return true;
 }
 
 // Where no marks are kept: the user's own copy that an earlier cut-off save of the file kept in the
@@ -406,13 +416,7 @@ bool WayBack::takeUpSealed(qint64 limit) {
         ::close(configuration);
         return false;
     }
-    origin_ = Origin::TakenUp;
-    copyFolder_ = configuration;
-    copyName_ = found->name;
-    copy_ = found->handle;
-    copyPath_ = platform::configurationFolder() + QFile::decodeName(copyName_);
-    mark_ = seal->copy;
-    mark_.savedMs = QDateTime::currentMSecsSinceEpoch();
+    takeUp(configuration, *found, platform::configurationFolder(), seal->copy);
     foundBytes_ = now;
     return true;
 }

@@ -107,6 +107,8 @@ struct Seal {
     static std::optional<Seal> read(QByteArrayView text);
 };
 
+struct Copy;
+
 class WayBack {
   public:
     WayBack() = default;
@@ -140,6 +142,7 @@ class WayBack {
   private:
     enum class Origin { None, Made, TakenUp };
     bool takeUpMarked(qint64 limit);
+    void takeUp(int where, const Copy& found, const QString& folderPath, const Mark& mark);
     bool takeUpSealed(qint64 limit);
     bool makeCopy(bool folderWritable);
     bool writeSeal(const QByteArray& newBytes);

@@ -1310,8 +1310,7 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              EXPECT_GE(unfinished, 1);
          }},
         {"a disk for the saver's configuration folder too small for the seal that names the new bytes, or "
-         "for "
-         "the copy of the old ones: the save stops before the file changes",
+         "for the copy of the old ones: the save stops before the file changes",
          [&] {
              // A folder where the co-worker adds no files: the copy goes to the configuration folder.
              folder("barred", 0755, 0);

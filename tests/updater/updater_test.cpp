@@ -12,6 +12,7 @@
 #include "tests/support/unprivileged.h"
 
 #include "platform/textfile.h"
+#include "platform/wholefile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -727,7 +728,8 @@ TEST_F(KilledUpdate, ARecordKeptUnderAnotherNameAndPutBackAfterTheRunBringsBackN
     const Kill traced = killAtMoment(folder + "Vendrel-Internet-Update", [&] {
         if (kept.isEmpty()) {
             QFile text(record);
-            const bool placing = text.open(QIODevice::ReadOnly) && text.readAll().contains("\r\nphase placing\r\n");
+            const bool placing =
+                text.open(QIODevice::ReadOnly) && text.readAll().contains("\r\nphase placing\r\n");
             const QStringList aside = asideNames();
             if (placing && aside.size() == 3 && holds("first.txt", "NEW1") && holds("second.txt", "NEW2") &&
                 holds("third.txt", "NEW3") && holds("fourth.txt", "NEW4")) {

@@ -7,6 +7,7 @@
 #include "main/installation.h"
 #include "platform/dialogs.h"
 #include "platform/textfile.h"
+#include "platform/wholefile.h"
 
 #include <QApplication>
 

@@ -14,6 +14,8 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
+#include "platform/wayback.h"
+#include "platform/wholefile.h"
 #include "tools/form16.h"
 #include "tools/form19.h"
 #include "tools/form22.h"

@@ -4,6 +4,7 @@
 
 #include "clientfile/format.h"
 #include "platform/textfile.h"
+#include "platform/wholefile.h"
 
 namespace clientfile {
 

@@ -2,6 +2,7 @@
 
 #include "main/form1.h"
 #include "platform/textfile.h"
+#include "platform/wholefile.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>

@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/pdfprint.h"
 #include "platform/textfile.h"
+#include "platform/wholefile.h"
 #include "documents/form13.h"
 #include "platform/system.h"
 #include "platform/webview.h"

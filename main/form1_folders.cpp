@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
+#include "platform/wholefile.h"
 #include "settings/appearance.h"
 #include "settings/form12.h"
 #include "settings/form17.h"

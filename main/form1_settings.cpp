@@ -3,6 +3,7 @@
 
 #include "main/form1.h"
 #include "platform/textfile.h"
+#include "platform/wholefile.h"
 #include "settings/form17.h"
 #include "tools/form25.h"
 

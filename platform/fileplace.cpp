@@ -2,6 +2,7 @@
 
 #include "platform/system.h"
 #include "platform/textfile.h"
+#include "platform/wholefile.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "platform/textfile.h"
+#include "platform/wholefile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,14 +3,17 @@
 #include "platform/fileaccess.h"
 #include "platform/fileplace.h"
 #include "platform/system.h"
+#include "platform/wholefile.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <initializer_list>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -21,47 +24,50 @@ namespace {
 
 // Where a file names the copy of the save in place that is changing it.
 const char MarkName[] = "user.vdlkept";
-// The first word of a mark in the form this program reads.
-const QByteArray MarkForm("vdlkept1");
-// A kept copy's name: the file's name, this mark and a key of twelve hex digits.
+// The first word of a mark in the forms this program reads: with the finished file, and without it, as
+// earlier installations wrote it.
+const QByteArray MarkForm("vdlkept2");
+const QByteArray EarlierMarkForm("vdlkept1");
+// A kept copy's name: the file's name, this mark and a key: twelve random hex digits beside the file, the
+// file's identity (device and inode, 32 hex digits) in the saver's configuration folder.
 const QString KeptMark = QStringLiteral(".vdlkept-");
 // A seal's name: the file's name, this mark and its copy's key. As long as the kept mark, so that both fit
 // behind the same part of the file's name.
 const QString SealMark = QStringLiteral(".vdlseal-");
 // The first word of a seal in the form this program reads.
-const QByteArray SealForm("vdlseal1");
-// A seal is a line of a few hundred bytes; anything larger at its name is none.
-constexpr qint64 SealLimit = 1024;
+const QByteArray SealForm("vdlseal2");
+// A seal's first line is a few hundred bytes; the bytes it names follow.
+constexpr qint64 SealLineLimit = 1024;
 constexpr int KeyDigits = 12;
+constexpr int IdentityDigits = 32;
 
-// The part of a file's name that its kept copy's name starts with, with room left for the mark, the key and
-// the copy the kept copy is first written under.
-QString keptStem(const QString& fileName) {
-    return stemWithin(fileName, LeftoverMark.size() + CopyLetters + KeptMark.size() + KeyDigits);
-}
-
-// The start of the names of the kept copies of the file `name`.
-QByteArray keptPrefix(const QByteArray& name) {
-    return encoded(keptStem(QFile::decodeName(name)) + KeptMark);
+// The name a copy (`mark` KeptMark) or its seal (SealMark) of the file `name` has under the key `key`:
+// as much of the file's name as leaves room for the mark, the key and the copy it is first written under.
+QByteArray nameFor(const QByteArray& name, const QString& mark, const QByteArray& key) {
+    const QString stem =
+        stemWithin(QFile::decodeName(name), LeftoverMark.size() + CopyLetters + mark.size() + key.size());
+    return encoded(stem + mark) + key;
 }
 
 QByteArray keptNameFor(const QByteArray& name, const QByteArray& key) {
-    return keptPrefix(name) + key;
-}
-
-// The start of the names of the seals of the file `name`'s kept copies.
-QByteArray sealPrefix(const QByteArray& name) {
-    return encoded(keptStem(QFile::decodeName(name)) + SealMark);
+    return nameFor(name, KeptMark, key);
 }
 
 QByteArray sealNameFor(const QByteArray& name, const QByteArray& key) {
-    return sealPrefix(name) + key;
+    return nameFor(name, SealMark, key);
 }
 
 // A key no other user can guess, so that no one can put a file beforehand where a save puts its copy.
 QByteArray randomKey() {
     const quint64 n = QRandomGenerator::system()->generate64() & ((quint64(1) << (4 * KeyDigits)) - 1);
     return QByteArray::number(n, 16).rightJustified(KeyDigits, '0');
+}
+
+// The key of the way back in the saver's own configuration folder, where no one else adds names: the file's
+// identity, so that an open finds it at a glance.
+QByteArray identityKey(const struct stat& st) {
+    return QByteArray::number(quint64(st.st_dev), 16).rightJustified(16, '0') +
+           QByteArray::number(quint64(st.st_ino), 16).rightJustified(16, '0');
 }
 
 bool isHex(QByteArrayView text, qsizetype digits) {
@@ -71,16 +77,15 @@ bool isHex(QByteArrayView text, qsizetype digits) {
     return true;
 }
 
-// Whether `entry` is the name of a kept copy (or of a seal) whose names start with `prefix`.
-bool isKeptName(QByteArrayView entry, const QByteArray& prefix) {
-    return entry.startsWith(prefix) && isHex(entry.sliced(prefix.size()), KeyDigits);
+bool isKey(QByteArrayView text) {
+    return isHex(text, KeyDigits) || isHex(text, IdentityDigits);
 }
 
 // What the file open as `handle` says of its way back.
 struct MarkState {
     bool kept = true;         // its file system keeps marks
     QByteArray text;          // the mark as it stands; empty when it has none
-    std::optional<Mark> mark; // the mark, when it is in the form this program reads
+    std::optional<Mark> mark; // the mark, when it is in a form this program reads
 };
 
 MarkState markOf(int handle) {
@@ -116,6 +121,10 @@ QByteArray digestOf(int handle, qint64 size) {
     return hashBytes(handle, size, hash) ? hash.result() : QByteArray();
 }
 
+QByteArray digestOf(QByteArrayView bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
 // Whether no one but its owner may write a file: neither its group class (with an ACL, its mask, which
 // bounds every entry it names) nor others.
 bool writableByOwnerOnly(const struct stat& st) {
@@ -124,12 +133,16 @@ bool writableByOwnerOnly(const struct stat& st) {
 
 constexpr int OpenCopy = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
+} // namespace
+
 // A copy found and proven: open for reading, with its state.
 struct Copy {
     int handle = -1;
     QByteArray name;
     struct stat st {};
 };
+
+namespace {
 
 // Whether `st` is that of the copy `mark` records, which stands beside the file `file` unless it is in the
 // saver's configuration folder: a regular file with one name, its saver's, that no one else may write, of
@@ -153,8 +166,7 @@ std::optional<Copy> markedCopy(int folder, const QByteArray& name, const Mark& m
     bool ok = ::fstat(copy.handle, &copy.st) == 0 && isMarkedCopy(copy.st, mark, file) &&
               (limit <= 0 || copy.st.st_size <= limit);
     if (ok && bytes) {
-        ok = readBytesAt(copy.handle, copy.st.st_size, *bytes) &&
-             QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256) == mark.digest;
+        ok = readBytesAt(copy.handle, copy.st.st_size, *bytes) && digestOf(*bytes) == mark.digest;
     } else if (ok) {
         ok = digestOf(copy.handle, copy.st.st_size) == mark.digest;
     }
@@ -163,77 +175,6 @@ std::optional<Copy> markedCopy(int folder, const QByteArray& name, const Mark& m
         return std::nullopt;
     }
     return copy;
-}
-
-// A seal as it stands in a folder, read and in the form this program reads: a regular file with one name
-// that no one but its owner may write and that names its owner as the saver and its own key.
-struct FoundSeal {
-    Seal seal;
-    QByteArray name;
-    quint64 inode = 0;
-};
-
-std::optional<FoundSeal> sealAt(int folder, const QByteArray& name, const QByteArray& prefix) {
-    const int handle = ::openat(folder, name.constData(), OpenCopy);
-    if (handle < 0) return std::nullopt;
-    struct stat st {};
-    QByteArray text;
-    const bool read = ::fstat(handle, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-                      writableByOwnerOnly(st) && st.st_size <= SealLimit && readBytesAt(handle, st.st_size, text);
-    ::close(handle);
-    if (!read) return std::nullopt;
-    std::optional<Seal> seal = Seal::read(text);
-    if (!seal || seal->copy.saver != st.st_uid || name != prefix + seal->copy.key) return std::nullopt;
-    return FoundSeal{*seal, name, quint64(st.st_ino)};
-}
-
-// The running user's own seal `name` in `folder`, of the inode `inode` (0: any), open for writing; -1 when
-// there is none.
-int openOwnSeal(int folder, const QByteArray& name, quint64 inode) {
-    const int handle = ::openat(folder, name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (handle < 0) return -1;
-    struct stat st {};
-    if (::fstat(handle, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != ::geteuid() ||
-        (inode != 0 && quint64(st.st_ino) != inode)) {
-        ::close(handle);
-        return -1;
-    }
-    return handle;
-}
-
-// Where no marks are kept: the seal in `where` that proves its copy the way back of the file `name` in
-// `folder` (open as `file`, with the state `st`) as it is now. `where` is the file's folder, or the running
-// user's configuration folder (`saversFolder`). The seal was made by the running user (`ownOnly`) or by
-// another user, who may write the file either way; it names this file in this folder and the very bytes the
-// file holds (the save that made it named them after each of its writes, and no one else may write it).
-std::optional<FoundSeal> provenSeal(int where, bool saversFolder, int folder, const QByteArray& name, int file,
-                                    const struct stat& st, bool ownOnly) {
-    struct stat folderState {};
-    if (::fstat(folder, &folderState) != 0) return std::nullopt;
-    DIR* entries = listFolder(where);
-    if (!entries) return std::nullopt;
-    const QByteArray prefix = sealPrefix(name);
-    std::optional<QByteArray> fileDigest;
-    std::optional<FoundSeal> proven;
-    while (!proven) {
-        const dirent* e = ::readdir(entries);
-        if (!e) break;
-        const QByteArray entry(e->d_name);
-        if (!isKeptName(entry, prefix)) continue;
-        const std::optional<FoundSeal> found = sealAt(where, entry, prefix);
-        if (!found) continue;
-        const Seal& seal = found->seal;
-        if ((ownOnly && seal.copy.saver != ::geteuid()) || seal.copy.inSaversFolder != saversFolder ||
-            seal.folderDevice != quint64(folderState.st_dev) || seal.folderInode != quint64(folderState.st_ino) ||
-            seal.fileDevice != quint64(st.st_dev) || seal.fileInode != quint64(st.st_ino) ||
-            seal.fileDigest.isEmpty() || seal.fileSize != st.st_size ||
-            !userMayWriteFile(seal.copy.saver, file, st))
-            continue;
-        if (!fileDigest) fileDigest = digestOf(file, st.st_size);
-        if (!fileDigest->isEmpty() && *fileDigest == seal.fileDigest) proven = found;
-    }
-    ::closedir(entries);
-    return proven;
 }
 
 // The running user's configuration folder when it is there; an open creates nothing.
@@ -256,101 +197,102 @@ void removeKept(int folder, const QByteArray& name, const QByteArray& key, quint
     if (removed) syncFolder(folder);
 }
 
-// The key of the copy beside the file that the file still needs: the one its mark names, or where no marks
-// are kept the user's own one its seal proves; empty when it needs none. Nothing when the file has a mark
-// this program cannot read (nothing is known to be unneeded then).
-std::optional<QByteArray> neededCopy(int folder, const QByteArray& name, int file, const struct stat& st) {
-    const MarkState state = markOf(file);
-    if (!state.kept) {
-        const int where = ::dup(folder);
-        if (where < 0) return std::nullopt;
-        const std::optional<FoundSeal> own = provenSeal(where, false, folder, name, file, st, true);
-        ::close(where);
-        return own ? own->seal.copy.key : QByteArray();
-    }
-    if (state.text.isEmpty()) return QByteArray();
-    if (!state.mark) return std::nullopt;
-    return state.mark->key;
-}
-
-// The running user's copy in the configuration folder that `mark` names, of the file `name`, and its seal.
-void removeConfigurationCopy(const Mark& mark, const QByteArray& name) {
-    if (!mark.inSaversFolder || mark.saver != ::geteuid()) return;
+// The running user's way back in the configuration folder under the key `key`, of the file `name`.
+void removeConfigurationCopy(const QByteArray& name, const QByteArray& key) {
     const int configuration = existingConfigurationFolder();
     if (configuration < 0) return;
     // The configuration folder is the user's own: what stands there under that name the user's saves made.
-    removeKept(configuration, name, mark.key, 0);
+    removeKept(configuration, name, key, 0);
     ::close(configuration);
 }
 
-// The running user's copies in the configuration folder whose seals show them to be of the file `name` in
-// `folder` (open as `file`, with the state `st`) and no longer its way back: another file has taken its
-// place, or it names another copy or none, or (where no marks are kept) it holds other bytes than the save
-// that made the copy left.
-void removeStaleConfigurationCopies(int folder, const QByteArray& name, int file, const struct stat& st) {
-    struct stat folderState {};
-    if (::fstat(folder, &folderState) != 0) return;
-    const int configuration = existingConfigurationFolder();
-    if (configuration < 0) return;
-    DIR* entries = listFolder(configuration);
-    if (!entries) {
-        ::close(configuration);
-        return;
+// The running user's copy in the configuration folder that `mark` names, of the file `name`.
+void removeConfigurationCopy(const Mark& mark, const QByteArray& name) {
+    if (mark.inSaversFolder && mark.saver == ::geteuid()) removeConfigurationCopy(name, mark.key);
+}
+
+// The running user's seal `name` in `folder` (the configuration folder), read: a regular file of the user's
+// with one name that no one else may write, of at most `limit` bytes beside its first line.
+std::optional<Seal> sealAt(int folder, const QByteArray& name, qint64 limit) {
+    const int handle = ::openat(folder, name.constData(), OpenCopy);
+    if (handle < 0) return std::nullopt;
+    struct stat st {};
+    QByteArray text;
+    const bool read = ::fstat(handle, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+                      st.st_uid == ::geteuid() && writableByOwnerOnly(st) &&
+                      st.st_size <= SealLineLimit + 2 * limit && readBytesAt(handle, st.st_size, text);
+    ::close(handle);
+    if (!read) return std::nullopt;
+    std::optional<Seal> seal = Seal::read(text);
+    if (!seal || seal->copy.saver != ::geteuid() || !seal->copy.inSaversFolder) return std::nullopt;
+    return seal;
+}
+
+// Whether the seal is of the file `st` in the folder `folder`.
+bool sealNames(const Seal& seal, const struct stat& folder, const struct stat& st) {
+    return seal.folderDevice == quint64(folder.st_dev) && seal.folderInode == quint64(folder.st_ino) &&
+           seal.fileDevice == quint64(st.st_dev) && seal.fileInode == quint64(st.st_ino);
+}
+
+// Whether the bytes `file` are a state a save can leave between the bytes `images` (the old ones, the new
+// ones, what the save found): each byte at its place one of theirs, the size between their sizes.
+bool isStateOf(QByteArrayView file, std::initializer_list<QByteArrayView> images) {
+    qsizetype least = -1, most = 0;
+    for (const QByteArrayView image : images) {
+        least = least < 0 ? image.size() : std::min(least, image.size());
+        most = std::max(most, image.size());
     }
-    const MarkState state = markOf(file);
-    const QByteArray prefix = sealPrefix(name);
-    std::optional<QByteArray> fileDigest;
-    QList<QByteArray> stale;
-    while (const dirent* e = ::readdir(entries)) {
-        const QByteArray entry(e->d_name);
-        if (!isKeptName(entry, prefix)) continue;
-        const std::optional<FoundSeal> found = sealAt(configuration, entry, prefix);
-        if (!found) continue;
-        const Seal& seal = found->seal;
-        // A file of that name in another folder.
-        if (seal.copy.saver != ::geteuid() || seal.folderDevice != quint64(folderState.st_dev) ||
-            seal.folderInode != quint64(folderState.st_ino))
-            continue;
-        bool needed = seal.fileDevice == quint64(st.st_dev) && seal.fileInode == quint64(st.st_ino);
-        if (needed && state.kept) {
-            needed = !state.text.isEmpty() &&
-                     (!state.mark || (state.mark->key == seal.copy.key && state.mark->inSaversFolder &&
-                                      state.mark->saver == ::geteuid()));
-        } else if (needed) {
-            if (!fileDigest) fileDigest = digestOf(file, st.st_size);
-            needed = seal.fileSize == st.st_size && !fileDigest->isEmpty() && *fileDigest == seal.fileDigest;
-        }
-        if (!needed) stale << seal.copy.key;
+    if (file.size() < least || file.size() > most) return false;
+    for (qsizetype i = 0; i < file.size(); ++i) {
+        bool one = false;
+        for (const QByteArrayView image : images)
+            one = one || (i < image.size() && image[i] == file[i]);
+        if (!one) return false;
     }
-    ::closedir(entries);
-    for (const QByteArray& key : stale)
-        removeKept(configuration, name, key, 0);
-    ::close(configuration);
+    return true;
+}
+
+// Where no marks are kept: whether the bytes `file` are an unfinished state of the save `seal` names, whose
+// copy holds `old`.
+bool isUnfinished(QByteArrayView file, const Seal& seal, QByteArrayView old) {
+    if (file == old || file == QByteArrayView(seal.newBytes)) return false;
+    if (seal.foundElsewhere) return isStateOf(file, {old, seal.newBytes, seal.found});
+    return isStateOf(file, {old, seal.newBytes});
 }
 
 } // namespace
 
 QByteArray Mark::text() const {
-    return MarkForm + ' ' + key + ' ' + (inSaversFolder ? "saver" : "beside") + ' ' +
-           QByteArray::number(saver) + ' ' + QByteArray::number(device) + ' ' + QByteArray::number(inode) +
-           ' ' + QByteArray::number(size) + ' ' + digest.toHex() + ' ' + QByteArray::number(savedMs);
+    QByteArray text = MarkForm + ' ' + key + ' ' + (inSaversFolder ? "saver" : "beside") + ' ' +
+                      QByteArray::number(saver) + ' ' + QByteArray::number(device) + ' ' +
+                      QByteArray::number(inode) + ' ' + QByteArray::number(size) + ' ' + digest.toHex() +
+                      ' ' + QByteArray::number(savedMs);
+    return text + ' ' + QByteArray::number(finishedSize) + ' ' +
+           (finishedDigest.isEmpty() ? QByteArray("-") : finishedDigest.toHex());
 }
 
 std::optional<Mark> Mark::read(QByteArrayView text) {
     const QList<QByteArray> words = text.toByteArray().split(' ');
-    if (words.size() != 9 || words[0] != MarkForm || !isHex(words[1], KeyDigits) ||
-        (words[2] != "saver" && words[2] != "beside") || !isHex(words[7], 2 * DigestBytes))
+    const bool finished = words.value(0) == MarkForm;
+    if (words.size() != (finished ? 11 : 9) || (!finished && words[0] != EarlierMarkForm) ||
+        !isKey(words[1]) || (words[2] != "saver" && words[2] != "beside") ||
+        !isHex(words[7], 2 * DigestBytes))
         return std::nullopt;
     Mark mark;
     mark.key = words[1];
     mark.inSaversFolder = words[2] == "saver";
-    bool ok[5] = {};
+    bool ok[6] = {true, true, true, true, true, true};
     mark.saver = uid_t(words[3].toUInt(&ok[0]));
     mark.device = words[4].toULongLong(&ok[1]);
     mark.inode = words[5].toULongLong(&ok[2]);
     mark.size = words[6].toLongLong(&ok[3]);
     mark.digest = QByteArray::fromHex(words[7]);
     mark.savedMs = words[8].toLongLong(&ok[4]);
+    if (finished && words[10] != "-") {
+        if (!isHex(words[10], 2 * DigestBytes)) return std::nullopt;
+        mark.finishedSize = words[9].toLongLong(&ok[5]);
+        mark.finishedDigest = QByteArray::fromHex(words[10]);
+    }
     for (const bool b : ok)
         if (!b) return std::nullopt;
     return mark;
@@ -359,27 +301,36 @@ std::optional<Mark> Mark::read(QByteArrayView text) {
 QByteArray Seal::text() const {
     return SealForm + ' ' + QByteArray::number(folderDevice) + ' ' + QByteArray::number(folderInode) + ' ' +
            QByteArray::number(fileDevice) + ' ' + QByteArray::number(fileInode) + ' ' +
-           QByteArray::number(fileSize) + ' ' + (fileDigest.isEmpty() ? QByteArray("-") : fileDigest.toHex()) +
-           ' ' + copy.text();
+           QByteArray::number(newBytes.size()) + ' ' +
+           (foundElsewhere ? QByteArray::number(found.size()) : QByteArray("-")) + ' ' + copy.text() + '\n' +
+           newBytes + found;
 }
 
 std::optional<Seal> Seal::read(QByteArrayView text) {
-    const QList<QByteArray> words = text.toByteArray().split(' ');
-    if (words.size() < 7 || words[0] != SealForm || (words[6] != "-" && !isHex(words[6], 2 * DigestBytes)))
-        return std::nullopt;
+    const qsizetype end = text.indexOf('\n');
+    if (end < 0 || end > SealLineLimit) return std::nullopt;
+    const QList<QByteArray> words = text.first(end).toByteArray().split(' ');
+    if (words.size() < 8 || words[0] != SealForm) return std::nullopt;
     const std::optional<Mark> copy = Mark::read(words.mid(7).join(' '));
-    if (!copy) return std::nullopt;
+    if (!copy || copy->finishedDigest.isEmpty()) return std::nullopt;
     Seal seal;
     seal.copy = *copy;
-    bool ok[5] = {};
+    bool ok[6] = {true, true, true, true, true, true};
     seal.folderDevice = words[1].toULongLong(&ok[0]);
     seal.folderInode = words[2].toULongLong(&ok[1]);
     seal.fileDevice = words[3].toULongLong(&ok[2]);
     seal.fileInode = words[4].toULongLong(&ok[3]);
-    seal.fileSize = words[5].toLongLong(&ok[4]);
-    if (words[6] != "-") seal.fileDigest = QByteArray::fromHex(words[6]);
+    const qint64 newSize = words[5].toLongLong(&ok[4]);
+    seal.foundElsewhere = words[6] != "-";
+    const qint64 foundSize = seal.foundElsewhere ? words[6].toLongLong(&ok[5]) : 0;
     for (const bool b : ok)
         if (!b) return std::nullopt;
+    const QByteArrayView bytes = text.sliced(end + 1);
+    if (newSize < 0 || foundSize < 0 || bytes.size() != newSize + foundSize || newSize != copy->finishedSize)
+        return std::nullopt;
+    seal.newBytes = bytes.first(newSize).toByteArray();
+    seal.found = bytes.sliced(newSize).toByteArray();
+    if (digestOf(seal.newBytes) != copy->finishedDigest) return std::nullopt;
     return seal;
 }
 
@@ -389,11 +340,11 @@ WayBack::~WayBack() {
 
 void WayBack::close() {
     closeHandle(copy_);
-    closeHandle(seal_);
     closeHandle(copyFolder_);
     copyName_.clear();
-    sealName_.clear();
     origin_ = Origin::None;
+    sealed_ = false;
+    foundBytes_.clear();
 }
 
 bool WayBack::keep(int folder, const QByteArray& name, const QString& path, int file, int writer,
@@ -411,85 +362,82 @@ bool WayBack::keep(int folder, const QByteArray& name, const QString& path, int 
     marksKept_ = state.kept;
     earlierMark_ = state.text;
     earlier_ = state.mark;
-    if (!takeUpOwnEarlier(old, limit) && !makeCopy(old, folderWritable)) return false;
-    if (!markFile()) {
-        const int code = errno;
-        if (origin_ == Origin::Made) removeCopy();
-        close();
-        errno = code;
+    foundDigest_ = digestOf(file, old.st_size);
+    if (foundDigest_.isEmpty()) return false;
+    if (marksKept_ ? takeUpMarked(limit) : takeUpSealed(limit)) return true;
+    return makeCopy(marksKept_ && folderWritable);
+}
+
+// The user's own copy that an earlier cut-off save of the file kept, where the file's mark names it, beside
+// the file or in the user's configuration folder.
+bool WayBack::takeUpMarked(qint64 limit) {
+    if (!earlier_ || earlier_->saver != ::geteuid()) return false;
+    const int where = earlier_->inSaversFolder ? existingConfigurationFolder() : ::dup(folder_);
+    if (where < 0) return false;
+    const std::optional<Copy> found =
+        markedCopy(where, keptNameFor(name_, earlier_->key), *earlier_, fileState_, limit, nullptr);
+    if (!found) {
+        ::close(where);
         return false;
     }
+    takeUp(where, *found, earlier_->inSaversFolder ? platform::configurationFolder() : folderOf(path_) + u'/',
+           *earlier_);
     return true;
 }
 
-// The user's own copy that an earlier cut-off save of the file kept, when it is proven to be that copy:
-// beside the file or in the user's configuration folder, as the mark says (where no marks are kept, as its
-// seal proves).
-bool WayBack::takeUpOwnEarlier(const struct stat& old, qint64 limit) {
-    auto lookIn = [&](bool beside) {
-        const int where = beside ? ::dup(folder_) : existingConfigurationFolder();
-        if (where < 0) return false;
-        Mark mark;
-        std::optional<Copy> found;
-        int seal = -1;
-        QByteArray sealName;
-        if (marksKept_) {
-            mark = *earlier_;
-            found = markedCopy(where, keptNameFor(name_, mark.key), mark, old, limit, nullptr);
-            // A copy in the configuration folder has its seal there.
-            sealName = sealNameFor(name_, mark.key);
-            if (found && !beside) seal = openOwnSeal(where, sealName, 0);
-        } else if (const std::optional<FoundSeal> proven =
-                       provenSeal(where, !beside, folder_, name_, file_, old, true)) {
-            mark = proven->seal.copy;
-            sealName = proven->name;
-            found = markedCopy(where, keptNameFor(name_, mark.key), mark, old, limit, nullptr);
-            if (found) seal = openOwnSeal(where, sealName, proven->inode);
-            if (found && seal < 0) {
-                ::close(found->handle);
-                found.reset();
-            }
-        }
-        if (!found) {
-            ::close(where);
-            return false;
-        }
-        origin_ = Origin::TakenUp;
-        copyFolder_ = where;
-        copyName_ = found->name;
-        copy_ = found->handle;
-        seal_ = seal;
-        if (seal_ >= 0) sealName_ = sealName;
-        copyPath_ = (beside ? folderOf(path_) + u'/' : platform::configurationFolder()) +
-                    QFile::decodeName(copyName_);
-        mark_ = mark;
-        mark_.inSaversFolder = !beside;
-        // The question at the next open names this save, should it be cut off too.
-        mark_.savedMs = QDateTime::currentMSecsSinceEpoch();
-        return true;
-    };
-    if (marksKept_) return earlier_ && earlier_->saver == ::geteuid() && lookIn(!earlier_->inSaversFolder);
-    return lookIn(true) || lookIn(false);
+// The copy `found` in `where` (whose path, with its separator, is `folderPath`), which `mark` records, is the
+// way back of this save too.
+void WayBack::takeUp(int where, const Copy& found, const QString& folderPath, const Mark& mark) {
+    origin_ = Origin::TakenUp;
+    copyFolder_ = where;
+    copyName_ = found.name;
+    copy_ = found.handle;
+    copyPath_ = folderPath + QFile::decodeName(copyName_);
+    mark_ = mark;
+    // The question at the next open names this save, should it be cut off too.
+    mark_.savedMs = QDateTime::currentMSecsSinceEpoch();
 }
 
-// A copy of the file's present bytes: beside the file where the user may add it, else in the user's
-// configuration folder; with its seal where no marks are kept or it stands in that folder. Its name holds a
-// key no one can guess, and a name taken meanwhile by anything else is passed over.
-bool WayBack::makeCopy(const struct stat& old, bool folderWritable) {
+// Where no marks are kept: the user's own copy that an earlier cut-off save of the file kept in the
+// configuration folder, where its seal shows the file to hold one of that save's unfinished states. A way
+// back of the file that it no longer needs goes.
+bool WayBack::takeUpSealed(qint64 limit) {
+    const int configuration = existingConfigurationFolder();
+    if (configuration < 0) return false;
+    const QByteArray key = identityKey(fileState_);
+    QByteArray old, now;
+    std::optional<Copy> found;
+    const std::optional<Seal> seal = sealAt(configuration, sealNameFor(name_, key), limit);
+    if (seal && sealNames(*seal, folderState_, fileState_))
+        found = markedCopy(configuration, keptNameFor(name_, key), seal->copy, fileState_, limit, &old);
+    if (!found || !readBytesAt(file_, fileState_.st_size, now) || !isUnfinished(now, *seal, old)) {
+        if (found) ::close(found->handle);
+        removeKept(configuration, name_, key, 0);
+        ::close(configuration);
+        return false;
+    }
+    takeUp(configuration, *found, platform::configurationFolder(), seal->copy);
+    foundBytes_ = now;
+    return true;
+}
+
+// A copy of the file's present bytes: beside the file (`beside`), else in the user's configuration folder.
+// Beside the file its name holds a key no one can guess, and a name taken meanwhile by anything else is
+// passed over; in the configuration folder, which is the user's alone, it holds the file's identity.
+bool WayBack::makeCopy(bool beside) {
+    const struct stat& old = fileState_;
     // Writes the copy in `folder`; false with errno set.
     auto keepIn = [&](int folder, bool besideFile) {
-        QByteArray copy, sealed;
-        const int handle = createCopy(
-            folder, keptStem(QFile::decodeName(name_)) + KeptMark + QString(KeyDigits, u'0'), 0600, copy);
+        QByteArray copy;
+        const int handle =
+            createCopy(folder, QFile::decodeName(keptNameFor(name_, QByteArray(KeyDigits, '0'))), 0600, copy);
         if (handle < 0) return false;
-        int writing = handle, reader = -1, seal = -1;
-        // The copy and its seal go again, with what they were open as; false with errno `code`.
+        int writing = handle, reader = -1;
+        // The copy goes again, with what it was open as; false with errno `code`.
         auto drop = [&](int code) {
             closeHandle(writing);
             closeHandle(reader);
-            closeHandle(seal);
             ::unlinkat(folder, copy.constData(), 0);
-            if (!sealed.isEmpty()) ::unlinkat(folder, sealed.constData(), 0);
             errno = code;
             return false;
         };
@@ -524,47 +472,33 @@ bool WayBack::makeCopy(const struct stat& old, bool folderWritable) {
                      quint64(read.st_ino),
                      qint64(read.st_size),
                      digest.result(),
-                     millisecondsOf(read.st_mtim)};
-        if (!marksKept_ || !besideFile) {
-            // The seal may be read by those who may read the copy, and written by no one else.
-            seal = createCopy(folder, keptStem(QFile::decodeName(name_)) + SealMark + QString(KeyDigits, u'0'),
-                              0600, sealed);
-            if (seal < 0) return drop(errno);
-            if (besideFile) {
-                if (::fchown(seal, uid_t(-1), read.st_gid) != 0 ||
-                    ::fchmod(seal, copyAcl(reader, seal) ? read.st_mode & 0644 : read.st_mode & 0600) != 0)
-                    return drop(errno);
-            }
-        }
-        // The copy, and then its seal, each under a name of the key; a name another user took meanwhile
-        // sends both on to another key.
-        QByteArray key;
-        for (int attempt = 0;; ++attempt) {
-            if (attempt > 20) return drop(EEXIST);
-            key = randomKey();
-            if (!renameNew(folder, copy, folder, keptNameFor(name_, key))) {
+                     millisecondsOf(read.st_mtim),
+                     -1,
+                     QByteArray()};
+        if (besideFile) {
+            // A name another user took meanwhile sends the copy on to another key.
+            for (int attempt = 0;; ++attempt) {
+                if (attempt > 20) return drop(EEXIST);
+                const QByteArray key = randomKey();
+                if (renameNew(folder, copy, folder, keptNameFor(name_, key))) {
+                    mark_.key = key;
+                    break;
+                }
                 if (errno != EEXIST) return drop(errno);
-                continue;
             }
-            copy = keptNameFor(name_, key);
-            if (seal < 0) break;
-            mark_.key = key;
-            if (!writeSeal(seal)) return drop(errno);
-            if (renameNew(folder, sealed, folder, sealNameFor(name_, key))) {
-                sealed = sealNameFor(name_, key);
-                break;
-            }
-            if (errno != EEXIST) return drop(errno);
+        } else {
+            // What stands at the name in the user's own folder is a way back of the file that it no longer
+            // needs.
+            mark_.key = identityKey(old);
+            if (::renameat(folder, copy.constData(), folder, keptNameFor(name_, mark_.key).constData()) != 0)
+                return drop(errno);
         }
         syncFolder(folder);
-        mark_.key = key;
         copy_ = reader;
-        copyName_ = copy;
-        seal_ = seal;
-        if (seal_ >= 0) sealName_ = sealed;
+        copyName_ = keptNameFor(name_, mark_.key);
         return true;
     };
-    if (folderWritable) {
+    if (beside) {
         const int folder = ::dup(folder_);
         if (folder >= 0 && keepIn(folder, true)) {
             origin_ = Origin::Made;
@@ -597,147 +531,178 @@ bool WayBack::makeCopy(const struct stat& old, bool folderWritable) {
     return true;
 }
 
-// The file names its copy before its first byte changes. Where no marks are kept, the seal a new copy got
-// names the file's bytes already; that of a copy taken up names them again after the first write, so that a
-// save that changes nothing leaves it as it was.
-bool WayBack::markFile() {
-    if (!marksKept_) return true;
-    if (setMark(writer_, mark_.text())) return true;
-    if (errno != ENOTSUP && errno != EOPNOTSUPP) return false;
-    // A file system that reads marks but keeps none: the copy has no seal, and a cut-off save leaves none
-    // offered.
-    marksKept_ = false;
+bool WayBack::seal(const QByteArray& newBytes) {
+    if (origin_ == Origin::None) {
+        errno = EINVAL;
+        return false;
+    }
+    mark_.finishedSize = newBytes.size();
+    mark_.finishedDigest = digestOf(newBytes);
+    if (marksKept_) {
+        if (setMark(writer_, mark_.text())) {
+            sealed_ = true;
+            return true;
+        }
+        if (errno != ENOTSUP && errno != EOPNOTSUPP) return false;
+        // A file system that reads marks but keeps none: the way back is the saver's alone, as where none
+        // are read.
+        marksKept_ = false;
+        if (origin_ == Origin::TakenUp) {
+            errno = ENOTSUP;
+            return false;
+        }
+        removeCopy();
+        if (!makeCopy(false)) return false;
+        origin_ = Origin::Made;
+        mark_.finishedSize = newBytes.size();
+        mark_.finishedDigest = digestOf(newBytes);
+    }
+    if (!writeSeal(newBytes)) return false;
+    sealed_ = true;
     return true;
 }
 
-// Writes what the seal open as `handle` says: the copy, the file and, where no marks are kept, the file's
-// bytes as they are now. A kill in the middle leaves a seal that proves nothing.
-bool WayBack::writeSeal(int handle) {
+// Writes the seal whole under a name of its own, waits for the disk to hold it, and only then gives it its
+// name, over the seal of the user's earlier save it takes up.
+bool WayBack::writeSeal(const QByteArray& newBytes) {
     Seal seal;
     seal.copy = mark_;
     seal.folderDevice = quint64(folderState_.st_dev);
     seal.folderInode = quint64(folderState_.st_ino);
     seal.fileDevice = quint64(fileState_.st_dev);
     seal.fileInode = quint64(fileState_.st_ino);
-    if (!marksKept_) {
-        struct stat st {};
-        if (::fstat(writer_, &st) != 0) return false;
-        seal.fileSize = st.st_size;
-        seal.fileDigest = digestOf(writer_, st.st_size);
-        if (seal.fileDigest.isEmpty()) return false;
+    seal.newBytes = newBytes;
+    seal.foundElsewhere = origin_ == Origin::TakenUp;
+    if (seal.foundElsewhere) seal.found = foundBytes_;
+    const QByteArray name = sealNameFor(name_, mark_.key);
+    QByteArray written;
+    const int handle = createCopy(copyFolder_, QFile::decodeName(name), 0600, written);
+    if (handle < 0) return false;
+    const bool done = writeAt(handle, seal.text(), 0) && ::fsync(handle) == 0;
+    const int code = errno;
+    if (::close(handle) != 0 || !done ||
+        ::renameat(copyFolder_, written.constData(), copyFolder_, name.constData()) != 0) {
+        const int refusal = done ? errno : code;
+        ::unlinkat(copyFolder_, written.constData(), 0);
+        errno = refusal;
+        return false;
     }
-    const QByteArray text = seal.text();
-    return writeAt(handle, text, 0) && ::ftruncate(handle, text.size()) == 0 && ::fsync(handle) == 0;
+    syncFolder(copyFolder_);
+    return true;
 }
 
-void WayBack::follow() {
-    if (marksKept_ || seal_ < 0) return;
-    writeSeal(seal_);
+// The seal of this save says nothing any more.
+void WayBack::forgetSeal() {
+    if (marksKept_ || copyFolder_ < 0) return;
+    const QByteArray name = sealNameFor(name_, mark_.key);
+    struct stat st {};
+    if (::fstatat(copyFolder_, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid() && ::unlinkat(copyFolder_, name.constData(), 0) == 0)
+        syncFolder(copyFolder_);
 }
 
-// The seal says nothing any more.
-bool WayBack::voidSeal() {
-    return seal_ < 0 || (::ftruncate(seal_, 0) == 0 && ::fsync(seal_) == 0);
-}
-
-// The copy's bytes go, through the copy's own handle: it no longer matches what its mark records.
-void WayBack::spoilCopy() {
-    const int handle =
-        ::open(("/proc/self/fd/" + QByteArray::number(copy_)).constData(), O_WRONLY | O_CLOEXEC);
-    if (handle < 0) return;
-    struct stat opened {
-    }, mine{};
-    if (::fstat(handle, &opened) == 0 && ::fstat(copy_, &mine) == 0 && sameInode(opened, mine) &&
-        ::ftruncate(handle, 0) == 0)
-        ::fsync(handle);
-    ::close(handle);
-}
-
-// The copy goes, and its seal, each when it still stands under its name.
+// The copy goes, when it still stands under its name.
 void WayBack::removeCopy() {
-    bool removed = false;
-    for (const auto& [handle, name] : {std::pair{copy_, copyName_}, std::pair{seal_, sealName_}}) {
-        struct stat named {
-        }, mine{};
-        if (handle >= 0 && ::fstatat(copyFolder_, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            ::fstat(handle, &mine) == 0 && sameInode(named, mine) &&
-            ::unlinkat(copyFolder_, name.constData(), 0) == 0)
-            removed = true;
-    }
-    if (removed) syncFolder(copyFolder_);
+    struct stat named {
+    }, mine{};
+    if (copy_ >= 0 && ::fstatat(copyFolder_, copyName_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        ::fstat(copy_, &mine) == 0 && sameInode(named, mine) &&
+        ::unlinkat(copyFolder_, copyName_.constData(), 0) == 0)
+        syncFolder(copyFolder_);
     close();
     copyPath_.clear();
 }
 
-// The file names again what it named before this save.
-bool WayBack::restoreEarlierMark() {
-    return !marksKept_ || setMark(writer_, earlierMark_);
-}
-
-bool WayBack::drop() {
-    if (origin_ == Origin::None) return true;
-    const bool unmarked = marksKept_ ? setMark(writer_, QByteArray()) : voidSeal();
-    // A file whose mark cannot go names its copy still: the copy is spoilt, so that the file as just saved is
-    // all an open finds.
-    if (!unmarked) spoilCopy();
+void WayBack::drop() {
+    if (origin_ == Origin::None) return;
+    // A mark that cannot go names the file as it now is, finished.
+    if (marksKept_)
+        setMark(writer_, QByteArray());
+    else
+        forgetSeal();
     removeCopy();
     // The user's own copy an earlier cut-off save kept in the configuration folder, passed over as not
     // proven: nothing names it any more.
     if (earlier_) removeConfigurationCopy(*earlier_, name_);
-    return unmarked;
+}
+
+// Whether the file holds what the save found in it, on the disk.
+bool WayBack::holdsFound() {
+    struct stat st {};
+    return ::fstat(writer_, &st) == 0 && st.st_size == fileState_.st_size &&
+           digestOf(writer_, st.st_size) == foundDigest_ && ::fsync(writer_) == 0;
 }
 
 OldFile WayBack::putBack(bool changed) {
     if (origin_ == Origin::None) return OldFile::Kept;
     if (changed) {
         struct stat st {};
-        const bool back = ::fstat(copy_, &st) == 0 &&
-                          copyBytes(copy_, writer_, st.st_size, nullptr, [this] { follow(); }) &&
+        const bool back = ::fstat(copy_, &st) == 0 && copyBytes(copy_, writer_, st.st_size) &&
                           ::ftruncate(writer_, st.st_size) == 0 && ::fsync(writer_) == 0;
-        follow();
-        if (!back) {
+        // Not a byte of it changed after all, or the bytes that did are back.
+        const bool asFound = !back && holdsFound();
+        if (!back && !asFound) {
             close();
             return OldFile::Damaged;
         }
-        if (origin_ == Origin::TakenUp) {
-            // The file is whole again, as it was before the save that did not finish.
-            if (!(marksKept_ ? setMark(writer_, QByteArray()) : voidSeal())) {
-                close();
-                return OldFile::EarlierVersion;
-            }
+        if (back && origin_ == Origin::TakenUp) {
+            // The file is whole again, as it was before the save that did not finish, and names nothing.
+            if (marksKept_)
+                setMark(writer_, QByteArray());
+            else
+                forgetSeal();
             removeCopy();
             return OldFile::EarlierVersion;
         }
     }
-    if (!restoreEarlierMark()) {
-        // The file names this copy still, so it stays.
-        close();
-        return OldFile::Kept;
-    }
-    if (origin_ == Origin::Made)
+    // The file holds what the save found.
+    if (origin_ == Origin::Made) {
+        // A mark that cannot be put back as it was names this copy, whose bytes the file holds: no open
+        // takes that for an unfinished save.
+        if (sealed_ && marksKept_) setMark(writer_, earlierMark_);
+        if (sealed_) forgetSeal();
         removeCopy();
-    else
+    } else {
+        // The earlier save's way back stands, as what the file names.
+        if (sealed_ && marksKept_) setMark(writer_, earlierMark_);
         close();
+    }
     return OldFile::Kept;
 }
 
-void removeOwnCopies(int folder, const QByteArray& name, const QByteArray& except) {
+void removeOwnLeftovers(int folder, const QByteArray& name, int file, QByteArray* sparedKey,
+                        quint64* sparedInode) {
+    sparedKey->clear();
+    *sparedInode = 0;
+    const MarkState state = markOf(file);
+    if (state.kept) {
+        // A mark this program cannot read may name any of them.
+        if (!state.text.isEmpty() && !state.mark) return;
+        if (state.mark && !state.mark->inSaversFolder && isHex(state.mark->key, KeyDigits)) {
+            *sparedKey = state.mark->key;
+            *sparedInode = state.mark->inode;
+        }
+    }
     DIR* entries = listFolder(folder);
     if (!entries) return;
     const QString own = copyStem(QFile::decodeName(name));
-    const QByteArray kept = keptPrefix(name), sealed = sealPrefix(name);
+    const QByteArray random(KeyDigits, '0');
+    const QByteArray kept = keptNameFor(name, random).chopped(KeyDigits),
+                     sealed = sealNameFor(name, random).chopped(KeyDigits);
     auto isKeptOrSeal = [&](QByteArrayView entry) {
-        return isKeptName(entry, kept) || isKeptName(entry, sealed);
+        for (const QByteArray& prefix : {kept, sealed})
+            if (entry.startsWith(prefix) && isHex(entry.sliced(prefix.size()), KeyDigits)) return true;
+        return false;
     };
     bool removed = false;
     while (const dirent* e = ::readdir(entries)) {
         const QByteArray entry(e->d_name);
-        if (!except.isEmpty() && (entry == kept + except || entry == sealed + except)) continue;
+        if (!sparedKey->isEmpty() && (entry == kept + *sparedKey || entry == sealed + *sparedKey)) continue;
         const QString saved = savedFileOfLeftover(QFile::decodeName(entry));
         if (saved != own && !isKeptOrSeal(encoded(saved)) && !isKeptOrSeal(entry)) continue;
-        struct stat st {};
-        if (::fstatat(dirfd(entries), entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1)
+        struct stat found {};
+        if (::fstatat(dirfd(entries), entry.constData(), &found, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(found.st_mode) || found.st_uid != ::geteuid() || found.st_nlink != 1)
             continue;
         if (::unlinkat(dirfd(entries), entry.constData(), 0) == 0) removed = true;
     }
@@ -745,38 +710,29 @@ void removeOwnCopies(int folder, const QByteArray& name, const QByteArray& excep
     if (removed) syncFolder(folder);
 }
 
-void removeStaleCopies(int folder, const QByteArray& name, int file, const struct stat& st) {
-    if (const std::optional<QByteArray> needed = neededCopy(folder, name, file, st))
-        removeOwnCopies(folder, name, *needed);
-    removeStaleConfigurationCopies(folder, name, file, st);
+void removeOwnCopy(int folder, const QByteArray& name, const QByteArray& key, quint64 inode) {
+    removeKept(folder, name, key, inode);
 }
 
 void removeOwnWayBackOf(int folder, const QByteArray& name, int file) {
     struct stat st {};
     if (::fstat(file, &st) != 0) return;
+    // Whatever the user's configuration folder keeps of the file under its identity.
+    removeConfigurationCopy(name, identityKey(st));
     const MarkState state = markOf(file);
-    if (!state.kept) {
-        for (const bool beside : {true, false}) {
-            const int where = beside ? ::dup(folder) : existingConfigurationFolder();
-            if (where < 0) continue;
-            if (const std::optional<FoundSeal> own = provenSeal(where, !beside, folder, name, file, st, true))
-                removeKept(where, name, own->seal.copy.key, own->seal.copy.inode);
-            ::close(where);
-        }
-    } else if (state.mark && state.mark->saver == ::geteuid()) {
-        if (state.mark->inSaversFolder) {
-            removeConfigurationCopy(*state.mark, name);
-            return;
-        }
-        const int where = ::dup(folder);
-        if (where < 0) return;
-        if (const std::optional<Copy> copy =
-                markedCopy(where, keptNameFor(name, state.mark->key), *state.mark, st, 0, nullptr)) {
-            ::close(copy->handle);
-            removeKept(where, name, state.mark->key, state.mark->inode);
-        }
-        ::close(where);
+    if (!state.mark || state.mark->saver != ::geteuid()) return;
+    if (state.mark->inSaversFolder) {
+        removeConfigurationCopy(*state.mark, name);
+        return;
     }
+    const int where = ::dup(folder);
+    if (where < 0) return;
+    if (const std::optional<Copy> copy =
+            markedCopy(where, keptNameFor(name, state.mark->key), *state.mark, st, 0, nullptr)) {
+        ::close(copy->handle);
+        removeKept(where, name, state.mark->key, state.mark->inode);
+    }
+    ::close(where);
 }
 
 } // namespace textfile::detail
@@ -787,17 +743,36 @@ using namespace detail;
 
 namespace {
 
-// The earlier version in `where` (whose path, with its separator, is `folderPath`) that `mark` records, as
-// far as the opener can reach it. Nothing where the save had changed nothing.
-std::optional<KeptVersion> versionIn(int where, const QString& folderPath, const QByteArray& name,
-                                     const Mark& mark, int file, const struct stat& st, qint64 limit) {
+KeptVersion madeBy(const Mark& mark, KeptVersion::Reach reach) {
     KeptVersion version;
     version.maker = userName(mark.saver);
     version.saved = QDateTime::fromMSecsSinceEpoch(mark.savedMs);
-    const QByteArray copyName = keptNameFor(name, mark.key);
+    version.reach = reach;
+    return version;
+}
+
+// Where marks are kept: the earlier version `mark` records, as far as the opener can reach it. Nothing where
+// the file holds the bytes the save found or its finished ones.
+std::optional<KeptVersion> markedVersion(const Place& place, const Mark& mark, int file,
+                                         const struct stat& st, qint64 limit) {
+    const QByteArray digest = digestOf(file, st.st_size);
+    if (digest.isEmpty()) return std::nullopt;
+    // A save cut off before it changed a byte, or whose old bytes went back, left nothing to go back to.
+    if (st.st_size == mark.size && digest == mark.digest) return std::nullopt;
+    // A save whose new bytes are whole is finished, whatever mark could not go.
+    if (st.st_size == mark.finishedSize && digest == mark.finishedDigest) return std::nullopt;
+    if (mark.inSaversFolder && mark.saver != ::geteuid()) return madeBy(mark, KeptVersion::Reach::WithMaker);
+    const int where = mark.inSaversFolder ? existingConfigurationFolder() : ::dup(place.folder);
+    if (where < 0) return madeBy(mark, KeptVersion::Reach::Lost);
+    KeptVersion version = madeBy(mark, KeptVersion::Reach::Here);
+    const QByteArray copyName = keptNameFor(place.name, mark.key);
     int refusal = ENOENT;
     const std::optional<Copy> copy = markedCopy(where, copyName, mark, st, limit, &version.bytes, &refusal);
-    if (!copy) {
+    if (copy) {
+        ::close(copy->handle);
+        version.path = (mark.inSaversFolder ? platform::configurationFolder() : folderOf(place.path) + u'/') +
+                       QFile::decodeName(copyName);
+    } else {
         // Only the maker's very copy, which the opener may not read, is with its maker; anything else at its
         // name is not the copy, and the copy is lost.
         struct stat named {};
@@ -806,56 +781,52 @@ std::optional<KeptVersion> versionIn(int where, const QString& folderPath, const
                                isMarkedCopy(named, mark, st);
         version.reach = withMaker ? KeptVersion::Reach::WithMaker : KeptVersion::Reach::Lost;
         version.bytes.clear();
-        return version;
     }
-    ::close(copy->handle);
-    // A save cut off before it changed a byte left nothing to go back to.
-    if (st.st_size == mark.size && digestOf(file, st.st_size) == mark.digest) return std::nullopt;
-    version.path = folderPath + QFile::decodeName(copyName);
-    return version;
-}
-
-// The earlier version a mark names, as far as the opener can reach it.
-std::optional<KeptVersion> markedVersion(const Place& place, const Mark& mark, int file,
-                                         const struct stat& st, qint64 limit) {
-    if (mark.inSaversFolder && mark.saver != ::geteuid()) {
-        KeptVersion version;
-        version.maker = userName(mark.saver);
-        version.saved = QDateTime::fromMSecsSinceEpoch(mark.savedMs);
-        version.reach = KeptVersion::Reach::WithMaker;
-        return version;
-    }
-    const int where = mark.inSaversFolder ? existingConfigurationFolder() : ::dup(place.folder);
-    if (where < 0) {
-        KeptVersion version;
-        version.maker = userName(mark.saver);
-        version.saved = QDateTime::fromMSecsSinceEpoch(mark.savedMs);
-        version.reach = KeptVersion::Reach::Lost;
-        return version;
-    }
-    const std::optional<KeptVersion> version =
-        versionIn(where, mark.inSaversFolder ? platform::configurationFolder() : folderOf(place.path) + u'/',
-                  place.name, mark, file, st, limit);
     ::close(where);
     return version;
 }
 
-// Where no marks are kept: the earlier version whose seal, beside the file or the user's own in the
-// configuration folder, proves it the way back of the file as it is now.
+// Where no marks are kept: the earlier version of the running user's own save of the file, whose seal in the
+// configuration folder shows the file to hold one of its unfinished states. A way back the file no longer
+// needs goes.
 std::optional<KeptVersion> sealedVersion(const Place& place, int file, const struct stat& st, qint64 limit) {
-    for (const bool beside : {true, false}) {
-        const int where = beside ? ::dup(place.folder) : existingConfigurationFolder();
-        if (where < 0) continue;
-        const std::optional<FoundSeal> proven =
-            provenSeal(where, !beside, place.folder, place.name, file, st, !beside);
-        std::optional<KeptVersion> version;
-        if (proven)
-            version = versionIn(where, beside ? folderOf(place.path) + u'/' : platform::configurationFolder(),
-                                place.name, proven->seal.copy, file, st, limit);
-        ::close(where);
-        if (proven) return version;
+    // Only a user who may write the file is offered what a save of its own left.
+    if (!userMayWriteFile(::geteuid(), file, st)) return std::nullopt;
+    const int configuration = existingConfigurationFolder();
+    if (configuration < 0) return std::nullopt;
+    struct stat folder {};
+    const QByteArray key = identityKey(st);
+    const std::optional<Seal> seal =
+        sealAt(configuration, sealNameFor(place.name, key), limit > 0 ? limit : kDataFileLimit);
+    QByteArray now, old;
+    std::optional<KeptVersion> version;
+    bool stale = true;
+    if (seal && ::fstat(place.folder, &folder) == 0 && sealNames(*seal, folder, st) &&
+        !readBytesAt(file, st.st_size, now)) {
+        // Nothing is known of the file: its way back stays.
+        ::close(configuration);
+        return std::nullopt;
     }
-    return std::nullopt;
+    if (seal && sealNames(*seal, folder, st) && now != seal->newBytes) {
+        const QByteArray copyName = keptNameFor(place.name, key);
+        if (const std::optional<Copy> copy =
+                markedCopy(configuration, copyName, seal->copy, st, limit, &old)) {
+            ::close(copy->handle);
+            if (isUnfinished(now, *seal, old)) {
+                version = madeBy(seal->copy, KeptVersion::Reach::Here);
+                version->path = platform::configurationFolder() + QFile::decodeName(copyName);
+                version->bytes = old;
+                stale = false;
+            }
+        } else {
+            // The user's own save did not finish, and its copy is gone.
+            version = madeBy(seal->copy, KeptVersion::Reach::Lost);
+            stale = false;
+        }
+    }
+    if (stale) removeKept(configuration, place.name, key, 0);
+    ::close(configuration);
+    return version;
 }
 
 } // namespace
@@ -870,14 +841,19 @@ std::optional<KeptVersion> keptVersionOf(const ReadHandle& file, const QString& 
     if (::fstat(file.handle(), &st) == 0 &&
         ::fstatat(place.folder, place.name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         sameInode(named, st)) {
-        // Under the open's lock no save of the file is writing copies: what the user's own cut-off saves of
-        // it left and no one needs goes.
-        removeStaleCopies(place.folder, place.name, file.handle(), st);
         const MarkState state = markOf(file.handle());
-        if (!state.kept)
+        if (!state.kept) {
             found = sealedVersion(place, file.handle(), st, limit);
-        else if (state.mark && userMayWriteFile(state.mark->saver, file.handle(), st))
-            found = markedVersion(place, *state.mark, file.handle(), st, limit);
+        } else {
+            // The user's way back of the file in the configuration folder that its mark does not name is
+            // no longer needed.
+            const QByteArray key = identityKey(st);
+            if (!state.mark || !state.mark->inSaversFolder || state.mark->saver != ::geteuid() ||
+                state.mark->key != key)
+                removeConfigurationCopy(place.name, key);
+            if (state.mark && userMayWriteFile(state.mark->saver, file.handle(), st))
+                found = markedVersion(place, *state.mark, file.handle(), st, limit);
+        }
     }
     ::close(place.folder);
     return found;

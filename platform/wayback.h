@@ -1,38 +1,72 @@
 #pragma once
-// The way back of a save in place. Before the first byte of a file changes, a synced copy of its old bytes
-// stands on the disk, beside the file where the saver may add it, else in the saver's configuration folder,
-// under a name no one can guess; and the file names it: its mark records where the copy stands, what it is
-// (its inode, device, owner, size and the digest of its bytes) and who saved when. The mark goes, and then
-// the copy, only once the new bytes are on the disk; a save cut off by a kill or a power cut leaves both, and
-// the next open offers the copy.
+// The way back of a save in place: what an open learns of a save of the file that did not finish, and the
+// copy of the old bytes the writer (platform/wholefile.h) keeps while it changes a file itself.
 //
-// A copy is known by what it is, never by its name: only the file the mark records, with one name, that no
-// one but its saver may write, is taken up again by the saver's next save, written back into the file or
-// offered. Whatever else stands at its name (another user's file swapped in, a link) is passed over.
+// Before the first byte of the file changes, a synced copy of its old bytes stands on the disk under a name
+// no one else can take, and what the save may leave in the file is named where no other user can write:
+// - Where the file system keeps marks (user extended attributes), the file's mark records its copy (where it
+//   stands, its inode, device, owner, size and digest, who saved when) and the digest of the finished file.
+//   The copy stands beside the file where the saver may add it, else in the saver's configuration folder.
+//   Anyone who may write the file may set its mark, and so only a copy made by such a user, that is the very
+//   copy recorded, with one name, that no one else may write, is taken up, written back or offered. A file
+//   holding the old bytes or the finished ones is no unfinished save, whatever mark could not be removed.
+// - Where it keeps none (ramfs, an NFSv3 share), the way back is the saver's alone: the copy and its seal
+//   stand in the saver's private configuration folder, under names the file's identity gives, and nothing
+//   beside the file is read as a way back, whoever owns it: in a folder where others may rename files, a
+//   file of the saver's can hold another user's bytes. The seal names the file and its folder by identity,
+//   the copy, and holds the new bytes (and the bytes the save found, where they were an unfinished state of
+//   the user's own earlier save). It is written and synced once, before the file changes; the save's states
+//   are every file whose bytes are, each at its place, those of the copy, the new bytes or the bytes found,
+//   of a size between theirs: a write cut off at any byte by a kill or a size limit, pages a power cut kept,
+//   the old bytes written back over any of these by a failed save. The saver's open offers the copy exactly
+//   while the file holds such a state other than the old and the new bytes; co-workers are told nothing,
+//   and a file holding anything else (another user's later save) is no unfinished save.
 //
-// Where the file system keeps no marks (no user extended attributes: ramfs, an NFSv3 share), the copy's seal
-// stands for the mark: a file beside the copy, the saver's, that no one else may write, naming the copy, the
-// file (its folder and itself, by identity) and the digest of the file's bytes, written again after every
-// write of the save. An open offers a copy only while the file holds the very bytes its seal names, which
-// proves that nothing has written the file since (no whole save, above all); a file time proves nothing, for
-// anyone who may write a file may set it, and two writes in one tick of the clock leave one time. Otherwise
-// it offers nothing: an earlier case offered by default is worse than silence. A save killed between a write
-// and its seal leaves the same silence. A copy in the saver's configuration folder has a seal on every file
-// system, so that the saver's program knows it for stale once the file has gone on without it.
+// A copy or seal that cannot be written stops the save before the file changes. The way back goes once the
+// new bytes are on the disk; a failed save writes the old bytes back first. An open looks only where the
+// file's mark and identity say, never through a folder's names.
 //
 //     WayBack back;
-//     if (!back.keep(folder, name, path, file, writer, old, folderWritable, limit)) ...; // before any change
-//     writeAt(writer, bytes, at, [&] { back.follow(); });
+//     if (!back.keep(folder, name, path, file, writer, old, folderWritable, limit)) ...; // at open()
+//     if (!back.seal(newBytes)) ...;                   // before the first byte changes
 //     back.drop();                                     // the file is whole; or, after a failure:
 //     const OldFile left = back.putBack(changed);
 
 #include "platform/textfile.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
+#include <optional>
 #include <sys/stat.h>
 
-namespace textfile::detail {
+namespace textfile {
+
+// The earlier version of a file that a save in place left when it was cut off (the file may then hold parts
+// of two versions): the copy of the old bytes that the save made before it changed the file, and who saved
+// when.
+struct KeptVersion {
+    // Whether the one who opens the file can have it: here (its path and bytes), only its maker (it lies in
+    // the maker's own configuration folder, or only the maker may read it), or nowhere any more (what stands
+    // where it stood is not that copy).
+    enum class Reach { Here, WithMaker, Lost };
+    Reach reach = Reach::Here;
+    QString path;
+    // Who saved: the user's name (or number), and when the save was.
+    QString maker;
+    QDateTime saved;
+    QByteArray bytes;
+};
+// The earlier version of the unfinished save the file `file` holds open under Lock::Shared (after any save of
+// it has ended), of at most `limit` bytes (0: no limit): as the file's mark records it, where marks are kept;
+// else the running user's own, as its seal proves it. Nothing when the file holds the old bytes or the
+// finished ones, or anything else than a state of that save. The running user's own way back that the file
+// no longer needs, where the mark or the file's identity names it, goes meanwhile.
+std::optional<KeptVersion> keptVersionOf(const ReadHandle& file, const QString& path, qint64 limit);
+// The path of that kept version, when the running user can have it; otherwise nothing.
+QString keptVersionOf(const QString& path);
+
+namespace detail {
 
 // The digest of a copy's bytes that a mark records.
 inline constexpr int DigestBytes = 32;
@@ -47,26 +81,33 @@ struct Mark {
     qint64 size = 0;
     QByteArray digest;  // SHA-256 of its bytes
     qint64 savedMs = 0; // when the save was (its copy written, or taken up), in milliseconds since 1970 UTC
+    // The file once the save has ended: its size and digest; -1 where an earlier installation's mark does
+    // not say.
+    qint64 finishedSize = -1;
+    QByteArray finishedDigest;
 
     QByteArray text() const;
     static std::optional<Mark> read(QByteArrayView text);
 };
 
-// What a copy's seal says: the copy, as a mark records it; the file it is the way back of, by the identity of
-// its folder and its own; and where the file keeps no mark, the size and digest of the file's bytes after the
-// save's last write.
+// What the seal of a save in place says where no marks are kept: the file it is the way back of, by the
+// identity of its folder and its own; the copy, as a mark records it; the new bytes; and the bytes the save
+// found in the file, where they were not the copy's.
 struct Seal {
     Mark copy;
     quint64 folderDevice = 0;
     quint64 folderInode = 0;
     quint64 fileDevice = 0;
     quint64 fileInode = 0;
-    qint64 fileSize = 0;
-    QByteArray fileDigest; // empty where the file keeps a mark
+    QByteArray newBytes;
+    QByteArray found; // empty: the copy's bytes
+    bool foundElsewhere = false;
 
     QByteArray text() const;
     static std::optional<Seal> read(QByteArrayView text);
 };
+
+struct Copy;
 
 class WayBack {
   public:
@@ -75,37 +116,38 @@ class WayBack {
     WayBack(const WayBack&) = delete;
     WayBack& operator=(const WayBack&) = delete;
 
-    // Keeps the old bytes of the file about to be written in place, before the first of them changes: the
-    // file is `name` in `folder` (`path` its whole path), open as `file` (locked for writing, readable) and
-    // as `writer` (the handle its new bytes go through), and `old` is its state. The user's own copy that an
-    // earlier cut-off save of the file left, proven, stays the way back (the file may be a mix of two cases
-    // since); otherwise a copy of the file's present bytes is made. Copies larger than `limit` are not taken
-    // up. False with errno set; nothing of it then stays.
+    // Keeps the old bytes of the file about to be written in place: the file is `name` in `folder` (`path`
+    // its whole path), open as `file` (locked for writing, readable) and as `writer` (the handle its new
+    // bytes go through), and `old` is its state. The user's own copy that an earlier cut-off save of the file
+    // left, proven, stays the way back (the file may be a mix of two cases since); otherwise a copy of the
+    // file's present bytes is made and synced. Copies larger than `limit` are not taken up. False with errno
+    // set; nothing of it then stays.
     bool keep(int folder, const QByteArray& name, const QString& path, int file, int writer,
               const struct stat& old, bool folderWritable, qint64 limit);
-    // After every write to the file: where no marks are kept, the seal names the bytes the file holds now.
-    void follow();
-    // The file is whole with its new bytes: it names no copy any more, and the copy goes. False where the
-    // mark (or the seal) could not be taken off: the copy is spoilt then, so that no later open offers the
-    // older case over the one just saved.
-    bool drop();
+    // Names the states the save can leave the file in, the new bytes being `newBytes`, and waits for the disk
+    // to hold it: the file's mark, or the copy's seal. The file has not changed yet. False with errno set.
+    bool seal(const QByteArray& newBytes);
+    // The file is whole with its new bytes: it names no copy any more, and the copy goes. A mark that cannot
+    // go names the finished file, which no open takes for an unfinished save.
+    void drop();
     // The save failed: where the file `changed`, the copy's bytes go back into it. With this save's copy the
     // file is then as it was and names what it named before; with the copy an earlier cut-off save of the
     // user's kept, it is that earlier version again, whole, and names none. Returns what the file holds;
-    // where the bytes could not go back, the copy stays its way back.
+    // where the bytes could not go back and the file holds neither them nor what the save found, the copy
+    // stays its way back.
     OldFile putBack(bool changed);
     // Where the copy is, for a message.
     QString path() const { return copyPath_; }
 
   private:
     enum class Origin { None, Made, TakenUp };
-    bool takeUpOwnEarlier(const struct stat& old, qint64 limit);
-    bool makeCopy(const struct stat& old, bool folderWritable);
-    bool markFile();
-    bool restoreEarlierMark();
-    bool writeSeal(int handle);
-    bool voidSeal();
-    void spoilCopy();
+    bool takeUpMarked(qint64 limit);
+    void takeUp(int where, const Copy& found, const QString& folderPath, const Mark& mark);
+    bool takeUpSealed(qint64 limit);
+    bool makeCopy(bool folderWritable);
+    bool writeSeal(const QByteArray& newBytes);
+    bool holdsFound();
+    void forgetSeal();
     void removeCopy();
     void close();
 
@@ -119,30 +161,33 @@ class WayBack {
     std::optional<Mark> earlier_;
     Origin origin_ = Origin::None;
     Mark mark_;
+    bool sealed_ = false; // the mark or seal names this save's states
     int copyFolder_ = -1;
     QByteArray copyName_;
     QString copyPath_;
     int copy_ = -1; // the copy, read through this handle only
     struct stat folderState_ {};
     struct stat fileState_ {};
-    int seal_ = -1; // the copy's seal, open for writing; -1 where the copy has none
-    QByteArray sealName_;
+    // The bytes the save found in the file: their digest, and where they are an unfinished state of the
+    // user's own earlier save, the bytes themselves, which its seal names again.
+    QByteArray foundDigest_;
+    QByteArray foundBytes_;
 };
 
-// The running user's copies of the file `name` in `folder` that cut-off saves left: copies of new bytes, kept
-// copies, their seals and the copies they were written under. They go, all but the kept copy and the seal of
-// the key `except` and files with a second name; other users' copies stay (they are theirs to remove). Called only under the file's lock, for
-// writing by a save or for reading by an open: a save locks it for writing before its first copy and keeps
-// it locked until its last has gone, so none is under way. (A save of a program file that is running can lock
-// it for reading only; an open of such a file meanwhile could take that save's copy, which the save then
-// reports as a failure, the file as it was.)
-void removeOwnCopies(int folder, const QByteArray& name, const QByteArray& except);
-// As removeOwnCopies(), sparing the copy the file open as `file` still needs as its way back; and the running
-// user's copies in the configuration folder whose seals show them to be of this file and no longer its way
-// back.
-void removeStaleCopies(int folder, const QByteArray& name, int file, const struct stat& st);
-// The running user's copy that is the way back of the file open as `file` (`name` in `folder`), proven as
-// keep() proves it: it goes once a new file has taken the file's place.
+// Before a save writes the file `name` in `folder` (open as `file`), under its lock for
+// writing: the running user's own copies that cut-off saves of it left beside it go, copies of new bytes and
+// copies an earlier installation kept there, all but the copy the file's mark still names (whose key and
+// inode go into `sparedKey` and `sparedInode`), and files with a second name. Other users' files stay,
+// unread.
+void removeOwnLeftovers(int folder, const QByteArray& name, int file, QByteArray* sparedKey,
+                        quint64* sparedInode);
+// The running user's copy of the key `key` beside the file `name` in `folder`, when it is still the file of
+// the inode `inode`.
+void removeOwnCopy(int folder, const QByteArray& name, const QByteArray& key, quint64 inode);
+// The running user's way back of the file open as `file` (`name` in `folder`), proven as keep() proves it:
+// it goes once a new file has taken the file's place.
 void removeOwnWayBackOf(int folder, const QByteArray& name, int file);
 
-} // namespace textfile::detail
+} // namespace detail
+
+} // namespace textfile

@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
+#include "platform/wholefile.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,9 +1,10 @@
 // The one file writer: a file written whole or not at all, as the user who runs the program, one save at a
 // time, with a way back whenever the file itself has to be written.
 
+#include "platform/wholefile.h"
+
 #include "platform/fileaccess.h"
 #include "platform/fileplace.h"
-#include "platform/textfile.h"
 #include "platform/wayback.h"
 
 #include <QDateTime>
@@ -180,9 +181,11 @@ bool WholeFile::open() {
         if (waited.elapsed() >= kSaveWaitMs) return fail(vb::ErrPermissionDenied, 0, beingSavedWords());
     }
     // Under the lock for writing no other save of the file is going on: what the user's earlier saves of it
-    // left goes now, but the way back the file still needs. Under a lock for reading another save of the
-    // user's may be writing its copies.
-    if (replacing && hold_ == Hold::ForWriting) removeStaleCopies(folderHandle_, name_, fileHandle_, old);
+    // left beside it goes now, but the way back the file still needs. Under a lock for reading another save
+    // of the user's may be writing its copies.
+    sparedKey_.clear();
+    if (replacing && hold_ == Hold::ForWriting)
+        removeOwnLeftovers(folderHandle_, name_, fileHandle_, &sparedKey_, &sparedInode_);
     // A new file, or a name replaced itself, can only come by a new entry in the folder.
     if (!replacing || links_ == Links::ReplaceEntry) {
         if (!folderWritable) return failWith(folderRefusal);
@@ -257,36 +260,31 @@ bool WholeFile::openInPlace(const struct stat& old, bool folderWritable) {
         return failWith(errno);
     keptCopy_ = wayBack_->path();
     written_ = 0;
+    touched_ = false;
     phase_ = Phase::InPlace;
     return true;
 }
 
 bool WholeFile::flushPiece() {
     if (buffer_.isEmpty()) return true;
-    if (phase_ == Phase::InPlace || phase_ == Phase::Changing) {
-        phase_ = Phase::Changing;
-        if (!writeAt(inPlaceHandle_, buffer_, written_, [this] { wayBack_->follow(); }))
-            return failWith(errno);
-    } else {
-        if (!writeAt(copyHandle_, buffer_, written_)) return failWith(errno);
-    }
+    if (!writeAt(copyHandle_, buffer_, written_)) return failWith(errno);
     written_ += buffer_.size();
     buffer_.clear();
     return true;
 }
 
 bool WholeFile::write(QByteArrayView bytes) {
-    if (phase_ != Phase::Replacing && phase_ != Phase::InPlace && phase_ != Phase::Changing) return false;
+    if (phase_ != Phase::Replacing && phase_ != Phase::InPlace) return false;
     buffer_.append(bytes);
-    if (buffer_.size() < PieceSize) return true;
+    if (phase_ == Phase::InPlace || buffer_.size() < PieceSize) return true;
     return flushPiece();
 }
 
 bool WholeFile::finish() {
     if (phase_ == Phase::CopyWritten || phase_ == Phase::WrittenInPlace) return true;
-    if (phase_ == Phase::Closed) return false;
-    if (!flushPiece()) return false;
+    if (phase_ != Phase::Replacing && phase_ != Phase::InPlace) return false;
     if (phase_ == Phase::Replacing) {
+        if (!flushPiece()) return false;
         // The bytes are on the disk only after fsync(); before that a power cut could leave the renamed file
         // empty.
         if (::fsync(copyHandle_) != 0) return failWith(errno);
@@ -294,10 +292,16 @@ bool WholeFile::finish() {
         phase_ = Phase::CopyWritten;
         return true;
     }
+    // Every state the file can be left in is named before its first byte changes; a copy or seal that
+    // cannot be written leaves the file as it is.
+    if (!wayBack_->seal(buffer_)) return failWith(errno);
     phase_ = Phase::Changing;
-    const bool cut = ::ftruncate(inPlaceHandle_, off_t(written_)) == 0;
-    wayBack_->follow();
-    if (!cut || ::fsync(inPlaceHandle_) != 0) return failWith(errno);
+    if (!writeAt(inPlaceHandle_, buffer_, 0, [this] { touched_ = true; })) return failWith(errno);
+    written_ = buffer_.size();
+    buffer_.clear();
+    if (::ftruncate(inPlaceHandle_, off_t(written_)) != 0) return failWith(errno);
+    touched_ = true;
+    if (::fsync(inPlaceHandle_) != 0) return failWith(errno);
     phase_ = Phase::WrittenInPlace;
     return true;
 }
@@ -305,9 +309,10 @@ bool WholeFile::finish() {
 bool WholeFile::commit() {
     if (!finish()) return false;
     if (phase_ == Phase::WrittenInPlace) {
-        // The file is whole: it names no way back any more, whatever copies stand about, and no earlier
-        // version of the user's is the way back now.
-        if (wayBack_->drop()) removeOwnCopies(folderHandle_, name_, QByteArray());
+        // The file is whole: it names no way back any more, and no earlier version of the user's is the way
+        // back now.
+        wayBack_->drop();
+        if (!sparedKey_.isEmpty()) removeOwnCopy(folderHandle_, name_, sparedKey_, sparedInode_);
         keptCopy_.clear();
         release();
         return true;
@@ -335,7 +340,7 @@ bool WholeFile::give(uid_t owner, gid_t group, mode_t mode, struct stat& made) {
 
 void WholeFile::cancel() {
     if (phase_ == Phase::InPlace || phase_ == Phase::Changing || phase_ == Phase::WrittenInPlace) {
-        left_ = wayBack_->putBack(phase_ != Phase::InPlace);
+        left_ = wayBack_->putBack(touched_);
         keptCopy_ = left_ == OldFile::Damaged ? wayBack_->path() : QString();
     }
     // The copy goes before its handle, so that bytes still buffered have nowhere to go but a removed file.

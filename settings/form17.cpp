@@ -12,6 +12,7 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
+#include "platform/wholefile.h"
 #include "settings/appearance.h"
 #include "settings/form12.h"
 #include "tools/form20.h"

@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "platform/textfile.h"
+#include "platform/wholefile.h"
 #include "platform/webview.h"
 #include "settings/appearance.h"
 

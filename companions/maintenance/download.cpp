@@ -1,6 +1,7 @@
 #include "companions/maintenance/download.h"
 
 #include "platform/textfile.h"
+#include "platform/wholefile.h"
 #include "platform/webview.h"
 
 #include <QEventLoop>

@@ -4,6 +4,7 @@
 #include "platform/fileplace.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
+#include "platform/wholefile.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,6 +6,7 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
+#include "platform/wholefile.h"
 #include "platform/webview.h"
 
 #include <QCoreApplication>

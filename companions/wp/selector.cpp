@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
+#include "platform/wholefile.h"
 #include "platform/webview.h"
 
 #include <QApplication>

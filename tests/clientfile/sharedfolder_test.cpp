@@ -8,12 +8,14 @@
 #include "documents/form5.h"
 #include "main/form1.h"
 #include "platform/textfile.h"
+#include "platform/wayback.h"
 #include "tests/clientfile/casefiles.h"
 #include "tests/clientfile/roundtrip.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/harness.h"
 #include "tests/support/heldsave.h"
 #include "tests/support/officeusers.h"
+#include "tests/support/systemcalls.h"
 #include "tests/support/unprivileged.h"
 
 #include <QDir>
@@ -60,6 +62,31 @@ class SharedCases : public CaseFilesTest {
                CrLf + what + CrLf + CrLf + QStringLiteral("The case on screen has not been changed.");
     }
 };
+
+// Whether the file system of `folder` keeps the marks of users (user extended attributes).
+bool marksKeptIn(const QString& folder) {
+    const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/probe"));
+    QFile f(QFile::decodeName(probe));
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.close();
+    const bool kept = ::setxattr(probe.constData(), "user.probe", "1", 1, 0) == 0;
+    ::unlink(probe.constData());
+    return kept;
+}
+
+// In a child: a save of `bytes` over `file` that the system ends when the file reaches `limit` bytes, the
+// case's disk taking no more from the save's first write into the case's folder on. The child ends with
+// followedInChild()'s exit code: statusOfFollowed() gives the save's status.
+int cutOffSave(const QString& file, const QByteArray& bytes, rlim_t limit) {
+    return followedInChild(
+        [&] {
+            ::signal(SIGXFSZ, SIG_DFL);
+            QString error;
+            textfile::OldFile left = textfile::OldFile::Kept;
+            return clientfile::saveBytes(file, bytes, &error, &left) ? 0 : 3;
+        },
+        [&](pid_t saver) { return limitFromFirstWriteInto(saver, QFileInfo(file).path(), limit); });
+}
 
 TEST_F(SharedCases, AFileOfAnEarlierInstallationWithNotesOverTwoLinesOpensWithTheSameFigures) {
     start();
@@ -133,25 +160,18 @@ TEST_F(SharedCases, ASaveCutOffByTheSystemIsToldAtTheNextOpenWhichOffersTheEarli
 
     // Another program saves the later case over the file and reaches the file-size limit with SIGXFSZ at its
     // default: the system ends it in the middle of the write.
-    const int status = waitChild(startChild(
-        [&] {
-            ::signal(SIGXFSZ, SIG_DFL);
-            rlimit limit{};
-            ::getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = rlim_t(earlier.size() + 2000);
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            QString error;
-            textfile::OldFile left = textfile::OldFile::Kept;
-            return clientfile::saveBytes(path(QStringLiteral("case.vdl")), later, &error, &left) ? 0 : 3;
-        },
-        false));
+    const int status = statusOfFollowed(waitChild(startChild(
+        [&] { return cutOffSave(path(QStringLiteral("case.vdl")), later, rlim_t(earlier.size() + 2000)); },
+        false)));
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
     const QByteArray cut = readFile(path(QStringLiteral("case.vdl")));
     ASSERT_NE(cut, earlier);
     ASSERT_NE(cut, later);
 
     // A save now, on a disk that takes fewer bytes than the earlier case: neither the new case nor the
-    // earlier one fits, and the user learns where the earlier one is.
+    // earlier one fits, and the user learns where the earlier one is. Where no marks are kept, the seal that
+    // names the new bytes does not fit either, and the save stops before the file changes.
+    const bool marks = marksKeptIn(home());
     const QString kept = textfile::keptVersionOf(path(QStringLiteral("case.vdl")));
     ASSERT_EQ(readFile(kept), earlier);
     dialogs.messages.clear();
@@ -162,13 +182,16 @@ TEST_F(SharedCases, ASaveCutOffByTheSystemIsToldAtTheNextOpenWhichOffersTheEarli
         save(QStringLiteral("case.vdl"));
     }
     const QDateTime after = QDateTime::currentDateTime();
-    EXPECT_EQ(dialogs.texts().last(),
-              QStringLiteral("The file has not been saved: ") + QString::fromLocal8Bit(std::strerror(EFBIG)) +
-                  Cr + Cr + QStringLiteral("The file ") + path(QStringLiteral("case.vdl")) +
-                  QStringLiteral(
-                      " could not be put back as it was and may be damaged.  Please save the case again, "
-                      "under another name if need be.  Its earlier version is kept in ") +
-                  kept + u'.');
+    EXPECT_EQ(
+        dialogs.texts().last(),
+        QStringLiteral("The file has not been saved: ") + QString::fromLocal8Bit(std::strerror(EFBIG)) + Cr +
+            Cr + QStringLiteral("The file ") + path(QStringLiteral("case.vdl")) +
+            (marks ? QStringLiteral(" could not be put back as it was and may be damaged.  Please save the "
+                                    "case again, under another name if need be.  Its earlier version is "
+                                    "kept in ") +
+                         kept + u'.'
+                   : QStringLiteral(" has not been changed.")));
+    if (!marks) EXPECT_EQ(readFile(path(QStringLiteral("case.vdl"))), cut);
     EXPECT_EQ(readFile(kept), earlier);
 
     // The question names who saved and when: the save that left the file as it is, the last one.
@@ -219,29 +242,6 @@ TEST_F(SharedCases, ASaveCutOffByTheSystemIsToldAtTheNextOpenWhichOffersTheEarli
     EXPECT_FALSE(dialogs.texts().join(u'|').contains(QStringLiteral("did not finish")));
 }
 
-// Whether the file system of `folder` keeps the marks of users (user extended attributes).
-bool marksKeptIn(const QString& folder) {
-    const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/probe"));
-    QFile f(QFile::decodeName(probe));
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.close();
-    const bool kept = ::setxattr(probe.constData(), "user.probe", "1", 1, 0) == 0;
-    ::unlink(probe.constData());
-    return kept;
-}
-
-// In a child: a save of `bytes` over `file` that the system ends when the file reaches `limit` bytes.
-int cutOffSave(const QString& file, const QByteArray& bytes, rlim_t limit) {
-    ::signal(SIGXFSZ, SIG_DFL);
-    rlimit l{};
-    ::getrlimit(RLIMIT_FSIZE, &l);
-    l.rlim_cur = limit;
-    ::setrlimit(RLIMIT_FSIZE, &l);
-    QString error;
-    textfile::OldFile left = textfile::OldFile::Kept;
-    return clientfile::saveBytes(file, bytes, &error, &left) ? 0 : 3;
-}
-
 TEST_F(SharedCases, AnOpenTellsAnUnfinishedSaveWhoseEarlierVersionItCannotHaveBeforeTheCaseIsShown) {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as the office's users";
     ASSERT_TRUE(OfficeUsers::ready()) << "the office's users could not be made";
@@ -264,9 +264,9 @@ TEST_F(SharedCases, AnOpenTellsAnUnfinishedSaveWhoseEarlierVersionItCannotHaveBe
     ASSERT_EQ(::chown(QFile::encodeName(theirHome).constData(), OfficeUsers::uid(OfficeUsers::Coworker),
                       OfficeUsers::ownGroup(OfficeUsers::Coworker)),
               0);
-    const int status = waitChild(startChildAs(
+    const int status = statusOfFollowed(waitChild(startChildAs(
         OfficeUsers::Coworker, [&] { return cutOffSave(file, later, rlim_t(earlier.size() + 2000)); },
-        theirHome));
+        theirHome)));
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
     const QFileInfoList kept =
         QDir(theirHome + QStringLiteral("/2016VDLConfig"))
@@ -313,11 +313,13 @@ TEST_F(SharedCases, AnOpenTellsAnUnfinishedSaveWhoseEarlierVersionItCannotHaveBe
                      QFile::encodeName(path(QStringLiteral("beside copy.vdl"))).constData()),
               0);
     const QString beside = path(QStringLiteral("beside.vdl"));
-    const int cut = waitChild(
-        startChild([&] { return cutOffSave(beside, later, rlim_t(earlier.size() + 2000)); }, false));
+    const int cut = statusOfFollowed(waitChild(
+        startChild([&] { return cutOffSave(beside, later, rlim_t(earlier.size() + 2000)); }, false)));
     ASSERT_TRUE(WIFSIGNALED(cut) && WTERMSIG(cut) == SIGXFSZ) << cut;
+    // Where no marks are kept, it is in the saver's configuration folder.
     const QFileInfoList copies =
-        QDir(home()).entryInfoList({QStringLiteral("beside.vdl.vdlkept-*")}, QDir::Files | QDir::Hidden);
+        QDir(marks ? home() : f1().userp)
+            .entryInfoList({QStringLiteral("beside.vdl.vdlkept-*")}, QDir::Files | QDir::Hidden);
     ASSERT_EQ(copies.size(), 1);
     const QDateTime saved = copies[0].lastModified();
     ASSERT_TRUE(QFile::remove(copies[0].absoluteFilePath()));
@@ -325,7 +327,7 @@ TEST_F(SharedCases, AnOpenTellsAnUnfinishedSaveWhoseEarlierVersionItCannotHaveBe
     dialogs.messages.clear();
     dialogs.answers = {vb::vbCancel};
     open(QStringLiteral("beside.vdl"));
-    // Where no marks are kept, the copy's seal tells of the save as the mark does.
+    // Where no marks are kept, the copy's seal tells the saver of the save as the mark does.
     EXPECT_EQ(dialogs.texts(), QStringList{didNotFinish(QStringLiteral("root"), saved, beside) +
                                            QStringLiteral("Its earlier version cannot be found.") + Cr + Cr +
                                            QStringLiteral("OK opens the file as it is now.")});
@@ -343,13 +345,16 @@ TEST_F(SharedCases, ASaveThatFailsAfterAnUnfinishedOneOfTheUsersPutsTheEarlierVe
     fillCase(QStringLiteral("Later"), QString(6000, u'x'));
     const QByteArray later = save(QStringLiteral("later.vdl"));
     const QString file = path(QStringLiteral("case.vdl"));
-    const int cut =
-        waitChild(startChild([&] { return cutOffSave(file, later, rlim_t(earlier.size() + 2000)); }, false));
+    const int cut = statusOfFollowed(
+        waitChild(startChild([&] { return cutOffSave(file, later, rlim_t(earlier.size() + 2000)); }, false)));
     ASSERT_TRUE(WIFSIGNALED(cut) && WTERMSIG(cut) == SIGXFSZ) << cut;
-    ASSERT_NE(readFile(file), earlier);
+    const QByteArray mix = readFile(file);
+    ASSERT_NE(mix, earlier);
 
     // The user opens the earlier version and saves it with longer notes, on a disk that takes fewer bytes
-    // than they need: the file is the earlier case again, whole, and no longer a mix.
+    // than they need: the file is the earlier case again, whole, and no longer a mix. Where no marks are
+    // kept, the seal that names the new bytes does not fit either: the save stops before the file changes,
+    // and the earlier version stays on offer.
     dialogs.answers = {vb::vbYes};
     open(QStringLiteral("case.vdl"));
     ASSERT_EQ(f1().Text1->Text(), QStringLiteral("Earlier"));
@@ -359,6 +364,15 @@ TEST_F(SharedCases, ASaveThatFailsAfterAnUnfinishedOneOfTheUsersPutsTheEarlierVe
     {
         const FileSizeLimit disk(rlim_t(earlier.size() + 1000));
         save(QStringLiteral("case.vdl"));
+    }
+    if (!marksKeptIn(home())) {
+        EXPECT_EQ(dialogs.texts().last(), QStringLiteral("The file has not been saved: ") +
+                                              QString::fromLocal8Bit(std::strerror(EFBIG)) + Cr + Cr +
+                                              QStringLiteral("The file ") + file +
+                                              QStringLiteral(" has not been changed."));
+        EXPECT_EQ(readFile(file), mix);
+        EXPECT_EQ(readFile(textfile::keptVersionOf(file)), earlier);
+        return;
     }
     EXPECT_EQ(
         dialogs.texts().last(),
@@ -413,8 +427,10 @@ TEST_F(SharedCases, AnOpenDuringAnotherProgramsSaveWaitsForItToEndAndAsksNothing
     const QByteArray later = save(QStringLiteral("later.vdl"));
     HeldSave other(path(QStringLiteral("held.vdl")), later, false);
     ASSERT_TRUE(other.holding());
+    // Its copy stands beside the file, or where no marks are kept, in the saver's configuration folder.
+    const QString copies = marksKeptIn(home()) ? home() : f1().userp;
     ASSERT_EQ(
-        QDir(home()).entryList({QStringLiteral("held.vdl.vdlkept-*")}, QDir::Files | QDir::Hidden).size(), 1);
+        QDir(copies).entryList({QStringLiteral("held.vdl.vdlkept-*")}, QDir::Files | QDir::Hidden).size(), 1);
 
     f1().Text1->setText(QStringLiteral("On screen"));
     std::thread ends([&] {
@@ -428,7 +444,7 @@ TEST_F(SharedCases, AnOpenDuringAnotherProgramsSaveWaitsForItToEndAndAsksNothing
     EXPECT_FALSE(told.contains(QStringLiteral("did not finish"))) << told.toStdString();
     EXPECT_FALSE(told.contains(QStringLiteral("cannot be opened"))) << told.toStdString();
     EXPECT_EQ(f1().Text1->Text(), QStringLiteral("Later"));
-    EXPECT_EQ(QDir(home()).entryList({QStringLiteral("held.vdl.*")}, QDir::Files | QDir::Hidden),
+    EXPECT_EQ(QDir(copies).entryList({QStringLiteral("held.vdl.*")}, QDir::Files | QDir::Hidden),
               QStringList());
 }
 

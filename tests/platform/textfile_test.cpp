@@ -2,6 +2,7 @@
 // written whole or not at all when the disk refuses the bytes.
 
 #include "platform/textfile.h"
+#include "platform/wholefile.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/unprivileged.h"
 
@@ -57,7 +58,8 @@ TEST_F(TextFile, SettingsAreWindows1252WhenItHoldsTheTextElseUtf8AfterAByteOrder
 TEST_F(TextFile, TheWindows1252RuleNeverWritesAControlByteForACharacterItCannotHold) {
     const QByteArray bytes = textfile::encode(QStringLiteral("\u0141\u00f3d\u017a \U0001F600 \u00e9"),
                                               textfile::Charset::Windows1252);
-    EXPECT_EQ(bytes, QByteArray("?\xf3""d? ? \xe9"));
+    EXPECT_EQ(bytes, QByteArray("?\xf3"
+                                "d? ? \xe9"));
     EXPECT_FALSE(bytes.contains('\x1a'));
     EXPECT_TRUE(textfile::holdsWindows1252(QStringLiteral("Associ\u00e9s \u20ac")));
     EXPECT_FALSE(textfile::holdsWindows1252(QStringLiteral("\u0141")));

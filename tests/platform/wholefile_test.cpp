@@ -6,12 +6,16 @@
 // holding the lock, a ramfs in a mount namespace of the test's own.
 
 #include "platform/textfile.h"
+#include "platform/wayback.h"
+#include "platform/wholefile.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/heldsave.h"
 #include "tests/support/immutablefile.h"
 #include "tests/support/officeusers.h"
+#include "tests/support/systemcalls.h"
 #include "tests/support/unprivileged.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -97,10 +101,12 @@ class SharedFolder : public ::testing::Test {
         ASSERT_EQ(::chmod(encoded(dir_.path()).constData(), 0755), 0);
         // The office's shared case folder: every member of the group adds and replaces files there.
         folder("cases", 02777);
-        // The unprivileged user's home.
+        // The unprivileged user's home, and the superuser's.
         folder("home", 0700);
         own("home", NobodyId);
+        folder("roothome", 0700);
     }
+    QString home(bool asNobody) const { return path(asNobody ? "home" : "roothome"); }
     QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
     void folder(const char* name, mode_t mode) {
         ASSERT_TRUE(QDir(dir_.path()).mkpath(QString::fromLatin1(name)));
@@ -142,37 +148,86 @@ int saveUnderLimit(const QString& file, const QByteArray& bytes, rlim_t limit, b
     return 0;
 }
 
-int cutOffSave(const QString& file, const QByteArray& bytes, rlim_t limit, bool asNobody,
-               const QString& home) {
-    return waitChild(startChild(
-        [&] {
-            qputenv("HOME", encoded(home));
-            return saveUnderLimit(file, bytes, limit, true);
-        },
-        asNobody));
+// Where a file-size limit holds for a save: from its start, or from its first write into the file's folder
+// (the disk of the case, where nothing the saver wrote in a folder of its own before counts).
+enum class Limit { FromTheStart, InTheFilesFolder };
+
+// A save in a child that `start` makes (its body given), under a file-size limit as saveUnderLimit() says;
+// the child's wait status.
+int limitedSave(const std::function<pid_t(const std::function<int()>&)>& start, const QString& file,
+                const QByteArray& bytes, rlim_t limit, bool killed, Limit where) {
+    if (where == Limit::FromTheStart)
+        return waitChild(start([&] { return saveUnderLimit(file, bytes, limit, killed); }));
+    // The save is followed by a process of its user's, which may narrow its limit.
+    return statusOfFollowed(waitChild(start([&] {
+        return followedInChild(
+            [&] { return saveUnderLimit(file, bytes, RLIM_INFINITY, killed); },
+            [&](pid_t saver) { return limitFromFirstWriteInto(saver, QFileInfo(file).path(), limit); });
+    })));
 }
 
-// What keptVersionOf() finds for the user given, and the bytes it holds.
-QByteArray keptBytes(const QString& file, bool asNobody, const QString& home) {
-    if (!asNobody) {
-        const QString kept = textfile::keptVersionOf(file);
-        return kept.isEmpty() ? QByteArray("(none)") : readAll(kept);
-    }
+int cutOffSave(const QString& file, const QByteArray& bytes, rlim_t limit, bool asNobody, const QString& home,
+               Limit where = Limit::InTheFilesFolder) {
+    return limitedSave(
+        [&](const std::function<int()>& body) {
+            return startChild(
+                [&] {
+                    qputenv("HOME", encoded(home));
+                    return body();
+                },
+                asNobody);
+        },
+        file, bytes, limit, true, where);
+}
+
+// What `body` gives, run in a child as the user given, with the home given.
+QByteArray fromChild(bool asNobody, const QString& home, const std::function<QByteArray()>& body) {
     int out[2];
     if (::pipe(out) != 0) return {};
     const pid_t child = startChild(
         [&] {
             ::close(out[0]);
             qputenv("HOME", encoded(home));
-            const QString kept = textfile::keptVersionOf(file);
-            const QByteArray bytes = kept.isEmpty() ? QByteArray("(none)") : readAll(kept);
-            return send(out[1], bytes) ? 0 : 1;
+            return send(out[1], body()) ? 0 : 1;
         },
-        true);
+        asNobody);
     ::close(out[1]);
     const QByteArray bytes = receive(out[0]);
     waitChild(child);
     return bytes;
+}
+
+// Where keptVersionOf() finds the earlier version for the user given, with the home given.
+QString keptPath(const QString& file, bool asNobody, const QString& home) {
+    return QFile::decodeName(
+        fromChild(asNobody, home, [&] { return encoded(textfile::keptVersionOf(file)); }));
+}
+
+// The bytes of that earlier version, or "(none)".
+QByteArray keptBytes(const QString& file, bool asNobody, const QString& home) {
+    return fromChild(asNobody, home, [&] {
+        const QString kept = textfile::keptVersionOf(file);
+        return kept.isEmpty() ? QByteArray("(none)") : readAll(kept);
+    });
+}
+
+// Whether `bytes` are, each at its place, the byte of `old` or of `now` there, of a size between theirs: what
+// a save writing `now` over `old` in place may leave.
+bool isStateBetween(const QByteArray& bytes, const QByteArray& old, const QByteArray& now) {
+    if (bytes.size() < qMin(old.size(), now.size()) || bytes.size() > qMax(old.size(), now.size()))
+        return false;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (!(i < old.size() && bytes[i] == old[i]) && !(i < now.size() && bytes[i] == now[i])) return false;
+    return true;
+}
+
+// Whether the file system of `folder` keeps the marks of users (user extended attributes).
+bool marksKeptIn(const QString& folder) {
+    const QByteArray probe = encoded(folder + QStringLiteral("/probe"));
+    if (QFile f(QFile::decodeName(probe)); !f.open(QIODevice::WriteOnly)) return false;
+    const bool kept = ::setxattr(probe.constData(), "user.probe", "1", 1, 0) == 0;
+    ::unlink(probe.constData());
+    return kept;
 }
 
 TEST_F(SharedFolder, ASaveInPlaceCutOffByTheSystemLeavesTheOldBytesOnTheDiskForTheNextOpen) {
@@ -201,27 +256,29 @@ TEST_F(SharedFolder, ASaveInPlaceCutOffByTheSystemLeavesTheOldBytesOnTheDiskForT
                       0);
         }
         // The write of the new bytes reaches the limit: the system ends the program in the middle of it.
-        const int status = cutOffSave(file, longer, 6000, c.asNobody, path("home"));
+        const int status = cutOffSave(file, longer, 6000, c.asNobody, home(c.asNobody));
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
         EXPECT_NE(readAll(file), old) << "the save had begun";
         EXPECT_NE(readAll(file), longer);
         // The old bytes are on the disk: beside the file, where every user opening it finds them, or in the
-        // configuration folder of the user who saved.
-        EXPECT_EQ(keptBytes(file, c.asNobody, path("home")), old);
-        EXPECT_EQ(textfile::keptVersionOf(file).isEmpty(), !c.besideTheFile);
+        // configuration folder of the user who saved, the only place where no marks are kept.
+        EXPECT_EQ(keptBytes(file, c.asNobody, home(c.asNobody)), old);
+        EXPECT_EQ(textfile::keptVersionOf(file).isEmpty(), !c.besideTheFile || !marksKeptIn(path("cases")));
 
         // A save that ends whole leaves the file alone, the old bytes gone.
-        EXPECT_EQ(cutOffSave(file, shorter, RLIM_INFINITY, c.asNobody, path("home")), 0);
+        EXPECT_EQ(cutOffSave(file, shorter, RLIM_INFINITY, c.asNobody, home(c.asNobody)), 0);
         EXPECT_EQ(readAll(file), shorter);
-        EXPECT_EQ(keptBytes(file, c.asNobody, path("home")), QByteArray("(none)"));
+        EXPECT_EQ(keptBytes(file, c.asNobody, home(c.asNobody)), QByteArray("(none)"));
     }
     EXPECT_EQ(entries("cases"), (QStringList{QStringLiteral("linked.vdl"), QStringLiteral("linked.vdl.other"),
                                              QStringLiteral("office.vdl")}));
     EXPECT_EQ(entries("home/2016VDLConfig"), QStringList());
+    EXPECT_EQ(entries("roothome/2016VDLConfig"), QStringList());
 
     // A save cut off while it copies the old bytes has not touched the file: there is nothing to go back to.
     officeFile("cases/large.vdl", longer);
-    const int status = cutOffSave(path("cases/large.vdl"), shorter, 6000, true, path("home"));
+    const int status =
+        cutOffSave(path("cases/large.vdl"), shorter, 6000, true, path("home"), Limit::FromTheStart);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
     EXPECT_EQ(readAll(path("cases/large.vdl")), longer);
     EXPECT_EQ(textfile::keptVersionOf(path("cases/large.vdl")), QString());
@@ -232,39 +289,60 @@ TEST_F(SharedFolder, WhenNotEvenTheOldBytesCanBePutBackTheFailureSaysWhereTheyAr
     const QString file = path("cases/linked.vdl");
     writeAll(file, old);
     ASSERT_EQ(::link(encoded(file).constData(), encoded(path("cases/other name.vdl")).constData()), 0);
-    const int status = cutOffSave(file, caseBytes('n', 400), 6000, false, path("home"));
+    const int status = cutOffSave(file, caseBytes('n', 400), 6000, false, home(false));
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
-    const QString kept = textfile::keptVersionOf(file);
+    const QString kept = keptPath(file, false, home(false));
     ASSERT_EQ(readAll(kept), old);
-    // A disk that now takes less than the old bytes: the new ones fail, and so does putting the old ones
-    // back.
+    // The case's disk now takes less than the old bytes: the new ones fail, and so does putting the old ones
+    // back. What the save says comes back from the child, a line each.
     const QByteArray cut = readAll(file);
-    {
-        const FileSizeLimit disk(rlim_t(old.size() - 1000));
-        try {
-            textfile::writeBytes(file, caseBytes('s', 130));
-            ADD_FAILURE() << "saved";
-        } catch (const textfile::FileError& e) {
-            EXPECT_EQ(e.number(), vb::ErrPathFileAccess);
-            EXPECT_FALSE(e.oldFileKept());
-            EXPECT_EQ(e.keptCopy(), kept);
-            const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
-            EXPECT_EQ(textfile::failureWords(e, QStringLiteral("advice")),
-                      tooLarge +
-                          QStringLiteral(".  The file could not be put back as it was and may be damaged.  "
-                                         "Its earlier version is kept in ") +
-                          kept + u'.');
-            EXPECT_EQ(textfile::notPutBack(file, e),
-                      QStringLiteral("The file ") + file +
-                          QStringLiteral(
-                              " could not be put back as it was and may be damaged.  Its earlier version "
-                              "is kept in ") +
-                          kept + u'.');
-        }
-    }
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = startChild(
+        [&] {
+            ::close(out[0]);
+            qputenv("HOME", encoded(home(false)));
+            auto save = [&] {
+                ::signal(SIGXFSZ, SIG_IGN);
+                try {
+                    textfile::writeBytes(file, caseBytes('s', 130));
+                } catch (const textfile::FileError& e) {
+                    const QByteArray told = QByteArray::number(e.number()) + '\n' +
+                                            (e.oldFileKept() ? "kept" : "not kept") + '\n' +
+                                            encoded(e.keptCopy()) + '\n' +
+                                            textfile::failureWords(e, QStringLiteral("advice")).toUtf8() +
+                                            '\n' + textfile::notPutBack(file, e).toUtf8();
+                    return send(out[1], told) ? 0 : 1;
+                }
+                return 2;
+            };
+            return followedInChild(save, [&](pid_t saver) {
+                return limitFromFirstWriteInto(saver, path("cases"), rlim_t(old.size() - 1000));
+            });
+        },
+        false);
+    ::close(out[1]);
+    const int saved = statusOfFollowed(waitChild(child));
+    const QList<QByteArray> told = receive(out[0]).split('\n');
+    ASSERT_TRUE(WIFEXITED(saved) && WEXITSTATUS(saved) == 0) << saved;
+    ASSERT_EQ(told.size(), 5);
+    EXPECT_EQ(told[0].toInt(), vb::ErrPathFileAccess);
+    EXPECT_EQ(told[1], "not kept");
+    EXPECT_EQ(QFile::decodeName(told[2]), kept);
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    EXPECT_EQ(QString::fromUtf8(told[3]),
+              tooLarge +
+                  QStringLiteral(".  The file could not be put back as it was and may be damaged.  "
+                                 "Its earlier version is kept in ") +
+                  kept + u'.');
+    EXPECT_EQ(QString::fromUtf8(told[4]),
+              QStringLiteral("The file ") + file +
+                  QStringLiteral(" could not be put back as it was and may be damaged.  Its earlier version "
+                                 "is kept in ") +
+                  kept + u'.');
     EXPECT_NE(readAll(file), cut) << "the write had begun";
     EXPECT_EQ(readAll(kept), old);
-    EXPECT_EQ(textfile::keptVersionOf(file), kept) << "the next open still offers it";
+    EXPECT_EQ(keptPath(file, false, home(false)), kept) << "the next open still offers it";
 }
 
 TEST_F(SharedFolder, TwoProgramsSavingOneFileTakeTurnsAndAReaderOnlyEverSeesAWholeCase) {
@@ -685,10 +763,13 @@ class Office : public ::testing::Test {
                        })
             .toLongLong();
     }
-    // A save by `user` cut off by a file-size limit: with SIGXFSZ at its default the system ends it in the
-    // middle of a write, as a kill would; ignored, the write fails as on a full disk.
-    int cutOffSave(User user, const QString& file, const QByteArray& bytes, rlim_t limit, bool killed) {
-        return as(user, [&] { return saveUnderLimit(file, bytes, limit, killed); });
+    // A save by `user` cut off by a file-size limit of the case's disk: with SIGXFSZ at its default the
+    // system ends it in the middle of a write, as a kill would; ignored, the write fails as on a full disk.
+    int cutOffSave(User user, const QString& file, const QByteArray& bytes, rlim_t limit, bool killed,
+                   Limit where = Limit::InTheFilesFolder) {
+        return limitedSave(
+            [&](const std::function<int()>& body) { return startChildAs(user, body, home(user)); }, file,
+            bytes, limit, killed, where);
     }
     // A save by `user` that has written all its bytes to the disk and is killed before it ends.
     void killedAfterWriting(User user, const QString& file, const QByteArray& bytes) {
@@ -748,12 +829,18 @@ class Office : public ::testing::Test {
         ASSERT_EQ(::utimensat(AT_FDCWD, encoded(copy).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
     }
     // Whether the office's file system keeps the marks of users (user extended attributes).
-    bool marksKept() const {
-        const QByteArray probe = encoded(path(QStringLiteral("probe")));
-        EXPECT_TRUE(written(path(QStringLiteral("probe")), "probe"));
-        const bool kept = ::setxattr(probe.constData(), "user.probe", "1", 1, 0) == 0;
-        ::unlink(probe.constData());
-        return kept;
+    bool marksKept() const { return marksKeptIn(root_); }
+    // `body` in a child of its own mount namespace, where what it mounts no other process sees and goes with
+    // it; the child's wait status.
+    int inOwnMountNamespace(const std::function<int()>& body) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                ::_exit(77);
+            ::_exit(body());
+        }
+        return waitChild(child);
     }
     // Whether the file names a copy of its old bytes.
     bool namesACopy(const QString& file) const {
@@ -833,8 +920,15 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              cutOff(Coworker, file, newer, 6000);
              const QByteArray mix = readAll(file);
              ASSERT_NE(mix, old);
-             EXPECT_EQ(offeredTo(Owner, file), madeBy(Coworker, old));
              const QStringList kept = keptCopies(QStringLiteral("office"), QStringLiteral("swapped.vdl"));
+             if (!marksKept()) {
+                 // Nothing of the way back stands beside the case, and only the saver is told of it.
+                 EXPECT_EQ(kept, QStringList());
+                 EXPECT_EQ(offeredTo(Owner, file), QByteArray("(none)"));
+                 EXPECT_EQ(offeredTo(Coworker, file), madeBy(Coworker, old));
+                 return;
+             }
+             EXPECT_EQ(offeredTo(Owner, file), madeBy(Coworker, old));
              ASSERT_EQ(kept.size(), 1);
              // The office's folder lets every member rename files in it.
              ASSERT_EQ(as(Third,
@@ -894,13 +988,17 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              const QString file = path(QStringLiteral("office/renamed.vdl"));
              ownersCase(file, old, OfficeUsers::officeGroup(), 0664);
              cutOff(Coworker, file, newer, 6000);
-             EXPECT_EQ(offeredTo(Owner, file), madeBy(Coworker, old));
+             // Where no marks are kept, only the saver is told.
+             EXPECT_EQ(offeredTo(Owner, file), marksKept() ? madeBy(Coworker, old) : QByteArray("(none)"));
+             EXPECT_EQ(offeredTo(Coworker, file), madeBy(Coworker, old));
              EXPECT_EQ(cutOffSave(Owner, file, whole, RLIM_INFINITY, false), 0);
              EXPECT_EQ(readAll(file), whole);
              for (const User user : {Owner, Coworker, Third})
                  EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
                      << OfficeUsers::name(user).toStdString();
-             // The co-worker's own open took the co-worker's copy away.
+             // An open reads no name of the folder: the co-worker's copy goes at his next save of the file.
+             EXPECT_EQ(copiesOf("office", QStringLiteral("renamed.vdl")).size(), marksKept() ? 1 : 0);
+             EXPECT_EQ(cutOffSave(Coworker, file, later, RLIM_INFINITY, false), 0);
              EXPECT_EQ(copiesOf("office", QStringLiteral("renamed.vdl")), QStringList());
          }},
         {"a co-worker's save cut off in a sticky folder, then the owner's whole save in place: the file "
@@ -917,19 +1015,23 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
                           }),
                        0);
              cutOff(Coworker, file, newer, 6000);
-             EXPECT_EQ(offeredTo(Owner, file), madeBy(Coworker, old));
+             EXPECT_EQ(offeredTo(Owner, file), marksKept() ? madeBy(Coworker, old) : QByteArray("(none)"));
+             EXPECT_EQ(offeredTo(Coworker, file), madeBy(Coworker, old));
              EXPECT_EQ(namesACopy(file), marksKept());
              EXPECT_EQ(cutOffSave(Owner, file, whole, RLIM_INFINITY, false), 0);
              EXPECT_EQ(readAll(file + QStringLiteral(".other")), whole);
              EXPECT_FALSE(namesACopy(file));
              // The co-worker's copy has the file's new time, as if the owner's save had written it in the
-             // tick of the clock in which the copy's was set.
+             // tick of the clock in which the copy's was set. Where no marks are kept, it is in the
+             // co-worker's own folder.
              const QStringList kept = keptCopies(QStringLiteral("sticky"), QStringLiteral("in place.vdl"));
-             ASSERT_EQ(kept.size(), 1);
-             sameTimeAs(path(QStringLiteral("sticky/") + kept[0]), file);
+             ASSERT_EQ(kept.size(), marksKept() ? 1 : 0);
+             if (!kept.isEmpty()) sameTimeAs(path(QStringLiteral("sticky/") + kept[0]), file);
              for (const User user : {Owner, Coworker, Third})
                  EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
                      << OfficeUsers::name(user).toStdString();
+             // The co-worker's copy beside the file goes at his next save of it.
+             EXPECT_EQ(cutOffSave(Coworker, file, later, RLIM_INFINITY, false), 0);
              EXPECT_EQ(copiesOf("sticky", QStringLiteral("in place.vdl")),
                        QStringList{QStringLiteral("in place.vdl.other")});
          }},
@@ -951,8 +1053,8 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              const QString planted = file + QStringLiteral(".vdlkept-0123456789ab");
              ASSERT_EQ(as(Third,
                           [&] {
-                              return written(draft, theirs) &&
-                                             ::rename(encoded(draft).constData(), encoded(planted).constData()) == 0
+                              return written(draft, theirs) && ::rename(encoded(draft).constData(),
+                                                                        encoded(planted).constData()) == 0
                                          ? 0
                                          : 1;
                           }),
@@ -972,12 +1074,15 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
              cutOff(Coworker, file, newer, 6000);
              const QStringList kept = keptCopies(QStringLiteral("office"), QStringLiteral("hidden.vdl"));
-             ASSERT_EQ(kept.size(), 1);
+             // Where no marks are kept, there is no copy beside the case to move.
+             ASSERT_EQ(kept.size(), marksKept() ? 1 : 0);
+             if (kept.isEmpty()) return;
              const QByteArray copy = encoded(path(QStringLiteral("office/") + kept[0]));
              ASSERT_EQ(as(Third,
                           [&] {
                               return ::rename(copy.constData(),
-                                              encoded(path(QStringLiteral("office/moved"))).constData()) == 0 &&
+                                              encoded(path(QStringLiteral("office/moved"))).constData()) ==
+                                                 0 &&
                                              written(QFile::decodeName(copy), theirs) &&
                                              ::chmod(copy.constData(), 0) == 0
                                          ? 0
@@ -995,11 +1100,13 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              cutOff(Coworker, file, newer, 6000);
              const QByteArray mix = readAll(file);
              const QStringList kept = keptCopies(QStringLiteral("office"), QStringLiteral("two names.vdl"));
-             ASSERT_EQ(kept.size(), 1);
+             ASSERT_EQ(kept.size(), marksKept() ? 1 : 0);
+             if (kept.isEmpty()) return;
              ASSERT_EQ(as(Coworker,
                           [&] {
-                              return ::link(encoded(path(QStringLiteral("office/") + kept[0])).constData(),
-                                            encoded(path(QStringLiteral("office/kept elsewhere"))).constData());
+                              return ::link(
+                                  encoded(path(QStringLiteral("office/") + kept[0])).constData(),
+                                  encoded(path(QStringLiteral("office/kept elsewhere"))).constData());
                           }),
                        0);
              EXPECT_EQ(offeredTo(Owner, file), lostOf(Coworker));
@@ -1012,14 +1119,14 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              const QString file = path(QStringLiteral("office/withdrawn.vdl"));
              ownersCase(file, old, OfficeUsers::officeGroup(), 0664);
              cutOff(Third, file, newer, 6000);
-             EXPECT_EQ(offeredTo(Owner, file), madeBy(Third, old));
+             EXPECT_EQ(offeredTo(marksKept() ? Owner : Third, file), madeBy(Third, old));
              ASSERT_EQ(::chmod(encoded(file).constData(), 0644), 0);
              for (const User user : {Owner, Coworker, Third})
                  EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
                      << OfficeUsers::name(user).toStdString();
          }},
         {"a save whose new bytes are on the disk when its file is made immutable, so that its mark cannot "
-         "go: no one is offered the case from before it",
+         "go: the file holds the finished save, and no one is told otherwise",
          [&] {
              const QString file = path(QStringLiteral("office/immutable.vdl"));
              ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
@@ -1057,10 +1164,9 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              ASSERT_TRUE(paused && toldToGo);
              EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
              EXPECT_EQ(readAll(file), newer);
-             const bool markLeft = immutable && marksKept();
-             EXPECT_EQ(namesACopy(file), markLeft);
+             EXPECT_EQ(namesACopy(file), immutable && marksKept());
              for (const User user : {Owner, Coworker})
-                 EXPECT_EQ(offeredTo(user, file), markLeft ? lostOf(Coworker) : QByteArray("(none)"))
+                 EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
                      << OfficeUsers::name(user).toStdString();
          }},
         {"saves cut off of two cases of one name, whose copies are in the saver's configuration folder, then "
@@ -1102,8 +1208,177 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              cutOff(Coworker, file, newer, 6000);
              const qint64 between = QDateTime::currentMSecsSinceEpoch();
              cutOff(Coworker, file, later, 7000);
-             EXPECT_EQ(offeredTo(Owner, file), madeBy(Coworker, old));
-             EXPECT_GE(savedAsToldTo(Owner, file), between);
+             EXPECT_EQ(offeredTo(Coworker, file), madeBy(Coworker, old));
+             EXPECT_GE(savedAsToldTo(Coworker, file), between);
+         }},
+        {"files of the co-worker's that only he may write, holding the third user's case and a seal's text "
+         "that names that copy and the case as it now is, put at the case's copy and seal names: no open "
+         "offers them, the co-worker's failing save leaves the case's bytes, and his next save removes them "
+         "as his own leftovers, the third user's file at such a name staying unread",
+         [&] {
+             const QString file = path(QStringLiteral("office/forged.vdl"));
+             ownersCase(file, old, OfficeUsers::officeGroup(), 0664);
+             const QByteArray key("0123456789ab");
+             const QString copy = file + QStringLiteral(".vdlkept-") + QString::fromLatin1(key),
+                           seal = file + QStringLiteral(".vdlseal-") + QString::fromLatin1(key),
+                           hers = file + QStringLiteral(".vdlseal-ba9876543210");
+             ASSERT_TRUE(written(copy, theirs));
+             ASSERT_EQ(
+                 ::chown(encoded(copy).constData(), OfficeUsers::uid(Coworker), OfficeUsers::officeGroup()),
+                 0);
+             ASSERT_EQ(::chmod(encoded(copy).constData(), 0644), 0);
+             struct stat folderState {
+             }, fileState{}, copyState{};
+             ASSERT_EQ(::stat(encoded(path(QStringLiteral("office"))).constData(), &folderState), 0);
+             ASSERT_EQ(::stat(encoded(file).constData(), &fileState), 0);
+             ASSERT_EQ(::stat(encoded(copy).constData(), &copyState), 0);
+             auto digest = [](const QByteArray& bytes) {
+                 return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+             };
+             // A seal as earlier installations wrote one beside the copy, naming the case as it is now.
+             const QByteArray sealText = "vdlseal1 " + QByteArray::number(quint64(folderState.st_dev)) + ' ' +
+                                         QByteArray::number(quint64(folderState.st_ino)) + ' ' +
+                                         QByteArray::number(quint64(fileState.st_dev)) + ' ' +
+                                         QByteArray::number(quint64(fileState.st_ino)) + ' ' +
+                                         QByteArray::number(old.size()) + ' ' + digest(old) + " vdlkept1 " +
+                                         key + " beside " + QByteArray::number(OfficeUsers::uid(Coworker)) +
+                                         ' ' + QByteArray::number(quint64(copyState.st_dev)) + ' ' +
+                                         QByteArray::number(quint64(copyState.st_ino)) + ' ' +
+                                         QByteArray::number(theirs.size()) + ' ' + digest(theirs) + ' ' +
+                                         QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+             for (const auto& [name, owner] : {std::pair{seal, Coworker}, std::pair{hers, Third}}) {
+                 ASSERT_TRUE(written(name, sealText));
+                 ASSERT_EQ(
+                     ::chown(encoded(name).constData(), OfficeUsers::uid(owner), OfficeUsers::officeGroup()),
+                     0);
+                 ASSERT_EQ(::chmod(encoded(name).constData(), 0644), 0);
+             }
+             for (const User user : {Owner, Coworker, Third})
+                 EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
+                     << OfficeUsers::name(user).toStdString();
+             EXPECT_EQ(cutOffSave(Coworker, file, later, 8000, false), Unchanged);
+             EXPECT_EQ(readAll(file), old);
+             EXPECT_EQ(copiesOf("office", QStringLiteral("forged.vdl")),
+                       QStringList{QStringLiteral("forged.vdl.vdlseal-ba9876543210")});
+             EXPECT_EQ(readAll(hers), sealText);
+         }},
+        {"a save in place killed before each of its calls in turn: the file holds the old case, the new one "
+         "or one of the save's unfinished states, and the saver is offered the earlier case exactly when it "
+         "holds an unfinished one; the others only where marks are kept",
+         [&] {
+             const QString file = path(QStringLiteral("office/every call.vdl"));
+             const QByteArray shorter = caseBytes('s', 100);
+             const QString configuration = home(Coworker) + QStringLiteral("/2016VDLConfig");
+             int unfinished = 0;
+             for (int call = 1;; ++call) {
+                 SCOPED_TRACE(call);
+                 ownersCase(file, old, OfficeUsers::officeGroup(), 0664);
+                 ::removexattr(encoded(file).constData(), "user.vdlkept");
+                 for (const QString& leftover : copiesOf("office", QStringLiteral("every call.vdl")))
+                     QFile::remove(path(QStringLiteral("office/") + leftover));
+                 QDir(configuration).removeRecursively();
+                 const int status = statusOfFollowed(waitChild(startChildAs(
+                     Coworker,
+                     [&] {
+                         return followedInChild(
+                             [&] { return saveUnderLimit(file, shorter, RLIM_INFINITY, false); },
+                             [&](pid_t saver) {
+                                 int calls = 0;
+                                 return followCalls(saver, [&](const SystemCall&) {
+                                     return ++calls == call ? AtCall::Kill : AtCall::GoOn;
+                                 });
+                             });
+                     },
+                     home(Coworker))));
+                 const QByteArray now = readAll(file);
+                 const bool cut = now != old && now != shorter;
+                 EXPECT_TRUE(isStateBetween(now, old, shorter));
+                 const QByteArray offered = cut ? madeBy(Coworker, old) : QByteArray("(none)");
+                 EXPECT_EQ(offeredTo(Coworker, file), offered);
+                 for (const User user : {Owner, Third})
+                     EXPECT_EQ(offeredTo(user, file), marksKept() ? offered : QByteArray("(none)"))
+                         << OfficeUsers::name(user).toStdString();
+                 if (cut) ++unfinished;
+                 if (!WIFSIGNALED(status)) {
+                     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+                     EXPECT_EQ(now, shorter);
+                     break;
+                 }
+                 ASSERT_LT(call, 1000);
+             }
+             // The new bytes over the old ones' tail, before the file was cut to their size.
+             EXPECT_GE(unfinished, 1);
+         }},
+        {"a disk for the saver's configuration folder too small for the seal that names the new bytes, or "
+         "for the copy of the old ones: the save stops before the file changes",
+         [&] {
+             // A folder where the co-worker adds no files: the copy goes to the configuration folder.
+             folder("barred", 0755, 0);
+             const QString file = path(QStringLiteral("barred/full.vdl"));
+             const QByteArray small = caseBytes('o', 100), large = caseBytes('n', 600);
+             const struct {
+                 const QByteArray& before;
+                 const QByteArray& after;
+                 bool savedWithMarks; // the copy fits, and no seal is needed where marks are kept
+             } saves[] = {{small, large, true}, {large, small, false}};
+             // The co-worker's own configuration folder, which the small disk is mounted on.
+             const QString configuration = home(Coworker) + QStringLiteral("/2016VDLConfig");
+             ASSERT_EQ(as(Coworker, [&] { return QDir().mkpath(configuration) ? 0 : 1; }), 0);
+             for (const auto& save : saves) {
+                 ownersCase(file, save.before, OfficeUsers::ownGroup(Coworker), 0664);
+                 const int status = inOwnMountNamespace([&] {
+                     if (::mount("vendrel-full", encoded(configuration).constData(), "tmpfs", 0,
+                                 QByteArray("size=8k,mode=0700,uid=" +
+                                            QByteArray::number(OfficeUsers::uid(Coworker)))
+                                     .constData()) != 0)
+                         return 77;
+                     return WEXITSTATUS(cutOffSave(Coworker, file, save.after, RLIM_INFINITY, false));
+                 });
+                 ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 77) << "no tmpfs could be mounted";
+                 const bool saved = save.savedWithMarks && marksKept();
+                 EXPECT_EQ(WEXITSTATUS(status), saved ? 0 : 3);
+                 EXPECT_EQ(readAll(file), saved ? save.after : save.before);
+                 EXPECT_EQ(offeredTo(Coworker, file), QByteArray("(none)"));
+             }
+         }},
+        {"a third user puts a thousand files at seal names beside the case: an open reads no name of the "
+         "folder, whoever opens",
+         [&] {
+             const QString file = path(QStringLiteral("office/crowded.vdl"));
+             ownersCase(file, old, OfficeUsers::officeGroup(), 0664);
+             cutOff(Coworker, file, newer, 6000);
+             ASSERT_EQ(
+                 as(Third,
+                    [&] {
+                        for (int i = 0; i < 1000; ++i)
+                            if (!written(file + QStringLiteral(".vdlseal-%1").arg(i, 12, 16, QChar(u'0')),
+                                         theirs))
+                                return 1;
+                        return 0;
+                    }),
+                 0);
+             for (const User user : {Owner, Coworker, Third}) {
+                 SCOPED_TRACE(OfficeUsers::name(user).toStdString());
+                 // The open is followed call by call; a folder listed ends it with 1.
+                 const int status = statusOfFollowed(as(user, [&] {
+                     return followedInChild(
+                         [&] {
+                             const textfile::ReadHandle handle(file, 0, textfile::Lock::Shared);
+                             return textfile::keptVersionOf(handle, file, 0) ? 2 : 0;
+                         },
+                         [](pid_t opener) {
+                             bool listed = false;
+                             const int opened = followCalls(opener, [&](const SystemCall& call) {
+                                 listed = listed || call.lists();
+                                 return AtCall::GoOn;
+                             });
+                             return listed ? 1 << 8 : opened;
+                         });
+                 }));
+                 EXPECT_TRUE(WIFEXITED(status)) << status;
+                 EXPECT_NE(WEXITSTATUS(status), 1) << "the open listed the folder";
+                 EXPECT_EQ(WEXITSTATUS(status), user == Coworker || marksKept() ? 2 : 0);
+             }
          }},
     };
     onEveryFileSystem([&] {
@@ -1153,24 +1428,29 @@ TEST_F(Office, ACopyAThirdUserPlantsIsNeverPutBackNorOffered) {
     EXPECT_EQ(offeredTo(Owner, cut), madeBy(Coworker, old));
     EXPECT_EQ(offeredTo(Coworker, cut), madeBy(Coworker, old));
 
-    // Killed after its new bytes were on the disk: the file is the new case; the way back is the old one.
+    // Killed after its new bytes were on the disk: the file is the new case, whole, and no save of it is
+    // unfinished, though its mark stayed.
     killedAfterWriting(Coworker, killed, newer);
     EXPECT_EQ(readAll(killed), newer);
-    EXPECT_EQ(offeredTo(Owner, killed), madeBy(Coworker, old));
+    EXPECT_TRUE(namesACopy(killed));
+    EXPECT_EQ(offeredTo(Owner, killed), QByteArray("(none)"));
+    EXPECT_EQ(offeredTo(Coworker, killed), QByteArray("(none)"));
 
     // The third user, who may remove names in the folder, puts their own case in place of the co-worker's
-    // copy, under its very name: it is not offered; the open tells that the earlier version is lost.
+    // copy of the cut save, under its very name: it is not offered; the open tells that the earlier version
+    // is lost.
+    const QByteArray mix = readAll(cut);
     QString keptName;
-    for (const QString& e : copiesOf("office", QStringLiteral("killed.vdl")))
+    for (const QString& e : copiesOf("office", QStringLiteral("cut.vdl")))
         if (ownerOf(path(QStringLiteral("office/") + e)) == OfficeUsers::uid(Coworker)) keptName = e;
     ASSERT_FALSE(keptName.isEmpty());
     const QString kept = path(QStringLiteral("office/") + keptName);
     ASSERT_EQ(
         as(Third, [&] { return ::unlink(encoded(kept).constData()) == 0 && written(kept, planted) ? 0 : 1; }),
         0);
-    EXPECT_EQ(offeredTo(Owner, killed), lostOf(Coworker));
-    EXPECT_EQ(offeredTo(Coworker, killed), lostOf(Coworker));
-    EXPECT_EQ(readAll(killed), newer);
+    EXPECT_EQ(offeredTo(Owner, cut), lostOf(Coworker));
+    EXPECT_EQ(offeredTo(Coworker, cut), lostOf(Coworker));
+    EXPECT_EQ(readAll(cut), mix);
 
     // Whatever was planted, no file of the case holds the planted bytes.
     for (const QString& file : {cut, killed, full})
@@ -1250,7 +1530,8 @@ TEST_F(Office, AfterAWholeSaveNoEarlierVersionIsOfferedEvenWhereAnotherUsersCopy
         }
         const int status = cutOffSave(Coworker, file, newer, 6000, true);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
-        ASSERT_EQ(offeredTo(Owner, file), madeBy(Coworker, old));
+        // Where no marks are kept, only the saver is told, and nothing of it stands beside the file.
+        ASSERT_EQ(offeredTo(marksKept() ? Owner : Coworker, file), madeBy(Coworker, old));
 
         EXPECT_EQ(cutOffSave(Owner, file, last, RLIM_INFINITY, false), 0);
         EXPECT_EQ(readAll(file), last);
@@ -1258,19 +1539,20 @@ TEST_F(Office, AfterAWholeSaveNoEarlierVersionIsOfferedEvenWhereAnotherUsersCopy
         // The co-worker's copy has the file's new time, as if the two had been written in one tick of the
         // clock.
         const QStringList kept = keptCopies(QStringLiteral("sticky"), fileName);
-        ASSERT_EQ(kept.size(), 1);
-        sameTimeAs(path(QStringLiteral("sticky/") + kept[0]), file);
+        ASSERT_EQ(kept.size(), marksKept() ? 1 : 0);
+        if (!kept.isEmpty()) sameTimeAs(path(QStringLiteral("sticky/") + kept[0]), file);
         EXPECT_EQ(offeredTo(Owner, file), QByteArray("(none)"));
-        // The co-worker's copy stands where the owner could not remove it; the co-worker's next open of the
-        // file removes it.
-        EXPECT_EQ(copiesOf("sticky", fileName).filter(QStringLiteral(".vdlkept-")).size(), 1);
+        // The co-worker's copy stands where the owner could not remove it; the co-worker's next save of the
+        // file removes it (an open reads no name of the folder).
+        EXPECT_EQ(copiesOf("sticky", fileName).filter(QStringLiteral(".vdlkept-")).size(), kept.size());
         EXPECT_EQ(offeredTo(Coworker, file), QByteArray("(none)"));
+        EXPECT_EQ(cutOffSave(Coworker, file, last, RLIM_INFINITY, false), 0);
         EXPECT_EQ(copiesOf("sticky", fileName),
                   c.secondName ? QStringList{fileName + QStringLiteral(".other")} : QStringList());
     }
 }
 
-TEST_F(Office, CopiesAKilledSaveLeftGoAtTheSameUsersNextOpenOrSaveAndNeverAnotherUsers) {
+TEST_F(Office, CopiesAKilledSaveLeftGoAtTheSameUsersNextSaveAndNeverAnotherUsers) {
     const QByteArray old = caseBytes('o', 150), newer = caseBytes('n', 400);
     const QString file = privateCase(QStringLiteral("office/case.vdl"), old);
     if (file.isEmpty()) GTEST_SKIP() << "setfacl is missing or the file system has no ACLs";
@@ -1278,12 +1560,14 @@ TEST_F(Office, CopiesAKilledSaveLeftGoAtTheSameUsersNextOpenOrSaveAndNeverAnothe
     ASSERT_EQ(as(Coworker, [&] { return written(file + QStringLiteral(".vdlsave-Ab12Cd"), newer) ? 0 : 1; }),
               0);
     ASSERT_EQ(as(Third, [&] { return written(file + QStringLiteral(".vdlsave-Zz9yWw"), newer) ? 0 : 1; }), 0);
+    // An open reads no name of the folder: they stay.
     EXPECT_EQ(offeredTo(Coworker, file), QByteArray("(none)"));
-    EXPECT_EQ(copiesOf("office", QStringLiteral("case.vdl")),
-              QStringList{QStringLiteral("case.vdl.vdlsave-Zz9yWw")});
+    EXPECT_EQ(
+        copiesOf("office", QStringLiteral("case.vdl")),
+        (QStringList{QStringLiteral("case.vdl.vdlsave-Ab12Cd"), QStringLiteral("case.vdl.vdlsave-Zz9yWw")}));
 
-    // A save killed after its new bytes were written, then the same user's whole save: nothing of the first
-    // stays.
+    // A save killed after its new bytes were written (the co-worker's own copy of new bytes went as it
+    // began), then the same user's whole save: nothing of the first stays.
     killedAfterWriting(Coworker, file, newer);
     ASSERT_EQ(copiesOf("office", QStringLiteral("case.vdl")).size(), 2);
     EXPECT_EQ(cutOffSave(Coworker, file, old, RLIM_INFINITY, false), 0);
@@ -1293,14 +1577,17 @@ TEST_F(Office, CopiesAKilledSaveLeftGoAtTheSameUsersNextOpenOrSaveAndNeverAnothe
     EXPECT_EQ(offeredTo(Owner, file), QByteArray("(none)"));
 
     // The owner's save, which replaces the file, ends by the system while it writes its copy: the file is
-    // untouched, the copy stays until the owner's next open, and no other user's open takes it away.
+    // untouched, the copy stays until the owner's next save, and no other user's open or save takes it away.
     const int status = cutOffSave(Owner, file, newer, 6000, true);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
     EXPECT_EQ(readAll(file), old);
     ASSERT_EQ(copiesOf("office", QStringLiteral("case.vdl")).size(), 2);
     EXPECT_EQ(offeredTo(Coworker, file), QByteArray("(none)"));
+    EXPECT_EQ(cutOffSave(Coworker, file, old, RLIM_INFINITY, false), 0);
     EXPECT_EQ(copiesOf("office", QStringLiteral("case.vdl")).size(), 2);
     EXPECT_EQ(offeredTo(Owner, file), QByteArray("(none)"));
+    EXPECT_EQ(copiesOf("office", QStringLiteral("case.vdl")).size(), 2);
+    EXPECT_EQ(cutOffSave(Owner, file, old, RLIM_INFINITY, false), 0);
     EXPECT_EQ(copiesOf("office", QStringLiteral("case.vdl")),
               QStringList{QStringLiteral("case.vdl.vdlsave-Zz9yWw")});
 }

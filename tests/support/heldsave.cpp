@@ -1,6 +1,7 @@
 #include "tests/support/heldsave.h"
 
 #include "platform/textfile.h"
+#include "platform/wholefile.h"
 #include "tests/support/unprivileged.h"
 
 #include <QFile>

@@ -13,6 +13,7 @@
 #include "tests/support/unprivileged.h"
 
 #include "platform/textfile.h"
+#include "platform/wholefile.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -114,10 +114,22 @@ void Form1::startup() {
         break;
     }
     // An update of the program folder that was cut off is finished or undone before any program file is read;
-    // one that this user cannot mend is said, since the program may not run as it should.
-    if (finishInterruptedUpdate(ap))
+    // one that this user cannot mend is said, since the program may not run as it should, and so is one still
+    // going on.
+    switch (finishInterruptedUpdate(ap)) {
+    case UpdateLeft::HalfUpdated:
         vb::MsgBox(QStringLiteral(
             "The Vendrel's program files are half updated; ask your administrator to run the update again."));
+        break;
+    case UpdateLeft::UnderWay:
+        vb::MsgBox(
+            QStringLiteral("Another update of the Vendrel is under way in the folder") + CrLf + CrLf +
+            QDir::cleanPath(ap) + CrLf + CrLf +
+            QStringLiteral("so some of its program files may be new and some old until it has ended."));
+        break;
+    case UpdateLeft::Nothing:
+        break;
+    }
     // 7. The preview must be able to read our documents: its own template is the test.
     try {
         Form8& preview = forms.Form8();

@@ -111,6 +111,25 @@ QString userName(uid_t user) {
     return entry ? QString::fromLocal8Bit(entry->name) : QString::number(user);
 }
 
+QString groupName(gid_t group) {
+    struct group entry {};
+    struct group* found = nullptr;
+    char buffer[16384];
+    if (::getgrgid_r(group, &entry, buffer, sizeof buffer, &found) != 0 || !found)
+        return QString::number(group);
+    return QString::fromLocal8Bit(found->gr_name);
+}
+
+void giveOwnerAndGroup(int handle, uid_t owner, gid_t group) {
+    struct stat mine {};
+    if (::fstat(handle, &mine) != 0) return;
+    const bool otherOwner = owner != uid_t(-1) && owner != mine.st_uid;
+    const bool otherGroup = group != gid_t(-1) && group != mine.st_gid;
+    if (!otherOwner && !otherGroup) return;
+    if (::fchown(handle, owner, group) == 0 || !otherGroup) return;
+    [[maybe_unused]] const int given = ::fchown(handle, uid_t(-1), group);
+}
+
 bool userMayWriteFile(uid_t who, int handle, const struct stat& file) {
     if (who == 0 || who == file.st_uid) return true;
     const QList<gid_t> groups = groupsOf(who);

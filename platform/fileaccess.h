@@ -17,6 +17,13 @@ std::optional<QByteArray> attributeOf(int handle, const char* name);
 
 // The name of a user, or the number where the system knows no name.
 QString userName(uid_t user);
+// The name of a group, or the number where the system knows no name.
+QString groupName(gid_t group);
+
+// Gives the file open as `handle` the owner and the group (-1: as it is) as far as the running user may give
+// them: both, or the group alone where the owner cannot be given (only the superuser gives a file away; a
+// user gives it a group he is a member of).
+void giveOwnerAndGroup(int handle, uid_t owner, gid_t group);
 
 // Whether the user `who` may write the file open as `handle`, by the rules the system applies: owner, named
 // user, the groups (the file's own and those its ACL names), others.

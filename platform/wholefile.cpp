@@ -333,12 +333,7 @@ bool WholeFile::commit() {
 
 bool WholeFile::give(uid_t owner, gid_t group, mode_t mode, struct stat& made) {
     if (links_ != Links::NewEntry || phase_ != Phase::Replacing || !flushPiece()) return false;
-    struct stat mine {};
-    if (::fstat(copyHandle_, &mine) != 0) return failWith(errno);
-    // Only the superuser gives a file away; anyone else's new file stays the user's.
-    if ((owner != uid_t(-1) && owner != mine.st_uid) || (group != gid_t(-1) && group != mine.st_gid)) {
-        [[maybe_unused]] const int given = ::fchown(copyHandle_, owner, group);
-    }
+    giveOwnerAndGroup(copyHandle_, owner, group);
     if (::fchmod(copyHandle_, mode) != 0 || ::fstat(copyHandle_, &made) != 0) return failWith(errno);
     return true;
 }

@@ -83,9 +83,10 @@ class WholeFile {
     // several files can all be made ready before any of them replaces its file. commit() does this itself.
     bool finish();
     // For a new entry (Links::NewEntry), once every byte is written and before commit(): writes out the bytes
-    // still held, gives the new file its owner and group where the user may give them (-1 keeps the user's)
-    // and its mode, on its handle, and tells in `made` what the file is from then on (commit() changes none
-    // of it). False when the bytes or the mode cannot be given.
+    // still held, gives the new file its owner and group as far as the user may give them (the group alone
+    // where the owner cannot be given; -1 keeps the user's) and its mode, on its handle, and tells in `made`
+    // what the file is from then on (commit() changes none of it). False when the bytes or the mode cannot be
+    // given.
     bool give(uid_t owner, gid_t group, mode_t mode, struct stat& made);
     // Puts the new bytes in place. False, with the old file kept (left()), on any failure.
     bool commit();

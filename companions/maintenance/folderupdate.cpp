@@ -1,5 +1,6 @@
 #include "companions/maintenance/folderupdate.h"
 
+#include "platform/fileaccess.h"
 #include "platform/fileplace.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
@@ -11,10 +12,10 @@
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QSet>
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,12 +27,13 @@ const QString RecordName = QStringLiteral("vdlupdate-record.txt");
 const QString LockName = QStringLiteral("vdlupdate.lock");
 const QString NewMark = QStringLiteral(".vdlnew-");
 const QString OldMark = QStringLiteral(".vdlold-");
-// The record names the identity of each file of a run since its second form.
-const QString RecordHead = QStringLiteral("Vendrel-Internet-Update record 2");
+// The record names the identity of each file of a run, with how many names it has, since its third form.
+const QString RecordHead = QStringLiteral("Vendrel-Internet-Update record 3");
 // A record names each file of a list that is at most a megabyte.
 constexpr qint64 RecordLimit = 4 * 1024 * 1024;
 // Room in a name of at most 255 bytes for the marks of the new and old copies and for the writer's own copy.
 constexpr int LongestName = 200;
+constexpr int Opening = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 QByteArray native(const QString& name) {
     return QFile::encodeName(name);
@@ -40,6 +42,32 @@ QByteArray native(const QString& name) {
 const char* phaseWord(int phase) {
     static const char* const Words[] = {"fetching", "placing", "placed"};
     return Words[phase];
+}
+
+bool exists(int folder, const QString& name, struct stat* st = nullptr) {
+    struct stat mine {};
+    return ::fstatat(folder, native(name).constData(), st ? st : &mine, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Removes a file (or link) that the run made; a folder of that name is no file of the run's and stays.
+bool removeFile(int folder, const QString& name) {
+    return ::unlinkat(folder, native(name).constData(), 0) == 0 || errno == ENOENT;
+}
+
+// Two names of the folder exchange what they hold, in one step.
+bool exchange(int folder, const QString& one, const QString& other) {
+    return ::renameat2(folder, native(one).constData(), folder, native(other).constData(), RENAME_EXCHANGE) ==
+           0;
+}
+
+// Whether a failed exchange failed only because the file system cannot exchange names.
+bool cannotExchange(int code) {
+    return code == EINVAL || code == ENOSYS;
+}
+
+// Moves `from` to `to`, where nothing may stand.
+bool moveToFree(int folder, const QString& from, const QString& to) {
+    return textfile::detail::renameNew(folder, native(from), folder, native(to));
 }
 
 } // namespace
@@ -73,6 +101,19 @@ QString FolderUpdate::recordPath() const {
     return folder_ + RecordName;
 }
 
+bool FolderUpdate::closedToStrangers() const {
+    // With an ACL the group bits are its mask; the users it names are those the owner let write.
+    return folderHandle_ >= 0 && (folderStat_.st_mode & S_IWOTH) == 0;
+}
+
+bool FolderUpdate::holdsCurrent(const QString& name, qint64 size) const {
+    struct stat st {};
+    if (!exists(folderHandle_, name, &st) || !placedByTrusted(st)) return false;
+    // A link of theirs counts by the file it leads to, as the program opens it.
+    if (S_ISLNK(st.st_mode) && ::fstatat(folderHandle_, native(name).constData(), &st, 0) != 0) return false;
+    return S_ISREG(st.st_mode) && st.st_size == size;
+}
+
 bool FolderUpdate::lock() {
     if (folderHandle_ < 0) return false;
     if (!lock_) {
@@ -81,11 +122,35 @@ bool FolderUpdate::lock() {
         // was taken on another computer sharing the folder, after a day.
         lock_->setStaleLockTime(std::chrono::hours(24));
     }
-    return lock_->isLocked() || lock_->tryLock(0);
+    if (lock_->isLocked()) return true;
+    if (!lock_->tryLock(0)) return false;
+    // Users who may not write the folder read the lock to tell a run under way from one that was cut off.
+    const int handle = ::openat(folderHandle_, native(LockName).constData(), Opening);
+    struct stat st {};
+    if (handle >= 0 && ::fstat(handle, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+        ::fchmod(handle, 0644);
+    if (handle >= 0) ::close(handle);
+    return true;
 }
 
 void FolderUpdate::unlock() {
     lock_.reset();
+}
+
+bool FolderUpdate::runUnderWay() const {
+    if (lock_ && lock_->isLocked()) return true;
+    const int handle = ::openat(folderHandle_, native(LockName).constData(), Opening);
+    if (handle < 0) return false;
+    struct stat st {};
+    // The running updater holds its lock file locked (Qt's lock on it) for as long as it runs; the system
+    // lets go of it when the process ends, however it ends.
+    bool held = false;
+    if (::fstat(handle, &st) == 0 && S_ISREG(st.st_mode)) {
+        held = ::flock(handle, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (!held) ::flock(handle, LOCK_UN);
+    }
+    ::close(handle);
+    return held;
 }
 
 bool FolderUpdate::leftBehind() const {
@@ -122,7 +187,7 @@ bool FolderUpdate::writeRecord(Phase phase) {
     text += QByteArray("phase ") + phaseWord(int(phase)) + "\r\n";
     auto identity = [](const Identity& id) {
         return QByteArray::number(id.inode) + ' ' + QByteArray::number(id.size) + ' ' +
-               QByteArray::number(id.modifiedNs);
+               QByteArray::number(id.modifiedNs) + ' ' + QByteArray::number(id.names);
     };
     // While fetching, nothing of the run stands at a file's name yet: its new file is known by its own name.
     for (const File& file : files_) {
@@ -160,47 +225,44 @@ void FolderUpdate::holdRecord() {
 
 void FolderUpdate::emptyHeldRecord() {
     if (record_ < 0) return;
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     const bool stands =
         ::fstatat(folderHandle_, native(RecordName).constData(), &named, AT_SYMLINK_NOFOLLOW) == 0;
     // A record written in place (to keep a second name) is still the one at the name, and stays whole.
-    if (::fstat(record_, &held) == 0 && !(stands && held.st_dev == named.st_dev && held.st_ino == named.st_ino) &&
+    if (::fstat(record_, &held) == 0 &&
+        !(stands && held.st_dev == named.st_dev && held.st_ino == named.st_ino) &&
         ::ftruncate(record_, 0) == 0)
         ::fsync(record_);
     ::close(record_);
     record_ = -1;
 }
 
-bool FolderUpdate::ownFilesKnown() const {
-    return folderHandle_ < 0 || (folderStat_.st_mode & S_IWOTH) == 0 || (folderStat_.st_mode & S_ISVTX) != 0;
-}
-
 bool FolderUpdate::placedByTrusted(const struct stat& st) const {
     // Only the folder's owner (and the superuser) can add, rename or remove anything in a folder that no one
     // else may write.
     if ((folderStat_.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
-    // Without the sticky bit anyone who may write the folder can have put anything there, also under a name
-    // that held a file of the user's.
-    if (!ownFilesKnown()) return false;
-    // With it, only a file's owner, the folder's or the superuser renames or removes it; where only the
-    // folder's group (or an ACL's entries, which its mask counts) may write too, its members maintain the
-    // program with the owner, and what the user, the owner or the superuser made there is theirs.
+    // Where every user may write, anyone can have put anything there, also under a name that held a file of
+    // the user's, sticky bit or not.
+    if (!closedToStrangers()) return false;
+    // Where the folder's group (or an ACL's entries, which its mask counts) may write too, its members
+    // maintain the program with the owner, and what the user, the owner or the superuser made there is
+    // theirs.
     return st.st_uid == ::geteuid() || st.st_uid == folderStat_.st_uid || st.st_uid == 0;
 }
 
 QStringList FolderUpdate::withSecondNames() const {
     QStringList linked;
-    auto check = [&](const QString& name, const Identity& id) {
-        struct stat st {};
-        if (::fstatat(folderHandle_, native(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            id.sameFile(&st) && qint64(st.st_nlink) != id.names)
-            linked << name;
-    };
     for (const File& file : files_) {
         if (file.fresh.size < 0) continue; // nothing of the run stands anywhere yet
-        check(file.name, file.fresh);
-        check(staging(file.name), file.fresh);
-        if (file.hadOld) check(aside(file), file.old);
+        for (const QString& name : {file.name, staging(file.name), aside(file)}) {
+            struct stat st {};
+            if (exists(folderHandle_, name, &st) && file.fresh.sameFile(&st) && !file.fresh.matches(&st))
+                linked << name;
+        }
+        if (!file.hadOld) continue;
+        bool asBefore = false;
+        if (const QStringList at = oldPlaces(file, asBefore); !asBefore) linked << at;
     }
     return linked;
 }
@@ -212,15 +274,14 @@ bool FolderUpdate::runsOwn(const Identity& id, const struct stat* st) const {
 // Read through the handle that was checked: the record itself, never a link or another kind of file.
 std::optional<QByteArray> FolderUpdate::readRecordBytes() {
     error_ = RecordName + QStringLiteral(" cannot be read");
-    const int handle = ::openat(folderHandle_, native(RecordName).constData(),
-                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int handle = ::openat(folderHandle_, native(RecordName).constData(), Opening);
     if (handle < 0) return std::nullopt;
     struct stat st {};
     std::optional<QByteArray> bytes;
     if (::fstat(handle, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= RecordLimit) {
         if (!placedByTrusted(st)) {
-            error_ = !ownFilesKnown() ? QStringLiteral("other users may replace the files of the folder")
-                                      : RecordName + QStringLiteral(" was made by another user");
+            error_ = !closedToStrangers() ? QStringLiteral("every user may add files to the folder")
+                                          : RecordName + QStringLiteral(" was made by another user");
         } else if (st.st_nlink != 1) {
             error_ = RecordName + QStringLiteral(" has a second name");
         } else if (QByteArray read; textfile::detail::readBytesAt(handle, st.st_size, read)) {
@@ -246,11 +307,12 @@ bool FolderUpdate::readRecord(Phase& phase) {
         if (phaseLine[1] == QLatin1String(phaseWord(p))) found = p;
     if (found < 0) return false;
     auto identity = [](const QStringList& f, qsizetype at, Identity& id) {
-        bool inode = false, size = false, modified = false;
+        bool inode = false, size = false, modified = false, names = false;
         id.inode = f[at].toLongLong(&inode);
         id.size = f[at + 1].toLongLong(&size);
         id.modifiedNs = f[at + 2].toLongLong(&modified);
-        return inode && size && modified && id.size >= 0;
+        id.names = f[at + 3].toLongLong(&names);
+        return inode && size && modified && names && id.size >= 0 && id.names >= 1;
     };
     std::vector<File> files;
     QSet<QString> named;
@@ -262,9 +324,11 @@ bool FolderUpdate::readRecord(Phase& phase) {
         if (found == int(Phase::Fetching)) {
             if (f.size() != 2) return false;
         } else {
-            const bool hadOld = f.size() == 10 && f[6] == u"old" && identity(f, 7, file.old);
-            const bool none = f.size() == 7 && f[6] == u"none";
-            if (f[2] != u"new" || !identity(f, 3, file.fresh) || !(hadOld || none)) return false;
+            const bool hadOld = f.size() == 12 && f[7] == u"old" && identity(f, 8, file.old);
+            const bool none = f.size() == 8 && f[7] == u"none";
+            // What the run made has one name.
+            if (f[2] != u"new" || !identity(f, 3, file.fresh) || file.fresh.names != 1 || !(hadOld || none))
+                return false;
             file.hadOld = hadOld;
         }
         files.push_back(file);
@@ -273,34 +337,24 @@ bool FolderUpdate::readRecord(Phase& phase) {
     recorded_ = true;
     phase = Phase(found);
     files_ = std::move(files);
+    index_.clear();
+    for (qsizetype i = 0; i < qsizetype(files_.size()); ++i)
+        index_.insert(files_[size_t(i)].name, i);
     error_.clear();
     return true;
 }
 
 // ---- Folder steps ----------------------------------------------------------------------------------------
 
-namespace {
-
-bool exists(int folder, const QString& name, struct stat* st = nullptr) {
-    struct stat mine {};
-    return ::fstatat(folder, native(name).constData(), st ? st : &mine, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
-// Removes a file (or link) that the run made; a folder of that name is no file of the run's and stays.
-bool removeFile(int folder, const QString& name) {
-    return ::unlinkat(folder, native(name).constData(), 0) == 0 || errno == ENOENT;
-}
-
-} // namespace
-
 // The fetched files and the copies their writer left when it was cut off. A run removes what it knows it
-// made; what an earlier run made is known by its owner, as the record is.
+// made; what an earlier run made before it recorded their identities is known by its owner, as the record
+// is.
 void FolderUpdate::dropFetched() {
     QSet<QString> fetched;
     for (const File& file : files_) {
         struct stat st {};
         if (exists(folderHandle_, staging(file.name), &st) &&
-            (file.arrived ? file.fresh.matches(&st) : recorded_ && placedByTrusted(st)))
+            (file.fresh.size >= 0 ? file.fresh.matches(&st) : recorded_ && placedByTrusted(st)))
             removeFile(folderHandle_, staging(file.name));
         fetched.insert(staging(file.name));
     }
@@ -324,6 +378,7 @@ void FolderUpdate::dropRecord() {
     textfile::syncFolder(folderHandle_);
     begun_ = false;
     files_.clear();
+    index_.clear();
 }
 
 FolderUpdate::Identity FolderUpdate::Identity::of(const struct stat& st) {
@@ -341,20 +396,68 @@ bool FolderUpdate::Identity::matches(const struct stat* st) const {
     return sameFile(st) && qint64(st->st_nlink) == names;
 }
 
-// A name is put back only while it holds the run's new file, or nothing; an old file only while it stands
-// aside as it went there.
-FolderUpdate::Undo FolderUpdate::undoFor(const File& file) const {
+QStringList FolderUpdate::oldPlaces(const File& file, bool& asBefore) const {
+    QStringList at;
+    qint64 names = 0;
+    for (const QString& name : {file.name, staging(file.name), aside(file)}) {
+        struct stat st {};
+        if (exists(folderHandle_, name, &st) && file.old.sameFile(&st)) {
+            at << name;
+            names = qint64(st.st_nlink);
+        }
+    }
+    // The names it had before the run, and those the run gave it in the folder.
+    asBefore = at.isEmpty() || names == file.old.names + at.size() - 1;
+    return at;
+}
+
+QStringList FolderUpdate::oldPlaces(const File& file) const {
+    bool asBefore = false;
+    QStringList at = oldPlaces(file, asBefore);
+    return asBefore ? at : QStringList();
+}
+
+// The old file goes back to its name wherever the run left it, whoever owns it; a name is put back only while
+// it holds the run's new file, or nothing.
+FolderUpdate::UndoStep FolderUpdate::undoFor(const File& file) const {
     struct stat now {};
     const bool taken = exists(folderHandle_, file.name, &now);
-    const bool newStands = runsOwn(file.fresh, taken ? &now : nullptr);
-    if (file.hadOld) {
-        struct stat kept {};
-        const bool aside = exists(folderHandle_, this->aside(file), &kept);
-        if (!runsOwn(file.old, aside ? &kept : nullptr)) return Undo::Nothing;
-        if (!taken || newStands) return Undo::PutOldBack;
-        return placedByTrusted(now) ? Undo::Stranded : Undo::Blocked;
+    UndoStep step;
+    step.newStands = runsOwn(file.fresh, taken ? &now : nullptr);
+    if (!file.hadOld) {
+        step.undo = step.newStands ? Undo::RemoveNew : Undo::Nothing;
+        return step;
     }
-    return newStands ? Undo::RemoveNew : Undo::Nothing;
+    const QStringList at = oldPlaces(file);
+    if (at.contains(file.name)) {
+        // Still at its name: the run had not moved it yet, or had only given it its name aside.
+        if (at.size() > 1) step = {Undo::DropSecondName, at.value(1), false};
+        return step;
+    }
+    if (at.isEmpty()) {
+        // Lost (or given more names by someone): the new file is not taken away for nothing in its place.
+        step.undo = step.newStands ? Undo::Blocked : Undo::Nothing;
+        return step;
+    }
+    step.from = at.first();
+    if (!taken || step.newStands)
+        step.undo = Undo::PutOldBack;
+    else
+        step.undo = placedByTrusted(now) ? Undo::Stranded : Undo::Blocked;
+    return step;
+}
+
+bool FolderUpdate::putOldBack(const File& file, const UndoStep& step) {
+    if (!step.newStands) return moveToFree(folderHandle_, step.from, file.name);
+    if (exchange(folderHandle_, step.from, file.name)) {
+        struct stat out {};
+        if (exists(folderHandle_, step.from, &out) && file.fresh.matches(&out))
+            removeFile(folderHandle_, step.from);
+        return true;
+    }
+    // Where names cannot be exchanged, the old file replaces the new one in one rename.
+    return cannotExchange(errno) && ::renameat(folderHandle_, native(step.from).constData(), folderHandle_,
+                                               native(file.name).constData()) == 0;
 }
 
 // Every old file back at its name, and the new ones gone: the names of the files that could not be put back
@@ -362,21 +465,23 @@ FolderUpdate::Undo FolderUpdate::undoFor(const File& file) const {
 FolderUpdate::Undone FolderUpdate::undo() {
     Undone undone;
     for (auto file = files_.rbegin(); file != files_.rend(); ++file) {
-        switch (undoFor(*file)) {
+        const UndoStep step = undoFor(*file);
+        switch (step.undo) {
         case Undo::PutOldBack:
-            if (::renameat(folderHandle_, native(aside(*file)).constData(), folderHandle_,
-                           native(file->name).constData()) != 0)
-                undone.notPutBack.prepend(file->name);
+            if (!putOldBack(*file, step)) undone.notPutBack.prepend(file->name);
             break;
         case Undo::RemoveNew:
             // The new file had taken the name that was free before the run.
             if (!removeFile(folderHandle_, file->name)) undone.notPutBack.prepend(file->name);
             break;
+        case Undo::DropSecondName:
+            if (!removeFile(folderHandle_, step.from)) undone.notPutBack.prepend(file->name);
+            break;
         case Undo::Blocked:
             undone.notPutBack.prepend(file->name);
             break;
         case Undo::Stranded:
-            undone.stranded.prepend(aside(*file));
+            undone.stranded.prepend(step.from);
             break;
         case Undo::Nothing:
             break;
@@ -394,8 +499,8 @@ bool FolderUpdate::halfUpdated() {
     if (!readRecord(phase) || !withSecondNames().isEmpty()) return true;
     if (phase != Phase::Placing) return false;
     for (const File& file : files_) {
-        const Undo undo = undoFor(file);
-        if (undo != Undo::Nothing && undo != Undo::Stranded) return true;
+        const Undo undo = undoFor(file).undo;
+        if (undo == Undo::PutOldBack || undo == Undo::RemoveNew || undo == Undo::Blocked) return true;
     }
     return false;
 }
@@ -403,11 +508,13 @@ bool FolderUpdate::halfUpdated() {
 bool FolderUpdate::dropStranded() {
     QStringList stay;
     int code = 0;
-    for (const File& file : files_)
-        if (undoFor(file) == Undo::Stranded && !removeFile(folderHandle_, aside(file))) {
+    for (const File& file : files_) {
+        const UndoStep step = undoFor(file);
+        if (step.undo == Undo::Stranded && !removeFile(folderHandle_, step.from)) {
             code = errno;
-            stay << aside(file);
+            stay << step.from;
         }
+    }
     textfile::syncFolder(folderHandle_);
     if (!stay.isEmpty()) {
         error_ = QStringLiteral("%1: %2").arg(stay.join(QStringLiteral(", ")), textfile::systemWords(code));
@@ -417,12 +524,14 @@ bool FolderUpdate::dropStranded() {
     return true;
 }
 
-// Every new file stands: the old ones go, each only as it went aside.
+// Every new file stands: the old ones go, each only as the run left it.
 void FolderUpdate::finish() {
     for (const File& file : files_) {
-        struct stat kept {};
-        if (file.hadOld && exists(folderHandle_, aside(file), &kept) && runsOwn(file.old, &kept))
-            removeFile(folderHandle_, aside(file));
+        if (!file.hadOld) continue;
+        const QStringList at = oldPlaces(file);
+        if (at.contains(file.name)) continue;
+        for (const QString& name : at)
+            removeFile(folderHandle_, name);
     }
     dropFetched();
     dropRecord();
@@ -473,11 +582,11 @@ bool FolderUpdate::begin(const QStringList& names) {
     run_ = textfile::copyLetters();
     recorded_ = false;
     files_.clear();
+    index_.clear();
     // A name given twice would be put aside twice, and its old file lost under its new one.
-    QSet<QString> taken;
     for (const QString& name : names)
-        if (!taken.contains(name)) {
-            taken.insert(name);
+        if (!index_.contains(name)) {
+            index_.insert(name, qsizetype(files_.size()));
             files_.push_back({name, {}, false, {}, false});
         }
     begun_ = true;
@@ -487,36 +596,115 @@ bool FolderUpdate::begin(const QStringList& names) {
 }
 
 bool FolderUpdate::arrived(const QString& name, textfile::WholeFile& file) {
-    auto own = std::find_if(files_.begin(), files_.end(), [&](const File& f) { return f.name == name; });
-    if (own == files_.end()) {
+    const auto own = index_.constFind(name);
+    if (own == index_.constEnd()) {
         error_ = textfile::systemWords(ENOENT);
         return false;
     }
-    // A replaced file keeps its mode, and its owner and group where the user may give them (the superuser);
-    // otherwise, and where the old file could be another user's, the new one is the user's, as any file the
-    // user adds to the folder, with the mode of a program file.
-    struct stat old {
-    }, made{};
-    bool given = false;
-    if (exists(folderHandle_, name, &old) && S_ISREG(old.st_mode) && placedByTrusted(old))
-        given = file.give(old.st_uid, old.st_gid, old.st_mode & 07777, made);
-    else
-        given = file.give(uid_t(-1), gid_t(-1), QFileInfo(name).suffix().isEmpty() ? 0755 : 0644, made);
-    if (!given || !file.commit()) {
+    // No one else may open it until it takes its place: its owner, group and mode come then.
+    struct stat made {};
+    if (!file.give(uid_t(-1), gid_t(-1), 0600, made) || !file.commit()) {
         error_ = file.errorString();
         return false;
     }
-    own->fresh = Identity::of(made);
-    own->arrived = true;
+    File& fetched = files_[size_t(*own)];
+    fetched.fresh = Identity::of(made);
+    fetched.arrived = true;
     return true;
+}
+
+bool FolderUpdate::give(int handle, const File& file, const struct stat* old,
+                        QStringList& groupsNotKept) const {
+    // A replaced file of the user's, the owner's or the superuser's keeps its owner, group and mode as far as
+    // the user may give them; another user's file is no measure of what the program's file should be, and the
+    // new one is the user's, as any file the user adds to the folder, with the mode of a program file.
+    const bool keep = old && S_ISREG(old->st_mode) && placedByTrusted(*old);
+    const uid_t owner = keep ? old->st_uid : uid_t(-1);
+    const gid_t group = keep ? old->st_gid : gid_t(-1);
+    const mode_t mode = keep ? old->st_mode & 07777 : QFileInfo(file.name).suffix().isEmpty() ? 0755 : 0644;
+    textfile::detail::giveOwnerAndGroup(handle, owner, group);
+    struct stat made {};
+    if (::fchmod(handle, mode) != 0 || ::fstat(handle, &made) != 0) return false;
+    if (group != gid_t(-1) && made.st_gid != group)
+        groupsNotKept << QStringLiteral("%1 (group %2)").arg(file.name, textfile::detail::groupName(group));
+    return true;
+}
+
+FolderUpdate::Swap FolderUpdate::swapIn(const File& file) {
+    const QString work = staging(file.name);
+    if (exchange(folderHandle_, work, file.name)) {
+        // What came out of the name must be the old file the record names (another maintainer of the folder
+        // may have put something else there since): otherwise it goes back at once.
+        struct stat out {};
+        if (!exists(folderHandle_, work, &out) || !file.old.matches(&out)) {
+            exchange(folderHandle_, work, file.name);
+            return Swap::Changed;
+        }
+        return moveToFree(folderHandle_, work, aside(file)) ? Swap::Done : Swap::Failed;
+    }
+    if (!cannotExchange(errno)) return Swap::Failed;
+    // A file system that cannot exchange two names (a network share): the old file gets a second name aside,
+    // and the new file then replaces it at its name in one rename, which leaves the name free at no moment
+    // either. Cut off between the two, the run leaves the old file at its name, and undoing it takes the
+    // second name away again.
+    if (::linkat(folderHandle_, native(file.name).constData(), folderHandle_, native(aside(file)).constData(),
+                 0) != 0)
+        return Swap::Failed;
+    struct stat kept {};
+    if (!exists(folderHandle_, aside(file), &kept) || !file.old.sameFile(&kept) ||
+        qint64(kept.st_nlink) != file.old.names + 1) {
+        if (exists(folderHandle_, aside(file), &kept) && file.old.sameFile(&kept))
+            removeFile(folderHandle_, aside(file));
+        return Swap::Changed;
+    }
+    return ::renameat(folderHandle_, native(work).constData(), folderHandle_,
+                      native(file.name).constData()) == 0
+               ? Swap::Done
+               : Swap::Failed;
+}
+
+QString FolderUpdate::place(const File& file, QStringList& groupsNotKept) {
+    auto failed = [&](int code) {
+        return QStringLiteral("%1: %2").arg(file.name, textfile::systemWords(code));
+    };
+    const QString changed = QStringLiteral("%1 changed while the update ran").arg(file.name);
+    // What stands at the name is still what the record names: a folder there is no file to replace.
+    struct stat now {};
+    const bool taken = exists(folderHandle_, file.name, &now);
+    if (taken && S_ISDIR(now.st_mode)) return failed(EISDIR);
+    if (file.hadOld ? !file.old.matches(taken ? &now : nullptr) : taken) return changed;
+    // Only what the run made goes into place, as it made it.
+    const int handle = ::openat(folderHandle_, native(staging(file.name)).constData(), Opening);
+    if (handle < 0) return failed(errno);
+    struct stat fetched {};
+    if (::fstat(handle, &fetched) != 0 || !file.fresh.matches(&fetched)) {
+        ::close(handle);
+        return failed(ENOENT);
+    }
+    if (!give(handle, file, taken ? &now : nullptr, groupsNotKept)) {
+        const int code = errno;
+        ::close(handle);
+        return failed(code);
+    }
+    ::close(handle);
+    if (!file.hadOld)
+        return moveToFree(folderHandle_, staging(file.name), file.name) ? QString() : failed(errno);
+    switch (swapIn(file)) {
+    case Swap::Done:
+        return {};
+    case Swap::Changed:
+        return changed;
+    case Swap::Failed:
+        break;
+    }
+    return failed(errno);
 }
 
 FolderUpdate::Outcome FolderUpdate::putInPlace() {
     Outcome outcome;
-    // An old file, or a link in its place, is kept aside; anything else at the name (a folder) is no file to
-    // replace, and the rename into it fails. The record holds what each of them is before anything moves.
+    // An old file, or a link in its place, goes aside; anything else at the name (a folder) is no file to
+    // replace, and the run fails at it. The record holds what each of them is before anything moves.
     for (File& file : files_) {
-        // Only what the run made goes into place, as it made it.
         struct stat fetched {};
         if (!file.arrived || !exists(folderHandle_, staging(file.name), &fetched) ||
             !S_ISREG(fetched.st_mode) || !file.fresh.matches(&fetched)) {
@@ -536,20 +724,8 @@ FolderUpdate::Outcome FolderUpdate::putInPlace() {
         return outcome;
     }
     for (const File& file : files_) {
-        if (file.hadOld) {
-            if (::renameat(folderHandle_, native(file.name).constData(), folderHandle_,
-                           native(aside(file)).constData()) != 0) {
-                outcome.failure = QStringLiteral("%1: %2").arg(file.name, textfile::systemWords(errno));
-                break;
-            }
-            // The old file is on the disk aside before its name can hold the new one.
-            textfile::syncFolder(folderHandle_);
-        }
-        if (::renameat(folderHandle_, native(staging(file.name)).constData(), folderHandle_,
-                       native(file.name).constData()) != 0) {
-            outcome.failure = QStringLiteral("%1: %2").arg(file.name, textfile::systemWords(errno));
-            break;
-        }
+        outcome.failure = place(file, outcome.groupsNotKept);
+        if (!outcome.failure.isEmpty()) break;
     }
     textfile::syncFolder(folderHandle_);
     if (outcome.failure.isEmpty() && !writeRecord(Phase::Placed)) outcome.failure = error_;
@@ -558,6 +734,7 @@ FolderUpdate::Outcome FolderUpdate::putInPlace() {
         return outcome;
     }
     outcome.done = false;
+    outcome.groupsNotKept.clear(); // every old file is back
     Undone undone = undo();
     outcome.notPutBack = std::move(undone.notPutBack);
     outcome.stranded = std::move(undone.stranded);
@@ -573,17 +750,26 @@ void FolderUpdate::abandon() {
     dropRecord();
 }
 
-bool finishInterruptedUpdate(const QString& programFolder) {
+UpdateLeft finishInterruptedUpdate(const QString& programFolder) {
     QString folder = programFolder;
     if (!folder.endsWith(u'/')) folder += u'/';
     FolderUpdate update(folder);
-    if (!update.leftBehind()) return false;
-    // A folder the user cannot change is left as it is, for an administrator to mend.
-    if (!platform::folderWritable(folder)) return update.interrupted() && update.halfUpdated();
-    if (!update.lock()) return false;
+    if (!update.leftBehind()) return UpdateLeft::Nothing;
+    // A folder the user cannot change is left as it is, for an administrator to mend, and so is one where
+    // every user may add files: what stands there may be anyone's. A run still under way is no half update.
+    if (!platform::folderWritable(folder) || !update.closedToStrangers()) {
+        if (!update.interrupted()) return UpdateLeft::Nothing;
+        if (update.runUnderWay()) return UpdateLeft::UnderWay;
+        const bool half = update.halfUpdated();
+        // The run may have begun while the record was read.
+        if (update.runUnderWay()) return UpdateLeft::UnderWay;
+        return half ? UpdateLeft::HalfUpdated : UpdateLeft::Nothing;
+    }
+    if (!update.lock())
+        return update.interrupted() && update.runUnderWay() ? UpdateLeft::UnderWay : UpdateLeft::Nothing;
     if (!update.interrupted()) {
         update.dropRecordLeftovers();
-        return false;
+        return UpdateLeft::Nothing;
     }
-    return !update.recover().done;
+    return update.recover().done ? UpdateLeft::Nothing : UpdateLeft::HalfUpdated;
 }

@@ -58,6 +58,9 @@ Updater::Updater() {
     Label1->setFontBold(true);
     Label1->setForeColor(vb::colorFromVb(0x00404040));
     List1 = make<vb::ListBox>(QStringLiteral("List1"), this, 420, 525, 5580, 1815);
+    // Every row is one line of the list's font: its height is measured once, not for every row again each
+    // time a file's row comes, so that a file costs the same however long the list of files.
+    List1->setUniformItemSizes(true);
     Command4 = make<vb::CommandButton>(QStringLiteral("Command4"), this, 2475, 1980, 2535, 375);
     Command4->setCaption(QStringLiteral("Try Internet Update Again"));
     Command4->setFontBold(true);
@@ -207,7 +210,15 @@ void Updater::run() {
         // A run that was cut off is finished or undone before anything else: the folder is either as it was
         // before that run or as that run would have left it, and holds nothing of it.
         FolderUpdate folder(ap_);
-        if (folder.leftBehind() && platform::folderWritable(ap_) && !finishEarlierRun(folder)) return;
+        const bool writable = platform::folderWritable(ap_);
+        // Where every user may add files, a record there may be anyone's: it is said, and nothing of it is
+        // done.
+        if (writable && !folder.closedToStrangers() && folder.interrupted()) {
+            refuseOpenFolder(true);
+            return;
+        }
+        if (writable && folder.closedToStrangers() && folder.leftBehind() && !finishEarlierRun(folder))
+            return;
         // Without the maker's web address there is no server to ask: the program folder's own files say
         // nothing about updates.
         if (!Installation::read(ap_).hasWebAddress) {
@@ -280,18 +291,18 @@ void Updater::run() {
                 if (*first != *listedSize(entry.size)) notUnderstood_ << entry.line;
             } else {
                 listed.insert(entry.name, *listedSize(entry.size));
-                if (!current(entry)) outdated.append(entry);
+                if (!current(entry, folder)) outdated.append(entry);
             }
             step_ = 666;
         }
         // A program folder installed for all users is not theirs to write, and a disk without room for the
         // files cannot take them: either is said before any file is fetched.
-        if (!outdated.isEmpty() && !platform::folderWritable(ap_)) {
+        if (!outdated.isEmpty() && !writable) {
             refuseReadOnlyFolder();
             return;
         }
-        if (!outdated.isEmpty() && !folder.ownFilesKnown()) {
-            refuseOpenFolder();
+        if (!outdated.isEmpty() && !folder.closedToStrangers()) {
+            refuseOpenFolder(false);
             return;
         }
         if (!outdated.isEmpty() && !roomFor(outdated)) return;
@@ -326,9 +337,8 @@ void Updater::run() {
     }
 }
 
-bool Updater::current(const Entry& entry) const {
-    const QFileInfo file(ap_ + entry.name);
-    return understood(entry) && file.isFile() && file.size() == *listedSize(entry.size);
+bool Updater::current(const Entry& entry, const FolderUpdate& folder) const {
+    return understood(entry) && folder.holdsCurrent(entry.name, *listedSize(entry.size));
 }
 
 // What the run did: the files put in place, or that none was; the files that failed; the lines passed over.
@@ -438,13 +448,27 @@ void Updater::refuseReadOnlyFolder() {
            QStringLiteral(" No files were updated: the program folder cannot be changed."));
 }
 
-void Updater::refuseOpenFolder() {
-    refuse(QStringLiteral("The Vendrel's files are in the folder") + CrLf + CrLf + folderName() + CrLf +
-               CrLf +
-               QStringLiteral("which every user may change, so the update could not tell its own files from "
-                              "another user's, and no file was updated.  Please ask your administrator to "
-                              "update the Vendrel."),
-           QStringLiteral(" No files were updated: every user may change the program folder."));
+void Updater::refuseOpenFolder(bool recordLeft) {
+    const QString advice =
+        QStringLiteral("let no one but the folder's owner and its group write it (chmod o-w)");
+    if (recordLeft)
+        refuse(
+            QStringLiteral("An earlier update of the Vendrel was cut off in the folder") + CrLf + CrLf +
+                folderName() + CrLf + CrLf +
+                QStringLiteral("where every user may add files, so its record there may be another user's: "
+                               "nothing of it was undone, and no file was updated.  Please ask your "
+                               "administrator to look at the folder and to ") +
+                advice + QStringLiteral("."),
+            QStringLiteral(" No files were updated: every user may change the program folder."));
+    else
+        refuse(
+            QStringLiteral("The Vendrel's files are in the folder") + CrLf + CrLf + folderName() + CrLf +
+                CrLf +
+                QStringLiteral("where every user may add files, so another user could put a program of his "
+                               "own under one of the Vendrel's names while it is updated, and no file was "
+                               "updated.  Please ask your administrator to ") +
+                advice + QStringLiteral(", then to update the Vendrel."),
+            QStringLiteral(" No files were updated: every user may change the program folder."));
 }
 
 void Updater::Form_QueryUnload(bool& cancel) {
@@ -469,8 +493,9 @@ bool Updater::roomFor(const QList<Entry>& files) {
             needed = *size > std::numeric_limits<qint64>::max() - needed ? std::numeric_limits<qint64>::max()
                                                                          : needed + *size;
     struct statvfs disk {};
-    // A disk that cannot say leaves it to the writes themselves.
-    if (::statvfs(QFile::encodeName(ap_).constData(), &disk) != 0) return true;
+    // A disk that cannot say, or that counts no blocks (a file system in memory), leaves it to the writes
+    // themselves.
+    if (::statvfs(QFile::encodeName(ap_).constData(), &disk) != 0 || disk.f_blocks == 0) return true;
     const long double free = static_cast<long double>(disk.f_bavail) * disk.f_frsize;
     if (static_cast<long double>(needed) <= free) return true;
     refuse(
@@ -545,6 +570,15 @@ bool Updater::updateAll(const QList<Entry>& files, FolderUpdate& folder) {
     const FolderUpdate::Outcome placed = folder.putInPlace();
     if (placed.done) {
         markAll(QStringLiteral(" ...successfully updated"));
+        if (!placed.groupsNotKept.isEmpty())
+            message(
+                QStringLiteral("These files of the Vendrel could not keep their group, which your login may "
+                               "not give:") +
+                    CrLf + CrLf + placed.groupsNotKept.join(CrLf) + CrLf + CrLf +
+                    QStringLiteral("They have your login's group instead, so the members of their own group "
+                                   "may no longer be able to use them.  Please ask your administrator to "
+                                   "give them their group again."),
+                vb::vbOKOnly, QStringLiteral("Vendrel Update"));
         return true;
     }
     markAll(unable);
@@ -563,7 +597,9 @@ bool Updater::updateAll(const QList<Entry>& files, FolderUpdate& folder) {
         QStringLiteral("The update could not be completed, and these files of the Vendrel could not be put "
                        "back as they were:") +
             CrLf + CrLf + placed.notPutBack.join(CrLf) + CrLf + CrLf +
-            QStringLiteral("The next start of this update or of the Vendrel puts them back."),
+            QStringLiteral(
+                "The next start of this update or of the Vendrel tries again to put them back; until "
+                "then some files of the Vendrel are new and some old."),
         vb::vbOKOnly, QStringLiteral("Vendrel Update"));
     return true;
 }

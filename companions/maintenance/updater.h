@@ -18,18 +18,18 @@ class Updater : public vb::Form {
     Updater();
 
     vb::Image* Image1 = nullptr;
-    vb::Label* Label1 = nullptr; // status text
-    vb::ListBox* List1 = nullptr; // one row per file attempted
+    vb::Label* Label1 = nullptr;           // status text
+    vb::ListBox* List1 = nullptr;          // one row per file attempted
     vb::CommandButton* Command4 = nullptr; // "Try Internet Update Again"
     vb::CommandButton* Command1 = nullptr; // "CANCEL", later "CLICK HERE TO START THE VENDREL"
-    vb::Label* Label6 = nullptr; // "Help"
-    vb::Label* Label2 = nullptr; // reinstallation
-    vb::Label* Label5 = nullptr; // summary of a run
-    vb::Label* Label7 = nullptr; // "Check Again"
+    vb::Label* Label6 = nullptr;           // "Help"
+    vb::Label* Label2 = nullptr;           // reinstallation
+    vb::Label* Label5 = nullptr;           // summary of a run
+    vb::Label* Label7 = nullptr;           // "Check Again"
     vb::CommandButton* Command2 = nullptr; // carries the run
     vb::DirListBox* Dir1 = nullptr; // outside the visible area: Esc while it has the focus ends the updater
-    QTimer Timer1; // starts the first run
-    QTimer Timer2; // restart countdown
+    QTimer Timer1;                  // starts the first run
+    QTimer Timer2;                  // restart countdown
 
     int updatedone = 0;
     int looping = 0;
@@ -55,7 +55,7 @@ class Updater : public vb::Form {
     static std::optional<qint64> listedSize(const QString& size);
 
     // The folders and addresses of a run.
-    static QString listCopy();     // the updater's own copy of the list
+    static QString listCopy(); // the updater's own copy of the list
     static QString server();
 
     // One tick of the restart countdown.
@@ -63,15 +63,18 @@ class Updater : public vb::Form {
 
   private:
     void run();
-    bool current(const Entry& entry) const; // the program folder's file is as the list names it
+    // The program folder's file is as the list names it, and one that no user but the running one, the
+    // folder's owner or the superuser can have put there.
+    bool current(const Entry& entry, const FolderUpdate& folder) const;
     bool finishEarlierRun(FolderUpdate& folder);
     QString summary() const;
-    QString folderName() const;             // the program folder without its trailing separator
+    QString folderName() const; // the program folder without its trailing separator
     void offerStart();
     void refuse(const QString& text, const QString& summary);
     void refuseBusy();
     void refuseReadOnlyFolder();
-    void refuseOpenFolder();
+    // A folder every user may add files to; `recordLeft`: a cut-off run's record stands there.
+    void refuseOpenFolder(bool recordLeft);
     void cannotCheck();
     bool roomFor(const QList<Entry>& files);
     bool updateAll(const QList<Entry>& files, FolderUpdate& folder);

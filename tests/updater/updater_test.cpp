@@ -9,6 +9,7 @@
 #include "tests/support/harness.h"
 #include "tests/support/httpserver.h"
 #include "tests/support/immutablefile.h"
+#include "tests/support/officeusers.h"
 #include "tests/support/unprivileged.h"
 
 #include "platform/textfile.h"
@@ -20,23 +21,32 @@
 #include <QLockFile>
 #include <QMap>
 #include <QRegularExpression>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <iostream>
+#include <linux/audit.h>
+#include <linux/filter.h>
 #include <linux/fs.h>
+#include <linux/seccomp.h>
+#include <optional>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -81,22 +91,98 @@ QString differences(const QMap<QString, QByteArray>& before, const QMap<QString,
     return lines.join(u'\n');
 }
 
-// What the update record writes to identify a file, as anyone reads it with stat(): inode, size and time of
-// the last change in nanoseconds; nothing when there is no such file.
+// What the update record writes to identify a file, as anyone reads it with stat(): inode, size, time of the
+// last change in nanoseconds and number of names; nothing when there is no such file.
 QByteArray identityOf(const QString& path) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return {};
     return QByteArray::number(qint64(st.st_ino)) + ' ' + QByteArray::number(qint64(st.st_size)) + ' ' +
-           QByteArray::number(qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+           QByteArray::number(qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec) + ' ' +
+           QByteArray::number(qint64(st.st_nlink));
 }
+
+// The file's owner, group and mode, as ls shows them ("0:1001 750"); nothing when there is no such file.
+QString ownershipOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return QStringLiteral("%1:%2 %3").arg(st.st_uid).arg(st.st_gid).arg(st.st_mode & 07777, 0, 8);
+}
+
+// From now on the kernel refuses this process, and every program it starts, to exchange two names in one step
+// (renameat2 with RENAME_EXCHANGE fails with EINVAL), as a network file system refuses it.
+bool refuseExchangingNames() {
+#if defined(__x86_64__)
+    constexpr quint32 Arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr quint32 Arch = AUDIT_ARCH_AARCH64;
+#else
+    return false;
+#endif
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the flags are read as the low word of the argument");
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, Arch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[4])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, RENAME_EXCHANGE, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// A folder that its owner maintains with the members of the office's group, which may write it too.
+bool officeFolder(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    return ::chown(path.constData(), uid_t(-1), OfficeUsers::officeGroup()) == 0 &&
+           ::chmod(path.constData(), 0775) == 0;
+}
+
+// A file written as `user` writes it, in a child process acting as that user.
+bool writeAs(OfficeUsers::User user, const QString& path, const QByteArray& bytes) {
+    return waitChild(startChildAs(user, [&] {
+               QFile file(path);
+               return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? 0 : 1;
+           })) == 0;
+}
+
+// While it lives, this process acts as `user` (its own group and the office's): every check of the system is
+// made as for that user. The superuser's ids stay saved, and come back when it ends.
+class ActingAs {
+  public:
+    explicit ActingAs(OfficeUsers::User user) {
+        saved_.resize(::getgroups(0, nullptr));
+        saved_.resize(::getgroups(int(saved_.size()), saved_.data()));
+        const gid_t own = OfficeUsers::ownGroup(user);
+        const gid_t groups[] = {own, OfficeUsers::officeGroup()};
+        const uid_t id = OfficeUsers::uid(user);
+        acting_ = ::setgroups(2, groups) == 0 && ::setresgid(own, own, 0) == 0 && ::setresuid(id, id, 0) == 0;
+    }
+    ~ActingAs() {
+        [[maybe_unused]] const bool back = ::setresuid(0, 0, 0) == 0 && ::setresgid(0, 0, 0) == 0 &&
+                                           ::setgroups(saved_.size(), saved_.data()) == 0;
+    }
+    ActingAs(const ActingAs&) = delete;
+    ActingAs& operator=(const ActingAs&) = delete;
+    bool acting() const { return acting_; }
+
+  private:
+    std::vector<gid_t> saved_;
+    bool acting_ = false;
+};
 
 // Runs `program` in a child process traced by this test: the child stops at every entry into and return from
 // a system call, `moment` is asked there, and once it says so the child is killed with SIGKILL before it
 // makes another call. Runs on a thread of its own, which the tracing requires, so that this thread's event
 // loop (the test's server) goes on.
+// `exchangeRefused`: the kernel refuses the child to exchange two names (refuseExchangingNames()).
 enum class Kill { AtMoment, MomentNeverCame, TracingRefused };
 constexpr int TracingRefusedStatus = 125;
-Kill killAtMoment(const QString& program, const std::function<bool()>& moment) {
+Kill killAtMoment(const QString& program, const std::function<bool()>& moment, bool exchangeRefused = false) {
     const QByteArray path = QFile::encodeName(program);
     std::atomic<int> outcome{-1};
     std::thread tracer([&] {
@@ -104,6 +190,7 @@ Kill killAtMoment(const QString& program, const std::function<bool()>& moment) {
         const pid_t child = ::fork();
         if (child == 0) {
             if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(TracingRefusedStatus);
+            if (exchangeRefused && !refuseExchangingNames()) ::_exit(127);
             const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, STDOUT_FILENO);
             ::dup2(null, STDERR_FILENO);
@@ -152,11 +239,45 @@ Kill killAtMoment(const QString& program, const std::function<bool()>& moment) {
     return Kill(outcome.load());
 }
 
+// A file system mounted over a folder for the test: by default one of a few pages; made() is false where this
+// process may not mount one.
+class SmallDisk {
+  public:
+    explicit SmallDisk(const QString& folder, const char* type = "tmpfs",
+                       const char* options = "size=256k,mode=0755")
+        : folder_(QFile::encodeName(folder)) {
+        made_ = ::mount(type, folder_.constData(), type, MS_NOSUID | MS_NODEV, options) == 0;
+    }
+    ~SmallDisk() {
+        if (made_) ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool made() const { return made_; }
+
+  private:
+    QByteArray folder_;
+    bool made_ = false;
+};
+
 class InternetUpdater : public AppTest {
   protected:
     void SetUp() override {
         AppTest::SetUp();
         writeFile(programFolder() + "vendrel.ini", "[Web]\nMainHost=" + server.base().toUtf8() + "\n");
+    }
+
+    // A file system mounted over the program folder (see SmallDisk), holding the installation's web address;
+    // nothing, and a note, where this process may not mount one.
+    std::unique_ptr<SmallDisk> diskOverProgramFolder(const char* type = "tmpfs",
+                                                     const char* options = "size=256k,mode=0755") {
+        auto disk = std::make_unique<SmallDisk>(programFolder(), type, options);
+        if (!disk->made()) {
+            std::cout << "[   NOTE   ] this process may not mount a file system: case left out\n";
+            return nullptr;
+        }
+        writeFile(programFolder() + "vendrel.ini", "[Web]\nMainHost=" + server.base().toUtf8() + "\n");
+        return disk;
     }
 
     // A program file of the program folder with `bytes`.
@@ -280,6 +401,9 @@ TEST_F(InternetUpdater, AnUpdateIsAllOrNothingAFailedOrShortFileKeepsEveryOldFil
 }
 
 TEST_F(InternetUpdater, ARenameIntoPlaceRefusedForTheSecondOfThreeFilesPutsEveryOldFileBack) {
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(OfficeUsers::ready());
+    }
     // "fresh.txt" is missing locally: its new file takes a free name first, and goes again.
     server.page(ListPath, "fresh.txt--4\r\nfirst.txt--4\r\nsecond.txt--4\r\nthird.txt--4\r\n");
     serveFile("fresh.txt", "NEW0");
@@ -287,20 +411,34 @@ TEST_F(InternetUpdater, ARenameIntoPlaceRefusedForTheSecondOfThreeFilesPutsEvery
     serveFile("second.txt", "NEW2");
     serveFile("third.txt", "NEW3");
     const QByteArray folder = QFile::encodeName(programFolder());
+    // A file of the same size as the new one, that a member of the folder's group put at a name the update
+    // adds: no file of the program's, so it is updated; then, with every other file, it is back as it was.
+    const QByteArray his = "HIS!";
     const struct {
         const char* what;
         bool immutable;
         mode_t folderMode;
+        bool memberFile;
     } cases[] = {
-        {"a folder with a file stands at the second name", false, 0755},
-        {"the second file is immutable", true, 0755},
+        {"a folder with a file stands at the second name", false, 0755, false},
+        {"the second file is immutable", true, 0755, false},
         // Its group may write the folder too: the run's own files are the run's all the same.
-        {"a folder with a file stands at the second name, in a folder its group may write", false, 0775},
+        {"a folder with a file stands at the second name, in a folder its group may write", false, 0775,
+         false},
+        {"a member's file at the name the update adds, and a folder at the second name", false, 0775, true},
     };
     for (const auto& c : cases) {
         const bool immutable = c.immutable;
         SCOPED_TRACE(c.what);
+        if (c.memberFile && ::geteuid() != 0) {
+            std::cout << "[   NOTE   ] only the superuser can act as a member of the group: case left out\n";
+            continue;
+        }
         ASSERT_EQ(::chmod(folder.constData(), c.folderMode), 0);
+        if (c.memberFile) {
+            ASSERT_TRUE(officeFolder(programFolder()));
+            ASSERT_TRUE(writeAs(OfficeUsers::Coworker, programFolder() + "fresh.txt", his));
+        }
         programFile("first.txt", "old-1");
         programFile("third.txt", "old-3");
         std::unique_ptr<ImmutableFile> locked;
@@ -319,13 +457,16 @@ TEST_F(InternetUpdater, ARenameIntoPlaceRefusedForTheSecondOfThreeFilesPutsEvery
             writeFile(programFolder() + "second.txt/own.txt", "the user's");
         }
         const QMap<QString, QByteArray> before = contents(programFolder());
+        const QString hisOwnership = ownershipOf(programFolder() + "fresh.txt");
         dialogs.messages.clear();
         Updater& u = run();
+        EXPECT_TRUE(server.requested.contains(QStringLiteral("/2016autoupdate/fresh.txt")));
         EXPECT_TRUE(server.requested.contains(QStringLiteral("/2016autoupdate/third.txt")))
             << "every file had arrived before the first took its place";
         const QMap<QString, QByteArray> after = contents(programFolder());
         EXPECT_EQ(after, before) << "every old file back, byte for byte, and no copy left:\n"
                                  << differences(before, after).toStdString();
+        EXPECT_EQ(ownershipOf(programFolder() + "fresh.txt"), hisOwnership);
         EXPECT_EQ(rows(), QStringList({QString(), QStringLiteral("fresh.txt...unable to update file"),
                                        QStringLiteral("first.txt...unable to update file"),
                                        QStringLiteral("second.txt...unable to update file"),
@@ -343,13 +484,26 @@ TEST_F(InternetUpdater, ARenameIntoPlaceRefusedForTheSecondOfThreeFilesPutsEvery
     }
 
     // Without the obstacle, the same update puts all four in place and leaves nothing else, whoever else may
-    // write the folder.
-    for (const mode_t mode : {0755, 0775}) {
-        SCOPED_TRACE(mode == 0755 ? "a folder only its owner may write" : "a folder its group may write");
+    // write the folder; the member's file it replaces goes as the old ones do.
+    const struct {
+        const char* what;
+        mode_t mode;
+        bool memberFile;
+    } unhindered[] = {
+        {"a folder only its owner may write", 0755, false},
+        {"a folder its group may write", 0775, false},
+        {"a folder its group may write, with a member's file at the name the update adds", 0775, true},
+    };
+    for (const auto& [what, mode, memberFile] : unhindered) {
+        SCOPED_TRACE(what);
+        if (memberFile && ::geteuid() != 0) continue;
         ASSERT_EQ(::chmod(folder.constData(), mode), 0);
         QDir(programFolder() + "second.txt").removeRecursively();
         QFile::remove(programFolder() + "second.txt");
         QFile::remove(programFolder() + "fresh.txt");
+        if (memberFile) {
+            ASSERT_TRUE(writeAs(OfficeUsers::Coworker, programFolder() + "fresh.txt", his));
+        }
         programFile("first.txt", "old-1");
         programFile("third.txt", "old-3");
         QMap<QString, QByteArray> expected = contents(programFolder());
@@ -361,6 +515,80 @@ TEST_F(InternetUpdater, ARenameIntoPlaceRefusedForTheSecondOfThreeFilesPutsEvery
         const QMap<QString, QByteArray> after = contents(programFolder());
         EXPECT_EQ(after, expected) << differences(expected, after).toStdString();
         EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 4 files updated "));
+    }
+}
+
+// The owner of the program folder, or the superuser, updates a file that belongs to others: the new file
+// keeps the old one's owner and group as far as the one who updates may give them (the group alone where the
+// owner cannot be given), and its mode, so that the members of its group use it as before; where its group
+// cannot be kept, the result says so.
+TEST_F(InternetUpdater, AReplacedFileKeepsItsOwnerAndGroupAsFarAsTheUserMayGiveThem) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as the office's users";
+    ASSERT_TRUE(OfficeUsers::ready());
+    using OfficeUsers::Owner;
+    const uid_t owner = OfficeUsers::uid(Owner);
+    const gid_t office = OfficeUsers::officeGroup(), ownersGroup = OfficeUsers::ownGroup(Owner),
+                thirds = OfficeUsers::ownGroup(OfficeUsers::Third);
+    const QString path = programFolder() + "program";
+    // The folder and the configuration folder are the owner's.
+    for (const QString& folder : {programFolder(), home()})
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), owner, ownersGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(programFolder()).constData(), 0755), 0);
+    const QByteArray fresh = "#!/bin/sh\necho the new program\n";
+    server.page(ListPath, "program--" + QByteArray::number(fresh.size()) + "\r\n");
+    serveFile("program", fresh);
+    const QString groupLost = "These files of the Vendrel could not keep their group, which your login may "
+                              "not give:\r\n\r\nprogram "
+                              "(group " +
+                              OfficeUsers::name(OfficeUsers::Third) +
+                              ")\r\n\r\nThey have your login's group instead, so the members of their own "
+                              "group may no longer be able "
+                              "to use them.  Please ask your administrator to give them their group again.";
+    const struct {
+        const char* what;
+        bool byOwner; // the folder's owner updates; else the superuser
+        uid_t fileOwner;
+        gid_t fileGroup;
+        uid_t newOwner;
+        gid_t newGroup;
+        bool officeReads; // a member of the office's group may read (and so run) the new file
+        QStringList said;
+    } cases[] = {
+        {"the folder's owner, a member of the file's group", true, 0, office, owner, office, true, {}},
+        {"the folder's owner, who is no member of the file's group",
+         true,
+         0,
+         thirds,
+         owner,
+         ownersGroup,
+         false,
+         {groupLost}},
+        {"the superuser", false, owner, office, owner, office, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        programFile("program", "#!/bin/sh\necho the program\n");
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), c.fileOwner, c.fileGroup), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0750), 0);
+        dialogs.messages.clear();
+        {
+            std::optional<ActingAs> as;
+            if (c.byOwner) {
+                as.emplace(Owner);
+                ASSERT_TRUE(as->acting());
+            }
+            run();
+        }
+        EXPECT_EQ(programBytes("program"), fresh);
+        EXPECT_EQ(ownershipOf(path), QStringLiteral("%1:%2 750").arg(c.newOwner).arg(c.newGroup));
+        EXPECT_EQ(dialogs.texts(), c.said);
+        const int read = waitChild(startChildAs(OfficeUsers::Coworker, [&] {
+            const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            return file >= 0 ? 0 : 1;
+        }));
+        EXPECT_EQ(WIFEXITED(read) && WEXITSTATUS(read) == 0, c.officeReads);
+        updater.reset();
     }
 }
 
@@ -382,6 +610,7 @@ class KilledUpdate : public InternetUpdater {
 
     enum class Moment {
         SecondComingIn,   // the first file fetched, the second arriving
+        FirstAside,       // the first old file has a name aside, as the run gives it one
         FirstInPlace,     // the first new file stands in place
         AllInPlace,       // every new file stands in place, the old ones still aside
         OldOnesGoing,     // every new file stands and the old ones are going
@@ -389,12 +618,14 @@ class KilledUpdate : public InternetUpdater {
         FirstRecordWhole, // the first record is written whole, not yet under its name
     };
 
-    // The old files in place and the new ones served; `before` is the folder as it then is.
-    void oldFolder(Moment moment) {
+    // The old files in place and the new ones served, and what `scene` adds; `before` is the folder as it
+    // then is.
+    void oldFolder(Moment moment, const std::function<void()>& scene = {}) {
         QFile::remove(programFolder() + "fourth.txt");
         programFile("first.txt", "old-1");
         programFile("second.txt", "old-2");
         programFile("third.txt", "old-3");
+        if (scene) scene();
         serveFile("first.txt", "NEW1");
         if (moment == Moment::SecondComingIn)
             server.stream(QStringLiteral("/2016autoupdate/second.txt"), "N", 50);
@@ -410,8 +641,8 @@ class KilledUpdate : public InternetUpdater {
         allNew["fourth.txt"] = "NEW4";
     }
 
-    // Kills the updater at `moment`.
-    Kill killAt(Moment moment) {
+    // Kills the updater at `moment`; `exchangeRefused`: the kernel refuses it to exchange names.
+    Kill killAt(Moment moment, bool exchangeRefused = false) {
         const QString folder = programFolder();
         const QByteArray old1 = "old-1";
         auto holds = [&](const char* name, const QByteArray& bytes) {
@@ -422,42 +653,51 @@ class KilledUpdate : public InternetUpdater {
             return holds("first.txt", "NEW1") && holds("second.txt", "NEW2") && holds("third.txt", "NEW3") &&
                    holds("fourth.txt", "NEW4");
         };
-        return killAtMoment(folder + "Vendrel-Internet-Update", [&] {
-            switch (moment) {
-            case Moment::SecondComingIn:
-                for (const QString& name :
-                     QDir(folder).entryList({QStringLiteral("second.txt.*")}, QDir::Files))
-                    if (!before.contains(name)) return true;
-                return false;
-            case Moment::FirstInPlace:
-                return holds("first.txt", "NEW1");
-            case Moment::AllInPlace:
-                return allInPlace();
-            case Moment::OldOnesGoing:
-                if (!allInPlace()) return false;
-                for (const QString& name : QDir(folder).entryList(QDir::Files))
-                    if (holds(name.toLatin1().constData(), old1)) return false;
-                return true;
-            case Moment::FirstRecord:
-            case Moment::FirstRecordWhole:
-                for (const QString& name : QDir(folder).entryList(
-                         {QStringLiteral("vdlupdate-record.txt.vdlsave-*")}, QDir::Files)) {
-                    QFile copy(folder + name);
-                    if (!before.contains(name) &&
-                        (moment == Moment::FirstRecord ||
-                         (copy.open(QIODevice::ReadOnly) && copy.readAll().endsWith("file fourth.txt\r\n"))))
-                        return true;
+        return killAtMoment(
+            folder + "Vendrel-Internet-Update",
+            [&] {
+                switch (moment) {
+                case Moment::SecondComingIn:
+                    for (const QString& name :
+                         QDir(folder).entryList({QStringLiteral("second.txt.*")}, QDir::Files))
+                        if (!before.contains(name)) return true;
+                    return false;
+                case Moment::FirstAside:
+                    for (const QString& name :
+                         QDir(folder).entryList({QStringLiteral("first.txt.vdlold-*")}, QDir::Files))
+                        if (!before.contains(name)) return true;
+                    return false;
+                case Moment::FirstInPlace:
+                    return holds("first.txt", "NEW1");
+                case Moment::AllInPlace:
+                    return allInPlace();
+                case Moment::OldOnesGoing:
+                    if (!allInPlace()) return false;
+                    for (const QString& name : QDir(folder).entryList(QDir::Files))
+                        if (holds(name.toLatin1().constData(), old1)) return false;
+                    return true;
+                case Moment::FirstRecord:
+                case Moment::FirstRecordWhole:
+                    for (const QString& name : QDir(folder).entryList(
+                             {QStringLiteral("vdlupdate-record.txt.vdlsave-*")}, QDir::Files)) {
+                        QFile copy(folder + name);
+                        if (!before.contains(name) && (moment == Moment::FirstRecord ||
+                                                       (copy.open(QIODevice::ReadOnly) &&
+                                                        copy.readAll().endsWith("file fourth.txt\r\n"))))
+                            return true;
+                    }
+                    return false;
                 }
                 return false;
-            }
-            return false;
-        });
+            },
+            exchangeRefused);
     }
 
-    // The old folder, and the updater killed at `moment`; the test is skipped where no tracing is allowed.
-    void cutOff(Moment moment) {
-        oldFolder(moment);
-        const Kill kill = killAt(moment);
+    // The old folder with what `scene` adds, and the updater killed at `moment`; the test is skipped where no
+    // tracing is allowed.
+    void cutOff(Moment moment, bool exchangeRefused = false, const std::function<void()>& scene = {}) {
+        oldFolder(moment, scene);
+        const Kill kill = killAt(moment, exchangeRefused);
         if (kill == Kill::TracingRefused)
             GTEST_SKIP() << "this system lets no test trace a program it starts";
         ASSERT_EQ(kill, Kill::AtMoment) << "the moment never came";
@@ -466,6 +706,8 @@ class KilledUpdate : public InternetUpdater {
         switch (moment) {
         case Moment::SecondComingIn:
             return "killed while the second file comes in";
+        case Moment::FirstAside:
+            return "killed once the first old file has a name aside";
         case Moment::FirstInPlace:
             return "killed once the first new file stands";
         case Moment::AllInPlace:
@@ -487,6 +729,14 @@ class KilledUpdate : public InternetUpdater {
         platform::releaseSingleInstance();
         return dialogs.texts();
     }
+    // The names the run's old files stand under, that the folder did not have before the run.
+    QStringList oldFilesKept() const {
+        QStringList kept;
+        for (const QString& name : QDir(programFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+            if (!before.contains(name) && readFile(programFolder() + name).startsWith("old-")) kept << name;
+        return kept;
+    }
+
     // The next start puts the folder back as it was before the run, and says nothing of it.
     void startPutsItBack() {
         EXPECT_FALSE(startProgram().contains(HalfUpdated));
@@ -498,34 +748,141 @@ class KilledUpdate : public InternetUpdater {
 };
 
 TEST_F(KilledUpdate, TheNextStartOfTheProgramUndoesItOrFinishesItAndLeavesOnlyWhatWasThere) {
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(OfficeUsers::ready());
+    }
+    enum Scene {
+        Plain,
+        // A file of the listed size that a member of the folder's group put at the name the update adds: no
+        // file of the program's, it is updated, and comes back as it was.
+        MemberFile,
+        // The old first file has a second name of its own outside the folder, as an administrator may keep.
+        LinkedOld,
+        // The kernel refuses to exchange two names, as a network file system does.
+        NoExchange,
+    };
     const struct {
         Moment moment;
         mode_t folderMode;
+        Scene scene;
     } cases[] = {
-        {Moment::SecondComingIn, 0700},
-        {Moment::FirstInPlace, 0700},
-        {Moment::AllInPlace, 0700},
-        {Moment::OldOnesGoing, 0700},
-        {Moment::FirstRecord, 0700},
+        {Moment::SecondComingIn, 0700, Plain},
+        {Moment::FirstInPlace, 0700, Plain},
+        {Moment::FirstAside, 0700, Plain},
+        {Moment::AllInPlace, 0700, Plain},
+        {Moment::OldOnesGoing, 0700, Plain},
+        {Moment::FirstRecord, 0700, Plain},
         // Its group may write the folder too: what the user's run made is the user's all the same.
-        {Moment::FirstInPlace, 0775},
-        {Moment::OldOnesGoing, 0775},
+        {Moment::FirstInPlace, 0775, Plain},
+        {Moment::OldOnesGoing, 0775, Plain},
+        {Moment::FirstInPlace, 0775, MemberFile},
+        {Moment::AllInPlace, 0775, MemberFile},
+        {Moment::AllInPlace, 0700, LinkedOld},
+        {Moment::OldOnesGoing, 0700, LinkedOld},
+        {Moment::FirstAside, 0700, NoExchange},
+        {Moment::FirstInPlace, 0700, NoExchange},
+        {Moment::AllInPlace, 0700, NoExchange},
+        {Moment::OldOnesGoing, 0700, NoExchange},
     };
-    for (const auto& [moment, folderMode] : cases) {
+    const QString kept = home() + "/kept-first.txt";
+    for (const auto& [moment, folderMode, scene] : cases) {
+        static const char* const Scenes[] = {"", ", a member's file at the name the update adds",
+                                             ", the old first file with a second name",
+                                             ", names that cannot be exchanged"};
         SCOPED_TRACE(std::string(what(moment)) +
-                     (folderMode == 0775 ? ", in a folder its group may write" : ""));
+                     (folderMode == 0775 ? ", in a folder its group may write" : "") + Scenes[scene]);
+        if (scene == MemberFile && ::geteuid() != 0) continue;
         ASSERT_EQ(::chmod(QFile::encodeName(programFolder()).constData(), folderMode), 0);
+        if (folderMode == 0775 && ::geteuid() == 0) {
+            ASSERT_TRUE(officeFolder(programFolder()));
+        }
+        QFile::remove(kept);
         // Only once the old files go has the run put every new file in place and recorded so.
         const bool finished = moment == Moment::OldOnesGoing;
-        cutOff(moment);
+        QString memberOwnership;
+        cutOff(moment, scene == NoExchange, [&] {
+            if (scene == MemberFile) {
+                ASSERT_TRUE(writeAs(OfficeUsers::Coworker, programFolder() + "fourth.txt", "HIS4"));
+                memberOwnership = ownershipOf(programFolder() + "fourth.txt");
+            }
+            if (scene == LinkedOld) {
+                ASSERT_EQ(::link(QFile::encodeName(programFolder() + "first.txt").constData(),
+                                 QFile::encodeName(kept).constData()),
+                          0);
+            }
+        });
         if (IsSkipped() || HasFatalFailure()) return;
         EXPECT_NE(contents(programFolder()), finished ? allNew : before)
             << "the kill left the run unfinished";
+        if (scene == NoExchange && moment == Moment::FirstAside) {
+            // The old file has its second name aside and still stands at its own.
+            const QStringList kept = oldFilesKept();
+            EXPECT_EQ(programBytes("first.txt"), QByteArray("old-1"));
+            ASSERT_EQ(kept.size(), 1);
+            EXPECT_EQ(identityOf(programFolder() + kept[0]), identityOf(programFolder() + "first.txt"));
+        }
         const QStringList said = startProgram();
         const QMap<QString, QByteArray> after = contents(programFolder());
         const QMap<QString, QByteArray>& expected = finished ? allNew : before;
         EXPECT_EQ(after, expected) << differences(expected, after).toStdString();
         EXPECT_FALSE(said.contains(HalfUpdated)) << "the user could put the folder right";
+        if (scene == MemberFile && !finished) {
+            EXPECT_EQ(ownershipOf(programFolder() + "fourth.txt"), memberOwnership);
+            EXPECT_NE(memberOwnership, QString());
+        }
+        if (scene == LinkedOld) {
+            // Whatever names the old file had before the run, it has again; a finished run leaves it its own.
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(kept).constData(), &st), 0);
+            EXPECT_EQ(st.st_nlink, finished ? 1u : 2u);
+            EXPECT_EQ(readFile(kept), QByteArray("old-1"));
+        }
+    }
+}
+
+// Someone looking at the program's names at any moment of a run (here: between any two system calls of the
+// updater) finds each of them, the old file or the new one, never nothing; so does a file system that cannot
+// exchange two names.
+TEST_F(KilledUpdate, NoNameOfTheProgramStandsFreeAtAnyMomentOfARun) {
+    const QByteArray program = "#!/bin/sh\necho the program\n";
+    const QByteArray newProgram = "#!/bin/sh\necho the new program!\n";
+    const QString folder = programFolder();
+    const QString record = folder + "vdlupdate-record.txt";
+    const QStringList names{"first.txt", "second.txt", "2016Vendrel", "third.txt"};
+    for (const bool exchangeRefused : {false, true}) {
+        SCOPED_TRACE(exchangeRefused ? "names that cannot be exchanged" : "names exchanged");
+        oldFolder(Moment::AllInPlace, [&] { programFile("2016Vendrel", program); });
+        server.page(ListPath, "first.txt--4\r\nsecond.txt--4\r\n2016Vendrel--" +
+                                  QByteArray::number(newProgram.size()) +
+                                  "\r\nthird.txt--4\r\nfourth.txt--4\r\n");
+        serveFile("2016Vendrel", newProgram);
+        allNew["2016Vendrel"] = newProgram;
+        QStringList missing;
+        bool recorded = false;
+        int looks = 0;
+        const Kill kill = killAtMoment(
+            folder + "Vendrel-Internet-Update",
+            [&] {
+                ++looks;
+                for (const QString& name : names) {
+                    struct stat st {};
+                    if (::lstat(QFile::encodeName(folder + name).constData(), &st) != 0 &&
+                        !missing.contains(name))
+                        missing << name;
+                }
+                recorded = recorded || QFile::exists(record);
+                // The run has ended (its window stays until the user closes it).
+                return recorded && !QFile::exists(record);
+            },
+            exchangeRefused);
+        if (kill == Kill::TracingRefused)
+            GTEST_SKIP() << "this system lets no test trace a program it starts";
+        ASSERT_EQ(kill, Kill::AtMoment) << "the run never ended";
+        EXPECT_EQ(missing, QStringList()) << "after " << looks << " looks";
+        QMap<QString, QByteArray> after = contents(folder);
+        after.remove(QStringLiteral("vdlupdate.lock"));
+        EXPECT_EQ(after, allNew) << differences(allNew, after).toStdString();
+        QFile::remove(folder + "vdlupdate.lock");
     }
 }
 
@@ -537,8 +894,7 @@ TEST_F(KilledUpdate, FilesAnAdministratorPutBackAfterACutOffUpdateSurviveItsReco
         cutOff(moment);
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(QFile::exists(programFolder() + "vdlupdate-record.txt"));
-        QStringList aside = QDir(programFolder()).entryList({QStringLiteral("*.vdlold-*")}, QDir::Files);
-        aside.removeAll(QStringLiteral("first.txt.vdlold-ZZZZZZ"));
+        const QStringList aside = oldFilesKept();
         ASSERT_EQ(aside.size(), moment == Moment::FirstInPlace ? 1 : 3) << aside.join(u' ').toStdString();
         // The administrator reinstalls while the record stays: one file rewritten in place (its inode and
         // size as the run left them), the others removed and written afresh (an inode may come again).
@@ -610,11 +966,48 @@ TEST_F(KilledUpdate, AFolderLeftHalfUpdatedIsSaidOnceAtStartToAUserWhoCannotWrit
         EXPECT_TRUE(*rerun);
         return;
     }
+    const QString underWay =
+        "Another update of the Vendrel is under way in the folder\r\n\r\n" + programFolder().chopped(1) +
+        "\r\n\r\nso some of its program files may be new and some old until it has ended.";
     for (const Moment moment : {Moment::SecondComingIn, Moment::FirstInPlace}) {
         const bool half = moment == Moment::FirstInPlace;
         SCOPED_TRACE(what(moment));
         cutOff(moment);
         if (IsSkipped() || HasFatalFailure()) return;
+        if (half) {
+            // While a run of the updater holds the folder (an administrator's, say), its files are changing:
+            // that is said, and no half update.
+            int held[2], release[2];
+            ASSERT_EQ(::pipe(held), 0);
+            ASSERT_EQ(::pipe(release), 0);
+            const pid_t running = startChild(
+                [&] {
+                    ::close(held[0]);
+                    ::close(release[1]);
+                    FolderUpdate folder(programFolder());
+                    char byte = 1;
+                    if (!folder.lock() || ::write(held[1], &byte, 1) != 1) return 1;
+                    // Until the test lets go.
+                    [[maybe_unused]] const ssize_t n = ::read(release[0], &byte, 1);
+                    folder.unlock();
+                    return 0;
+                },
+                false);
+            ::close(held[1]);
+            ::close(release[0]);
+            char byte = 0;
+            const bool holding = ::read(held[0], &byte, 1) == 1;
+            ::close(held[0]);
+            if (holding) {
+                const UnwritableFolder readOnly(programFolder());
+                const QStringList said = startProgram();
+                EXPECT_EQ(said.count(underWay), 1) << said.join(u'|').toStdString();
+                EXPECT_EQ(said.count(HalfUpdated), 0);
+            }
+            ::close(release[1]);
+            EXPECT_EQ(waitChild(running), 0);
+            ASSERT_TRUE(holding);
+        }
         const QMap<QString, QByteArray> killed = contents(programFolder());
         {
             const UnwritableFolder readOnly(programFolder());
@@ -631,8 +1024,7 @@ TEST_F(KilledUpdate, AFolderLeftHalfUpdatedIsSaidOnceAtStartToAUserWhoCannotWrit
 TEST_F(KilledUpdate, AnOldFileThatCannotBePutBackIsSaidAtStartAndNamedByTheUpdater) {
     cutOff(Moment::FirstInPlace);
     if (IsSkipped() || HasFatalFailure()) return;
-    QStringList aside = QDir(programFolder()).entryList({QStringLiteral("first.txt.vdlold-*")}, QDir::Files);
-    aside.removeAll(QStringLiteral("first.txt.vdlold-ZZZZZZ"));
+    const QStringList aside = oldFilesKept();
     ASSERT_EQ(aside.size(), 1);
     {
         // The old file aside can be neither renamed nor removed, by anyone.
@@ -785,27 +1177,54 @@ TEST_F(InternetUpdater, ALinkInTheProgramFolderIsReplacedItselfAndNeverWrittenTh
 }
 
 TEST_F(InternetUpdater, ADiskWithLessRoomThanTheListAnnouncesIsSaidBeforeAnyDownload) {
-    programFile("small.txt", "1");
-    programFile("huge.bin", "old");
-    server.page(ListPath, "small.txt--3\r\nhuge.bin--999999999999999\r\n");
-    serveFile("small.txt", "new");
-    server.stream(QStringLiteral("/2016autoupdate/huge.bin"), QByteArray(64 * 1024, 'h'), 0);
-    Updater& u = run();
-    EXPECT_EQ(server.requested, QStringList({ListPath}));
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Vendrel Update"));
-    QString folder = programFolder();
-    folder.chop(1);
-    const QRegularExpression text(
-        QStringLiteral("^The update needs 1000000000000002 bytes, but the disk of the folder\r\n\r\n") +
-        QRegularExpression::escape(folder) +
-        QStringLiteral("\r\n\r\nhas only [0-9]+ bytes free, so no file was updated\\.$"));
-    EXPECT_TRUE(text.match(dialogs.messages[0].text).hasMatch()) << dialogs.messages[0].text.toStdString();
-    EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" No files were updated: the disk has too little room."));
-    EXPECT_EQ(programBytes("small.txt"), QByteArray("1"));
-    EXPECT_EQ(programBytes("huge.bin"), QByteArray("old"));
-    EXPECT_TRUE(u.Command1->isVisibleTo(&u));
-    EXPECT_FALSE(u.Timer2.isActive());
+    const struct {
+        const char* what;
+        const char* fileSystem; // mounted over the program folder; nullptr: the machine's own
+        QByteArray list;
+        bool refused;
+    } cases[] = {
+        {"the machine's disk", nullptr, "small.txt--3\r\nhuge.bin--999999999999999\r\n", true},
+        // Its room is the machine's memory: it says nothing of it, and refuses no update for want of room.
+        {"a file system that counts no blocks", "ramfs", "small.txt--3\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<SmallDisk> disk;
+        if (c.fileSystem && !(disk = diskOverProgramFolder(c.fileSystem, "mode=0755"))) continue;
+        programFile("small.txt", "1");
+        programFile("huge.bin", "old");
+        server.page(ListPath, c.list);
+        serveFile("small.txt", "new");
+        server.stream(QStringLiteral("/2016autoupdate/huge.bin"), QByteArray(64 * 1024, 'h'), 0);
+        server.requested.clear();
+        dialogs.messages.clear();
+        Updater& u = run();
+        if (!c.refused) {
+            EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join(u'|').toStdString();
+            EXPECT_EQ(programBytes("small.txt"), QByteArray("new"));
+            EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" 1 file updated "));
+            updater.reset();
+            continue;
+        }
+        EXPECT_EQ(server.requested, QStringList({ListPath}));
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Vendrel Update"));
+        QString folder = programFolder();
+        folder.chop(1);
+        const QRegularExpression text(
+            QStringLiteral("^The update needs 1000000000000002 bytes, but the disk of the folder\r\n\r\n") +
+            QRegularExpression::escape(folder) +
+            QStringLiteral("\r\n\r\nhas only [0-9]+ bytes free, so no file was updated\\.$"));
+        EXPECT_TRUE(text.match(dialogs.messages[0].text).hasMatch())
+            << dialogs.messages[0].text.toStdString();
+        EXPECT_EQ(u.Label5->Caption(),
+                  QStringLiteral(" No files were updated: the disk has too little room."));
+        EXPECT_EQ(programBytes("small.txt"), QByteArray("1"));
+        EXPECT_EQ(programBytes("huge.bin"), QByteArray("old"));
+        EXPECT_TRUE(u.Command1->isVisibleTo(&u));
+        EXPECT_FALSE(u.Timer2.isActive());
+        updater.reset();
+    }
 }
 
 TEST_F(InternetUpdater, WithoutAWebAddressItSaysItCannotCheckAndChangesNothing) {
@@ -988,7 +1407,7 @@ TEST_F(InternetUpdater, ARecordNamingFilesItsRunDidNotMakeRemovesNothingOfThem) 
         EXPECT_FALSE(id.isEmpty()) << name;
         return id;
     };
-    const QByteArray elsewhere = "1 16 0";
+    const QByteArray elsewhere = "1 16 0 1";
     const struct {
         const char* what;
         QByteArray phase, help, program, free;
@@ -1029,7 +1448,7 @@ TEST_F(InternetUpdater, ARecordNamingFilesItsRunDidNotMakeRemovesNothingOfThem) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeFile(programFolder() + "vdlupdate-record.txt",
-                  "Vendrel-Internet-Update record 2\r\nrun Ab12Cd\r\nphase " + c.phase +
+                  "Vendrel-Internet-Update record 3\r\nrun Ab12Cd\r\nphase " + c.phase +
                       "\r\nfile vdlhelp.txt" + c.help + "\r\nfile 2016Vendrel" + c.program +
                       "\r\nfile vdlnoc.txt" + c.free + "\r\n");
         QMap<QString, QByteArray> expected = contents(programFolder());
@@ -1059,7 +1478,10 @@ TEST_F(InternetUpdater, ARecordThatCannotBeReadIsSaidAtStartAndTouchesNothing) {
     for (const QByteArray& record :
          {QByteArray(
               "Vendrel-Internet-Update record 1\r\nrun Ab12Cd\r\nphase placing\r\nfile vdlhelp.txt\r\n"),
-          QByteArray("Vendrel-Internet-Update record 2\r\nrun Ab12Cd\r\nphase plac")}) {
+          QByteArray(
+              "Vendrel-Internet-Update record 2\r\nrun Ab12Cd\r\nphase placing\r\nfile vdlhelp.txt new "
+              "1 16 0 none\r\n"),
+          QByteArray("Vendrel-Internet-Update record 3\r\nrun Ab12Cd\r\nphase plac")}) {
         for (const bool writable : {true, false}) {
             SCOPED_TRACE(record.toStdString() + (writable ? "" : ", in a folder the user cannot write"));
             writeFile(programFolder() + "vdlupdate-record.txt", record);
@@ -1076,26 +1498,29 @@ TEST_F(InternetUpdater, ARecordThatCannotBeReadIsSaidAtStartAndTouchesNothing) {
     }
 }
 
-// A program folder that every user may write, with the sticky bit: no one may rename or remove another's
-// files there, but anyone may add files of their own, a record among them, with the identities of the
-// program's files as anyone reads them, or a file at a name a cut-off run left free. Only what the user or
-// the folder's owner made is acted on; anything else is said, and left as it is.
+// A program folder that its owner maintains with a group, whose members may add files of their own there, a
+// record among them, with the identities of the program's files as anyone reads them, or put a file at the
+// program's name in place of the one a cut-off run put there. Only what the user or the folder's owner made
+// is acted on; anything else is said, and left as it is. In a folder every user may write, sticky or not, no
+// record is acted on, whoever made it.
 TEST_F(InternetUpdater, ARecordAnotherUserPutInASharedProgramFolderIsSaidAndTouchesNothing) {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make another user's files";
+    ASSERT_TRUE(OfficeUsers::ready());
     const QString folder = programFolder();
     const QString shown = folder.chopped(1);
     const QString program = folder + "2016Vendrel";
     const QString aside = folder + "2016Vendrel.vdlold-AAAAAA";
     const QString record = folder + "vdlupdate-record.txt";
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    ASSERT_TRUE(officeFolder(folder));
     // Files written as their user would write them, in a child process that acts as that user.
     auto write = [&](const QString& path, const QByteArray& bytes, bool byAnotherUser) {
+        if (byAnotherUser) return writeAs(OfficeUsers::Coworker, path, bytes);
         return waitChild(startChild(
                    [&] {
                        QFile file(path);
                        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? 0 : 1;
                    },
-                   byAnotherUser)) == 0;
+                   false)) == 0;
     };
     const QString badRecord =
         "An earlier update of the Vendrel was cut off, and its record in the folder\r\n\r\n" + shown +
@@ -1116,35 +1541,60 @@ TEST_F(InternetUpdater, ARecordAnotherUserPutInASharedProgramFolderIsSaidAndTouc
                " has a second name), so no file was updated.  Please ask your administrator to look at the "
                "folder.";
     };
+    const QString openFolder =
+        "An earlier update of the Vendrel was cut off in the folder\r\n\r\n" + shown +
+        "\r\n\r\nwhere every user may add files, so its record there may be another user's: nothing of it "
+        "was "
+        "undone, and no file was updated.  Please ask your administrator to look at the folder and to let no "
+        "one but the folder's owner and its group write it (chmod o-w).";
     const QString links = home() + "/links/";
     ASSERT_TRUE(QDir().mkpath(links));
     const struct {
         const char* what;
+        mode_t folderMode;
         bool recordByAnother;  // the record and the old file it names are another user's
-        bool programByAnother; // the cut-off run left the program's name free, and another user took it
+        bool programByAnother; // another user's file stands at the program's name where the run's new one
+                               // stood
         QByteArray old;        // what the record says stood at the name before the run
         QString updaterSays;   // empty: the folder owner's record is acted on
         QStringList linked;    // the files that have a second name
     } cases[] = {
-        {"another user's script named as the old main program", true, false, " old ", badRecord, {}},
-        {"another user's record that names no old main program", true, false, " none", badRecord, {}},
-        {"another user's file at the name the run left free", false, true, " old ", nameTaken, {}},
+        {"another user's script named as the old main program", 0775, true, false, " old ", badRecord, {}},
+        {"another user's record that names no old main program", 0775, true, false, " none", badRecord, {}},
+        {"another user's file at the program's name", 0775, false, true, " old ", nameTaken, {}},
         {"the folder owner's record and old main program, each with a second name",
+         0775,
          false,
          false,
          " old ",
          secondName(QStringLiteral("vdlupdate-record.txt")),
          {record, aside}},
         {"the folder owner's old main program with a second name",
+         0775,
          false,
          false,
          " old ",
          secondName(QStringLiteral("2016Vendrel.vdlold-AAAAAA")),
          {aside}},
-        {"the folder owner's own record puts the old main program back", false, false, " old ", {}, {}},
+        {"the folder owner's own record puts the old main program back", 0775, false, false, " old ", {}, {}},
+        {"the folder owner's own record, in a folder every user may write, sticky",
+         01777,
+         false,
+         false,
+         " old ",
+         openFolder,
+         {}},
+        {"the folder owner's own record, in a folder every user may write",
+         0777,
+         false,
+         false,
+         " old ",
+         openFolder,
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
         for (const QString& path : {program, aside, record})
             QFile::remove(path);
         QDir(links).removeRecursively();
@@ -1153,8 +1603,8 @@ TEST_F(InternetUpdater, ARecordAnotherUserPutInASharedProgramFolderIsSaidAndTouc
         ASSERT_TRUE(QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner |
                                                        QFile::ExeGroup | QFile::ExeOther));
         QByteArray text =
-            "Vendrel-Internet-Update record 2\r\nrun AAAAAA\r\nphase placing\r\nfile 2016Vendrel new " +
-            (c.programByAnother ? QByteArray("1 16 0") : identityOf(program)) + c.old;
+            "Vendrel-Internet-Update record 3\r\nrun AAAAAA\r\nphase placing\r\nfile 2016Vendrel new " +
+            (c.programByAnother ? QByteArray("1 16 0 1") : identityOf(program)) + c.old;
         if (c.old == " old ") {
             ASSERT_TRUE(write(aside, "#!/bin/sh\necho the old program\n", c.recordByAnother));
             text += identityOf(aside);
@@ -1198,78 +1648,105 @@ TEST_F(InternetUpdater, ARecordAnotherUserPutInASharedProgramFolderIsSaidAndTouc
     }
 }
 
-// Another user who may add files to the program folder (everyone may, with the sticky bit) watches it while a
-// run fetches; once the run's first file comes in, its letters are known, and he takes the name the run's
-// next file would be fetched under, with a program of his own that everyone may write. The run never writes
-// into his file, never takes it over and never puts it in place: it stops before any file changes, and says
-// why.
-TEST_F(InternetUpdater, ANameAnotherUserTakesInASharedProgramFolderDuringARunIsNeverWrittenNorPutInPlace) {
+// A member of the group that maintains the program folder with its owner watches it while a run fetches.
+// While the second file comes in, he tries to open each file the run has made (they are the user's alone
+// until they take their places), and, the run's letters known, he takes the name its third file would be
+// fetched under, with a program of his own that everyone may write. The run never writes into his file, never
+// takes it over and never puts it in place: it stops before any file changes, and says why.
+TEST_F(InternetUpdater,
+       ANameAMemberOfTheGroupTakesDuringARunIsNeverWrittenNorPutInPlaceNorAreTheRunsFilesHis) {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as another user";
+    ASSERT_TRUE(OfficeUsers::ready());
     const QString folder = programFolder();
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    ASSERT_TRUE(officeFolder(folder));
     const QByteArray program = "#!/bin/sh\necho the program\n";
     const QByteArray his = "#!/bin/sh\necho another user's program\n";
     programFile("data.txt", "old data");
+    programFile("help.txt", "old help");
     programFile("2016Vendrel", program);
     ASSERT_EQ(::chmod(QFile::encodeName(folder + "2016Vendrel").constData(), 0755), 0);
     const QByteArray newProgram = "#!/bin/sh\necho the new program\n";
-    server.page(ListPath, "data.txt--12\r\n2016Vendrel--" + QByteArray::number(newProgram.size()) + "\r\n");
+    server.page(ListPath, "data.txt--12\r\nhelp.txt--12\r\n2016Vendrel--" +
+                              QByteArray::number(newProgram.size()) + "\r\n");
+    serveFile("data.txt", "new data!!!!");
     serveFile("2016Vendrel", newProgram);
     const QMap<QString, QByteArray> before = contents(folder);
 
-    // The other user, in a process of his own: the name he took, once he has taken it.
+    // The other user, in a process of his own: what he could open, and the name he took, once he has taken
+    // it.
     int pipe[2];
     ASSERT_EQ(::pipe(pipe), 0);
     const QByteArray where = QFile::encodeName(folder);
-    const std::string prefix = where.toStdString() + "2016Vendrel.vdlnew-";
-    const pid_t other = startChild(
-        [&] {
-            ::close(pipe[0]);
-            for (int tries = 0; tries < 60000; ++tries) {
-                DIR* entries = ::opendir(where.constData());
-                if (!entries) return 1;
-                std::string letters;
-                while (const dirent* entry = ::readdir(entries)) {
-                    const char* mark = std::strstr(entry->d_name, ".vdlnew-");
-                    if (mark && std::strlen(mark) >= 14) letters.assign(mark + 8, 6);
-                }
-                ::closedir(entries);
-                if (letters.empty()) {
-                    ::usleep(1000);
-                    continue;
-                }
-                const std::string path = prefix + letters;
-                const std::string name = path.substr(where.size());
-                const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-                if (file < 0 || ::fchmod(file, 0666) != 0 ||
-                    ::write(file, his.constData(), size_t(his.size())) != his.size())
-                    return 2;
-                ::close(file);
-                return ::write(pipe[1], name.c_str(), name.size()) == ssize_t(name.size()) ? 0 : 3;
+    const pid_t other = startChildAs(OfficeUsers::Coworker, [&] {
+        ::close(pipe[0]);
+        for (int tries = 0; tries < 60000; ++tries) {
+            DIR* entries = ::opendir(where.constData());
+            if (!entries) return 1;
+            std::string letters;
+            std::vector<std::string> runs;
+            bool fetched = false, fetching = false;
+            while (const dirent* entry = ::readdir(entries)) {
+                const char* mark = std::strstr(entry->d_name, ".vdlnew-");
+                if (!mark || std::strlen(mark) < 14) continue;
+                letters.assign(mark + 8, 6);
+                runs.emplace_back(entry->d_name);
+                fetched = fetched || std::strcmp(entry->d_name, ("data.txt.vdlnew-" + letters).c_str()) == 0;
+                fetching = fetching || std::strncmp(entry->d_name, "help.txt.vdlnew-", 16) == 0;
             }
-            return 4;
-        },
-        true);
+            ::closedir(entries);
+            if (!fetched || !fetching) {
+                ::usleep(1000);
+                continue;
+            }
+            // The first file has arrived and the second is coming in: neither is his to read.
+            std::string report;
+            for (const std::string& name : runs) {
+                const int file =
+                    ::open((where.toStdString() + name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+                report += name + (file >= 0 ? " opened\n" : errno == EACCES ? " refused\n" : " gone\n");
+                if (file >= 0) ::close(file);
+            }
+            const std::string name = "2016Vendrel.vdlnew-" + letters;
+            const int file =
+                ::open((where.toStdString() + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (file < 0 || ::fchmod(file, 0666) != 0 ||
+                ::write(file, his.constData(), size_t(his.size())) != his.size())
+                return 2;
+            ::close(file);
+            report = name + "\n" + report;
+            return ::write(pipe[1], report.c_str(), report.size()) == ssize_t(report.size()) ? 0 : 3;
+        }
+        return 4;
+    });
     ::close(pipe[1]);
-    // The first file comes in a byte at a time, and whole only once the other user has taken his name.
+    // The second file comes in a byte at a time, and whole only once the other user has done.
     int otherStatus = -1;
-    server.trickle(QStringLiteral("/2016autoupdate/data.txt"), "new data!!!!", 20,
+    server.trickle(QStringLiteral("/2016autoupdate/help.txt"), "new help!!!!", 20,
                    [&] { return otherStatus >= 0 || ::waitpid(other, &otherStatus, WNOHANG) == other; });
     Updater& u = run();
     if (otherStatus < 0) otherStatus = waitChild(other);
     ASSERT_TRUE(WIFEXITED(otherStatus) && WEXITSTATUS(otherStatus) == 0) << otherStatus;
-    char taken[64] = {};
-    ASSERT_GT(::read(pipe[0], taken, sizeof taken - 1), 0);
+    QByteArray said;
+    char piece[256];
+    for (ssize_t n; (n = ::read(pipe[0], piece, sizeof piece)) > 0;)
+        said.append(piece, n);
     ::close(pipe[0]);
+    QStringList lines = QString::fromLatin1(said).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    const QString taken = lines.takeFirst();
+    // What he tried: the first file that arrived and the copy the second comes into, each refused.
+    EXPECT_EQ(lines.size(), 2) << said.toStdString();
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.endsWith(QStringLiteral(" refused"))) << line.toStdString();
 
     // All old, his file as he left it, and nothing of the run's.
     QMap<QString, QByteArray> expected = before;
-    expected.insert(QString::fromLatin1(taken), his);
+    expected.insert(taken, his);
     const QMap<QString, QByteArray> after = contents(folder);
     EXPECT_EQ(after, expected) << differences(expected, after).toStdString();
     struct stat st {};
-    ASSERT_EQ(::lstat((where + taken).constData(), &st), 0);
-    EXPECT_EQ(st.st_uid, NobodyId) << "never given to the superuser";
+    ASSERT_EQ(::lstat(QFile::encodeName(folder + taken).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, OfficeUsers::uid(OfficeUsers::Coworker)) << "never given to the superuser";
     EXPECT_EQ(st.st_mode & 07777, 0666u);
     ASSERT_EQ(::lstat((where + "2016Vendrel").constData(), &st), 0);
     EXPECT_EQ(st.st_uid, 0u);
@@ -1279,29 +1756,10 @@ TEST_F(InternetUpdater, ANameAnotherUserTakesInASharedProgramFolderDuringARunIsN
                   QString::fromLocal8Bit(std::strerror(EEXIST)) +
                   ").\r\n\r\nNo file was updated: every file of the Vendrel is as it was.");
     EXPECT_EQ(rows(), QStringList({QString(), QStringLiteral("data.txt...unable to update file"),
+                                   QStringLiteral("help.txt...unable to update file"),
                                    QStringLiteral("2016Vendrel...unable to update file")}));
-    EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" No files were updated \r\n2 file(s) failed to update"));
+    EXPECT_EQ(u.Label5->Caption(), QStringLiteral(" No files were updated \r\n3 file(s) failed to update"));
 }
-
-// A file system of a few pages, mounted over the program folder for the test; made() is false where this
-// process may not mount one.
-class SmallDisk {
-  public:
-    explicit SmallDisk(const QString& folder) : folder_(QFile::encodeName(folder)) {
-        made_ =
-            ::mount("tmpfs", folder_.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") == 0;
-    }
-    ~SmallDisk() {
-        if (made_) ::umount2(folder_.constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool made() const { return made_; }
-
-  private:
-    QByteArray folder_;
-    bool made_ = false;
-};
 
 TEST_F(InternetUpdater, ADiskThatRefusesTheBytesWhileFetchingSaysTheSystemsReasonAndUpdatesNothing) {
     for (const bool fullDisk : {true, false}) {
@@ -1309,14 +1767,7 @@ TEST_F(InternetUpdater, ADiskThatRefusesTheBytesWhileFetchingSaysTheSystemsReaso
         std::unique_ptr<SmallDisk> disk;
         std::unique_ptr<FileSizeLimit> limit;
         qint64 size = 10000;
-        if (fullDisk) {
-            disk = std::make_unique<SmallDisk>(programFolder());
-            if (!disk->made()) {
-                std::cout << "[   NOTE   ] this process may not mount a file system: full disk left out\n";
-                continue;
-            }
-            writeFile(programFolder() + "vendrel.ini", "[Web]\nMainHost=" + server.base().toUtf8() + "\n");
-        }
+        if (fullDisk && !(disk = diskOverProgramFolder())) continue;
         programFile("small.txt", "old-s");
         programFile("big.bin", "old");
         if (fullDisk) {
@@ -1433,35 +1884,61 @@ TEST_F(InternetUpdater, AProgramFolderTheUserCannotWriteIsNamedAndLeftAsItWas) {
     EXPECT_FALSE(u.Timer2.isActive()) << "nothing was updated, so the program does not start by itself";
 }
 
-// Where every user may write the program folder without the sticky bit, anyone could rename a file of the
-// run's and put another in its place: the run does not begin, and says why.
+// Where every user may add files to the program folder, with the sticky bit or without, anyone could put a
+// program of his own under one of the program's names while a run frees it, or before: the run does not
+// begin, says why and what the administrator can change, and no file of the folder counts as the program's
+// current one, whoever made it.
 TEST_F(InternetUpdater, AProgramFolderEveryUserMayChangeIsNamedAndLeftAsItWas) {
-    programFile("same.txt", "abcd");
-    programFile("old.txt", "old-old");
-    serveFile("old.txt", "NEW");
-    ASSERT_EQ(::chmod(QFile::encodeName(programFolder()).constData(), 0777), 0);
-    const QMap<QString, QByteArray> before = contents(programFolder());
+    for (const mode_t mode : {mode_t(0777), mode_t(01777)}) {
+        SCOPED_TRACE(mode == 0777 ? "every user may write the folder"
+                                  : "every user may write the folder, sticky");
+        ASSERT_EQ(::chmod(QFile::encodeName(programFolder()).constData(), mode), 0);
+        programFile("same.txt", "abcd");
+        programFile("old.txt", "old-old");
+        serveFile("old.txt", "NEW");
+        serveFile("same.txt", "abcd");
+        // Another user's file, of the size the list gives: it stays his, as it is.
+        const QString his = programFolder() + "his.txt";
+        QFile::remove(his);
+        const QByteArray hisBytes = "his own";
+        EXPECT_EQ(waitChild(startChild(
+                      [&] {
+                          QFile file(his);
+                          return file.open(QIODevice::WriteOnly) && file.write(hisBytes) == hisBytes.size()
+                                     ? 0
+                                     : 1;
+                      },
+                      true)),
+                  0);
+        serveFile("his.txt", "NEWNEWN");
+        const QString hisOwnership = ownershipOf(his);
+        const QMap<QString, QByteArray> before = contents(programFolder());
 
-    // Nothing to update: the program starts as usual.
-    server.page(ListPath, "same.txt--4\r\n", "text/html");
-    EXPECT_TRUE(run().Timer2.isActive());
-    EXPECT_TRUE(dialogs.messages.empty());
-
-    server.page(ListPath, "same.txt--4\r\nold.txt--3\r\n", "text/html");
-    server.requested.clear();
-    Updater& u = run();
-    EXPECT_EQ(server.requested, QStringList({ListPath}));
-    EXPECT_EQ(
-        dialogs.texts(),
-        QStringList{"The Vendrel's files are in the folder\r\n\r\n" + programFolder().chopped(1) +
-                    "\r\n\r\nwhich every user may change, so the update could not tell its own files from "
-                    "another user's, and no file was updated.  Please ask your administrator to update "
-                    "the Vendrel."});
-    const QMap<QString, QByteArray> after = contents(programFolder());
-    EXPECT_EQ(after, before) << differences(before, after).toStdString();
-    EXPECT_EQ(u.Label5->Caption(),
-              QStringLiteral(" No files were updated: every user may change the program folder."));
-    EXPECT_FALSE(u.Timer2.isActive());
+        // A list its files match by size, and one they do not: either way nothing is fetched.
+        for (const QByteArray& list : {QByteArray("same.txt--4\r\nhis.txt--7\r\n"),
+                                       QByteArray("same.txt--4\r\nold.txt--3\r\nhis.txt--7\r\n")}) {
+            SCOPED_TRACE(list.toStdString());
+            server.page(ListPath, list, "text/html");
+            server.requested.clear();
+            dialogs.messages.clear();
+            Updater& u = run();
+            EXPECT_EQ(server.requested, QStringList({ListPath}));
+            EXPECT_EQ(
+                dialogs.texts(),
+                QStringList{"The Vendrel's files are in the folder\r\n\r\n" + programFolder().chopped(1) +
+                            "\r\n\r\nwhere every user may add files, so another user could put a program of "
+                            "his own under one of the Vendrel's names while it is updated, and no file was "
+                            "updated.  Please ask your administrator to let no one but the folder's owner "
+                            "and its group write it (chmod o-w), then to update the Vendrel."});
+            const QMap<QString, QByteArray> after = contents(programFolder());
+            EXPECT_EQ(after, before) << differences(before, after).toStdString();
+            EXPECT_EQ(ownershipOf(his), hisOwnership);
+            EXPECT_EQ(u.Label5->Caption(),
+                      QStringLiteral(" No files were updated: every user may change the program folder."));
+            EXPECT_FALSE(u.Timer2.isActive()) << "no file there is known to be the program's";
+            updater.reset();
+        }
+    }
 }
 
 TEST_F(InternetUpdater, NoServerSaysSoChangesNothingAndNeverClaimsAnUpdate) {
@@ -1547,6 +2024,41 @@ TEST_F(InternetUpdater, BodiesLongerThanListedStopThereWithoutPilingUpAndKeepThe
         EXPECT_EQ(QDir(programFolder()).entryList({QStringLiteral("big.bin*")}, QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("big.bin")});
     }
+}
+
+// Counts how often the list asks for the size of a row: a list laid out anew asks it of every row again.
+class CountingDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    mutable qint64 asked = 0;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        ++asked;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+};
+
+TEST_F(InternetUpdater, TheResultListCostsTheSameForEachFileHoweverLongTheList) {
+    const int files = 200;
+    QByteArray list;
+    for (int i = 0; i < files; ++i) {
+        const QByteArray name = "file" + QByteArray::number(i) + ".txt";
+        list += name + "--2\r\n";
+        serveFile(name.constData(), "ok");
+    }
+    server.page(ListPath, list);
+    updater = std::make_unique<Updater>();
+    updater->Form_Load();
+    updater->Timer1.stop();
+    // A list out of sight is laid out by no one.
+    updater->show();
+    auto* counting = new CountingDelegate(updater->List1);
+    updater->List1->setItemDelegate(counting);
+    updater->Command2->press();
+    EXPECT_EQ(updater->Label5->Caption(), QStringLiteral(" 200 files updated "));
+    EXPECT_EQ(rows().size(), files + 1);
+    // Each row is measured a few times in all (as the rows come, as the list is shown), not again for each
+    // file that comes after it.
+    EXPECT_LT(counting->asked, 3 * files);
 }
 
 TEST_F(InternetUpdater, AnEndlessListIsRefusedAfterItsLimitAndTheEarlierCopyServes) {

@@ -473,14 +473,21 @@ TEST_F(SharedCases, ASaveHeldUpByAProgramReadingTheFileSaysSoAndAnOpenIsNotHeldU
     clock.start();
     dialogs.messages.clear();
     open(QStringLiteral("read.vdl"));
-    // An open held up by the reader would have waited the whole kSaveWaitMs; one that was not takes a small
-    // part of it, however busy the machine.
-    EXPECT_LT(clock.elapsed(), textfile::kSaveWaitMs);
+    const qint64 whileRead = clock.elapsed();
     EXPECT_FALSE(dialogs.texts().join(u'|').contains(QStringLiteral("cannot be opened")));
     EXPECT_EQ(f1().Text1->Text(), QStringLiteral("Theirs"));
     [[maybe_unused]] const ssize_t told = ::write(go[1], &b, 1);
     ::close(go[1]);
     EXPECT_EQ(waitChild(reader), 0);
+    // An open held up by the reader would have been refused after kSaveWaitMs, or would have taken that much
+    // longer than the same open once nobody holds the file.
+    f1().Text1->setText(QString());
+    clock.restart();
+    open(QStringLiteral("read.vdl"));
+    const qint64 plainly = clock.elapsed();
+    EXPECT_EQ(f1().Text1->Text(), QStringLiteral("Theirs"));
+    EXPECT_LT(whileRead, plainly + textfile::kSaveWaitMs)
+        << "held up: " << whileRead << " ms, plainly " << plainly;
 }
 
 TEST_F(SharedCases, AFileFarLargerThanAnyCaseIsNotCopiedBeforeASaveInPlace) {

@@ -27,6 +27,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <poll.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -280,54 +281,99 @@ TEST_F(SharedFolder, TwoProgramsSavingOneFileTakeTurnsAndAReaderOnlyEverSeesAWho
         SCOPED_TRACE(c.what);
         officeFile("cases/shared.vdl", first);
         const QString file = path("cases/shared.vdl");
-        constexpr int Saves = 150;
+        // The three go on until each saver has saved Saves times and the reader has read Reads times
+        // meanwhile, however the machine shares its time between them; each tells every one of its own
+        // through a pipe.
+        constexpr int Saves = 150, Reads = 20;
+        int stop[2];
+        ASSERT_EQ(::pipe(stop), 0);
+        const auto goOn = [&] {
+            char b;
+            return ::read(stop[0], &b, 1) != 0; // the test closed its end: stop
+        };
+        const auto told = [](int progress) {
+            const char b = 1;
+            [[maybe_unused]] const ssize_t w = ::write(progress, &b, 1);
+        };
         // A saver's exit code: 0 when every save either ended whole or was refused as the other's was going
         // on, 2 on any other failure.
-        auto saver = [&](const QByteArray& bytes) {
-            return [&, bytes] {
+        auto saver = [&](const QByteArray& bytes, int progress) {
+            return [&, bytes, progress] {
                 qputenv("HOME", encoded(path("home")));
-                int saved = 0;
-                for (int i = 0; i < Saves; ++i) {
+                while (goOn()) {
                     textfile::WholeFile out(file);
                     if (out.open() && out.write(bytes) && out.commit()) {
-                        ++saved;
+                        told(progress);
                         continue;
                     }
                     if (out.errorString() != textfile::beingSavedWords()) return 2;
                 }
-                return saved > 0 ? 0 : 4;
+                return 0;
             };
         };
-        const pid_t a = startChild(saver(first), c.firstAsNobody);
-        const pid_t b = startChild(saver(second), true);
         // The reader opens the file as long as both save; every read is one of the two cases, whole.
-        int out[2];
-        ASSERT_EQ(::pipe(out), 0);
-        const pid_t reader = startChild(
-            [&] {
-                ::close(out[1]);
-                int reads = 0;
-                char done = 0;
-                ::fcntl(out[0], F_SETFL, O_NONBLOCK);
-                while (::read(out[0], &done, 1) != 0) {
+        auto reader = [&](int progress) {
+            return [&, progress] {
+                while (goOn()) {
                     try {
                         // As an open reads: once the saves under way have ended, none is unfinished.
                         textfile::ReadHandle handle(file, 1 << 20, textfile::Lock::Shared);
                         if (textfile::keptVersionOf(handle, file, 1 << 20)) return 8;
                         const QByteArray bytes = handle.readAll();
                         if (bytes != first && bytes != second) return 5;
-                        ++reads;
+                        told(progress);
                     } catch (const textfile::FileError& e) {
                         if (e.reason() != textfile::beingSavedWords()) return 6;
                     }
                 }
-                return reads > 0 ? 0 : 7;
-            },
-            true);
-        ::close(out[0]);
+                return 0;
+            };
+        };
+        ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+        int progress[3][2];
+        for (auto& p : progress)
+            ASSERT_EQ(::pipe(p), 0);
+        const sighandler_t pipes =
+            ::signal(SIGPIPE, SIG_IGN); // the children tell on after the test stops listening
+        const pid_t a = startChild(saver(first, progress[0][1]), c.firstAsNobody);
+        const pid_t b = startChild(saver(second, progress[1][1]), true);
+        const pid_t readerChild = startChild(reader(progress[2][1]), true);
+        ::signal(SIGPIPE, pipes);
+        ::close(stop[0]);
+        for (auto& p : progress)
+            ::close(p[1]);
+        const int wanted[3] = {Saves, Saves, Reads};
+        int counted[3] = {0, 0, 0};
+        const auto enough = [&] {
+            for (int i = 0; i < 3; ++i)
+                if (counted[i] < wanted[i]) return false;
+            return true;
+        };
+        // A deadline only a hang misses: a minute with no save and no read at all.
+        while (!enough()) {
+            pollfd fds[3];
+            for (int i = 0; i < 3; ++i)
+                fds[i] = {progress[i][0], POLLIN, 0};
+            const int ready = ::poll(fds, 3, 60000);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) break;
+            bool ended = false;
+            for (int i = 0; i < 3; ++i) {
+                if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
+                char bytes[256];
+                const ssize_t n = ::read(fds[i].fd, bytes, sizeof bytes);
+                if (n > 0) counted[i] += int(n);
+                if (n == 0 && counted[i] < wanted[i])
+                    ended = true; // that child ended early: its status tells
+            }
+            if (ended) break;
+        }
+        EXPECT_TRUE(enough()) << counted[0] << " and " << counted[1] << " saves, " << counted[2] << " reads";
+        ::close(stop[1]);
+        for (auto& p : progress)
+            ::close(p[0]);
         const int statusA = waitChild(a), statusB = waitChild(b);
-        ::close(out[1]);
-        const int statusReader = waitChild(reader);
+        const int statusReader = waitChild(readerChild);
         EXPECT_TRUE(WIFEXITED(statusA) && WEXITSTATUS(statusA) == 0) << statusA;
         EXPECT_TRUE(WIFEXITED(statusB) && WEXITSTATUS(statusB) == 0) << statusB;
         EXPECT_TRUE(WIFEXITED(statusReader) && WEXITSTATUS(statusReader) == 0) << statusReader;
@@ -1362,13 +1408,16 @@ TEST_F(Office, AReaderHoldingTheFileNeverPassesForASaveAndOnlyALockForReadingHol
         ASSERT_EQ(::read(ready[0], &b, 1), 1);
         ::close(ready[0]);
 
-        // An open reads the case at once.
+        // An open reads the case at once: not refused after kSaveWaitMs, nor that much longer than the same
+        // read once nobody holds the file (below).
+        const auto read = [&] {
+            return outputAs(Coworker, [&] { return textfile::readBytes(file, 0, textfile::Lock::Shared); })
+                .bytes;
+        };
         QElapsedTimer clock;
         clock.start();
-        EXPECT_EQ(
-            outputAs(Coworker, [&] { return textfile::readBytes(file, 0, textfile::Lock::Shared); }).bytes,
-            QByteArray("the owner's case"));
-        EXPECT_LT(clock.elapsed(), textfile::kSaveWaitMs / 2);
+        EXPECT_EQ(read(), QByteArray("the owner's case"));
+        const qint64 whileHeld = clock.elapsed();
         const ChildOutput save = outputAs(Owner, [&] {
             textfile::WholeFile out(file);
             if (out.open() && out.write("saved") && out.commit()) return QByteArray("saved");
@@ -1385,6 +1434,11 @@ TEST_F(Office, AReaderHoldingTheFileNeverPassesForASaveAndOnlyALockForReadingHol
         ::close(go[1]);
         const int status = waitChild(holder);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        clock.restart();
+        EXPECT_FALSE(read().isEmpty());
+        const qint64 plainly = clock.elapsed();
+        EXPECT_LT(whileHeld, plainly + textfile::kSaveWaitMs)
+            << "held: " << whileHeld << " ms, plainly " << plainly;
     }
 }
 

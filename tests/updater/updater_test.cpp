@@ -1526,18 +1526,29 @@ TEST_F(InternetUpdater, BodiesLongerThanListedStopThereWithoutPilingUpAndKeepThe
         {"a body declared at 10 GB", [&] { server.stream(path, piece, 0, 10240 * MiB); }, 1000, 0, inFlight},
         {"a whole body longer than listed", [&] { serveFile("big.bin", QByteArray(5000, 'L')); }, 1000, 0, 0},
     };
+    // The same work done plainly first: a body as long as the longest listing, streamed the same way,
+    // downloaded and put in place. The most memory the process held then (the server's buffers, the machine's
+    // pace) is what a body that does not pile up stays near; one held in memory would add 48 MiB and more.
+    programFile("big.bin", "old");
+    server.page(ListPath, "big.bin--" + QByteArray::number(48 * MiB) + "\r\n");
+    server.stream(path, piece, 0, 48 * MiB);
+    run();
+    ASSERT_EQ(QFileInfo(programFolder() + "big.bin").size(), 48 * MiB)
+        << "the plain download was put in place";
+    updater.reset();
+    const qint64 plainly = peakMemory();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         programFile("big.bin", "old");
         server.page(ListPath, "big.bin--" + QByteArray::number(c.listed) + "\r\n");
         c.serve();
-        const qint64 sentBefore = server.sent(path), memoryBefore = peakMemory();
+        const qint64 sentBefore = server.sent(path);
         dialogs.messages.clear();
         Updater& u = run();
         const qint64 sent = server.sent(path) - sentBefore;
         EXPECT_GE(sent, c.leastSent);
         EXPECT_LE(sent, c.mostSent);
-        EXPECT_LT(peakMemory() - memoryBefore, 16 * MiB);
+        EXPECT_LT(peakMemory() - plainly, 16 * MiB);
         EXPECT_EQ(programBytes("big.bin"), QByteArray("old"));
         EXPECT_EQ(rows(), QStringList({QString(), QStringLiteral("big.bin...unable to update file")}));
         EXPECT_EQ(u.Label5->Caption(),

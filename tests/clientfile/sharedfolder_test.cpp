@@ -492,6 +492,18 @@ TEST_F(SharedCases, ASaveHeldUpByAProgramReadingTheFileSaysSoAndAnOpenIsNotHeldU
 
 TEST_F(SharedCases, AFileFarLargerThanAnyCaseIsNotCopiedBeforeASaveInPlace) {
     start();
+    // The same save done plainly first: in place too (the file has a second name), of a case-sized file.
+    save(QStringLiteral("plain.vdl"));
+    ASSERT_EQ(::link(QFile::encodeName(path(QStringLiteral("plain.vdl"))).constData(),
+                     QFile::encodeName(path(QStringLiteral("plain copy.vdl"))).constData()),
+              0);
+    f1().Text1->setText(QStringLiteral("Plain"));
+    dialogs.answers = {vb::vbYes};
+    QElapsedTimer clock;
+    clock.start();
+    save(QStringLiteral("plain.vdl"));
+    const qint64 plainly = clock.elapsed();
+    ASSERT_TRUE(readFile(path(QStringLiteral("plain copy.vdl"))).contains("Plain")) << "saved in place";
     const QString huge = path(QStringLiteral("huge.vdl"));
     {
         QFile f(huge);
@@ -509,11 +521,11 @@ TEST_F(SharedCases, AFileFarLargerThanAnyCaseIsNotCopiedBeforeASaveInPlace) {
     f1().Text1->setText(QStringLiteral("Mine"));
     dialogs.messages.clear();
     dialogs.answers = {vb::vbYes};
-    QElapsedTimer clock;
-    clock.start();
+    clock.restart();
     dialogs.fileNames.push_back(huge);
     f1().Command11->press();
-    EXPECT_LT(clock.elapsed(), 1000);
+    // Copying the old gigabytes first would take seconds more than the plain save.
+    EXPECT_LT(clock.elapsed(), plainly + 1000) << "plainly " << plainly << " ms";
     EXPECT_EQ(dialogs.texts().last(),
               QStringLiteral("The file has not been saved: It is larger than a client file can be (4 MB)") +
                   Cr + Cr + QStringLiteral("The file ") + huge + QStringLiteral(" has not been changed."));
@@ -525,6 +537,12 @@ TEST_F(SharedCases, AFileFarLargerThanAnyCaseIsNotCopiedBeforeASaveInPlace) {
 
 TEST_F(SharedCases, APipeADeviceOrAHugeFileInPlaceOfAClientFileIsRefusedAtOnce) {
     start();
+    // The same open done plainly first, of a case file.
+    save(QStringLiteral("plain.vdl"));
+    QElapsedTimer clock;
+    clock.start();
+    open(QStringLiteral("plain.vdl"));
+    const qint64 plainly = clock.elapsed();
     f1().Text1->setText(QStringLiteral("On screen"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("trap.vdl"))).constData(), 0666), 0);
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path(QStringLiteral("zero.vdl"))));
@@ -545,10 +563,10 @@ TEST_F(SharedCases, APipeADeviceOrAHugeFileInPlaceOfAClientFileIsRefusedAtOnce) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.messages.clear();
-        QElapsedTimer clock;
-        clock.start();
+        clock.restart();
         open(QString::fromLatin1(c.name));
-        EXPECT_LT(clock.elapsed(), 1000);
+        // Reading a gigabyte or a device's endless bytes first would take seconds more than the plain open.
+        EXPECT_LT(clock.elapsed(), plainly + 1000) << "plainly " << plainly << " ms";
         EXPECT_EQ(dialogs.texts(),
                   QStringList{refused(QString::fromLatin1(c.name),
                                       QStringLiteral("The file cannot be read: ") + c.reason + u'.')});

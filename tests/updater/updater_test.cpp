@@ -1583,11 +1583,18 @@ TEST_F(InternetUpdater, ClosingTheWindowWhileASecondFileTricklesKeepsEveryOldFil
     updater->Form_Load();
     updater->Timer1.stop();
     bool closeRefused = false;
-    QTimer::singleShot(800, updater.get(), [&] { closeRefused = !updater->close(); });
-    QElapsedTimer clock;
-    clock.start();
+    // The user closes the window once the second file has begun to arrive.
+    QTimer underWay;
+    underWay.callOnTimeout(updater.get(), [&] {
+        if (server.sent(path) < 3) return;
+        underWay.stop();
+        closeRefused = !updater->close();
+    });
+    underWay.start(10);
     EXPECT_THROW(updater->Command2->press(), ProgramEnded);
-    EXPECT_LT(clock.elapsed(), 5000) << "the close was taken at once";
+    // The server sends a byte every tenth of a second at most, however slowly the machine lets it: a close
+    // taken at once stopped the thousand-byte download after a few of them, whatever the machine's pace.
+    EXPECT_LT(server.sent(path), 50) << "the close was taken at once";
     EXPECT_TRUE(closeRefused) << "the run ends the updater itself once the download has stopped";
     EXPECT_GE(server.sent(path), 3) << "the download was under way";
     EXPECT_TRUE(server.requested.contains(QStringLiteral("/2016autoupdate/first.txt")));
@@ -1616,7 +1623,9 @@ TEST_F(InternetUpdater, ADownloadThatTricklesEndsAtItsDeadlineThoughBytesKeepCom
     clock.start();
     EXPECT_EQ(download.fetch(QUrl(server.base() + path), file, 1000, 1500ms), Download::Result::TimedOut);
     EXPECT_GE(clock.elapsed(), 1400);
-    EXPECT_LT(clock.elapsed(), 4000);
+    // Ended at its own deadline, not a later one: the server sends a byte every 50 ms at most, however
+    // slowly the machine lets it, so by a later deadline it would have sent more.
+    EXPECT_LT(server.sent(path), 4000 / 50);
     EXPECT_GE(server.sent(path), 10);
     file.cancel();
     EXPECT_EQ(programBytes("slow.bin"), QByteArray("old"));

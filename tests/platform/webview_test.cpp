@@ -388,6 +388,7 @@ TEST_F(View, ADocumentPastItsBoundStopsWithAMessageKeepsNothingAndNeverPilesUp) 
     navigate([&] { return !handedOver.isEmpty(); });
     ASSERT_EQ(handedOver.size(), 1);
     EXPECT_EQ(QFileInfo(handedOver[0].toLocalFile()).size(), limit);
+    QFile::remove(handedOver[0].toLocalFile()); // the program it was handed to is done with it
     handedOver.clear();
     const qint64 plainly = peakMemory();
     for (const auto& c : cases) {

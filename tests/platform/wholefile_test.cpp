@@ -37,6 +37,7 @@
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -287,7 +288,9 @@ TEST_F(SharedFolder, TwoProgramsSavingOneFileTakeTurnsAndAReaderOnlyEverSeesAWho
         constexpr int Saves = 150, Reads = 20;
         int stop[2];
         ASSERT_EQ(::pipe(stop), 0);
+        // In a child: the end of the test's stop pipe, once every other copy of the test's end is closed.
         const auto goOn = [&] {
+            if (stop[1] >= 0) ::close(std::exchange(stop[1], -1)); // the child's copy of the test's end
             char b;
             return ::read(stop[0], &b, 1) != 0; // the test closed its end: stop
         };

@@ -307,6 +307,10 @@ class ClickSeen : public QObject {
 };
 } // namespace
 
+namespace {
+int madeAgain = 0;
+} // namespace
+
 void userClick(QWidget* widget, std::optional<QPoint> at) {
     const QPoint local = at.value_or(widget->rect().center());
     QWidget* window = widget->window();
@@ -324,9 +328,26 @@ void userClick(QWidget* widget, std::optional<QPoint> at) {
     // the window where the program has it.
     EXPECT_TRUE(QTest::qWaitFor([&] { return standsWhereItIsPut(window); }, HangMs))
         << "the window stands where the program put it";
-    // Made once: a click the program loses is its fault, whatever the window manager did a moment before.
-    userClickAt(widget->mapToGlobal(local));
+    const QPoint global = widget->mapToGlobal(local);
+    userClickAt(global);
+    // Mutter at times keeps a click for itself that comes as the program's windows came, went or took the
+    // keyboard: it gives the window clicked the keyboard, but the click never reaches it. The user, who sees
+    // nothing happen, clicks again, once the click is surely not on its way (a loaded machine's click comes
+    // seconds late); every click made again is counted (clicksMadeAgain), for a test whose point is that the
+    // first click is taken. Under every other window manager a click made once must come through.
+    static const bool keepsClicks = windowManagerName() == QLatin1String("Mutter");
+    constexpr int SurelyNotOnItsWayMs = 10000;
+    for (int again = 0;
+         keepsClicks && again < 2 && !QTest::qWaitFor([&] { return click.seen; }, SurelyNotOnItsWayMs);
+         ++again) {
+        ++madeAgain;
+        userClickAt(global);
+    }
     EXPECT_TRUE(QTest::qWaitFor([&] { return click.seen; }, HangMs)) << "the click came through";
+}
+
+int clicksMadeAgain() {
+    return madeAgain;
 }
 
 void userType(const QString& text) {

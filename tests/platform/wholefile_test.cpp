@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -309,7 +310,10 @@ TEST_F(SharedFolder, TwoProgramsSavingOneFileTakeTurnsAndAReaderOnlyEverSeesAWho
                         told(progress);
                         continue;
                     }
-                    if (out.errorString() != textfile::beingSavedWords()) return 2;
+                    if (out.errorString() != textfile::beingSavedWords()) {
+                        fprintf(stderr, "save failed: %s\n", qPrintable(out.errorString()));
+                        return 2;
+                    }
                 }
                 return 0;
             };
@@ -352,31 +356,40 @@ TEST_F(SharedFolder, TwoProgramsSavingOneFileTakeTurnsAndAReaderOnlyEverSeesAWho
                 if (counted[i] < wanted[i]) return false;
             return true;
         };
-        // A deadline only a hang misses: a minute with no save and no read at all.
-        while (!enough()) {
+        // A deadline only a hang misses: a minute with no save and no read at all. A child that ended early
+        // ends the wait: its status tells why.
+        const pid_t children[3] = {a, b, readerChild};
+        int status[3] = {-1, -1, -1};
+        const auto anyEnded = [&] {
+            bool any = false;
+            for (int i = 0; i < 3; ++i) {
+                if (status[i] == -1 && ::waitpid(children[i], &status[i], WNOHANG) != children[i])
+                    status[i] = -1;
+                any = any || status[i] != -1;
+            }
+            return any;
+        };
+        while (!enough() && !anyEnded()) {
             pollfd fds[3];
             for (int i = 0; i < 3; ++i)
                 fds[i] = {progress[i][0], POLLIN, 0};
             const int ready = ::poll(fds, 3, 60000);
             if (ready < 0 && errno == EINTR) continue;
             if (ready <= 0) break;
-            bool ended = false;
             for (int i = 0; i < 3; ++i) {
-                if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
+                if (!(fds[i].revents & POLLIN)) continue;
                 char bytes[256];
                 const ssize_t n = ::read(fds[i].fd, bytes, sizeof bytes);
                 if (n > 0) counted[i] += int(n);
-                if (n == 0 && counted[i] < wanted[i])
-                    ended = true; // that child ended early: its status tells
             }
-            if (ended) break;
         }
         EXPECT_TRUE(enough()) << counted[0] << " and " << counted[1] << " saves, " << counted[2] << " reads";
         ::close(stop[1]);
         for (auto& p : progress)
             ::close(p[0]);
-        const int statusA = waitChild(a), statusB = waitChild(b);
-        const int statusReader = waitChild(readerChild);
+        for (int i = 0; i < 3; ++i)
+            if (status[i] == -1) status[i] = waitChild(children[i]);
+        const int statusA = status[0], statusB = status[1], statusReader = status[2];
         EXPECT_TRUE(WIFEXITED(statusA) && WEXITSTATUS(statusA) == 0) << statusA;
         EXPECT_TRUE(WIFEXITED(statusB) && WEXITSTATUS(statusB) == 0) << statusB;
         EXPECT_TRUE(WIFEXITED(statusReader) && WEXITSTATUS(statusReader) == 0) << statusReader;
@@ -1000,8 +1013,8 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              const QString planted = file + QStringLiteral(".vdlkept-0123456789ab");
              ASSERT_EQ(as(Third,
                           [&] {
-                              return written(draft, theirs) &&
-                                             ::rename(encoded(draft).constData(), encoded(planted).constData()) == 0
+                              return written(draft, theirs) && ::rename(encoded(draft).constData(),
+                                                                        encoded(planted).constData()) == 0
                                          ? 0
                                          : 1;
                           }),
@@ -1026,7 +1039,8 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              ASSERT_EQ(as(Third,
                           [&] {
                               return ::rename(copy.constData(),
-                                              encoded(path(QStringLiteral("office/moved"))).constData()) == 0 &&
+                                              encoded(path(QStringLiteral("office/moved"))).constData()) ==
+                                                 0 &&
                                              written(QFile::decodeName(copy), theirs) &&
                                              ::chmod(copy.constData(), 0) == 0
                                          ? 0
@@ -1047,8 +1061,9 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              ASSERT_EQ(kept.size(), 1);
              ASSERT_EQ(as(Coworker,
                           [&] {
-                              return ::link(encoded(path(QStringLiteral("office/") + kept[0])).constData(),
-                                            encoded(path(QStringLiteral("office/kept elsewhere"))).constData());
+                              return ::link(
+                                  encoded(path(QStringLiteral("office/") + kept[0])).constData(),
+                                  encoded(path(QStringLiteral("office/kept elsewhere"))).constData());
                           }),
                        0);
              EXPECT_EQ(offeredTo(Owner, file), lostOf(Coworker));

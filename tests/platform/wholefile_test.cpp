@@ -895,8 +895,15 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              cutOff(Coworker, file, newer, 6000);
              const QByteArray mix = readAll(file);
              ASSERT_NE(mix, old);
-             EXPECT_EQ(offeredTo(Owner, file), madeBy(Coworker, old));
              const QStringList kept = keptCopies(QStringLiteral("office"), QStringLiteral("swapped.vdl"));
+             if (!marksKept()) {
+                 // Nothing of the way back stands beside the case, and only the saver is told of it.
+                 EXPECT_EQ(kept, QStringList());
+                 EXPECT_EQ(offeredTo(Owner, file), QByteArray("(none)"));
+                 EXPECT_EQ(offeredTo(Coworker, file), madeBy(Coworker, old));
+                 return;
+             }
+             EXPECT_EQ(offeredTo(Owner, file), madeBy(Coworker, old));
              ASSERT_EQ(kept.size(), 1);
              // The office's folder lets every member rename files in it.
              ASSERT_EQ(as(Third,
@@ -956,13 +963,17 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              const QString file = path(QStringLiteral("office/renamed.vdl"));
              ownersCase(file, old, OfficeUsers::officeGroup(), 0664);
              cutOff(Coworker, file, newer, 6000);
-             EXPECT_EQ(offeredTo(Owner, file), madeBy(Coworker, old));
+             // Where no marks are kept, only the saver is told.
+             EXPECT_EQ(offeredTo(Owner, file), marksKept() ? madeBy(Coworker, old) : QByteArray("(none)"));
+             EXPECT_EQ(offeredTo(Coworker, file), madeBy(Coworker, old));
              EXPECT_EQ(cutOffSave(Owner, file, whole, RLIM_INFINITY, false), 0);
              EXPECT_EQ(readAll(file), whole);
              for (const User user : {Owner, Coworker, Third})
                  EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
                      << OfficeUsers::name(user).toStdString();
-             // The co-worker's own open took the co-worker's copy away.
+             // An open reads no name of the folder: the co-worker's copy goes at his next save of the file.
+             EXPECT_EQ(copiesOf("office", QStringLiteral("renamed.vdl")).size(), marksKept() ? 1 : 0);
+             EXPECT_EQ(cutOffSave(Coworker, file, later, RLIM_INFINITY, false), 0);
              EXPECT_EQ(copiesOf("office", QStringLiteral("renamed.vdl")), QStringList());
          }},
         {"a co-worker's save cut off in a sticky folder, then the owner's whole save in place: the file "
@@ -979,19 +990,23 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
                           }),
                        0);
              cutOff(Coworker, file, newer, 6000);
-             EXPECT_EQ(offeredTo(Owner, file), madeBy(Coworker, old));
+             EXPECT_EQ(offeredTo(Owner, file), marksKept() ? madeBy(Coworker, old) : QByteArray("(none)"));
+             EXPECT_EQ(offeredTo(Coworker, file), madeBy(Coworker, old));
              EXPECT_EQ(namesACopy(file), marksKept());
              EXPECT_EQ(cutOffSave(Owner, file, whole, RLIM_INFINITY, false), 0);
              EXPECT_EQ(readAll(file + QStringLiteral(".other")), whole);
              EXPECT_FALSE(namesACopy(file));
              // The co-worker's copy has the file's new time, as if the owner's save had written it in the
-             // tick of the clock in which the copy's was set.
+             // tick of the clock in which the copy's was set. Where no marks are kept, it is in the
+             // co-worker's own folder.
              const QStringList kept = keptCopies(QStringLiteral("sticky"), QStringLiteral("in place.vdl"));
-             ASSERT_EQ(kept.size(), 1);
-             sameTimeAs(path(QStringLiteral("sticky/") + kept[0]), file);
+             ASSERT_EQ(kept.size(), marksKept() ? 1 : 0);
+             if (!kept.isEmpty()) sameTimeAs(path(QStringLiteral("sticky/") + kept[0]), file);
              for (const User user : {Owner, Coworker, Third})
                  EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
                      << OfficeUsers::name(user).toStdString();
+             // The co-worker's copy beside the file goes at his next save of it.
+             EXPECT_EQ(cutOffSave(Coworker, file, later, RLIM_INFINITY, false), 0);
              EXPECT_EQ(copiesOf("sticky", QStringLiteral("in place.vdl")),
                        QStringList{QStringLiteral("in place.vdl.other")});
          }},
@@ -1034,7 +1049,9 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
              cutOff(Coworker, file, newer, 6000);
              const QStringList kept = keptCopies(QStringLiteral("office"), QStringLiteral("hidden.vdl"));
-             ASSERT_EQ(kept.size(), 1);
+             // Where no marks are kept, there is no copy beside the case to move.
+             ASSERT_EQ(kept.size(), marksKept() ? 1 : 0);
+             if (kept.isEmpty()) return;
              const QByteArray copy = encoded(path(QStringLiteral("office/") + kept[0]));
              ASSERT_EQ(as(Third,
                           [&] {
@@ -1058,7 +1075,8 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              cutOff(Coworker, file, newer, 6000);
              const QByteArray mix = readAll(file);
              const QStringList kept = keptCopies(QStringLiteral("office"), QStringLiteral("two names.vdl"));
-             ASSERT_EQ(kept.size(), 1);
+             ASSERT_EQ(kept.size(), marksKept() ? 1 : 0);
+             if (kept.isEmpty()) return;
              ASSERT_EQ(as(Coworker,
                           [&] {
                               return ::link(
@@ -1076,14 +1094,14 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              const QString file = path(QStringLiteral("office/withdrawn.vdl"));
              ownersCase(file, old, OfficeUsers::officeGroup(), 0664);
              cutOff(Third, file, newer, 6000);
-             EXPECT_EQ(offeredTo(Owner, file), madeBy(Third, old));
+             EXPECT_EQ(offeredTo(marksKept() ? Owner : Third, file), madeBy(Third, old));
              ASSERT_EQ(::chmod(encoded(file).constData(), 0644), 0);
              for (const User user : {Owner, Coworker, Third})
                  EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
                      << OfficeUsers::name(user).toStdString();
          }},
         {"a save whose new bytes are on the disk when its file is made immutable, so that its mark cannot "
-         "go: no one is offered the case from before it",
+         "go: the file holds the finished save, and no one is told otherwise",
          [&] {
              const QString file = path(QStringLiteral("office/immutable.vdl"));
              ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
@@ -1121,10 +1139,9 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              ASSERT_TRUE(paused && toldToGo);
              EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
              EXPECT_EQ(readAll(file), newer);
-             const bool markLeft = immutable && marksKept();
-             EXPECT_EQ(namesACopy(file), markLeft);
+             EXPECT_EQ(namesACopy(file), immutable && marksKept());
              for (const User user : {Owner, Coworker})
-                 EXPECT_EQ(offeredTo(user, file), markLeft ? lostOf(Coworker) : QByteArray("(none)"))
+                 EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
                      << OfficeUsers::name(user).toStdString();
          }},
         {"saves cut off of two cases of one name, whose copies are in the saver's configuration folder, then "
@@ -1166,8 +1183,177 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              cutOff(Coworker, file, newer, 6000);
              const qint64 between = QDateTime::currentMSecsSinceEpoch();
              cutOff(Coworker, file, later, 7000);
-             EXPECT_EQ(offeredTo(Owner, file), madeBy(Coworker, old));
-             EXPECT_GE(savedAsToldTo(Owner, file), between);
+             EXPECT_EQ(offeredTo(Coworker, file), madeBy(Coworker, old));
+             EXPECT_GE(savedAsToldTo(Coworker, file), between);
+         }},
+        {"files of the co-worker's that only he may write, holding the third user's case and a seal's text "
+         "that names that copy and the case as it now is, put at the case's copy and seal names: no open "
+         "offers them, the co-worker's failing save leaves the case's bytes, and his next save removes them "
+         "as his own leftovers, the third user's file at such a name staying unread",
+         [&] {
+             const QString file = path(QStringLiteral("office/forged.vdl"));
+             ownersCase(file, old, OfficeUsers::officeGroup(), 0664);
+             const QByteArray key("0123456789ab");
+             const QString copy = file + QStringLiteral(".vdlkept-") + QString::fromLatin1(key),
+                           seal = file + QStringLiteral(".vdlseal-") + QString::fromLatin1(key),
+                           hers = file + QStringLiteral(".vdlseal-ba9876543210");
+             ASSERT_TRUE(written(copy, theirs));
+             ASSERT_EQ(
+                 ::chown(encoded(copy).constData(), OfficeUsers::uid(Coworker), OfficeUsers::officeGroup()),
+                 0);
+             ASSERT_EQ(::chmod(encoded(copy).constData(), 0644), 0);
+             struct stat folderState {
+             }, fileState{}, copyState{};
+             ASSERT_EQ(::stat(encoded(path(QStringLiteral("office"))).constData(), &folderState), 0);
+             ASSERT_EQ(::stat(encoded(file).constData(), &fileState), 0);
+             ASSERT_EQ(::stat(encoded(copy).constData(), &copyState), 0);
+             auto digest = [](const QByteArray& bytes) {
+                 return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+             };
+             // A seal as earlier installations wrote one beside the copy, naming the case as it is now.
+             const QByteArray sealText = "vdlseal1 " + QByteArray::number(quint64(folderState.st_dev)) + ' ' +
+                                         QByteArray::number(quint64(folderState.st_ino)) + ' ' +
+                                         QByteArray::number(quint64(fileState.st_dev)) + ' ' +
+                                         QByteArray::number(quint64(fileState.st_ino)) + ' ' +
+                                         QByteArray::number(old.size()) + ' ' + digest(old) + " vdlkept1 " +
+                                         key + " beside " + QByteArray::number(OfficeUsers::uid(Coworker)) +
+                                         ' ' + QByteArray::number(quint64(copyState.st_dev)) + ' ' +
+                                         QByteArray::number(quint64(copyState.st_ino)) + ' ' +
+                                         QByteArray::number(theirs.size()) + ' ' + digest(theirs) + ' ' +
+                                         QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+             for (const auto& [name, owner] : {std::pair{seal, Coworker}, std::pair{hers, Third}}) {
+                 ASSERT_TRUE(written(name, sealText));
+                 ASSERT_EQ(
+                     ::chown(encoded(name).constData(), OfficeUsers::uid(owner), OfficeUsers::officeGroup()),
+                     0);
+                 ASSERT_EQ(::chmod(encoded(name).constData(), 0644), 0);
+             }
+             for (const User user : {Owner, Coworker, Third})
+                 EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
+                     << OfficeUsers::name(user).toStdString();
+             EXPECT_EQ(cutOffSave(Coworker, file, later, 8000, false), Unchanged);
+             EXPECT_EQ(readAll(file), old);
+             EXPECT_EQ(copiesOf("office", QStringLiteral("forged.vdl")),
+                       QStringList{QStringLiteral("forged.vdl.vdlseal-ba9876543210")});
+             EXPECT_EQ(readAll(hers), sealText);
+         }},
+        {"a save in place killed before each of its calls in turn: the file holds the old case, the new one "
+         "or one of the save's unfinished states, and the saver is offered the earlier case exactly when it "
+         "holds an unfinished one; the others only where marks are kept",
+         [&] {
+             const QString file = path(QStringLiteral("office/every call.vdl"));
+             const QByteArray shorter = caseBytes('s', 100);
+             const QString configuration = home(Coworker) + QStringLiteral("/2016VDLConfig");
+             int unfinished = 0;
+             for (int call = 1;; ++call) {
+                 SCOPED_TRACE(call);
+                 ownersCase(file, old, OfficeUsers::officeGroup(), 0664);
+                 ::removexattr(encoded(file).constData(), "user.vdlkept");
+                 for (const QString& leftover : copiesOf("office", QStringLiteral("every call.vdl")))
+                     QFile::remove(path(QStringLiteral("office/") + leftover));
+                 QDir(configuration).removeRecursively();
+                 const int status = statusOfFollowed(waitChild(startChildAs(
+                     Coworker,
+                     [&] {
+                         return followedInChild(
+                             [&] { return saveUnderLimit(file, shorter, RLIM_INFINITY, false); },
+                             [&](pid_t saver) {
+                                 int calls = 0;
+                                 return followCalls(saver, [&](const SystemCall&) {
+                                     return ++calls == call ? AtCall::Kill : AtCall::GoOn;
+                                 });
+                             });
+                     },
+                     home(Coworker))));
+                 const QByteArray now = readAll(file);
+                 const bool cut = now != old && now != shorter;
+                 EXPECT_TRUE(isStateBetween(now, old, shorter));
+                 const QByteArray offered = cut ? madeBy(Coworker, old) : QByteArray("(none)");
+                 EXPECT_EQ(offeredTo(Coworker, file), offered);
+                 for (const User user : {Owner, Third})
+                     EXPECT_EQ(offeredTo(user, file), marksKept() ? offered : QByteArray("(none)"))
+                         << OfficeUsers::name(user).toStdString();
+                 if (cut) ++unfinished;
+                 if (!WIFSIGNALED(status)) {
+                     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+                     EXPECT_EQ(now, shorter);
+                     break;
+                 }
+                 ASSERT_LT(call, 1000);
+             }
+             // The new bytes over the old ones' tail, before the file was cut to their size.
+             EXPECT_GE(unfinished, 1);
+         }},
+        {"a disk for the saver's configuration folder too small for the seal that names the new bytes, or "
+         "for the copy of the old ones: the save stops before the file changes",
+         [&] {
+             // A folder where the co-worker adds no files: the copy goes to the configuration folder.
+             folder("barred", 0755, 0);
+             const QString file = path(QStringLiteral("barred/full.vdl"));
+             const QByteArray small = caseBytes('o', 100), large = caseBytes('n', 600);
+             const struct {
+                 const QByteArray& before;
+                 const QByteArray& after;
+                 bool savedWithMarks; // the copy fits, and no seal is needed where marks are kept
+             } saves[] = {{small, large, true}, {large, small, false}};
+             // The co-worker's own configuration folder, which the small disk is mounted on.
+             const QString configuration = home(Coworker) + QStringLiteral("/2016VDLConfig");
+             ASSERT_EQ(as(Coworker, [&] { return QDir().mkpath(configuration) ? 0 : 1; }), 0);
+             for (const auto& save : saves) {
+                 ownersCase(file, save.before, OfficeUsers::ownGroup(Coworker), 0664);
+                 const int status = inOwnMountNamespace([&] {
+                     if (::mount("vendrel-full", encoded(configuration).constData(), "tmpfs", 0,
+                                 QByteArray("size=8k,mode=0700,uid=" +
+                                            QByteArray::number(OfficeUsers::uid(Coworker)))
+                                     .constData()) != 0)
+                         return 77;
+                     return WEXITSTATUS(cutOffSave(Coworker, file, save.after, RLIM_INFINITY, false));
+                 });
+                 ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 77) << "no tmpfs could be mounted";
+                 const bool saved = save.savedWithMarks && marksKept();
+                 EXPECT_EQ(WEXITSTATUS(status), saved ? 0 : 3);
+                 EXPECT_EQ(readAll(file), saved ? save.after : save.before);
+                 EXPECT_EQ(offeredTo(Coworker, file), QByteArray("(none)"));
+             }
+         }},
+        {"a third user puts a thousand files at seal names beside the case: an open reads no name of the "
+         "folder, whoever opens",
+         [&] {
+             const QString file = path(QStringLiteral("office/crowded.vdl"));
+             ownersCase(file, old, OfficeUsers::officeGroup(), 0664);
+             cutOff(Coworker, file, newer, 6000);
+             ASSERT_EQ(
+                 as(Third,
+                    [&] {
+                        for (int i = 0; i < 1000; ++i)
+                            if (!written(file + QStringLiteral(".vdlseal-%1").arg(i, 12, 16, QChar(u'0')),
+                                         theirs))
+                                return 1;
+                        return 0;
+                    }),
+                 0);
+             for (const User user : {Owner, Coworker, Third}) {
+                 SCOPED_TRACE(OfficeUsers::name(user).toStdString());
+                 // The open is followed call by call; a folder listed ends it with 1.
+                 const int status = statusOfFollowed(as(user, [&] {
+                     return followedInChild(
+                         [&] {
+                             const textfile::ReadHandle handle(file, 0, textfile::Lock::Shared);
+                             return textfile::keptVersionOf(handle, file, 0) ? 2 : 0;
+                         },
+                         [](pid_t opener) {
+                             bool listed = false;
+                             const int opened = followCalls(opener, [&](const SystemCall& call) {
+                                 listed = listed || call.lists();
+                                 return AtCall::GoOn;
+                             });
+                             return listed ? 1 << 8 : opened;
+                         });
+                 }));
+                 EXPECT_TRUE(WIFEXITED(status)) << status;
+                 EXPECT_NE(WEXITSTATUS(status), 1) << "the open listed the folder";
+                 EXPECT_EQ(WEXITSTATUS(status), user == Coworker || marksKept() ? 2 : 0);
+             }
          }},
     };
     onEveryFileSystem([&] {

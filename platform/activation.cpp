@@ -351,7 +351,8 @@ int Activation::runBox(QDialog* box) {
         // else would): asked for later, the request could come after a move the user made meanwhile.
         const QWidget* platformActive = QApplication::activeWindow();
         Form* back = afterBox() ? below_.data() : active_.data();
-        if (back && back->isVisible() && (!platformActive || !platformActive->isVisible())) back->activateWindow();
+        if (back && back->isVisible() && (!platformActive || !platformActive->isVisible()))
+            back->activateWindow();
         return answer;
     }
     // Not modal for the platform, which would ask for a modal window as it maps: the box stands over the
@@ -475,9 +476,9 @@ bool heldFromWindowsUnderABox(QEvent::Type type) {
     }
 }
 
-bool isPress(QEvent::Type type) {
-    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
-           type == QEvent::KeyPress;
+bool isKey(QEvent::Type type) {
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride ||
+           type == QEvent::Shortcut;
 }
 
 } // namespace
@@ -485,12 +486,24 @@ bool isPress(QEvent::Type type) {
 bool Activation::eventFilter(QObject* watched, QEvent* e) {
     if (standing_ && standing_->isVisible()) {
         if (e->spontaneous() && heldFromWindowsUnderABox(e->type()) && formOf(watched)) {
-            // Meant for a window under the waiting box, which takes none of it: a press brings the user back
-            // to the box.
-            if (isPress(e->type())) backToBox();
+            // Meant for a window under the waiting box, which takes none of it: a click brings the user back
+            // to the box. A key does not: it reaches the window only where a window manager gave it the
+            // keyboard on its own, while the user types for another program.
+            if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
+                backToBox();
             return true;
         }
+        // The window manager gave the box the keyboard after it came up (it gives none as it maps the box):
+        // the user's move to it, through its title bar, a task bar or a keyboard switch.
         if (e->type() == QEvent::WindowActivate && watched == standing_ && phase_ == Phase::Away) backToBox();
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        if (phase_ == Phase::Away && widget && widget->window() == standing_) {
+            // Keys that reach the box before the user is back (a window manager that hands it the keyboard
+            // all the same) are the user's for another program, and answer nothing. A click into the box is
+            // the user's, who is back.
+            if (isKey(e->type())) return true;
+            if (e->type() == QEvent::MouseButtonPress && e->spontaneous()) backToBox();
+        }
     }
     switch (e->type()) {
     case QEvent::MouseButtonPress:

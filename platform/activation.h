@@ -57,8 +57,8 @@ class Activation : public QObject {
     static Activation& rules();
 
     // The program shows the window (Form::Show), just before the window maps. Returns whether the window
-    // system is to give it the keyboard (Form::Show then asks for it once it is shown): not while the user works
-    // in another program.
+    // system is to give it the keyboard (Form::Show then asks for it once it is shown): not while the user
+    // works in another program.
     bool requested(Form* w);
     // The window system's activation events, before the window itself handles them.
     void activated(Form* w);
@@ -69,12 +69,19 @@ class Activation : public QObject {
     // The window whose Activate has run and whose Deactivate has not; none while the program has no window in
     // front of the user.
     Form* active() const { return active_; }
+    // Whether the record waits for nothing of the window manager: no window it showed is still asked for, and
+    // no activation after a box is still being decided.
+    bool waitsForNothing() const {
+        return phase_ == Phase::Settled || phase_ == Phase::Away || phase_ == Phase::BoxUp;
+    }
 
     // Runs a box of the program over the active window (its parent) to its answer, as QDialog::exec does.
-    // Where the user works in another program, the box comes up without the keyboard and without asking for
-    // it, and waits there, unanswered; the program's windows take no input meanwhile, as under any box. The
-    // user comes back by a click or key into the box or a window of the program, or through the window
-    // manager: the box is asked for then, and its going is a box's going like any other.
+    // Where the user works in another program, the box comes up without the keyboard, takes none that a
+    // window manager would hand it on its own, and waits there, unanswered; the program's windows take no
+    // input meanwhile, as under any box. The user comes back by a click into the box or a window of the
+    // program, or through the window manager to a window of the program: the box takes the keyboard and is
+    // asked for then, and its going is a box's going like any other. Keys the user types meanwhile answer
+    // nothing, wherever a window manager sends them.
     int runBox(QDialog* box);
 
     // How long an activation with no input of the user behind it waits for a click that the window system

@@ -1,6 +1,7 @@
 #include "platform/xdisplay.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QVariant>
 #include <QWidget>
@@ -155,13 +156,65 @@ void askFor(QWidget* window) {
     const QWidget* focus = QApplication::activeWindow();
     tellWindowManager(c, static_cast<xcb_window_t>(window->winId()), activeWindow,
                       {1, // source: an application
-                       now, focus ? static_cast<xcb_window_t>(focus->internalWinId()) : xcb_window_t(XCB_NONE)});
+                       now,
+                       focus ? static_cast<xcb_window_t>(focus->internalWinId()) : xcb_window_t(XCB_NONE)});
     xcb_flush(c);
 }
+
+namespace {
+
+// ICCCM's input hint of a window: whether it takes keyboard input that the window manager gives it.
+void setInputHint(xcb_connection_t* c, xcb_window_t w, bool input) {
+    enum { Flags, Input, Fields = 9 };
+    constexpr uint32_t InputHint = 1;
+    uint32_t hints[Fields] = {};
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, Fields), nullptr);
+    if (reply && reply->format == 32)
+        memcpy(hints, xcb_get_property_value(reply),
+               std::min<size_t>(sizeof hints, size_t(xcb_get_property_value_length(reply))));
+    free(reply);
+    hints[Flags] |= InputHint;
+    hints[Input] = input ? 1 : 0;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, Fields, hints);
+    xcb_flush(c);
+}
+
+// Gives the window its keyboard input back once the window manager has mapped it (the platform tells the
+// window it is exposed then), and goes.
+class InputOnceMapped : public QObject {
+  public:
+    explicit InputOnceMapped(QWindow* window) : QObject(window) { window->installEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* window = static_cast<QWindow*>(o);
+        if (e->type() == QEvent::Expose && window->isExposed()) {
+            if (xcb_connection_t* c = connection()) setInputHint(c, xcb_window_t(window->winId()), true);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 void mapWithoutKeyboard(QWidget* window, bool without) {
     xcb_connection_t* c = connection();
     if (!c || (!without && !window->internalWinId())) return;
+    // A window manager that hands every window it maps the keyboard, whatever its startup identity says
+    // (fluxbox), gives none to a window that takes no keyboard input: the window says so until it is mapped,
+    // and takes input again then, for the user to go to it as to any window.
+    if (without) window->winId(); // made now, for the window manager to read as it maps it
+    QWindow* handle = window->windowHandle();
+    if (without && handle && !window->isVisible() && !handle->findChild<InputOnceMapped*>()) {
+        setInputHint(c, xcb_window_t(window->winId()), false);
+        new InputOnceMapped(handle);
+    } else if (InputOnceMapped* waiting =
+                   !without && handle ? handle->findChild<InputOnceMapped*>() : nullptr) {
+        delete waiting;
+        setInputHint(c, xcb_window_t(window->winId()), true);
+    }
     // Only the identity the program put there is taken away: one the platform set from the program's own
     // launch stays. The mark names the window system window it was put on, which is made anew when the
     // platform makes the window again.
@@ -173,7 +226,8 @@ void mapWithoutKeyboard(QWidget* window, bool without) {
         static const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
         const QByteArray id = "vendrel-" + QByteArray::number(QCoreApplication::applicationPid()) + '-' +
                               QByteArray::number(w) + "_TIME0";
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, startupId, utf8, 8, uint32_t(id.size()), id.constData());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, startupId, utf8, 8, uint32_t(id.size()),
+                            id.constData());
         window->setProperty(mark, uint(w));
     } else {
         xcb_delete_property(c, w, startupId);

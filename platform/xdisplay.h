@@ -52,11 +52,14 @@ bool anotherProgramHasKeyboard();
 // changes since that input.
 void askFor(QWidget* window);
 
-// Says to the window manager that the program's top-level `window`, about to be shown, is to leave the keyboard
-// where it is (or, with `without` false, no longer says so). The platform says it with the window's user time
-// of 0, which it keeps on a window of its own made at the first showing; a window manager that looks only at
-// the window itself when it maps it (icewm) never reads that. A startup identity whose time is 0 (the "_TIME"
-// part of the startup notification's identity), on the window itself, says the same to those window managers.
+// Says to the window manager that the program's top-level `window`, about to be shown, is to leave the
+// keyboard where it is (or, with `without` false, no longer says so). The platform says it with the window's
+// user time of 0, which it keeps on a window of its own made at the first showing; a window manager that
+// looks only at the window itself when it maps it (icewm) never reads that. A startup identity whose time is
+// 0 (the "_TIME" part of the startup notification's identity), on the window itself, says the same to those
+// window managers. A window manager that reads neither and hands every window it maps the keyboard (fluxbox)
+// gives none to a window that takes no keyboard input (ICCCM's input hint): the window says so until it is
+// mapped.
 void mapWithoutKeyboard(QWidget* window, bool without);
 
 // The user's button and key presses anywhere on the display, a title bar's and another program's included,

@@ -33,9 +33,26 @@ for doc in "${documents[@]}"; do
     source_of[$name]=$doc
 done
 
-timeout 200 soffice --headless --norestore --nolockcheck "-env:UserInstallation=file://$work/profile" \
-    --convert-to pdf --outdir "$work/pdf" "${inputs[@]}" >"$work/soffice.log" 2>&1 || {
-    echo "LibreOffice failed:"; cat "$work/soffice.log"; exit 1; }
+# LibreOffice writes the PDFs one after the other; on a loaded machine it takes minutes for what takes seconds
+# on a quiet one. It is taken for hung only when no document came out for a long while.
+soffice --headless --norestore --nolockcheck "-env:UserInstallation=file://$work/profile" \
+    --convert-to pdf --outdir "$work/pdf" "${inputs[@]}" >"$work/soffice.log" 2>&1 &
+converter=$!
+stalled_limit=600 last_count=-1 stalled=0
+while kill -0 "$converter" 2>/dev/null; do
+    count=$(find "$work/pdf" -name '*.pdf' | wc -l)
+    if [ "$count" -ne "$last_count" ]; then
+        last_count=$count stalled=0
+    elif [ $((stalled += 1)) -ge $stalled_limit ]; then
+        kill "$converter" 2>/dev/null
+        wait "$converter" 2>/dev/null
+        echo "LibreOffice converted nothing for $stalled_limit seconds, after $count of ${#inputs[@]} documents:"
+        cat "$work/soffice.log"
+        exit 1
+    fi
+    sleep 1
+done
+wait "$converter" || { echo "LibreOffice failed:"; cat "$work/soffice.log"; exit 1; }
 
 squeeze() { tr -s '[:space:]' ' ' | sed 's/^ //; s/ $//'; }
 

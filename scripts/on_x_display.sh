@@ -3,7 +3,7 @@
 # Xvfb server on a free display number that takes local connections only, a session bus of the run's own, a
 # window manager (openbox unless another is named) managing its windows, and the program on Qt's X platform.
 # All are ended when the program ends; its exit status is the script's.
-# Usage: on_x_display.sh [--wm openbox|xfwm4|icewm|mutter] PROGRAM [ARGUMENTS...]
+# Usage: on_x_display.sh [--wm openbox|xfwm4|icewm|mutter|fluxbox] PROGRAM [ARGUMENTS...]
 set -u
 
 manager=openbox
@@ -12,7 +12,7 @@ if [ "${1:-}" = "--wm" ]; then
     shift 2
 fi
 case "$manager" in
-    openbox|xfwm4|icewm|mutter) ;;
+    openbox|xfwm4|icewm|mutter|fluxbox) ;;
     *) echo "on_x_display: unknown window manager '$manager'" >&2; exit 2 ;;
 esac
 
@@ -102,6 +102,20 @@ start_display() {
         # GNOME's window manager on X, without the session manager it would otherwise register with; it
         # composites always, which Xvfb's software rendering carries.
         mutter --x11 --replace --sm-disable >"$work/wm.log" 2>&1 &
+        wm=$!
+        announced_on_root
+        ;;
+    fluxbox)
+        # It makes and reads its settings in the home folder: a home of the run's own, with a tool bar as on a
+        # user's desktop (its windows' list), without the clock that would redraw it every second. Its
+        # wallpaper setter (fbsetbg) is given `true` to set the wallpaper with: finding no program of its own
+        # for it, it would say so in a window of its own that outlives the run. It hands every window it maps
+        # the keyboard, as it is set up out of the box.
+        mkdir -p "$work/home/.fluxbox"
+        printf '%s\n' 'session.screen0.toolbar.tools: workspacename, iconbar' \
+            'session.screen0.toolbar.visible: true' 'session.screen0.focusNewWindows: true' \
+            >"$work/home/.fluxbox/init"
+        HOME="$work/home" wpsetters=true fluxbox -rc "$work/home/.fluxbox/init" >"$work/wm.log" 2>&1 &
         wm=$!
         announced_on_root
         ;;

@@ -489,18 +489,37 @@ TEST_F(SharedCases, ASaveHeldUpByAProgramReadingTheFileSaysSoAndAnOpenIsNotHeldU
     clock.start();
     dialogs.messages.clear();
     open(QStringLiteral("read.vdl"));
-    // An open held up by the reader would have waited the whole kSaveWaitMs; one that was not takes a small
-    // part of it, however busy the machine.
-    EXPECT_LT(clock.elapsed(), textfile::kSaveWaitMs);
+    const qint64 whileRead = clock.elapsed();
     EXPECT_FALSE(dialogs.texts().join(u'|').contains(QStringLiteral("cannot be opened")));
     EXPECT_EQ(f1().Text1->Text(), QStringLiteral("Theirs"));
     [[maybe_unused]] const ssize_t told = ::write(go[1], &b, 1);
     ::close(go[1]);
     EXPECT_EQ(waitChild(reader), 0);
+    // An open held up by the reader would have been refused after kSaveWaitMs, or would have taken that much
+    // longer than the same open once nobody holds the file.
+    f1().Text1->setText(QString());
+    clock.restart();
+    open(QStringLiteral("read.vdl"));
+    const qint64 plainly = clock.elapsed();
+    EXPECT_EQ(f1().Text1->Text(), QStringLiteral("Theirs"));
+    EXPECT_LT(whileRead, plainly + textfile::kSaveWaitMs)
+        << "held up: " << whileRead << " ms, plainly " << plainly;
 }
 
 TEST_F(SharedCases, AFileFarLargerThanAnyCaseIsNotCopiedBeforeASaveInPlace) {
     start();
+    // The same save done plainly first: in place too (the file has a second name), of a case-sized file.
+    save(QStringLiteral("plain.vdl"));
+    ASSERT_EQ(::link(QFile::encodeName(path(QStringLiteral("plain.vdl"))).constData(),
+                     QFile::encodeName(path(QStringLiteral("plain copy.vdl"))).constData()),
+              0);
+    f1().Text1->setText(QStringLiteral("Plain"));
+    dialogs.answers = {vb::vbYes};
+    QElapsedTimer clock;
+    clock.start();
+    save(QStringLiteral("plain.vdl"));
+    const qint64 plainly = clock.elapsed();
+    ASSERT_TRUE(readFile(path(QStringLiteral("plain copy.vdl"))).contains("Plain")) << "saved in place";
     const QString huge = path(QStringLiteral("huge.vdl"));
     {
         QFile f(huge);
@@ -518,11 +537,11 @@ TEST_F(SharedCases, AFileFarLargerThanAnyCaseIsNotCopiedBeforeASaveInPlace) {
     f1().Text1->setText(QStringLiteral("Mine"));
     dialogs.messages.clear();
     dialogs.answers = {vb::vbYes};
-    QElapsedTimer clock;
-    clock.start();
+    clock.restart();
     dialogs.fileNames.push_back(huge);
     f1().Command11->press();
-    EXPECT_LT(clock.elapsed(), 1000);
+    // Copying the old gigabytes first would take seconds more than the plain save.
+    EXPECT_LT(clock.elapsed(), plainly + 1000) << "plainly " << plainly << " ms";
     EXPECT_EQ(dialogs.texts().last(),
               QStringLiteral("The file has not been saved: It is larger than a client file can be (4 MB)") +
                   Cr + Cr + QStringLiteral("The file ") + huge + QStringLiteral(" has not been changed."));
@@ -534,6 +553,12 @@ TEST_F(SharedCases, AFileFarLargerThanAnyCaseIsNotCopiedBeforeASaveInPlace) {
 
 TEST_F(SharedCases, APipeADeviceOrAHugeFileInPlaceOfAClientFileIsRefusedAtOnce) {
     start();
+    // The same open done plainly first, of a case file.
+    save(QStringLiteral("plain.vdl"));
+    QElapsedTimer clock;
+    clock.start();
+    open(QStringLiteral("plain.vdl"));
+    const qint64 plainly = clock.elapsed();
     f1().Text1->setText(QStringLiteral("On screen"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("trap.vdl"))).constData(), 0666), 0);
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path(QStringLiteral("zero.vdl"))));
@@ -554,10 +579,10 @@ TEST_F(SharedCases, APipeADeviceOrAHugeFileInPlaceOfAClientFileIsRefusedAtOnce) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.messages.clear();
-        QElapsedTimer clock;
-        clock.start();
+        clock.restart();
         open(QString::fromLatin1(c.name));
-        EXPECT_LT(clock.elapsed(), 1000);
+        // Reading a gigabyte or a device's endless bytes first would take seconds more than the plain open.
+        EXPECT_LT(clock.elapsed(), plainly + 1000) << "plainly " << plainly << " ms";
         EXPECT_EQ(dialogs.texts(),
                   QStringList{refused(QString::fromLatin1(c.name),
                                       QStringLiteral("The file cannot be read: ") + c.reason + u'.')});

@@ -168,19 +168,20 @@ TEST_F(Popups, AWorksheetRowClosesTheListAndItsPreviewTakesTheFirstClick) {
             {QStringLiteral("mousemove"), QString::number(button.x()), QString::number(button.y())});
     else
         QTest::mouseMove(f.Command5);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.List4->Visible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.List4->Visible(); }, HangMs));
     const QRect listOnScreen(f.List4->mapToGlobal(QPoint(0, 0)), f.List4->size());
 
     // "  Worksheet Form #1": the list goes, the preview comes and takes the user's first click.
     userClick(f.List4->viewport(), f.List4->visualItemRect(f.List4->item(0)).center());
     Form8& preview = forms().Form8();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.isVisible(); }, HangMs));
     EXPECT_FALSE(f.List4->Visible());
     ASSERT_TRUE(waitUntilActiveForGood(&preview));
-    const int zoom = preview.TXTextControl1->zoom();
+    const int zoom = preview.TXTextControl1->zoom(), madeAgain = clicksMadeAgain();
     userClick(preview.menuBar, preview.menuBar->actionGeometry(preview.Zoomin).center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return preview.TXTextControl1->zoom() > zoom; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview.TXTextControl1->zoom() > zoom; }, HangMs))
         << "the first click zoomed in";
+    EXPECT_EQ(clicksMadeAgain(), madeAgain) << "the first click was taken, not one made again";
 
     // Back in the main window nothing of the list shows where it was.
     userClick(preview.menuBar, preview.menuBar->actionGeometry(preview.Exit).center());

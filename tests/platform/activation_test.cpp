@@ -31,10 +31,12 @@ namespace {
 class Window : public vb::Form {
   public:
     explicit Window(int left) {
-        Move(left, 1500, 3600, 2700);
+        Move(left, 1500, 3600, 4500); // tall enough that a box over it leaves its top row clear
         box = make<vb::TextBox>("Text1", this, 120, 120, 1500, 300);
+        button = make<vb::CommandButton>("Command1", this, 2000, 120, 1400, 300);
     }
     vb::TextBox* box;
+    vb::CommandButton* button;
 };
 
 // Counts the display's raw button and key presses that reach the program's connection, before the program
@@ -90,7 +92,7 @@ TEST_F(BesideAnotherProgram, ItsKeysReachTheProgramOnlyWhileABoxOfTheProgramsIsU
     whenDialogIsUp([&](QDialog* box) {
         received.count = 0;
         other.userWorksThere();
-        QTest::qWait(300);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return received.count >= 6; }, HangMs));
         whileBoxUp = received.count;
         box->reject();
     });
@@ -98,7 +100,7 @@ TEST_F(BesideAnotherProgram, ItsKeysReachTheProgramOnlyWhileABoxOfTheProgramsIsU
     EXPECT_GE(whileBoxUp, 6) << "the click and the five keys";
 
     // Once the box has gone and what followed it is settled, they no longer reach the program.
-    QTest::qWait(vb::Activation::WindowManagersMomentMs + 300);
+    EXPECT_TRUE(QTest::qWaitFor([] { return vb::Activation::rules().waitsForNothing(); }, HangMs));
     received.count = 0;
     other.userWorksThere();
     QTest::qWait(300);
@@ -123,55 +125,76 @@ TEST_F(BesideAnotherProgram, AWindowShownMeanwhileLeavesTheKeyboardThereUntilThe
         // The user comes to it.
         userClick(b.box);
         userType(QStringLiteral("12"));
-        QTest::qWait(200);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return b.box->Text() == QStringLiteral("12"); }, HangMs))
+            << b.box->Text().toStdString();
         EXPECT_EQ(keyboardWindow(), &b);
-        EXPECT_EQ(b.box->Text(), QStringLiteral("12"));
         b.box->setText(QString());
     }
 }
 
 TEST_F(BesideAnotherProgram, ABoxThatComesUpMeanwhileWaitsUnansweredUntilTheUserComesBack) {
     Window w(600);
+    vb::CommandButton* button = w.button; // its action must not run while the box waits
+    int pressed = 0;
+    button->Click = [&] { ++pressed; };
     w.Show();
     ASSERT_TRUE(waitUntilActiveForGood(&w));
     AnotherProgram other;
-    other.userWorksThere();
-    // While the box is up (this runs within its wait).
-    QTimer::singleShot(0, [&] {
-        QMessageBox* box = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) box = b;
-            return box && box->windowHandle()->isExposed();
-        }));
-        // The user goes on typing in the other program, a Return among the keys, longer than the program
-        // would ask for a window and than a box drops the keys of its first moments.
-        QTest::qWait(3 * vb::Activation::GrantWithinMs);
-        other.userTypes(QStringLiteral("12345\n"));
-        QTest::qWait(600);
-        EXPECT_TRUE(other.received(11)) << "every key reached the other program";
-        EXPECT_TRUE(other.hasKeyboard());
-        EXPECT_TRUE(box->isVisible()) << "unanswered";
-        EXPECT_NE(QApplication::activeWindow(), box);
-        // The user comes back with a click into the window: the box takes the keyboard, the window nothing
-        // (the click never reaches it).
-        const QPoint at = w.box->mapToGlobal(w.box->rect().center());
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                           QStringLiteral("click"), QStringLiteral("1")});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return keyboardWindow() == box; }, 5000));
-        userType(QStringLiteral("9"));
+    // The ways the user comes back to the program: a click into it (the click never reaches the window under
+    // the box), or a move through the window manager.
+    const struct {
+        const char* what;
+        std::function<void()> comeBack;
+    } cases[] = {
+        {"a click into a text box under it",
+         [&] { userClickAt(w.box->mapToGlobal(w.box->rect().center())); }},
+        {"a click on a button under it", [&] { userClickAt(button->mapToGlobal(button->rect().center())); }},
+        {"a click on the title bar of the window under it", [&] { userClickTitleBar(&w); }},
+    };
+    int typed = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        other.userWorksThere();
+        typed += 5;
+        // While the box is up (this runs within its wait).
+        QTimer::singleShot(0, [&] {
+            QMessageBox* box = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) box = b;
+                return box && box->windowHandle()->isExposed();
+            }));
+            ASSERT_FALSE(box->frameGeometry().contains(button->mapToGlobal(button->rect().center())));
+            ASSERT_FALSE(box->frameGeometry().contains(w.box->mapToGlobal(w.box->rect().center())));
+            // The user goes on typing in the other program, a Return among the keys, longer than the program
+            // would ask for a window and than a box drops the keys of its first moments.
+            QTest::qWait(3 * vb::Activation::GrantWithinMs);
+            other.userTypes(QStringLiteral("12345\n"));
+            typed += 6;
+            EXPECT_TRUE(other.received(typed)) << "every key reached the other program";
+            EXPECT_TRUE(other.hasKeyboard());
+            EXPECT_TRUE(box->isVisible()) << "unanswered";
+            EXPECT_NE(QApplication::activeWindow(), box);
+            // The user comes back: the box takes the keyboard, the window under it nothing.
+            c.comeBack();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return keyboardWindow() == box; }, HangMs));
+            userType(QStringLiteral("9"));
+            EXPECT_EQ(w.box->Text(), QString());
+            // Enter again until the box takes it: it drops the keys of its first moments.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    if (box->isVisible()) userKey(QStringLiteral("Return"));
+                    return QTest::qWaitFor([&] { return !box->isVisible(); }, 200);
+                },
+                HangMs))
+                << "answered once the user is back";
+        });
+        EXPECT_EQ(vb::MsgBox(QStringLiteral("Unable to open the address.")), vb::vbOK);
+        EXPECT_TRUE(waitUntilActiveForGood(&w)) << "the window below has the activation back";
+        EXPECT_EQ(keyboardWindow(), &w);
         EXPECT_EQ(w.box->Text(), QString());
-        // Enter again until the box takes it: it drops the keys of its first moments.
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            if (box->isVisible()) userKey(QStringLiteral("Return"));
-            return QTest::qWaitFor([&] { return !box->isVisible(); }, 200);
-        })) << "answered once the user is back";
-    });
-    EXPECT_EQ(vb::MsgBox(QStringLiteral("Unable to open the address.")), vb::vbOK);
-    EXPECT_TRUE(waitUntilActiveForGood(&w)) << "the window below has the activation back";
-    EXPECT_EQ(keyboardWindow(), &w);
-    EXPECT_EQ(w.box->Text(), QString());
+        EXPECT_EQ(pressed, 0) << "the button under the box did nothing";
+    }
 }
 
 // The program's requests for a window's activation, as a pager or another client listening on the root window

@@ -1,6 +1,7 @@
 #include "platform/system.h"
 #include "platform/webview.h"
 #include "tests/support/bounds.h"
+#include "tests/support/hang.h"
 #include "tests/support/httpserver.h"
 #include "tests/support/unprivileged.h"
 
@@ -10,10 +11,12 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <sys/stat.h>
@@ -364,27 +367,41 @@ TEST_F(View, ADocumentPastItsBoundStopsWithAMessageKeepsNothingAndNeverPilesUp) 
         {"an endless body", -1, limit, limit + inFlight},
         {"a body declared at 10 GB", 10240 * MiB, 0, inFlight},
     };
+    const QString address = server.base() + path;
+    // The program's own event loop, which takes the pieces as they come (a test's wait sleeps between), until
+    // `done`; a deadline only a hang misses.
+    const auto navigate = [&](const std::function<bool()>& done) {
+        view.Navigate(address);
+        QEventLoop loop;
+        QTimer look;
+        look.callOnTimeout([&] {
+            if (done()) loop.quit();
+        });
+        look.start(1);
+        QTimer::singleShot(HangMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    // The same work done plainly first: a document as long as the bound, streamed the same way and handed
+    // over. The most memory the process held then (the server's buffers, the machine's pace) is what a body
+    // that does not pile up stays near.
+    server.stream(path, piece, 0, limit);
+    navigate([&] { return !handedOver.isEmpty(); });
+    ASSERT_EQ(handedOver.size(), 1);
+    EXPECT_EQ(QFileInfo(handedOver[0].toLocalFile()).size(), limit);
+    QFile::remove(handedOver[0].toLocalFile()); // the program it was handed to is done with it
+    handedOver.clear();
+    const qint64 plainly = peakMemory();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         server.stream(path, piece, 0, c.declared);
         events.clear();
-        const qint64 sentBefore = server.sent(path), memoryBefore = peakMemory();
-        const QString address = server.base() + path;
-        view.Navigate(address);
-        // The program's own event loop, which takes the pieces as they come (a test's wait sleeps between).
-        QEventLoop loop;
-        QTimer look;
-        look.callOnTimeout([&] {
-            if (!events.isEmpty()) loop.quit();
-        });
-        look.start(1);
-        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-        loop.exec();
+        const qint64 sentBefore = server.sent(path);
+        navigate([&] { return !events.isEmpty(); });
         ASSERT_FALSE(events.isEmpty());
         const qint64 sent = server.sent(path) - sentBefore;
         EXPECT_GE(sent, c.leastSent);
         EXPECT_LE(sent, c.mostSent);
-        EXPECT_LT(peakMemory() - memoryBefore, 16 * MiB);
+        EXPECT_LT(peakMemory() - plainly, 16 * MiB);
         EXPECT_EQ(events, QStringList({"error " + address}));
         EXPECT_TRUE(handedOver.isEmpty());
         EXPECT_TRUE(view.DocumentText().endsWith(QStringLiteral(

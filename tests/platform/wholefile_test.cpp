@@ -26,11 +26,13 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <poll.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -40,6 +42,7 @@
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -358,54 +361,113 @@ TEST_F(SharedFolder, TwoProgramsSavingOneFileTakeTurnsAndAReaderOnlyEverSeesAWho
         SCOPED_TRACE(c.what);
         officeFile("cases/shared.vdl", first);
         const QString file = path("cases/shared.vdl");
-        constexpr int Saves = 150;
+        // The three go on until each saver has saved Saves times and the reader has read Reads times
+        // meanwhile, however the machine shares its time between them; each tells every one of its own
+        // through a pipe.
+        constexpr int Saves = 150, Reads = 20;
+        int stop[2];
+        ASSERT_EQ(::pipe(stop), 0);
+        // In a child: the end of the test's stop pipe, once every other copy of the test's end is closed.
+        const auto goOn = [&] {
+            if (stop[1] >= 0) ::close(std::exchange(stop[1], -1)); // the child's copy of the test's end
+            char b;
+            return ::read(stop[0], &b, 1) != 0; // the test closed its end: stop
+        };
+        const auto told = [](int progress) {
+            const char b = 1;
+            [[maybe_unused]] const ssize_t w = ::write(progress, &b, 1);
+        };
         // A saver's exit code: 0 when every save either ended whole or was refused as the other's was going
         // on, 2 on any other failure.
-        auto saver = [&](const QByteArray& bytes) {
-            return [&, bytes] {
+        auto saver = [&](const QByteArray& bytes, int progress) {
+            return [&, bytes, progress] {
                 qputenv("HOME", encoded(path("home")));
-                int saved = 0;
-                for (int i = 0; i < Saves; ++i) {
+                while (goOn()) {
                     textfile::WholeFile out(file);
                     if (out.open() && out.write(bytes) && out.commit()) {
-                        ++saved;
+                        told(progress);
                         continue;
                     }
-                    if (out.errorString() != textfile::beingSavedWords()) return 2;
+                    if (out.errorString() != textfile::beingSavedWords()) {
+                        fprintf(stderr, "save failed: %s\n", qPrintable(out.errorString()));
+                        return 2;
+                    }
                 }
-                return saved > 0 ? 0 : 4;
+                return 0;
             };
         };
-        const pid_t a = startChild(saver(first), c.firstAsNobody);
-        const pid_t b = startChild(saver(second), true);
         // The reader opens the file as long as both save; every read is one of the two cases, whole.
-        int out[2];
-        ASSERT_EQ(::pipe(out), 0);
-        const pid_t reader = startChild(
-            [&] {
-                ::close(out[1]);
-                int reads = 0;
-                char done = 0;
-                ::fcntl(out[0], F_SETFL, O_NONBLOCK);
-                while (::read(out[0], &done, 1) != 0) {
+        auto reader = [&](int progress) {
+            return [&, progress] {
+                while (goOn()) {
                     try {
                         // As an open reads: once the saves under way have ended, none is unfinished.
                         textfile::ReadHandle handle(file, 1 << 20, textfile::Lock::Shared);
                         if (textfile::keptVersionOf(handle, file, 1 << 20)) return 8;
                         const QByteArray bytes = handle.readAll();
                         if (bytes != first && bytes != second) return 5;
-                        ++reads;
+                        told(progress);
                     } catch (const textfile::FileError& e) {
                         if (e.reason() != textfile::beingSavedWords()) return 6;
                     }
                 }
-                return reads > 0 ? 0 : 7;
-            },
-            true);
-        ::close(out[0]);
-        const int statusA = waitChild(a), statusB = waitChild(b);
-        ::close(out[1]);
-        const int statusReader = waitChild(reader);
+                return 0;
+            };
+        };
+        ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+        int progress[3][2];
+        for (auto& p : progress)
+            ASSERT_EQ(::pipe(p), 0);
+        const sighandler_t pipes =
+            ::signal(SIGPIPE, SIG_IGN); // the children tell on after the test stops listening
+        const pid_t a = startChild(saver(first, progress[0][1]), c.firstAsNobody);
+        const pid_t b = startChild(saver(second, progress[1][1]), true);
+        const pid_t readerChild = startChild(reader(progress[2][1]), true);
+        ::signal(SIGPIPE, pipes);
+        ::close(stop[0]);
+        for (auto& p : progress)
+            ::close(p[1]);
+        const int wanted[3] = {Saves, Saves, Reads};
+        int counted[3] = {0, 0, 0};
+        const auto enough = [&] {
+            for (int i = 0; i < 3; ++i)
+                if (counted[i] < wanted[i]) return false;
+            return true;
+        };
+        // A deadline only a hang misses: a minute with no save and no read at all. A child that ended early
+        // ends the wait: its status tells why.
+        const pid_t children[3] = {a, b, readerChild};
+        int status[3] = {-1, -1, -1};
+        const auto anyEnded = [&] {
+            bool any = false;
+            for (int i = 0; i < 3; ++i) {
+                if (status[i] == -1 && ::waitpid(children[i], &status[i], WNOHANG) != children[i])
+                    status[i] = -1;
+                any = any || status[i] != -1;
+            }
+            return any;
+        };
+        while (!enough() && !anyEnded()) {
+            pollfd fds[3];
+            for (int i = 0; i < 3; ++i)
+                fds[i] = {progress[i][0], POLLIN, 0};
+            const int ready = ::poll(fds, 3, 60000);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) break;
+            for (int i = 0; i < 3; ++i) {
+                if (!(fds[i].revents & POLLIN)) continue;
+                char bytes[256];
+                const ssize_t n = ::read(fds[i].fd, bytes, sizeof bytes);
+                if (n > 0) counted[i] += int(n);
+            }
+        }
+        EXPECT_TRUE(enough()) << counted[0] << " and " << counted[1] << " saves, " << counted[2] << " reads";
+        ::close(stop[1]);
+        for (auto& p : progress)
+            ::close(p[0]);
+        for (int i = 0; i < 3; ++i)
+            if (status[i] == -1) status[i] = waitChild(children[i]);
+        const int statusA = status[0], statusB = status[1], statusReader = status[2];
         EXPECT_TRUE(WIFEXITED(statusA) && WEXITSTATUS(statusA) == 0) << statusA;
         EXPECT_TRUE(WIFEXITED(statusB) && WEXITSTATUS(statusB) == 0) << statusB;
         EXPECT_TRUE(WIFEXITED(statusReader) && WEXITSTATUS(statusReader) == 0) << statusReader;
@@ -1649,13 +1711,16 @@ TEST_F(Office, AReaderHoldingTheFileNeverPassesForASaveAndOnlyALockForReadingHol
         ASSERT_EQ(::read(ready[0], &b, 1), 1);
         ::close(ready[0]);
 
-        // An open reads the case at once.
+        // An open reads the case at once: not refused after kSaveWaitMs, nor that much longer than the same
+        // read once nobody holds the file (below).
+        const auto read = [&] {
+            return outputAs(Coworker, [&] { return textfile::readBytes(file, 0, textfile::Lock::Shared); })
+                .bytes;
+        };
         QElapsedTimer clock;
         clock.start();
-        EXPECT_EQ(
-            outputAs(Coworker, [&] { return textfile::readBytes(file, 0, textfile::Lock::Shared); }).bytes,
-            QByteArray("the owner's case"));
-        EXPECT_LT(clock.elapsed(), textfile::kSaveWaitMs / 2);
+        EXPECT_EQ(read(), QByteArray("the owner's case"));
+        const qint64 whileHeld = clock.elapsed();
         const ChildOutput save = outputAs(Owner, [&] {
             textfile::WholeFile out(file);
             if (out.open() && out.write("saved") && out.commit()) return QByteArray("saved");
@@ -1672,6 +1737,11 @@ TEST_F(Office, AReaderHoldingTheFileNeverPassesForASaveAndOnlyALockForReadingHol
         ::close(go[1]);
         const int status = waitChild(holder);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        clock.restart();
+        EXPECT_FALSE(read().isEmpty());
+        const qint64 plainly = clock.elapsed();
+        EXPECT_LT(whileHeld, plainly + textfile::kSaveWaitMs)
+            << "held: " << whileHeld << " ms, plainly " << plainly;
     }
 }
 

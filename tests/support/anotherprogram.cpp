@@ -1,4 +1,5 @@
 #include "tests/support/anotherprogram.h"
+#include "tests/support/harness.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -18,7 +19,7 @@ AnotherProgram::AnotherProgram() {
             if (m.hasMatch()) window = m.captured(1).toULongLong(nullptr, 16);
             return window != 0;
         },
-        5000);
+        HangMs);
     EXPECT_TRUE(named) << "xev names its window";
 }
 
@@ -30,7 +31,7 @@ AnotherProgram::~AnotherProgram() {
 bool AnotherProgram::hasKeyboard() const {
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
-    xdotool.waitForFinished(5000);
+    xdotool.waitForFinished(HangMs);
     return QString::fromLatin1(xdotool.readAllStandardOutput()).trimmed().toULongLong() == window;
 }
 
@@ -38,7 +39,7 @@ void AnotherProgram::userWorksThere() {
     QProcess::execute(QStringLiteral("xdotool"),
                       {QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("700"),
                        QStringLiteral("click"), QStringLiteral("1")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return hasKeyboard(); }, 5000)) << "the other program has the keys";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hasKeyboard(); }, HangMs)) << "the other program has the keys";
     userTypes(QStringLiteral("notes"));
 }
 
@@ -55,5 +56,5 @@ bool AnotherProgram::received(int keys) {
             said_ += QString::fromLatin1(xev_.readAllStandardOutput());
             return said_.count(QStringLiteral("KeyPress event")) >= keys;
         },
-        5000);
+        HangMs);
 }

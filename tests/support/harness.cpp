@@ -2,6 +2,7 @@
 #include "tests/support/userinput.h"
 
 #include "main/form1.h"
+#include "platform/activation.h"
 #include "platform/clock.h"
 
 #include <QApplication>
@@ -187,22 +188,45 @@ bool onXDisplay() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-bool waitUntilActiveForGood(QWidget* window) {
-    int activeChecks = 0;
-    return QTest::qWaitFor(
-        [&] {
-            QTest::qWait(50);
-            activeChecks = QApplication::activeWindow() == window ? activeChecks + 1 : 0;
-            return activeChecks >= 3;
-        },
-        10000);
-}
-
 namespace {
 xcb_connection_t* x11Connection() {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }
+
+// The top-level window that has the keyboard now, after a round trip through the X server (which has then
+// carried out every request the program made); offscreen the active window.
+QWidget* keyboardWindowNow() {
+    xcb_connection_t* c = x11Connection();
+    if (!c) return QApplication::activeWindow();
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_WINDOW_NONE);
+    free(reply);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->internalWinId() == focus) return top;
+    return nullptr;
+}
+} // namespace
+
+bool waitUntilActiveForGood(QWidget* window) {
+    // For good: the platform reports it active, it has the keyboard, and the program's record of its active
+    // window waits for nothing more of the window manager (a window it asks for, the window manager's moment
+    // after a box); once more after every event that came meanwhile is handled. A loaded machine's window
+    // manager takes seconds for what it does at once on a quiet one: only a hang misses the deadline.
+    const auto there = [window] {
+        return QApplication::activeWindow() == window && keyboardWindowNow() == window &&
+               vb::Activation::rules().waitsForNothing();
+    };
+    return QTest::qWaitFor(
+        [&] {
+            if (!there()) return false;
+            QCoreApplication::processEvents();
+            return there();
+        },
+        HangMs);
+}
+
+namespace {
 
 // The child of the root window that holds `w`: the window manager's frame around it, or the window itself.
 xcb_window_t topLevelOf(xcb_connection_t* c, xcb_window_t w) {
@@ -238,13 +262,15 @@ QString windowManagerName() {
     xcb_connection_t* c = x11Connection();
     if (!c) return {};
     const auto atom = [c](const char* name) {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(strlen(name)), name), nullptr);
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(strlen(name)), name), nullptr);
         const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
         free(r);
         return a;
     };
     const auto property = [c](xcb_window_t w, xcb_atom_t name, xcb_atom_t type) {
-        xcb_get_property_reply_t* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 256), nullptr);
+        xcb_get_property_reply_t* r =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 256), nullptr);
         const QByteArray value = r ? QByteArray(static_cast<const char*>(xcb_get_property_value(r)),
                                                 xcb_get_property_value_length(r))
                                    : QByteArray();
@@ -281,6 +307,10 @@ class ClickSeen : public QObject {
 };
 } // namespace
 
+namespace {
+int madeAgain = 0;
+} // namespace
+
 void userClick(QWidget* widget, std::optional<QPoint> at) {
     const QPoint local = at.value_or(widget->rect().center());
     QWidget* window = widget->window();
@@ -289,35 +319,41 @@ void userClick(QWidget* widget, std::optional<QPoint> at) {
         window->activateWindow();
         QCoreApplication::processEvents();
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, local));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return click.seen; }, 5000)) << "the click came through";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return click.seen; }, HangMs)) << "the click came through";
         return;
     }
     // A window the program has just placed stands there only once its window manager has done the move, which
-    // mutter does a moment later: a click sent before lands on whatever is there then (the window's own frame,
-    // which takes it). The user clicks what is on the screen: the click waits until the X server has the window
-    // where the program has it.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return standsWhereItIsPut(window); }, 5000))
+    // mutter does a moment later: a click sent before lands on whatever is there then (the window's own
+    // frame, which takes it). The user clicks what is on the screen: the click waits until the X server has
+    // the window where the program has it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return standsWhereItIsPut(window); }, HangMs))
         << "the window stands where the program put it";
     const QPoint global = widget->mapToGlobal(local);
-    const auto press = [&] {
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
-                           QStringLiteral("click"), QStringLiteral("1")});
-    };
-    press();
-    // Mutter keeps for itself a click that comes a moment after windows of the program came, went or took the
-    // keyboard (it gives the window clicked the keyboard, but the click never reaches it), however long it is
-    // waited for: its limit, not the program's. The user, who sees nothing happen, clicks again.
-    static const bool keepsEarlyClicks = windowManagerName() == QLatin1String("Mutter");
-    for (int again = 0; keepsEarlyClicks && again < 2 && !QTest::qWaitFor([&] { return click.seen; }, 1500); ++again)
-        press();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return click.seen; }, 5000)) << "the click came through";
+    userClickAt(global);
+    // Mutter at times keeps a click for itself that comes as the program's windows came, went or took the
+    // keyboard: it gives the window clicked the keyboard, but the click never reaches it. The user, who sees
+    // nothing happen, clicks again, once the click is surely not on its way (a loaded machine's click comes
+    // seconds late); every click made again is counted (clicksMadeAgain), for a test whose point is that the
+    // first click is taken. Under every other window manager a click made once must come through.
+    static const bool keepsClicks = windowManagerName() == QLatin1String("Mutter");
+    constexpr int SurelyNotOnItsWayMs = 10000;
+    for (int again = 0;
+         keepsClicks && again < 2 && !QTest::qWaitFor([&] { return click.seen; }, SurelyNotOnItsWayMs);
+         ++again) {
+        ++madeAgain;
+        userClickAt(global);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return click.seen; }, HangMs)) << "the click came through";
+}
+
+int clicksMadeAgain() {
+    return madeAgain;
 }
 
 void userType(const QString& text) {
     if (onXDisplay()) {
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
-                                                      QStringLiteral("20"), text});
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
         QCoreApplication::processEvents();
         return;
     }
@@ -342,11 +378,14 @@ QPoint titleBarPoint(QWidget* window) {
     return {frame.left() + frame.width() / 4, frame.top() + std::max(1, titleHeight / 2)};
 }
 
-void userClickTitleBar(QWidget* window) {
-    const QPoint at = titleBarPoint(window);
+void userClickAt(const QPoint& global) {
     QProcess::execute(QStringLiteral("xdotool"),
-                      {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                      {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
                        QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void userClickTitleBar(QWidget* window) {
+    userClickAt(titleBarPoint(window));
 }
 
 void windowManagerActivates(QWidget* window) {
@@ -362,7 +401,7 @@ QWidget* keyboardWindow() {
     if (!onXDisplay()) return QApplication::activeWindow();
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
-    if (!xdotool.waitForFinished(5000)) return nullptr;
+    if (!xdotool.waitForFinished(HangMs)) return nullptr;
     bool ok = false;
     const WId focus = QString::fromLatin1(xdotool.readAllStandardOutput()).trimmed().toULongLong(&ok);
     if (!ok) return nullptr;
@@ -444,15 +483,17 @@ QString xProperties(QWidget* window, const QStringList& names) {
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"),
                 QStringList{QStringLiteral("-id"), QString::number(window->internalWinId())} + names);
-    xprop.waitForFinished(5000);
+    xprop.waitForFinished(HangMs);
     return QString::fromLatin1(xprop.readAllStandardOutput());
 }
 
 void expectANormalWindowOutOfTheTaskBar(QWidget* window) {
     const QString properties =
         xProperties(window, {"_NET_WM_STATE", "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR"});
-    EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))) << properties.toStdString();
-    EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL"))) << properties.toStdString();
-    EXPECT_TRUE(properties.contains(QStringLiteral("WM_TRANSIENT_FOR:  not found"))) << properties.toStdString();
+    EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")))
+        << properties.toStdString();
+    EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL")))
+        << properties.toStdString();
+    EXPECT_TRUE(properties.contains(QStringLiteral("WM_TRANSIENT_FOR:  not found")))
+        << properties.toStdString();
 }
-

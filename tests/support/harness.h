@@ -5,6 +5,7 @@
 #include "main/forms.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
+#include "tests/support/hang.h"
 
 #include <QTemporaryDir>
 #include <deque>
@@ -130,15 +131,21 @@ void answerDialogWithEnter();
 // Whether the test program runs on an X display with its window manager rather than offscreen.
 bool onXDisplay();
 
-// Waits until the window is active and has stayed so for a moment (a window manager may still hand the
-// activation about for a while after windows were shown); false when it never settles there.
+// Waits until the window is active, has the keyboard and the program's record waits for nothing more of the
+// window manager (which may still hand the activation about for a while after windows were shown); false when
+// it never settles there, which only a hang explains.
 bool waitUntilActiveForGood(QWidget* window);
 
 // A click of the user's left mouse button at a point of a widget (its middle when no point is given), as the
-// desktop delivers it; returns once the click has come through. On an X display it is the X server's own
-// click (xdotool), to which the window manager reacts as to any user's; offscreen the click's window is first
-// activated, as a click-to-focus window manager does before the click arrives.
+// desktop delivers it; returns once the click has come through, and fails the test when it never does. Under
+// mutter, which at times keeps a click for itself, a click that surely did not come is made again, as the
+// user does, and counted (clicksMadeAgain). On an X display it is the X server's own click (xdotool), to
+// which the window manager reacts as to any user's; offscreen the click's window is first activated, as a
+// click-to-focus window manager does before the click arrives.
 void userClick(QWidget* widget, std::optional<QPoint> at = std::nullopt);
+// How many clicks userClick has made again so far in this test program: a test whose point is that the first
+// click is taken compares it before and after.
+int clicksMadeAgain();
 
 // Copies the shipped data files into `folder`.
 void copyDataFiles(const QString& folder);

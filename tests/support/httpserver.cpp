@@ -75,10 +75,17 @@ void TestHttpServer::keepSending(QTcpSocket* socket, const QString& path, const 
     head += "Connection: close\r\n\r\n";
     socket->write(head);
     const QByteArray piece = reply.body;
-    auto send = [this, socket, path, piece] {
+    const qint64 length = reply.declaredLength;
+    auto send = [this, socket, path, piece, length] {
         if (socket->state() != QAbstractSocket::ConnectedState) return;
-        socket->write(piece);
-        sent_[path] += piece.size();
+        // A declared length is sent whole, and the body ends there.
+        const qint64 at = socket->property("streamed").toLongLong();
+        if (length >= 0 && at >= length) return;
+        const QByteArray part = length >= 0 ? piece.left(length - at) : piece;
+        socket->write(part);
+        socket->setProperty("streamed", at + part.size());
+        sent_[path] += part.size();
+        if (length >= 0 && at + part.size() >= length) socket->disconnectFromHost();
     };
     if (reply.intervalMs > 0) {
         auto* timer = new QTimer(socket);

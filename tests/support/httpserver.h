@@ -20,9 +20,9 @@ class TestHttpServer {
               int status = 200);
     // Answers `path` with a redirect to `target`.
     void redirect(const QString& path, const QString& target);
-    // Answers `path` with a body that never ends: `piece` sent again and again, one every `intervalMs` (0: as
-    // fast as the connection takes them, never piling up more than a few pieces). The head declares
-    // `declaredLength` when it is 0 or more, else no length at all.
+    // Answers `path` with a body of `piece` sent again and again, one every `intervalMs` (0: as fast as the
+    // connection takes them, never piling up more than a few pieces). The head declares `declaredLength` when
+    // it is 0 or more, and the body ends there; else no length at all, and the body never ends.
     void stream(const QString& path, const QByteArray& piece, int intervalMs, qint64 declaredLength = -1);
     // Answers `path` with `body` (its length declared) a byte every `intervalMs`; its last byte goes only
     // once `last()` holds, so that the download stays under way until the test's scene is set.

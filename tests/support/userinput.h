@@ -19,6 +19,10 @@ void userKey(const QString& name);
 // Where the user clicks a window's title bar: a quarter of the way along it, on the screen.
 QPoint titleBarPoint(QWidget* window);
 
+// A click of the user's left mouse button at a point of the screen, as the X server delivers it to whatever
+// window is there (X display only).
+void userClickAt(const QPoint& global);
+
 // A click of the user's left mouse button on a window's title bar (X display only: offscreen windows have no
 // title bar).
 void userClickTitleBar(QWidget* window);
@@ -36,9 +40,9 @@ QWidget* keyboardWindow();
 // moment later (mutter), and what the screen shows meanwhile is the window where it was (true offscreen).
 bool standsWhereItIsPut(QWidget* window);
 
-// The part of the screen where a window takes the user's clicks: on an X display its window manager's frame as
-// the X server has it, with the borders for resizing that a window manager keeps around what it draws (mutter's
-// reach 10 pixels beyond the window's frame), offscreen the window's frame.
+// The part of the screen where a window takes the user's clicks: on an X display its window manager's frame
+// as the X server has it, with the borders for resizing that a window manager keeps around what it draws
+// (mutter's reach 10 pixels beyond the window's frame), offscreen the window's frame.
 QRect screenAreaOf(QWidget* window);
 
 // Whether `upper` stands in front of `lower` on the screen: the X server's stacking order of the top-level

@@ -32,5 +32,5 @@ Form1& WebAppTest::started() {
 }
 
 bool WebAppTest::waitForRequests(int count) {
-    return QTest::qWaitFor([&] { return server.requested.size() >= count; }, 5000);
+    return QTest::qWaitFor([&] { return server.requested.size() >= count; }, HangMs);
 }

@@ -46,9 +46,9 @@ TEST_F(LeavingForAnotherProgram, AWindowThatShowsTheMainWindowAsTheUserLeavesLea
         // The user turns to the other program: the window's Deactivate shows the main window.
         other.userWorksThere();
         typed += 5;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return f1.isVisible(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f1.isVisible(); }, HangMs));
         if (c.hidesItself) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, HangMs));
         }
         EXPECT_EQ(vb::Activation::rules().active(), &f1)
             << "the main window entered the record as it was shown";

@@ -2005,18 +2005,29 @@ TEST_F(InternetUpdater, BodiesLongerThanListedStopThereWithoutPilingUpAndKeepThe
         {"a body declared at 10 GB", [&] { server.stream(path, piece, 0, 10240 * MiB); }, 1000, 0, inFlight},
         {"a whole body longer than listed", [&] { serveFile("big.bin", QByteArray(5000, 'L')); }, 1000, 0, 0},
     };
+    // The same work done plainly first: a body as long as the longest listing, streamed the same way,
+    // downloaded and put in place. The most memory the process held then (the server's buffers, the machine's
+    // pace) is what a body that does not pile up stays near; one held in memory would add 48 MiB and more.
+    programFile("big.bin", "old");
+    server.page(ListPath, "big.bin--" + QByteArray::number(48 * MiB) + "\r\n");
+    server.stream(path, piece, 0, 48 * MiB);
+    run();
+    ASSERT_EQ(QFileInfo(programFolder() + "big.bin").size(), 48 * MiB)
+        << "the plain download was put in place";
+    updater.reset();
+    const qint64 plainly = peakMemory();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         programFile("big.bin", "old");
         server.page(ListPath, "big.bin--" + QByteArray::number(c.listed) + "\r\n");
         c.serve();
-        const qint64 sentBefore = server.sent(path), memoryBefore = peakMemory();
+        const qint64 sentBefore = server.sent(path);
         dialogs.messages.clear();
         Updater& u = run();
         const qint64 sent = server.sent(path) - sentBefore;
         EXPECT_GE(sent, c.leastSent);
         EXPECT_LE(sent, c.mostSent);
-        EXPECT_LT(peakMemory() - memoryBefore, 16 * MiB);
+        EXPECT_LT(peakMemory() - plainly, 16 * MiB);
         EXPECT_EQ(programBytes("big.bin"), QByteArray("old"));
         EXPECT_EQ(rows(), QStringList({QString(), QStringLiteral("big.bin...unable to update file")}));
         EXPECT_EQ(u.Label5->Caption(),
@@ -2086,11 +2097,18 @@ TEST_F(InternetUpdater, ClosingTheWindowWhileASecondFileTricklesKeepsEveryOldFil
     updater->Form_Load();
     updater->Timer1.stop();
     bool closeRefused = false;
-    QTimer::singleShot(800, updater.get(), [&] { closeRefused = !updater->close(); });
-    QElapsedTimer clock;
-    clock.start();
+    // The user closes the window once the second file has begun to arrive.
+    QTimer underWay;
+    underWay.callOnTimeout(updater.get(), [&] {
+        if (server.sent(path) < 3) return;
+        underWay.stop();
+        closeRefused = !updater->close();
+    });
+    underWay.start(10);
     EXPECT_THROW(updater->Command2->press(), ProgramEnded);
-    EXPECT_LT(clock.elapsed(), 5000) << "the close was taken at once";
+    // The server sends a byte every tenth of a second at most, however slowly the machine lets it: a close
+    // taken at once stopped the thousand-byte download after a few of them, whatever the machine's pace.
+    EXPECT_LT(server.sent(path), 50) << "the close was taken at once";
     EXPECT_TRUE(closeRefused) << "the run ends the updater itself once the download has stopped";
     EXPECT_GE(server.sent(path), 3) << "the download was under way";
     EXPECT_TRUE(server.requested.contains(QStringLiteral("/2016autoupdate/first.txt")));
@@ -2119,7 +2137,9 @@ TEST_F(InternetUpdater, ADownloadThatTricklesEndsAtItsDeadlineThoughBytesKeepCom
     clock.start();
     EXPECT_EQ(download.fetch(QUrl(server.base() + path), file, 1000, 1500ms), Download::Result::TimedOut);
     EXPECT_GE(clock.elapsed(), 1400);
-    EXPECT_LT(clock.elapsed(), 4000);
+    // Ended at its own deadline, not a later one: the server sends a byte every 50 ms at most, however
+    // slowly the machine lets it, so by a later deadline it would have sent more.
+    EXPECT_LT(server.sent(path), 4000 / 50);
     EXPECT_GE(server.sent(path), 10);
     file.cancel();
     EXPECT_EQ(programBytes("slow.bin"), QByteArray("old"));

@@ -60,7 +60,9 @@ stop_display() {
     [ -n "$announcer" ] && kill "$announcer" 2>/dev/null
     [ -n "$wm" ] && kill "$wm" 2>/dev/null
     [ -n "$server" ] && kill "$server" 2>/dev/null
-    wait 2>/dev/null
+    # Only these: the session bus stays for the next attempt, and a plain wait would wait for it for ever.
+    # shellcheck disable=SC2086
+    wait $announcer $wm $server 2>/dev/null
     announcer="" wm="" server=""
     rm -f "$work/display" "$work/managed"
 }

@@ -191,7 +191,9 @@ TEST_F(SharedCases, ASaveCutOffByTheSystemIsToldAtTheNextOpenWhichOffersTheEarli
                                     "kept in ") +
                          kept + u'.'
                    : QStringLiteral(" has not been changed.")));
-    if (!marks) EXPECT_EQ(readFile(path(QStringLiteral("case.vdl"))), cut);
+    if (!marks) {
+        EXPECT_EQ(readFile(path(QStringLiteral("case.vdl"))), cut);
+    }
     EXPECT_EQ(readFile(kept), earlier);
 
     // The question names who saved and when: the save that left the file as it is, the last one.

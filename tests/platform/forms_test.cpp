@@ -405,7 +405,7 @@ bool onTheScreen(QWidget* window) {
     if (!c) return window->isVisible();
     const auto w = xcb_window_t(window->internalWinId());
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, 8, "WM_STATE"), nullptr);
-    const xcb_atom_t wmState = atom ? atom->atom : XCB_ATOM_NONE;
+    const xcb_atom_t wmState = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(atom);
     xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
     xcb_get_property_reply_t* s = xcb_get_property_reply(c, xcb_get_property(c, 0, w, wmState, wmState, 0, 1), nullptr);

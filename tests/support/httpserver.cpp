@@ -24,16 +24,16 @@ QString TestHttpServer::base() const {
 
 void TestHttpServer::page(const QString& path, const QByteArray& body, const QByteArray& contentType,
                           int status) {
-    pages_.insert(path, Reply{status, contentType, body, {}});
+    pages_.insert(path, Reply{.status = status, .contentType = contentType, .body = body});
 }
 
 void TestHttpServer::redirect(const QString& path, const QString& target) {
-    pages_.insert(path, Reply{302, "text/html", {}, target.toUtf8()});
+    pages_.insert(path, Reply{.status = 302, .contentType = "text/html", .location = target.toUtf8()});
 }
 
 void TestHttpServer::stream(const QString& path, const QByteArray& piece, int intervalMs,
                             qint64 declaredLength) {
-    Reply reply{200, "application/octet-stream", piece, {}};
+    Reply reply{.contentType = "application/octet-stream", .body = piece};
     reply.endless = true;
     reply.intervalMs = intervalMs;
     reply.declaredLength = declaredLength;
@@ -42,7 +42,7 @@ void TestHttpServer::stream(const QString& path, const QByteArray& piece, int in
 
 void TestHttpServer::trickle(const QString& path, const QByteArray& body, int intervalMs,
                              std::function<bool()> last) {
-    Reply reply{200, "application/octet-stream", body, {}};
+    Reply reply{.contentType = "application/octet-stream", .body = body};
     reply.intervalMs = intervalMs;
     reply.last = std::move(last);
     pages_.insert(path, reply);
@@ -107,7 +107,7 @@ void TestHttpServer::answer(QTcpSocket* socket) {
     const QList<QByteArray> first = request.left(request.indexOf("\r\n")).split(' ');
     const QString path = first.size() > 1 ? QString::fromUtf8(first[1]) : QString();
     requested << path;
-    Reply reply{404, "text/html", "<html><body>Not found</body></html>", {}};
+    Reply reply{.status = 404, .contentType = "text/html", .body = "<html><body>Not found</body></html>"};
     if (auto it = pages_.constFind(path); it != pages_.constEnd()) reply = *it;
     if (reply.endless) return keepSending(socket, path, reply);
     if (reply.last) return trickleTo(socket, path, reply);

@@ -36,13 +36,13 @@ class TestHttpServer {
   private:
     struct Reply {
         int status = 200;
-        QByteArray contentType;
-        QByteArray body;
-        QByteArray location;
+        QByteArray contentType{};
+        QByteArray body{};
+        QByteArray location{};
         bool endless = false;
         int intervalMs = 0;
         qint64 declaredLength = -1;
-        std::function<bool()> last; // set for a trickle
+        std::function<bool()> last{}; // set for a trickle
     };
     void trickleTo(class QTcpSocket* socket, const QString& path, const Reply& reply);
     void keepSending(class QTcpSocket* socket, const QString& path, const Reply& reply);

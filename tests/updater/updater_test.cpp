@@ -1142,11 +1142,12 @@ TEST_F(KilledUpdate, ARecordKeptUnderAnotherNameAndPutBackAfterTheRunBringsBackN
     for (const char* name : {"first.txt", "second.txt", "third.txt", "fourth.txt"})
         ASSERT_EQ(programBytes(name), allNew[QString::fromLatin1(name)]) << name;
     for (const QString& name : kept) {
-        if (!QFile::exists(folder + name))
+        if (!QFile::exists(folder + name)) {
             ASSERT_EQ(::link(QFile::encodeName(links + name).constData(),
                              QFile::encodeName(folder + name).constData()),
                       0)
                 << std::strerror(errno);
+        }
         ASSERT_TRUE(QFile::remove(links + name));
     }
     EXPECT_EQ(readFile(record), QByteArray()) << "the run left its record whole under a name it did not know";

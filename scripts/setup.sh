@@ -11,9 +11,9 @@ missing=()
 packages+=(dash zsh ksh mksh busybox xdg-utils)
 # A figure must read the same under a decimal-comma locale: its test compiles one from the C library's sources.
 packages+=(locales)
-# The tests of a shared case folder act as an office's users (useradd) and run again on a ramfs in a mount
-# namespace of their own (unshare, mount).
-packages+=(passwd util-linux mount)
+# The tests of a shared case folder act as an office's users (useradd), run again on a ramfs in a mount
+# namespace of their own (unshare, mount), and save on an ext4 disk of their own that fails (mke2fs).
+packages+=(passwd util-linux mount e2fsprogs)
 # The windows' tests also run on a private X display under five window managers (scripts/on_x_display.sh);
 # xfwm4 and mutter keep their settings on the session bus the run starts, and xprop tells when xfwm4, icewm,
 # mutter and fluxbox are up.

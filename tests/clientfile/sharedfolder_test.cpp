@@ -14,6 +14,7 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/harness.h"
 #include "tests/support/heldsave.h"
+#include "tests/support/loopdisk.h"
 #include "tests/support/officeusers.h"
 #include "tests/support/systemcalls.h"
 #include "tests/support/unprivileged.h"
@@ -387,6 +388,91 @@ TEST_F(SharedCases, ASaveThatFailsAfterAnUnfinishedOneOfTheUsersPutsTheEarlierVe
     open(QStringLiteral("case.vdl"));
     EXPECT_FALSE(dialogs.texts().join(u'|').contains(QStringLiteral("did not finish")));
     EXPECT_EQ(f1().Text1->Text(), QStringLiteral("Earlier"));
+}
+
+TEST_F(SharedCases, ASaveOnADiskThatFailsCallsTheFileDamagedOnlyOnceAByteOfItHasChanged) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser mounts a disk of its own";
+    start();
+    fillCase(QStringLiteral("Earlier"), QString(3000, u'x'));
+    const QByteArray earlier = save(QStringLiteral("earlier.vdl"));
+    fillCase(QStringLiteral("Later"), QStringLiteral("short"));
+    ASSERT_TRUE(QDir(home()).mkdir(QStringLiteral("disk")));
+    const QString file = path(QStringLiteral("disk/case.vdl"));
+    const QString told = QStringLiteral("The file has not been saved: ") +
+                         QString::fromLocal8Bit(std::strerror(EIO)) + Cr + Cr + QStringLiteral("The file ") +
+                         file;
+    const struct {
+        int failsAt; // the disk fails before the save's writing call into the case of this number
+        LoopDisk::Pages pages;
+        bool changed; // a byte of the case has changed by then
+    } moments[] = {{1, LoopDisk::Pages::Lost, false}, {2, LoopDisk::Pages::Written, true}};
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.failsAt);
+        // On a disk of its own (ext4, which keeps marks), in a mount namespace of its own, a copy of this
+        // program saves the case over the file, which has a second name: the save writes it in place. It
+        // tells, split by NULs: what the save said, where an open then finds the earlier version, and the
+        // bytes of the file and of that earlier version as the disk kept them.
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(out[0]);
+            if (!enterOwnMountNamespace()) ::_exit(77);
+            const QByteArray report = [&]() -> QByteArray {
+                LoopDisk disk(path(QStringLiteral("disk.img")), path(QStringLiteral("disk")));
+                if (!disk.mounted()) return disk.refusal().toUtf8();
+                if (QFile old(file); !old.open(QIODevice::WriteOnly) || old.write(earlier) != earlier.size())
+                    return "the case cannot be put on the disk";
+                // A second name: the save writes the file in place.
+                const QByteArray secondName = QFile::encodeName(path(QStringLiteral("disk/second name.vdl")));
+                if (::link(QFile::encodeName(file).constData(), secondName.constData()) != 0 || !disk.sync())
+                    return "the case cannot be put on the disk: " + disk.refusal().toUtf8();
+                bool failed = false;
+                const int saved = followedInChild(
+                    [&] {
+                        dialogs.messages.clear();
+                        dialogs.answers = {vb::vbYes};
+                        dialogs.fileNames.push_back(file);
+                        f1().Command11->press();
+                        const QStringList texts = dialogs.texts();
+                        const QByteArray said = texts.isEmpty() ? QByteArray() : texts.last().toUtf8();
+                        return send(out[1], said + '\0') ? 0 : 1;
+                    },
+                    [&](pid_t saver) {
+                        return beforeWriteInto(saver, file, moment.failsAt,
+                                               [&] { failed = disk.fail(moment.pages); });
+                    });
+                if (!failed) return "the disk did not fail: " + disk.refusal().toUtf8();
+                if (saved != 0) return "the save ended with " + QByteArray::number(saved);
+                if (!disk.remount()) return disk.refusal().toUtf8();
+                const QString kept = textfile::keptVersionOf(file);
+                return QFile::encodeName(kept) + '\0' + readFile(file) + '\0' + readFile(kept);
+            }();
+            ::_exit(send(out[1], report) ? 0 : 1);
+        }
+        ::close(out[1]);
+        const QList<QByteArray> parts = receive(out[0]).split('\0');
+        const int status = waitChild(child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ASSERT_EQ(parts.size(), 4) << parts.join('|').toStdString();
+        const QString message = QString::fromUtf8(parts[0]), kept = QFile::decodeName(parts[1]);
+        if (!moment.changed) {
+            EXPECT_EQ(message, told + QStringLiteral(" has not been changed."));
+            EXPECT_EQ(parts[2], earlier);
+            EXPECT_EQ(kept, QString());
+            continue;
+        }
+        // The earlier version beside the file, where the save named it.
+        EXPECT_EQ(QFileInfo(kept).path(), path(QStringLiteral("disk")));
+        EXPECT_EQ(message,
+                  told +
+                      QStringLiteral(" could not be put back as it was and may be damaged.  Please save "
+                                     "the case again, under another name if need be.  Its earlier "
+                                     "version is kept in ") +
+                      kept + u'.');
+        EXPECT_NE(parts[2], earlier);
+        EXPECT_EQ(parts[3], earlier);
+    }
 }
 
 TEST_F(SharedCases, ASaveWhileAnotherProgramSavesTheFileIsRefusedAndSaysWhy) {

@@ -11,6 +11,7 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/heldsave.h"
 #include "tests/support/immutablefile.h"
+#include "tests/support/loopdisk.h"
 #include "tests/support/officeusers.h"
 #include "tests/support/systemcalls.h"
 #include "tests/support/unprivileged.h"
@@ -59,26 +60,6 @@ void writeAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-// Writes all of `bytes` to a pipe; false when the pipe takes no more.
-bool send(int pipe, const QByteArray& bytes) {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(pipe, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
-}
-
-// Everything a pipe gives until its writers close it; the pipe is closed then.
-QByteArray receive(int pipe) {
-    QByteArray bytes;
-    char piece[4096];
-    for (ssize_t n; (n = ::read(pipe, piece, sizeof piece)) > 0;)
-        bytes.append(piece, n);
-    ::close(pipe);
-    return bytes;
 }
 
 // A case's bytes: many lines, so that a file made of two of them shows.
@@ -130,6 +111,18 @@ class SharedFolder : public ::testing::Test {
     }
     QTemporaryDir dir_;
 };
+
+// What a failed save of `file` tells, a line each: the error's number, what it left in place of the file
+// ("kept", "earlier version" or "not kept"), where the old bytes are kept, and the words a message gives for
+// it, then the sentence that says the file could not be put back.
+QByteArray toldOf(const textfile::FileError& e, const QString& file) {
+    const char* left = e.left() == textfile::OldFile::Kept             ? "kept"
+                       : e.left() == textfile::OldFile::EarlierVersion ? "earlier version"
+                                                                       : "not kept";
+    return QByteArray::number(e.number()) + '\n' + left + '\n' + encoded(e.keptCopy()) + '\n' +
+           textfile::failureWords(e, QStringLiteral("advice")).toUtf8() + '\n' +
+           textfile::notPutBack(file, e).toUtf8();
+}
 
 // In a child: a save under a file-size limit of `limit` bytes. With SIGXFSZ at its default (`killed`) the
 // system ends the child when a write reaches the limit, as a kill at that moment would; ignored, a write past
@@ -310,12 +303,7 @@ TEST_F(SharedFolder, WhenNotEvenTheOldBytesCanBePutBackTheFailureSaysWhereTheyAr
                 try {
                     textfile::writeBytes(file, caseBytes('s', 130));
                 } catch (const textfile::FileError& e) {
-                    const QByteArray told = QByteArray::number(e.number()) + '\n' +
-                                            (e.oldFileKept() ? "kept" : "not kept") + '\n' +
-                                            encoded(e.keptCopy()) + '\n' +
-                                            textfile::failureWords(e, QStringLiteral("advice")).toUtf8() +
-                                            '\n' + textfile::notPutBack(file, e).toUtf8();
-                    return send(out[1], told) ? 0 : 1;
+                    return send(out[1], toldOf(e, file)) ? 0 : 1;
                 }
                 return 2;
             };
@@ -718,6 +706,38 @@ class ForwardFailures : public ::testing::EmptyTestEventListener {
     int pipe_;
 };
 
+// In a child that inChild() started: what hands its failures to its parent.
+ForwardFailures* forwarding = nullptr;
+
+// Runs `body` in a child process whose failures are the test's, once `enter`, run first in the child, has
+// given it what it needs (a mount namespace of its own): the child's wait status, its exit code `body`'s,
+// or 77 where `enter` failed.
+int inChild(const std::function<bool()>& enter, const std::function<int()>& body) {
+    int failures[2];
+    if (::pipe(failures) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(failures[0]);
+        if (!enter()) ::_exit(77);
+        // Its failures go to this parent alone, which tells them on.
+        ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+        delete listeners.Release(listeners.default_result_printer());
+        if (forwarding) delete listeners.Release(forwarding);
+        forwarding = new ForwardFailures(failures[1]);
+        listeners.Append(forwarding);
+        ::_exit(body());
+    }
+    ::close(failures[1]);
+    const QByteArray told = receive(failures[0]);
+    const int status = waitChild(child);
+    for (const QByteArray& failure : told.split('\0')) {
+        const QList<QByteArray> parts = failure.split('\n');
+        if (parts.size() < 3) continue;
+        ADD_FAILURE_AT(parts[0].constData(), parts[1].toInt()) << parts.mid(2).join('\n').toStdString();
+    }
+    return status;
+}
+
 class Office : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -892,17 +912,9 @@ class Office : public ::testing::Test {
     }
     // Whether the office's file system keeps the marks of users (user extended attributes).
     bool marksKept() const { return marksKeptIn(root_); }
-    // `body` in a child of its own mount namespace, where what it mounts no other process sees and goes with
-    // it; the child's wait status.
+    // `body` in a child of its own mount namespace, its failures the test's; the child's wait status.
     int inOwnMountNamespace(const std::function<int()>& body) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            if (::unshare(CLONE_NEWNS) != 0 ||
-                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-                ::_exit(77);
-            ::_exit(body());
-        }
-        return waitChild(child);
+        return inChild(enterOwnMountNamespace, body);
     }
     // Whether the file names a copy of its old bytes.
     bool namesACopy(const QString& file) const {
@@ -919,35 +931,21 @@ class Office : public ::testing::Test {
         if (HasFatalFailure()) return;
         const QString point = temp_.filePath(QStringLiteral("ramfs"));
         ASSERT_TRUE(QDir().mkdir(point));
-        int failures[2];
-        ASSERT_EQ(::pipe(failures), 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(failures[0]);
-            if (::unshare(CLONE_NEWNS) != 0 ||
-                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                ::mount("vendrel-ramfs", encoded(point).constData(), "ramfs", 0, "mode=0755") != 0)
-                ::_exit(77);
-            ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
-            delete listeners.Release(listeners.default_result_printer());
-            listeners.Append(new ForwardFailures(failures[1]));
-            SCOPED_TRACE("on a file system that keeps no marks (ramfs)");
+        const int status = inChild(
             [&] {
-                settle(point);
-                ASSERT_FALSE(HasFatalFailure());
-                ASSERT_FALSE(marksKept());
-                scene();
-            }();
-            ::_exit(0);
-        }
-        ::close(failures[1]);
-        const QByteArray told = receive(failures[0]);
-        const int status = waitChild(child);
-        for (const QByteArray& failure : told.split('\0')) {
-            const QList<QByteArray> parts = failure.split('\n');
-            if (parts.size() < 3) continue;
-            ADD_FAILURE_AT(parts[0].constData(), parts[1].toInt()) << parts.mid(2).join('\n').toStdString();
-        }
+                return enterOwnMountNamespace() &&
+                       ::mount("vendrel-ramfs", encoded(point).constData(), "ramfs", 0, "mode=0755") == 0;
+            },
+            [&] {
+                SCOPED_TRACE("on a file system that keeps no marks (ramfs)");
+                [&] {
+                    settle(point);
+                    ASSERT_FALSE(HasFatalFailure());
+                    ASSERT_FALSE(marksKept());
+                    scene();
+                }();
+                return 0;
+            });
         if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "the system mounts no ramfs here";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
@@ -1401,6 +1399,100 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
                  EXPECT_EQ(WEXITSTATUS(status), saved ? 0 : 3);
                  EXPECT_EQ(readAll(file), saved ? save.after : save.before);
                  EXPECT_EQ(offeredTo(Coworker, file), QByteArray("(none)"));
+             }
+         }},
+        {"the case's disk failing (every write, read and sync an I/O error from then on) as the co-worker's "
+         "save is about to write the case's first byte: the save says the file has not been changed, the "
+         "disk holds its old bytes and nothing is offered; failing once the new bytes are written, before "
+         "the file is cut to their size: the save says the file may be damaged and where its earlier "
+         "version is, which the next open offers",
+         [&] {
+             folder("disk", 0755, 0);
+             const QString file = path(QStringLiteral("disk/office/failing.vdl"));
+             const QString ioError = QString::fromLocal8Bit(std::strerror(EIO));
+             const struct {
+                 int failsAt; // before the save's writing call into the case of this number
+                 LoopDisk::Pages pages;
+                 bool changed; // a byte of the case has changed by then
+             } moments[] = {{1, LoopDisk::Pages::Lost, false}, {2, LoopDisk::Pages::Written, true}};
+             for (const auto& moment : moments) {
+                 SCOPED_TRACE(moment.failsAt);
+                 const int status = inOwnMountNamespace([&] {
+                     LoopDisk disk(temp_.filePath(QStringLiteral("disk.img")), path(QStringLiteral("disk")));
+                     [&] {
+                         ASSERT_TRUE(disk.mounted()) << disk.refusal().toStdString();
+                         // The office's folder on the disk: the co-worker's copy stands beside the case.
+                         folder("disk/office", 02775, OfficeUsers::officeGroup());
+                         ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
+                         ASSERT_TRUE(disk.sync()) << disk.refusal().toStdString();
+                         int out[2];
+                         ASSERT_EQ(::pipe(out), 0);
+                         const pid_t saver = startChildAs(
+                             Coworker,
+                             [&] {
+                                 ::close(out[0]);
+                                 if (!watchedFromHere()) return 9;
+                                 try {
+                                     textfile::writeBytes(file, whole);
+                                 } catch (const textfile::FileError& e) {
+                                     return send(out[1], toldOf(e, file)) ? 0 : 1;
+                                 }
+                                 return 2;
+                             },
+                             home(Coworker));
+                         ::close(out[1]);
+                         bool failed = false;
+                         const int saved = beforeWriteInto(saver, file, moment.failsAt,
+                                                           [&] { failed = disk.fail(moment.pages); });
+                         const QList<QByteArray> told = receive(out[0]).split('\n');
+                         ASSERT_TRUE(failed) << disk.refusal().toStdString();
+                         ASSERT_TRUE(WIFEXITED(saved) && WEXITSTATUS(saved) == 0) << saved;
+                         ASSERT_EQ(told.size(), 5);
+                         EXPECT_EQ(told[0].toInt(), vb::ErrPathFileAccess);
+                         const QString kept = QFile::decodeName(told[2]);
+                         // What the disk kept.
+                         ASSERT_TRUE(disk.remount()) << disk.refusal().toStdString();
+                         const QByteArray now = readAll(file);
+                         if (!moment.changed) {
+                             EXPECT_EQ(told[1], "kept");
+                             EXPECT_EQ(kept, QString());
+                             EXPECT_EQ(QString::fromUtf8(told[3]), ioError + u'.');
+                             EXPECT_EQ(told[4], QByteArray());
+                             EXPECT_EQ(now, old);
+                             for (const User user : {Owner, Coworker})
+                                 EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
+                                     << OfficeUsers::name(user).toStdString();
+                             // What the failed save could not remove goes at the co-worker's next save.
+                             EXPECT_EQ(cutOffSave(Coworker, file, later, RLIM_INFINITY, false), 0);
+                             EXPECT_EQ(readAll(file), later);
+                             EXPECT_EQ(copiesOf("disk/office", QStringLiteral("failing.vdl")), QStringList());
+                             return;
+                         }
+                         const QString notPutBack =
+                             QStringLiteral(
+                                 " could not be put back as it was and may be damaged.  Its earlier "
+                                 "version is kept in ") +
+                             kept + u'.';
+                         EXPECT_EQ(told[1], "not kept");
+                         EXPECT_EQ(QFileInfo(kept).path(), path(QStringLiteral("disk/office")));
+                         EXPECT_EQ(QString::fromUtf8(told[3]),
+                                   ioError + QStringLiteral(".  The file") + notPutBack);
+                         EXPECT_EQ(QString::fromUtf8(told[4]),
+                                   QStringLiteral("The file ") + file + notPutBack);
+                         EXPECT_TRUE(isStateBetween(now, old, whole));
+                         EXPECT_NE(now, old);
+                         EXPECT_NE(now, whole);
+                         EXPECT_EQ(readAll(kept), old);
+                         EXPECT_EQ(
+                             outputAs(Coworker, [&] { return encoded(textfile::keptVersionOf(file)); }).bytes,
+                             encoded(kept));
+                         for (const User user : {Owner, Coworker})
+                             EXPECT_EQ(offeredTo(user, file), madeBy(Coworker, old))
+                                 << OfficeUsers::name(user).toStdString();
+                     }();
+                     return 0;
+                 });
+                 EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
              }
          }},
         {"a third user puts a thousand files at seal names beside the case: an open reads no name of the "

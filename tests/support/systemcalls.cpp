@@ -118,6 +118,15 @@ int limitFromFirstWriteInto(pid_t child, const QString& folder, rlim_t bytes) {
     });
 }
 
+int beforeWriteInto(pid_t child, const QString& file, int nth, const std::function<void()>& act) {
+    const QString named = QFileInfo(file).canonicalFilePath();
+    int writes = 0;
+    return followCalls(child, [&](const SystemCall& call) {
+        if (writes < nth && call.writes() && call.file() == named && ++writes == nth) act();
+        return AtCall::GoOn;
+    });
+}
+
 int followedInChild(const std::function<int()>& body, const std::function<int(pid_t)>& follow) {
     const pid_t child = ::fork();
     if (child == 0) ::_exit(watchedFromHere() ? body() : 9);

@@ -52,3 +52,6 @@ bool limitFileSize(pid_t pid, rlim_t bytes);
 // on no file of the child grows past `bytes`: a disk that takes only so many bytes there, and none of which
 // anything written elsewhere before (the saver's own folder) took up.
 int limitFromFirstWriteInto(pid_t child, const QString& folder, rlim_t bytes);
+// Follows the child to its end, running `act` once, before the child's writing call into the file `file`
+// (written or cut) of the number `nth`: a disk that fails at that moment, say.
+int beforeWriteInto(pid_t child, const QString& file, int nth, const std::function<void()>& act);

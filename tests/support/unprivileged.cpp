@@ -130,6 +130,29 @@ int waitChild(pid_t child) {
     return status;
 }
 
+bool send(int pipe, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(pipe, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
+QByteArray receive(int pipe) {
+    QByteArray bytes;
+    char piece[4096];
+    for (;;) {
+        const ssize_t n = ::read(pipe, piece, sizeof piece);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.append(piece, n);
+    }
+    ::close(pipe);
+    return bytes;
+}
+
 UnwritableFolder::UnwritableFolder(const QString& folder) : folder_(folder) {
     QFile::setPermissions(folder_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
                                        QFile::ReadOther | QFile::ExeOther);

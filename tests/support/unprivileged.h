@@ -6,6 +6,7 @@
 //     if (const auto rerun = rerunAsUnprivilegedUser()) { EXPECT_TRUE(*rerun); return; }
 //     const UnwritableFolder readOnly(programFolder());
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <gtest/gtest.h>
@@ -30,6 +31,10 @@ asUnprivilegedUser(const std::function<testing::AssertionResult()>& body);
 // waitChild() gives the child's wait status (WIFSIGNALED and WTERMSIG tell a child the system ended).
 pid_t startChild(const std::function<int()>& body, bool asNobody);
 int waitChild(pid_t child);
+// What a child tells its parent through a pipe: send() writes all of `bytes` (false when the pipe takes no
+// more); receive() gives everything until the pipe's writers close it, and closes it.
+bool send(int pipe, const QByteArray& bytes);
+QByteArray receive(int pipe);
 
 // Takes the write permission of a folder away while it lives, and gives it back (so the folder can be
 // removed) when it ends.

@@ -9,18 +9,21 @@
 AnotherProgram::AnotherProgram() {
     // Beside the program's windows, which the tests place at the screen's top left.
     xev_.start(QStringLiteral("xev"), {QStringLiteral("-geometry"), QStringLiteral("300x200+850+600"),
-                                       QStringLiteral("-event"), QStringLiteral("keyboard")});
-    // Its first line names its window: "Outer window is 0x..., inner window is 0x...".
+                                       QStringLiteral("-event"), QStringLiteral("keyboard"),
+                                       QStringLiteral("-event"), QStringLiteral("structure")});
+    // Its first line names its window: "Outer window is 0x..., inner window is 0x...". It is on the screen
+    // once the window manager mapped it; most window managers hand a new window the keyboard as they map it,
+    // so a test's scene begins after that, not while it may still come.
     const QRegularExpression outer(QStringLiteral("Outer window is (0x[0-9a-f]+)"));
-    const bool named = QTest::qWaitFor(
+    const bool mapped = QTest::qWaitFor(
         [&] {
             said_ += QString::fromLatin1(xev_.readAllStandardOutput());
             const QRegularExpressionMatch m = outer.match(said_);
             if (m.hasMatch()) window = m.captured(1).toULongLong(nullptr, 16);
-            return window != 0;
+            return window != 0 && said_.contains(QStringLiteral("MapNotify event"));
         },
         HangMs);
-    EXPECT_TRUE(named) << "xev names its window";
+    EXPECT_TRUE(mapped) << "xev names its window and is mapped";
 }
 
 AnotherProgram::~AnotherProgram() {

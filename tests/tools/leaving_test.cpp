@@ -37,7 +37,12 @@ TEST_F(LeavingForAnotherProgram, AWindowThatShowsTheMainWindowAsTheUserLeavesLea
     Form1& f1 = started();
     f1.Move(0, 0); // the windows it opens at its place stay clear of the other program's window
     AnotherProgram other;
-    int typed = 0;
+    // The user has been in the other program and came back: whatever the window manager did with its window
+    // as it appeared is done before the scene begins.
+    other.userWorksThere();
+    int typed = 5;
+    userClickTitleBar(&f1);
+    ASSERT_TRUE(waitUntilActiveForGood(&f1));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.open(forms());

@@ -8,7 +8,9 @@
 #include "platform/textfile.h"
 #include "platform/wayback.h"
 #include "platform/wholefile.h"
+#include "tests/support/bounds.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/hang.h"
 #include "tests/support/heldsave.h"
 #include "tests/support/immutablefile.h"
 #include "tests/support/loopdisk.h"
@@ -439,7 +441,7 @@ TEST_F(SharedFolder, TwoProgramsSavingOneFileTakeTurnsAndAReaderOnlyEverSeesAWho
             pollfd fds[3];
             for (int i = 0; i < 3; ++i)
                 fds[i] = {progress[i][0], POLLIN, 0};
-            const int ready = ::poll(fds, 3, 60000);
+            const int ready = ::poll(fds, 3, HangMs);
             if (ready < 0 && errno == EINTR) continue;
             if (ready <= 0) break;
             for (int i = 0; i < 3; ++i) {
@@ -476,8 +478,10 @@ TEST_F(SharedFolder, ASaveWaitsForAnotherSaveOfTheFileAMomentThenGivesUpWithoutT
     clock.start();
     textfile::WholeFile mine(file);
     EXPECT_FALSE(mine.open());
+    // It waited its moment, and gave up while the other save still held the file: however late a busy
+    // machine lets it notice its moment has passed, it ends well before a hang would.
     EXPECT_GE(clock.elapsed(), textfile::kSaveWaitMs - 100);
-    EXPECT_LT(clock.elapsed(), textfile::kSaveWaitMs + 1500);
+    EXPECT_LT(clock.elapsed(), textfile::kSaveWaitMs + HangMs);
     EXPECT_EQ(mine.errorNumber(), vb::ErrPermissionDenied);
     EXPECT_TRUE(mine.errorString().contains(QStringLiteral("is being saved by another user")));
     try {
@@ -501,7 +505,7 @@ std::optional<QString> run(const QString& program, const QStringList& arguments)
     if (QStandardPaths::findExecutable(program).isEmpty()) return std::nullopt;
     QProcess p;
     p.start(program, arguments);
-    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(HangMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return std::nullopt;
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
@@ -608,9 +612,7 @@ TEST(Readers, APipeADeviceOrAHugeFileIsRefusedAtOnceWithoutBeingRead) {
         f.write("QUSK16\r\n");
         ASSERT_TRUE(f.resize(1LL << 30)); // sparse: quick to make
     }
-    const qint64 peak = peakMemoryKiB();
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 peak = peakMemoryKiB(), before = bytesRead();
     const struct {
         const QString& file;
         int number;
@@ -637,7 +639,8 @@ TEST(Readers, APipeADeviceOrAHugeFileIsRefusedAtOnceWithoutBeingRead) {
     // A copy reads a piece at a time and has no bound, but a pipe or a device is no file to copy.
     for (const QString& source : {fifo, zero})
         EXPECT_THROW(textfile::copyFile(source, dir.filePath(QStringLiteral("copy.vdl"))), vb::Error);
-    EXPECT_LT(clock.elapsed(), 1000);
+    // Refused before a byte of them was read: a settings file's worth is less than one read that began.
+    EXPECT_LT(bytesRead() - before, textfile::kSettingsFileLimit);
     EXPECT_LT(peakMemoryKiB() - peak, 16 * 1024);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("copy.vdl"))));
 

@@ -367,8 +367,10 @@ TEST_F(SharedFolder, TwoProgramsSavingOneFileTakeTurnsAndAReaderOnlyEverSeesAWho
             const char b = 1;
             [[maybe_unused]] const ssize_t w = ::write(progress, &b, 1);
         };
-        // A saver's exit code: 0 when every save either ended whole or was refused as the other's was going
-        // on, 2 on any other failure.
+        // A saver's exit code: 0 when every save either ended whole or was refused after its wait, 2 on any
+        // other failure. The others take the file again a moment after they let it go, so a save may wait
+        // its whole moment in vain, however seldom on a quiet machine; it then names whoever holds the file
+        // as it gives up: the other save, or the reader.
         auto saver = [&](const QByteArray& bytes, int progress) {
             return [&, bytes, progress] {
                 qputenv("HOME", encoded(path("home")));
@@ -378,7 +380,8 @@ TEST_F(SharedFolder, TwoProgramsSavingOneFileTakeTurnsAndAReaderOnlyEverSeesAWho
                         told(progress);
                         continue;
                     }
-                    if (out.errorString() != textfile::beingSavedWords()) {
+                    if (out.errorString() != textfile::beingSavedWords() &&
+                        out.errorString() != textfile::inUseWords()) {
                         fprintf(stderr, "save failed: %s\n", qPrintable(out.errorString()));
                         return 2;
                     }

@@ -86,7 +86,7 @@ TEST_F(TextFile, FilesAboveTheirLimitAreRefusedWithoutBeingRead) {
         EXPECT_EQ(e.number(), vb::ErrOutOfMemory);
     }
     EXPECT_THROW(textfile::readLines(path("list.txt")), vb::Error);
-    // Not a piece of either: a settings file's worth is far less than the list's.
+    // Neither was read: fewer bytes came in than a settings file may hold.
     EXPECT_LT(bytesRead() - before, textfile::kSettingsFileLimit);
 
     writeLarge(path("edge.txt"), "1\r\n", textfile::kSettingsFileLimit);

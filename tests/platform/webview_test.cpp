@@ -256,7 +256,7 @@ TEST_F(View, APipeInPlaceOfAPageOrADocumentOnDiskIsRefusedAtOnce) {
         page.write("<p>Plain</p>");
     }
     // The same navigation done plainly first, to a page on disk: however much a busy machine slows both, a
-    // refusal that waited for a writer to come to the pipe takes far longer.
+    // refusal that waited on the pipe first would take far longer.
     QElapsedTimer clock;
     clock.start();
     const QString plain = QUrl::fromLocalFile(dir.filePath("plain.html")).toString();

@@ -642,7 +642,7 @@ TEST(Readers, APipeADeviceOrAHugeFileIsRefusedAtOnceWithoutBeingRead) {
     // A copy reads a piece at a time and has no bound, but a pipe or a device is no file to copy.
     for (const QString& source : {fifo, zero})
         EXPECT_THROW(textfile::copyFile(source, dir.filePath(QStringLiteral("copy.vdl"))), vb::Error);
-    // Refused before a byte of them was read: a settings file's worth is less than one read that began.
+    // Refused unread: fewer bytes came in than a settings file may hold.
     EXPECT_LT(bytesRead() - before, textfile::kSettingsFileLimit);
     EXPECT_LT(peakMemoryKiB() - peak, 16 * 1024);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("copy.vdl"))));

@@ -1,12 +1,13 @@
 // The client-file copier: last year's files copied, a file of this year never replaced without asking, and a
 // folder never copied onto itself.
 
+#include "clientfile/format.h"
 #include "companions/maintenance/vdlcopy.h"
+#include "tests/support/bounds.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/harness.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidgetItem>
 #include <QTest>
@@ -82,10 +83,10 @@ TEST_F(Copier, ASourceLargerThanAnyClientFileIsRefusedAtOnceAndNothingIsWritten)
     VdlCopy window(programFolder(), from, to);
     bool ended = false;
     window.quit = [&] { ended = true; };
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 before = bytesRead();
     window.Command1->press();
-    EXPECT_LT(clock.elapsed(), 1000);
+    // Refused before its copy began: less than the largest client file was read.
+    EXPECT_LT(bytesRead() - before, clientfile::FileLimit);
     EXPECT_EQ(dialogs.texts(),
               QStringList{QStringLiteral("Unable to copy files\r\n\r\nThe file ") + from +
                           QStringLiteral("/huge.vdl is larger than a client file can be (4 MB).")});

@@ -4,6 +4,7 @@
 #include "companions/wp/bridge.h"
 #include "companions/wp/selector.h"
 #include "platform/webview.h"
+#include "tests/support/hang.h"
 #include "tests/support/harness.h"
 
 #include <QDir>
@@ -379,7 +380,7 @@ std::optional<int> runToEnd(const QByteArray& program, const QList<QByteArray>& 
     clock.start();
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (clock.elapsed() > 30000) {
+        if (clock.elapsed() > HangMs) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             return std::nullopt;
@@ -734,7 +735,7 @@ TEST_F(HostileChoice, TheLauncherProgramHandsOnTheExactPath) {
                 // The word processor runs on its own: its work is done once its file stands.
                 QElapsedTimer clock;
                 clock.start();
-                while (!QFile::exists(work.path() + "/out") && clock.elapsed() < 30000)
+                while (!QFile::exists(work.path() + "/out") && clock.elapsed() < HangMs)
                     QThread::msleep(5);
                 EXPECT_EQ(readFile(work.path() + "/out"), QByteArray(form.out).replace("@", document));
                 EXPECT_EQ(made(), QStringList{"out"});
@@ -776,7 +777,7 @@ TEST_F(Launcher, TheWordProcessorRunsInASessionOfItsOwnWithTheSignalsAtTheirDefa
     clock.start();
     pid_t pid = 0;
     QByteArray name;
-    while (clock.elapsed() < 30000) {
+    while (clock.elapsed() < HangMs) {
         if (QFile::exists(said)) pid = readFile(said).trimmed().toInt();
         if (pid > 0) {
             QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
@@ -1009,7 +1010,7 @@ TEST_F(Desktop, TheRtfDefaultIsTheOneXdgMimeFinds) {
         e.insert("PATH", root.path() + "/bin:/usr/bin:/bin");
         query.setProcessEnvironment(e);
         query.start(xdgMime, {"query", "default", "application/rtf"});
-        ASSERT_TRUE(query.waitForFinished(30000));
+        ASSERT_TRUE(query.waitForFinished(HangMs));
         EXPECT_EQ(QString::fromUtf8(query.readAllStandardOutput()).trimmed(), c.id);
 
         const wp::ScanResult r = wp::scan(wp::ScanSources::fromEnvironment());

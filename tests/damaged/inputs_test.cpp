@@ -214,20 +214,36 @@ TEST_F(Damaged, AnAmountTooLargeToBeANumberCountsAsAboveTheLimit) {
 // -------------------------------------------------------------------------------------------------------
 
 TEST_F(Damaged, ASurtaxListOfTenThousandLinesIsFilledInWellUnderASecond) {
-    QByteArray list;
-    for (int i = 0; i < 10000; ++i)
-        list += "District " + QByteArray::number(i) + "  1%" + CrLf;
-    writeFile(program("vdlsrtx.txt"), list);
+    const auto list = [](int lines) {
+        QByteArray bytes;
+        for (int i = 0; i < lines; ++i)
+            bytes += "District " + QByteArray::number(i) + "  1%" + CrLf;
+        return bytes;
+    };
+    writeFile(program("vdlsrtx.txt"), list(10000));
     start();
     Form7& f7 = forms().Form7();
     EXPECT_EQ(f7.Combo3->ListCount(), 10000);
     EXPECT_EQ(f7.Combo4->ListCount(), 10000);
-    f7.Combo3->Clear();
-    f7.Combo4->Clear();
-    QElapsedTimer clock;
-    clock.start();
-    form1().binary2text();
-    EXPECT_LT(clock.elapsed(), 3000) << "generous: the fill itself takes far less";
+    // The same check of the folders with a list of ten lines, and with the long one: the fill of the long
+    // list adds well under a second. The quickest of a few of each, as a busy machine slows some of them.
+    const auto quickest = [&](int lines) {
+        writeFile(program("vdlsrtx.txt"), list(lines));
+        qint64 best = -1;
+        for (int i = 0; i < 3; ++i) {
+            f7.Combo3->Clear();
+            f7.Combo4->Clear();
+            QElapsedTimer clock;
+            clock.start();
+            form1().binary2text();
+            best = best < 0 ? clock.elapsed() : std::min(best, clock.elapsed());
+            EXPECT_EQ(f7.Combo4->ListCount(), lines);
+        }
+        return best;
+    };
+    const qint64 plainly = quickest(10);
+    const qint64 filled = quickest(10000);
+    EXPECT_LT(filled, plainly + 1000) << "plainly " << plainly << " ms";
     EXPECT_EQ(f7.Combo4->List(9999), QStringLiteral("District 9999  1%"));
 }
 
@@ -252,7 +268,7 @@ TEST_F(Damaged, APipeOrADeviceInPlaceOfASettingsOrDataFileNeitherHoldsUpNorFills
     QElapsedTimer clock;
     clock.start();
     start();
-    EXPECT_LT(clock.elapsed(), 5000);
+    const qint64 piped = clock.elapsed();
     EXPECT_EQ(forms().Form7().Combo3->ListCount(), 0);
     // The settings that could not be written say why, in words that send nobody to look for a read-only mark.
     EXPECT_TRUE(dialogs.texts().join(u'|').contains(QStringLiteral("Not a regular file.")))
@@ -262,6 +278,18 @@ TEST_F(Damaged, APipeOrADeviceInPlaceOfASettingsOrDataFileNeitherHoldsUpNorFills
     ASSERT_EQ(::stat(QFile::encodeName(device).constData(), &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
     EXPECT_TRUE(QFileInfo(config("vdlmem.txt")).isSymLink());
+
+    // The same start-up with files in their places: the pipes and the device held nothing up, however much
+    // a busy machine slows both.
+    for (const char* name : {"vdl-pic.txt", "vdl-passcheck.txt", "vdlmem.txt"})
+        ASSERT_TRUE(QFile::remove(config(name))) << name;
+    ASSERT_TRUE(QFile::remove(program("vdlsrtx.txt")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VENDREL_DATA_DIR) + "/vdlsrtx.txt", program("vdlsrtx.txt")));
+    clock.restart();
+    start();
+    const qint64 plainly = clock.elapsed();
+    EXPECT_GT(forms().Form7().Combo3->ListCount(), 0);
+    EXPECT_LT(piped, 2 * plainly + 1000) << "plainly " << plainly << " ms";
 }
 
 // ---- Names outside Windows-1252

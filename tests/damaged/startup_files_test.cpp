@@ -5,11 +5,11 @@
 #include "adjustments/form7.h"
 #include "main/form1.h"
 #include "platform/textfile.h"
+#include "tests/support/bounds.h"
 #include "tests/support/harness.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <fcntl.h>
 #include <functional>
@@ -59,10 +59,10 @@ class DamagedStartup : public DamagedFiles, public ::testing::WithParamInterface
 TEST_P(DamagedStartup, ShowsItsMessageAndLeavesNoWrongFigure) {
     const DamagedCase& c = GetParam();
     c.damage(*this);
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 before = bytesRead();
     Forms& forms = start();
-    EXPECT_LT(clock.elapsed(), 20000) << "start-up takes seconds at most";
+    // Start-up reads what a sound installation holds, and nothing of a damaged file that is far too large.
+    EXPECT_LT(bytesRead() - before, textfile::kDataFileLimit);
     QStringList shown = dialogs.texts();
     ASSERT_EQ(shown.size(), c.messages.size()) << shown.join(u'|').toStdString();
     for (int i = 0; i < shown.size(); ++i) {
@@ -112,10 +112,9 @@ DamagedCase cases[] = {
      [](DamagedFiles& t) { t.writeLarge(t.config("vdl-ccolor.txt"), "255\r\n", HundredMB); }, {},
      [](DamagedFiles& t, Forms& f) {
          const QColor before = f.Form1().Text2->BackColor();
-         QElapsedTimer clock;
-         clock.start();
+         const qint64 read = bytesRead();
          f.Form1().ccolors(); // as on every activation of the main window
-         EXPECT_LT(clock.elapsed(), 500);
+         EXPECT_LT(bytesRead() - read, textfile::kSettingsFileLimit) << "refused unread";
          EXPECT_EQ(f.Form1().Text2->BackColor(), before) << "a damaged colour file leaves the colours";
          EXPECT_EQ(QFileInfo(t.config("vdl-ccolor.txt")).size(), HundredMB);
      }},

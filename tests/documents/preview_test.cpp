@@ -5,12 +5,13 @@
 #include "documents/form8.h"
 #include "documents/road.h"
 #include "main/form1.h"
+#include "platform/textfile.h"
 #include "platform/webview.h"
 #include "settings/form3.h"
+#include "tests/support/bounds.h"
 #include "tests/support/harness.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -348,8 +349,7 @@ TEST_F(InstallationTest, ATemplateFarTooLargeIsRefusedAtOnceAtStartUpAndForItsDo
         "The file \r\n\r\n" + path +
         "\r\n\r\nis larger than 16 MB, far larger than the Vendrel's own file, and was not read.  "
         "Reinstalling the program restores it.";
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 before = bytesRead();
     start();
     EXPECT_EQ(dialogs.texts().filter(QStringLiteral("larger than 16 MB")), QStringList{message});
     EXPECT_TRUE(dialogs.texts().filter(QStringLiteral("Tx4ole")).isEmpty()) << "the preview itself is fine";
@@ -358,7 +358,8 @@ TEST_F(InstallationTest, ATemplateFarTooLargeIsRefusedAtOnceAtStartUpAndForItsDo
     forms().Form5().doconfidence();
     EXPECT_EQ(dialogs.texts(), QStringList{message});
     EXPECT_FALSE(QFile::exists(configFolder() + "~conf.rtf"));
-    EXPECT_LT(clock.elapsed(), 5000);
+    // Not read, not even up to its bound: start-up and the document read less than that of anything.
+    EXPECT_LT(bytesRead() - before, textfile::kDataFileLimit);
 }
 
 TEST_F(InstallationTest, TemplateLoadsAtStartUp) {

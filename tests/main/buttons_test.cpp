@@ -87,7 +87,7 @@ TEST_F(Buttons, TheMouseOverAButtonIsNotTheMouseOverTheBackground) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     QTest::mouseMove(f.Command5, QPoint(10, 10));
     QTest::mouseMove(f.Command5, QPoint(12, 12));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.List4->Visible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.List4->Visible(); }, HangMs));
     EXPECT_EQ(f.f.num(), 5);
 }
 

@@ -230,7 +230,7 @@ TEST_F(Help, ASecondHelpPageReplacesTheFirstWindow) {
     EXPECT_TRUE(first.isNull()) << "the first window is gone";
     Form18& second = forms().Form18();
     EXPECT_TRUE(second.isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second.WebBrowser1->DocumentText() == "Pension"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.WebBrowser1->DocumentText() == "Pension"; }, HangMs));
     EXPECT_FALSE(second.WebBrowser1->canGoBack()) << "a fresh window has no history";
     EXPECT_TRUE(dialogs.messages.empty());
 }

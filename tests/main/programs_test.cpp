@@ -1,6 +1,8 @@
 // The five programs of the program folder, started as a user starts them: a file-size limit (ulimit -f) makes
 // a write fail with the system's reason instead of ending the program, so that nothing is left half written.
 
+#include "tests/support/hang.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -49,7 +51,7 @@ class Started {
     }
     ~Started() {
         process_.kill();
-        process_.waitForFinished(5000);
+        process_.waitForFinished(HangMs);
     }
     QProcess& process() { return process_; }
 
@@ -68,11 +70,11 @@ TEST(Programs, EveryProgramIgnoresTheFileSizeSignal) {
         choice.write("none\r\n");
         choice.close();
         Started started(QString::fromLatin1(program), home.path(), RLIM_INFINITY);
-        ASSERT_TRUE(started.process().waitForStarted(10000));
+        ASSERT_TRUE(started.process().waitForStarted(HangMs));
         QElapsedTimer clock;
         clock.start();
         bool ignores = false;
-        while (!ignores && clock.elapsed() < 10000 && started.process().state() == QProcess::Running) {
+        while (!ignores && clock.elapsed() < HangMs && started.process().state() == QProcess::Running) {
             ignores = ignoresFileSizeSignal(started.process().processId());
             if (!ignores) QThread::msleep(20);
         }
@@ -90,7 +92,7 @@ TEST(Programs, TheMainProgramStartsUnderAFileSizeLimitAndLeavesNoCopyBehind) {
     choice.close();
     // Too small for the settings the first start writes: a write fails, and the program says so.
     Started started(QStringLiteral("2016Vendrel"), home.path(), 20);
-    ASSERT_TRUE(started.process().waitForStarted(10000));
+    ASSERT_TRUE(started.process().waitForStarted(HangMs));
     EXPECT_FALSE(started.process().waitForFinished(4000))
         << "ended with status " << started.process().exitStatus() << ", code "
         << started.process().exitCode();

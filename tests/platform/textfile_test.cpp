@@ -3,12 +3,12 @@
 
 #include "platform/textfile.h"
 #include "platform/wholefile.h"
+#include "tests/support/bounds.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/unprivileged.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -78,8 +78,7 @@ TEST_F(TextFile, EveryReaderAcceptsAByteOrderMark) {
 TEST_F(TextFile, FilesAboveTheirLimitAreRefusedWithoutBeingRead) {
     writeLarge(path("colour.txt"), "255\r\n", 100LL * 1024 * 1024);
     writeLarge(path("list.txt"), "A\r\n", textfile::kDataFileLimit + 1);
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 before = bytesRead();
     try {
         textfile::readFirstLine(path("colour.txt"));
         ADD_FAILURE() << "a settings file of 100 MB was read";
@@ -87,7 +86,8 @@ TEST_F(TextFile, FilesAboveTheirLimitAreRefusedWithoutBeingRead) {
         EXPECT_EQ(e.number(), vb::ErrOutOfMemory);
     }
     EXPECT_THROW(textfile::readLines(path("list.txt")), vb::Error);
-    EXPECT_LT(clock.elapsed(), 1000);
+    // Neither was read: fewer bytes came in than a settings file may hold.
+    EXPECT_LT(bytesRead() - before, textfile::kSettingsFileLimit);
 
     writeLarge(path("edge.txt"), "1\r\n", textfile::kSettingsFileLimit);
     EXPECT_EQ(textfile::readFirstLine(path("edge.txt")), QStringLiteral("1")) << "64 KiB itself is accepted";

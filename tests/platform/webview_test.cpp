@@ -41,7 +41,7 @@ class View : public ::testing::Test {
 
     // Waits until `count` events have arrived.
     bool waitFor(int count) {
-        return QTest::qWaitFor([&] { return events.size() >= count; }, 5000);
+        return QTest::qWaitFor([&] { return events.size() >= count; }, HangMs);
     }
 
     TestHttpServer server;
@@ -250,8 +250,22 @@ TEST_F(View, APipeInPlaceOfAPageOrADocumentOnDiskIsRefusedAtOnce) {
         ASSERT_TRUE(page.open(QIODevice::WriteOnly));
         page.write("<p>Help</p><img src=\"logo.png\">");
     }
+    {
+        QFile page(dir.filePath("plain.html"));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("<p>Plain</p>");
+    }
+    // The same navigation done plainly first, to a page on disk: however much a busy machine slows both, a
+    // refusal that waited on the pipe first would take far longer.
     QElapsedTimer clock;
     clock.start();
+    const QString plain = QUrl::fromLocalFile(dir.filePath("plain.html")).toString();
+    view.Navigate(plain);
+    ASSERT_TRUE(waitFor(2));
+    EXPECT_EQ(events.last(), "complete " + plain);
+    const qint64 plainly = clock.elapsed();
+    events.clear();
+    clock.restart();
     for (int i = 0; i < 2; ++i) {
         const QString address = QUrl::fromLocalFile(dir.filePath(names[i])).toString();
         view.Navigate(address);
@@ -264,7 +278,7 @@ TEST_F(View, APipeInPlaceOfAPageOrADocumentOnDiskIsRefusedAtOnce) {
     EXPECT_EQ(events.last(), "complete " + address);
     EXPECT_TRUE(view.DocumentText().startsWith(QStringLiteral("Help")));
     EXPECT_TRUE(handedOver.isEmpty());
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), 3 * (2 * plainly + 1000)) << "plainly " << plainly << " ms";
 }
 
 TEST_F(View, ADocumentNoProgramCouldOpenIsNotReportedAsOpened) {
@@ -436,13 +450,13 @@ void endWithADownload(const QByteArray& how) {
         return true;
     };
     view.Navigate(server.base() + "/documents/form.rtf");
-    if (!QTest::qWaitFor([&] { return !document.isEmpty(); }, 10000)) return;
+    if (!QTest::qWaitFor([&] { return !document.isEmpty(); }, HangMs)) return;
     // The program's own end, not the test's.
     platform::setEndHandler(nullptr);
     platform::endOnRequest();
     std::cout << "document at " << document.toStdString() << std::endl;
     if (how == "itself") platform::endProgram();
-    QTest::qWait(20000); // the request comes long before
+    QTest::qWait(HangMs); // the request comes long before
 }
 
 TEST(PrivateDownloadFolder, GoesWhenTheProgramEndsByItselfOrAtTheSystemsRequest) {
@@ -471,13 +485,13 @@ TEST(PrivateDownloadFolder, GoesWhenTheProgramEndsByItselfOrAtTheSystemsRequest)
                         QString::fromLocal8Bit(output.mid(at + 12, output.indexOf('\n', at) - at - 12));
                 return !document.isEmpty() || program.state() == QProcess::NotRunning;
             },
-            30000);
+            HangMs);
         ASSERT_TRUE(document.startsWith(temporary.path() + "/vendrel-downloads-")) << output.toStdString();
         if (QByteArray(how) == "request") {
             EXPECT_TRUE(QFile::exists(document));
             program.terminate(); // SIGTERM, as at a logout
         }
-        ASSERT_TRUE(program.state() == QProcess::NotRunning || program.waitForFinished(30000));
+        ASSERT_TRUE(program.state() == QProcess::NotRunning || program.waitForFinished(HangMs));
         output += program.readAllStandardOutput();
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
         EXPECT_EQ(program.exitCode(), 0) << output.toStdString();

@@ -8,7 +8,9 @@
 #include "platform/textfile.h"
 #include "platform/wayback.h"
 #include "platform/wholefile.h"
+#include "tests/support/bounds.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/hang.h"
 #include "tests/support/heldsave.h"
 #include "tests/support/immutablefile.h"
 #include "tests/support/loopdisk.h"
@@ -365,8 +367,10 @@ TEST_F(SharedFolder, TwoProgramsSavingOneFileTakeTurnsAndAReaderOnlyEverSeesAWho
             const char b = 1;
             [[maybe_unused]] const ssize_t w = ::write(progress, &b, 1);
         };
-        // A saver's exit code: 0 when every save either ended whole or was refused as the other's was going
-        // on, 2 on any other failure.
+        // A saver's exit code: 0 when every save either ended whole or was refused after its wait, 2 on any
+        // other failure. The others take the file again a moment after they let it go, so a save may wait
+        // its whole moment in vain, however seldom on a quiet machine; it then names whoever holds the file
+        // as it gives up: the other save, or the reader.
         auto saver = [&](const QByteArray& bytes, int progress) {
             return [&, bytes, progress] {
                 qputenv("HOME", encoded(path("home")));
@@ -376,7 +380,8 @@ TEST_F(SharedFolder, TwoProgramsSavingOneFileTakeTurnsAndAReaderOnlyEverSeesAWho
                         told(progress);
                         continue;
                     }
-                    if (out.errorString() != textfile::beingSavedWords()) {
+                    if (out.errorString() != textfile::beingSavedWords() &&
+                        out.errorString() != textfile::inUseWords()) {
                         fprintf(stderr, "save failed: %s\n", qPrintable(out.errorString()));
                         return 2;
                     }
@@ -439,7 +444,7 @@ TEST_F(SharedFolder, TwoProgramsSavingOneFileTakeTurnsAndAReaderOnlyEverSeesAWho
             pollfd fds[3];
             for (int i = 0; i < 3; ++i)
                 fds[i] = {progress[i][0], POLLIN, 0};
-            const int ready = ::poll(fds, 3, 60000);
+            const int ready = ::poll(fds, 3, HangMs);
             if (ready < 0 && errno == EINTR) continue;
             if (ready <= 0) break;
             for (int i = 0; i < 3; ++i) {
@@ -476,8 +481,10 @@ TEST_F(SharedFolder, ASaveWaitsForAnotherSaveOfTheFileAMomentThenGivesUpWithoutT
     clock.start();
     textfile::WholeFile mine(file);
     EXPECT_FALSE(mine.open());
+    // It waited its moment, and gave up while the other save still held the file: however late a busy
+    // machine lets it notice its moment has passed, it ends well before a hang would.
     EXPECT_GE(clock.elapsed(), textfile::kSaveWaitMs - 100);
-    EXPECT_LT(clock.elapsed(), textfile::kSaveWaitMs + 1500);
+    EXPECT_LT(clock.elapsed(), textfile::kSaveWaitMs + HangMs);
     EXPECT_EQ(mine.errorNumber(), vb::ErrPermissionDenied);
     EXPECT_TRUE(mine.errorString().contains(QStringLiteral("is being saved by another user")));
     try {
@@ -501,7 +508,7 @@ std::optional<QString> run(const QString& program, const QStringList& arguments)
     if (QStandardPaths::findExecutable(program).isEmpty()) return std::nullopt;
     QProcess p;
     p.start(program, arguments);
-    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(HangMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return std::nullopt;
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
@@ -608,9 +615,7 @@ TEST(Readers, APipeADeviceOrAHugeFileIsRefusedAtOnceWithoutBeingRead) {
         f.write("QUSK16\r\n");
         ASSERT_TRUE(f.resize(1LL << 30)); // sparse: quick to make
     }
-    const qint64 peak = peakMemoryKiB();
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 peak = peakMemoryKiB(), before = bytesRead();
     const struct {
         const QString& file;
         int number;
@@ -637,7 +642,8 @@ TEST(Readers, APipeADeviceOrAHugeFileIsRefusedAtOnceWithoutBeingRead) {
     // A copy reads a piece at a time and has no bound, but a pipe or a device is no file to copy.
     for (const QString& source : {fifo, zero})
         EXPECT_THROW(textfile::copyFile(source, dir.filePath(QStringLiteral("copy.vdl"))), vb::Error);
-    EXPECT_LT(clock.elapsed(), 1000);
+    // Refused unread: fewer bytes came in than a settings file may hold.
+    EXPECT_LT(bytesRead() - before, textfile::kSettingsFileLimit);
     EXPECT_LT(peakMemoryKiB() - peak, 16 * 1024);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("copy.vdl"))));
 

@@ -235,7 +235,7 @@ TEST_F(Configuration, ClosingOrSwitchingAwayShowsTheMainWindowAndUnloads) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
     main.Show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !forms().isLoaded(17); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !forms().isLoaded(17); }, HangMs));
 }
 
 } // namespace

@@ -42,7 +42,7 @@ TEST_F(HelpBrowser, ANewWindowTakesTheMainWindowsCornerAndLaysOutItsBrowser) {
     b.setHeight(9000);
     // A window manager may report the new width and height apart.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return b.WebBrowser1->Width() == 11600 && b.WebBrowser1->Height() == 8000; }, 2000));
+        [&] { return b.WebBrowser1->Width() == 11600 && b.WebBrowser1->Height() == 8000; }, HangMs));
     EXPECT_EQ(b.WebBrowser1->Height(), 8000);
     EXPECT_EQ(b.Frame1->Width(), 12000);
     // Shrunk below the margins, the browser keeps its size and nothing is said. (A window manager may pass
@@ -106,7 +106,7 @@ TEST_F(HelpBrowser, OnlyTheExactFileListAddressEndsTheUpdateCheck) {
     server.page("/2016autoupdate/filelist.htm", "2016Vendrel--10\r\n");
     b.Show();
     b.WebBrowser1->Navigate(list);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !b.isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !b.isVisible(); }, HangMs));
     EXPECT_EQ(b.WebBrowser1->DocumentText(), QStringLiteral("2016Vendrel--10"));
     // The update check has run on the list: the test's program folder has no main program.
     EXPECT_EQ(dialogs.texts(), QStringList({"An important program file is missing: " + programFolder() + "2016Vendrel"}));
@@ -117,7 +117,7 @@ TEST_F(HelpBrowser, AFileListThatCannotBeReachedGivesTheUpdateWarning) {
     Form18& b = forms().Form18();
     server.page("/2016autoupdate/filelist.htm", "", "text/html", 404);
     b.WebBrowser1->Navigate(server.base() + "/2016autoupdate/filelist.htm");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages.empty(); }, HangMs));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, vb::ProgramTitle);
     EXPECT_EQ(
@@ -150,7 +150,7 @@ TEST_F(HelpBrowser, AMailLinkLeavesNoEmptyWindowAndTheSlotsPageShowsTheWindow) {
     };
     Form18::showPage(forms(), server.base() + "/supporttopics/");
     forms().Form18().WebBrowser1->Navigate("mailto:support@example.com");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !forms().isLoaded(18); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !forms().isLoaded(18); }, HangMs));
     platform::WebView::externalHandler() = previous;
     ASSERT_EQ(mailed.size(), 1u);
 
@@ -264,7 +264,7 @@ TEST_F(ShippedPages, TheHelpIndexOfTheProgramFolderOpens) {
     ASSERT_TRUE(form1().showHelpPage("/supporttopics/"));
     Form18& b = forms().Form18();
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return b.WebBrowser1->DocumentText().startsWith("Help topics"); }, 5000));
+        QTest::qWaitFor([&] { return b.WebBrowser1->DocumentText().startsWith("Help topics"); }, HangMs));
     EXPECT_EQ(b.WebBrowser1->LocationURL(), Form18::server() + "/supporttopics/");
 }
 

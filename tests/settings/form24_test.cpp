@@ -31,7 +31,7 @@ class UpdateCheck : public WebAppTest {
         Form18& browser = forms().Form18();
         browser.WebBrowser1->Navigate(Form18::fileListAddress());
         ASSERT_TRUE(waitForRequests(1));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !browser.WebBrowser1->Busy(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !browser.WebBrowser1->Busy(); }, HangMs));
         QTest::qWait(20);
     }
     // A check the user starts from the resources list.
@@ -41,7 +41,7 @@ class UpdateCheck : public WebAppTest {
         form1().List5->setListIndex(0);
         form1().List5->setListIndex(1);
         ASSERT_TRUE(waitForRequests(1));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !forms().Form18().WebBrowser1->Busy(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !forms().Form18().WebBrowser1->Busy(); }, HangMs));
         QTest::qWait(20);
     }
     QByteArray filesTxt() const { return readFile(configFolder() + "files.txt"); }

@@ -49,7 +49,7 @@ class EveryStartedProcessEnds : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo&) override {
         QElapsedTimer waited;
         waited.start();
-        while (!runningChildren().isEmpty() && waited.elapsed() < 3000)
+        while (!runningChildren().isEmpty() && waited.elapsed() < HangMs)
             QThread::msleep(20);
         QList<pid_t> pids;
         const QStringList left = runningChildren(&pids);

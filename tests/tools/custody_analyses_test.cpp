@@ -381,9 +381,10 @@ TEST_F(IncomeSeries, AnOpenerThatFailsIsReportedWithTheFile) {
         dialogs.messages.clear();
         f23().Command4->press();
         EXPECT_TRUE(dialogs.messages.empty()) << "the run does not wait for the opener";
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(called), 10000);
+        // The opener ran once it wrote what it was given, in one write.
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(called).endsWith('|'), HangMs);
         if (status == 0) QTest::qWait(300);
-        QTRY_COMPARE_WITH_TIMEOUT(dialogs.messages.size(), size_t(status == 0 ? 0 : 1), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.messages.size(), size_t(status == 0 ? 0 : 1), HangMs);
         EXPECT_EQ(readFile(called), (path + "|").toLocal8Bit()) << "the file is one argument";
         if (status != 0) {
             EXPECT_EQ(dialogs.texts(),

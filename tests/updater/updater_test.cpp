@@ -6,6 +6,7 @@
 #include "platform/webview.h"
 #include "tests/support/bounds.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/hang.h"
 #include "tests/support/harness.h"
 #include "tests/support/httpserver.h"
 #include "tests/support/immutablefile.h"
@@ -228,13 +229,13 @@ Kill killAtMoment(const QString& program, const std::function<bool()>& moment, b
                 outcome = int(Kill::AtMoment);
                 return;
             }
-            if (clock.elapsed() > 60000) break;
+            if (clock.elapsed() > HangMs) break; // the moment never came: only a hang misses it
         }
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
         outcome = int(Kill::MomentNeverCame);
     });
-    [[maybe_unused]] const bool ended = QTest::qWaitFor([&] { return outcome >= 0; }, 120000);
+    [[maybe_unused]] const bool ended = QTest::qWaitFor([&] { return outcome >= 0; }, 2 * HangMs);
     tracer.join();
     return Kill(outcome.load());
 }

@@ -37,6 +37,10 @@ TEST_F(LeavingForAnotherProgram, AWindowThatShowsTheMainWindowAsTheUserLeavesLea
     Form1& f1 = started();
     f1.Move(0, 0); // the windows it opens at its place stay clear of the other program's window
     AnotherProgram other;
+    // The user starts in the program, whichever window the window manager gave the keyboard to as the other
+    // program's window came.
+    userClickTitleBar(&f1);
+    ASSERT_TRUE(waitUntilActiveForGood(&f1));
     int typed = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,28 +2,64 @@
 #include "tests/support/harness.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The window manager has taken the window in: it is on the screen, and its WM_STATE (ICCCM) says Normal.
+bool takenIn(unsigned long long window) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return false;
+    const char name[] = "WM_STATE";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
+    const xcb_atom_t wmState = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(atom);
+    if (wmState == XCB_ATOM_NONE) return false;
+    const auto w = xcb_window_t(window);
+    xcb_get_property_reply_t* state =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, wmState, wmState, 0, 1), nullptr);
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+    uint32_t value = 0; // WithdrawnState
+    if (state && state->format == 32 && state->value_len >= 1)
+        memcpy(&value, xcb_get_property_value(state), sizeof value);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(state);
+    free(attributes);
+    return value == 1 && viewable; // NormalState
+}
+
+} // namespace
 
 AnotherProgram::AnotherProgram() {
     // Beside the program's windows, which the tests place at the screen's top left.
     xev_.start(QStringLiteral("xev"), {QStringLiteral("-geometry"), QStringLiteral("300x200+850+600"),
-                                       QStringLiteral("-event"), QStringLiteral("keyboard"),
-                                       QStringLiteral("-event"), QStringLiteral("structure")});
-    // Its first line names its window: "Outer window is 0x..., inner window is 0x...". It is on the screen
-    // once the window manager mapped it; most window managers hand a new window the keyboard as they map it,
-    // so a test's scene begins after that, not while it may still come.
+                                       QStringLiteral("-event"), QStringLiteral("keyboard")});
+    // Its first line names its window: "Outer window is 0x..., inner window is 0x...".
     const QRegularExpression outer(QStringLiteral("Outer window is (0x[0-9a-f]+)"));
-    const bool mapped = QTest::qWaitFor(
+    const bool named = QTest::qWaitFor(
         [&] {
             said_ += QString::fromLatin1(xev_.readAllStandardOutput());
             const QRegularExpressionMatch m = outer.match(said_);
             if (m.hasMatch()) window = m.captured(1).toULongLong(nullptr, 16);
-            return window != 0 && said_.contains(QStringLiteral("MapNotify event"));
+            return window != 0;
         },
         HangMs);
-    EXPECT_TRUE(mapped) << "xev names its window and is mapped";
+    EXPECT_TRUE(named) << "xev names its window";
+    // It is there once its window manager has put it on the screen, which a loaded machine's window manager
+    // does seconds later: a window manager that hands a new window the keyboard (fluxbox, openbox) does so
+    // then, and not in the middle of a test's scene.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window && takenIn(window); }, HangMs))
+        << "the window manager put its window on the screen";
 }
 
 AnotherProgram::~AnotherProgram() {

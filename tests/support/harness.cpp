@@ -457,6 +457,10 @@ bool stackedAbove(QWidget* upper, QWidget* lower) {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     if (!c || !upper->internalWinId() || !lower->internalWinId()) return false;
+    // fluxbox writes its windows in the order they were first mapped to _NET_CLIENT_LIST_STACKING as to
+    // _NET_CLIENT_LIST, and never reorders it: its stacking is only that of its frames on the X server.
+    static const bool listsNoStacking = windowManagerName() == QLatin1String("Fluxbox");
+    if (listsNoStacking) return inFrontOf(upper, lower);
     const char name[] = "_NET_CLIENT_LIST_STACKING";
     xcb_intern_atom_reply_t* atom =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);

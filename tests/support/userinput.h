@@ -51,7 +51,8 @@ QRect screenAreaOf(QWidget* window);
 bool inFrontOf(QWidget* upper, QWidget* lower);
 
 // Whether the window manager stacks `upper` above `lower`: their order in its _NET_CLIENT_LIST_STACKING,
-// bottom first (X display only).
+// bottom first, or, under a window manager that keeps no stacking order there (fluxbox), its frames' order on
+// the X server (X display only).
 bool stackedAbove(QWidget* upper, QWidget* lower);
 
 // The window's X properties of those names as xprop prints them (X display only).

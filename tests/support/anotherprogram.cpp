@@ -1,5 +1,6 @@
 #include "tests/support/anotherprogram.h"
 #include "tests/support/harness.h"
+#include "tests/support/userinput.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -18,11 +19,7 @@ bool takenIn(unsigned long long window) {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     if (!c) return false;
-    const char name[] = "WM_STATE";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
-    const xcb_atom_t wmState = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(atom);
+    const xcb_atom_t wmState = existingAtom("WM_STATE");
     if (wmState == XCB_ATOM_NONE) return false;
     const auto w = xcb_window_t(window);
     xcb_get_property_reply_t* state =

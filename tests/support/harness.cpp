@@ -258,16 +258,20 @@ std::optional<QPoint> onScreenNow(QWidget* window, const QPoint& local) {
 
 } // namespace
 
+uint32_t existingAtom(const char* name) {
+    xcb_connection_t* c = x11Connection();
+    if (!c) return XCB_ATOM_NONE;
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(r);
+    return a;
+}
+
 QString windowManagerName() {
     xcb_connection_t* c = x11Connection();
     if (!c) return {};
-    const auto atom = [c](const char* name) {
-        xcb_intern_atom_reply_t* r =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(r);
-        return a;
-    };
+    const auto atom = existingAtom;
     const auto property = [c](xcb_window_t w, xcb_atom_t name, xcb_atom_t type) {
         xcb_get_property_reply_t* r =
             xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 256), nullptr);
@@ -461,11 +465,7 @@ bool stackedAbove(QWidget* upper, QWidget* lower) {
     // _NET_CLIENT_LIST, and never reorders it: its stacking is only that of its frames on the X server.
     static const bool listsNoStacking = windowManagerName() == QLatin1String("Fluxbox");
     if (listsNoStacking) return inFrontOf(upper, lower);
-    const char name[] = "_NET_CLIENT_LIST_STACKING";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
-    const xcb_atom_t stacking = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(atom);
+    const xcb_atom_t stacking = existingAtom("_NET_CLIENT_LIST_STACKING");
     if (stacking == XCB_ATOM_NONE) return false;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     xcb_get_property_reply_t* list = xcb_get_property_reply(

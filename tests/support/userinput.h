@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 class QWidget;
 
@@ -63,3 +64,5 @@ void expectANormalWindowOutOfTheTaskBar(QWidget* window);
 
 // The name the window manager gives itself (_NET_WM_NAME of its check window); empty offscreen.
 QString windowManagerName();
+// The X atom of that name, if the display has one (0, None, if not, and offscreen).
+uint32_t existingAtom(const char* name);

@@ -335,7 +335,8 @@ void userClick(QWidget* widget, std::optional<QPoint> at) {
     const QPoint global = widget->mapToGlobal(local);
     userClickAt(global);
     // Mutter at times keeps a click for itself that comes as the program's windows came, went or took the
-    // keyboard: it gives the window clicked the keyboard, but the click never reaches it. The user, who sees
+    // keyboard: its grab takes the press and lets it go no further, so the window clicked gets neither the
+    // click nor the keyboard. The user, who sees
     // nothing happen, clicks again, once the click is surely not on its way (a loaded machine's click comes
     // seconds late); every click made again is counted (clicksMadeAgain), for a test whose point is that the
     // first click is taken. Under every other window manager a click made once must come through.

@@ -21,8 +21,10 @@ run: build
 	fi
 	$(BUILD)/bin/2016Vendrel
 
+# Only a failing test's own lines are printed, so that a failure is not lost among
+# thousands of passing ones when the log is cut.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	GTEST_BRIEF=1 ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
 	$(BUILD)/bin/vendrel_bench

@@ -60,13 +60,20 @@ class WindowManager : public Form1Test {
         // A window that closes itself on losing the activation may be gone: it is watched, never held.
         QPointer<vb::Form> w = &forms().window(n);
         w->Show();
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            return !w || (w->windowHandle() && w->windowHandle()->isActive());
-        })) << "window "
-            << n;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !w || (w->windowHandle() && w->windowHandle()->isActive()); }, HangMs))
+            << "window " << n;
         settle();
         EXPECT_TRUE(w) << "window " << n << " stays";
         return forms().window(n);
+    }
+
+    // The program's record of its active window waits for nothing more of the window manager (the moment
+    // after a box, a window asked for), and what the record's last move left for later is done.
+    static void untilTheRecordSettles() {
+        EXPECT_TRUE(QTest::qWaitFor([] { return vb::Activation::rules().waitsForNothing(); }, HangMs))
+            << "the record settles";
+        settle();
     }
 
     // A case with figures: both parents earn wages.
@@ -243,7 +250,7 @@ TEST_F(WindowManager, TheClientFilePanelStaysUpWithItsOwnMessage) {
     closeDialogWhenUp();
     f.Command12->press(); // no file highlighted: the message over the panel
     vb::setDialogBackend(&dialogs);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&f, HangMs));
     EXPECT_TRUE(f.Frame13->Visible());
     EXPECT_TRUE(f.File1->Visible());
 }
@@ -253,13 +260,13 @@ TEST_F(WindowManager, AfterASideWindowsMessageTheSideWindowHasTheFocus) {
     Form8& preview = forms().Form8();
     preview.Show();
     main.Hide();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview, HangMs));
     vb::setDialogBackend(nullptr);
     closeDialogWhenUp();
     vb::MsgBox(QStringLiteral("The document was copied."));
     vb::setDialogBackend(&dialogs);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&preview));
-    settle();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&preview, HangMs));
+    untilTheRecordSettles();
     EXPECT_FALSE(main.isVisible()) << "the main window stays where it was";
     EXPECT_EQ(QApplication::activeWindow(), &preview);
 }
@@ -282,9 +289,10 @@ TEST_F(WindowManager, AClickIntoTheMainWindowRightAfterAToolWindowsMessageIsTheU
     vb::setDialogBackend(&dialogs);
     userClick(f.Text36);
     // The user's keys come through the window system, after whatever it does with the click.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == f.Text36->widget(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == f.Text36->widget(); }, HangMs));
     userType(QStringLiteral("789"));
-    QTest::qWait(300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.Text36->Text() == QStringLiteral("789"); }, HangMs));
+    untilTheRecordSettles();
     EXPECT_EQ(QApplication::activeWindow(), &f);
     EXPECT_EQ(focused(), f.Text36->widget()) << (focused() ? focused()->objectName().toStdString() : "none");
     EXPECT_EQ(f.Text36->Text(), QStringLiteral("789"));
@@ -330,10 +338,22 @@ QPointer<Form26> answerToolWindowsMessage(Forms& forms, Form1& f, ScriptedDialog
     return tool;
 }
 
-// Whether the program counts as active exactly the window that has the keyboard.
+// Whether the program counts as active exactly the window that has the keyboard, once the record waits for
+// nothing more of the window manager: a loaded machine's X server gives the keyboard a while after the
+// platform reported the window active.
 void expectOneActiveWindow() {
-    EXPECT_NE(vb::Activation::rules().active(), nullptr);
-    EXPECT_EQ(static_cast<QWidget*>(vb::Activation::rules().active()), keyboardWindow());
+    EXPECT_TRUE(QTest::qWaitFor([] { return vb::Activation::rules().waitsForNothing(); }, HangMs))
+        << "the record settles";
+    const auto oneActive = [] {
+        const QWidget* active = vb::Activation::rules().active();
+        return active && active == keyboardWindow();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(oneActive, HangMs))
+        << "active in the record: "
+        << (vb::Activation::rules().active() ? vb::Activation::rules().active()->objectName().toStdString()
+                                             : "none")
+        << ", with the keyboard: "
+        << (keyboardWindow() ? keyboardWindow()->objectName().toStdString() : "none");
 }
 
 // Counts the activations the window system reports for a window; with `after`, only those that come after an
@@ -383,7 +403,10 @@ TEST_F(WindowManager,
             QTest::qWait(600);
         }
         userType(QStringLiteral("789"));
-        QTest::qWait(400);
+        if (clickAfterMs >= 0) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return f.Text36->Text() == QStringLiteral("789"); }, HangMs));
+        }
+        untilTheRecordSettles();
         expectOneActiveWindow();
         if (clickAfterMs >= 0) {
             EXPECT_EQ(vb::Activation::rules().active(), &f);
@@ -427,11 +450,12 @@ TEST_F(WindowManager, AClickThatReachesTheProgramJustAsTheWaitForItsCauseEndsIsT
     ASSERT_TRUE(waitUntilActiveForGood(tool)) << "the box's own going settles";
     const auto toolBack = std::make_unique<ActivationsOf>(tool, &f);
     windowManagerActivates(&f);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toolBack->afterSeen(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toolBack->afterSeen(); }, HangMs));
     clickWhenDue(toolBack->msSinceAfter(), vb::Activation::CauseFollowsWithinMs, f.Text36->widget());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == f.Text36->widget(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == f.Text36->widget(); }, HangMs));
     userType(QStringLiteral("45"));
-    QTest::qWait(300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.Text36->Text() == QStringLiteral("45"); }, HangMs));
+    untilTheRecordSettles();
     EXPECT_EQ(toolBack->count, 0) << "brought back " << toolBack->firstAfterMs << " ms after";
     EXPECT_EQ(vb::Activation::rules().active(), &f);
     EXPECT_EQ(f.Text36->Text(), QStringLiteral("45"));
@@ -445,7 +469,8 @@ TEST_F(WindowManager, AMoveThroughTheTitleBarAfterAMessageIsNeverUndone) {
     const QPointer<Form26> tool = answerToolWindowsMessage(forms(), f, dialogs);
     QTest::qWait(50);
     userClickTitleBar(&f);
-    QTest::qWait(800);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return vb::Activation::rules().active() == &f; }, HangMs));
+    untilTheRecordSettles();
     expectOneActiveWindow();
     EXPECT_EQ(vb::Activation::rules().active(), &f);
     EXPECT_FALSE(tool && tool->isVisible()) << "the window left is not brought back";
@@ -467,14 +492,16 @@ TEST_F(WindowManager, ATitleBarClickTheProgramMeetsBeforeTheKeyThatClosedTheBoxI
     QTest::qWait(50);
     vb::setDialogBackend(nullptr);
     whenDialogIsUp([&](QDialog* box) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return keyboardWindow() == box; }, 5000)) << "the box has the keys";
-        QTest::qWait(700); // a box takes keys once it has been up for a moment
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return keyboardWindow() == box && QApplication::activeWindow() == box; }, HangMs))
+            << "the box has the keys";
+        QTest::qWait(700); // a box takes keys once it has been active for a moment
         const QPoint title = titleBarPoint(&f);
         QProcess::execute(QStringLiteral("xdotool"),
                           {QStringLiteral("key"), QStringLiteral("Return"), QStringLiteral("sleep"),
                            QStringLiteral("0.05"), QStringLiteral("mousemove"), QString::number(title.x()),
                            QString::number(title.y()), QStringLiteral("click"), QStringLiteral("1")});
-        QTimer::singleShot(3000, box, [box] {
+        QTimer::singleShot(HangMs, box, [box] {
             if (!box->isVisible()) return;
             ADD_FAILURE() << "the box never took the Enter";
             box->reject();
@@ -483,7 +510,8 @@ TEST_F(WindowManager, ATitleBarClickTheProgramMeetsBeforeTheKeyThatClosedTheBoxI
     userClick(tool->Command3);
     vb::setDialogBackend(&dialogs);
     windowManagerActivates(&f);
-    QTest::qWait(800);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return vb::Activation::rules().active() == &f; }, HangMs));
+    untilTheRecordSettles();
     expectOneActiveWindow();
     EXPECT_EQ(vb::Activation::rules().active(), &f);
     EXPECT_FALSE(tool && tool->isVisible()) << "the window left is not brought back";
@@ -511,9 +539,9 @@ TEST_F(WindowManagersChoice, AClickThatReachesTheProgramJustAsTheKeyboardIsLooke
     went.start();
     const auto toolBack = std::make_unique<ActivationsOf>(tool);
     clickWhenDue(went.elapsed(), vb::Activation::GrantWithinMs, f.Text36->widget());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == f.Text36->widget(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == f.Text36->widget(); }, HangMs));
     userType(QStringLiteral("45"));
-    QTest::qWait(300);
+    untilTheRecordSettles();
     EXPECT_EQ(toolBack->count, 0) << "the window left was asked for again";
     EXPECT_EQ(vb::Activation::rules().active(), &f);
     EXPECT_EQ(f.Text36->Text(), QStringLiteral("45"));
@@ -524,7 +552,7 @@ TEST_F(WindowManagersChoice, AClickThatReachesTheProgramJustAsTheKeyboardIsLooke
 TEST_F(WindowManagersChoice, IsSentBackWhenNoClickFollows) {
     Form1& f = open();
     const QPointer<Form26> tool = answerToolWindowsMessage(forms(), f, dialogs, &f);
-    QTest::qWait(600);
+    untilTheRecordSettles();
     ASSERT_TRUE(tool);
     EXPECT_TRUE(tool->isVisible());
     EXPECT_EQ(vb::Activation::rules().active(), tool.data());
@@ -551,11 +579,11 @@ TEST_F(WindowManagersChoice, WaitsForAClickReportedAfterIt) {
         QTest::qWait(100); // the box's own going settles
         const auto toolActivations = std::make_unique<ActivationsOf>(tool, &f);
         f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return toolActivations->afterSeen(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return toolActivations->afterSeen(); }, HangMs));
         QTest::qWait(60);
         userClick(f.Text36);
         userType(QStringLiteral("45"));
-        QTest::qWait(300);
+        untilTheRecordSettles();
         timely = toolActivations->count == 0 ||
                  toolActivations->firstAfterMs < vb::Activation::CauseFollowsWithinMs;
         if (!timely) continue;
@@ -570,12 +598,14 @@ TEST_F(WindowManagersChoice, WaitsForAClickReportedAfterIt) {
 
 TEST_F(WindowManagersChoice, AClickLaterStillIsTheUsersAfterTheSendBack) {
     Form1& f = open();
+    // The tool window's activations after the window manager's pick: the first is the send-back.
+    const auto sentBack = std::make_unique<ActivationsOf>(&forms().Form26(), &f);
     const QPointer<Form26> tool = answerToolWindowsMessage(forms(), f, dialogs, &f);
-    QTest::qWait(vb::Activation::CauseFollowsWithinMs + 150);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sentBack->count > 0; }, HangMs)) << "sent back";
     ASSERT_EQ(QApplication::activeWindow(), tool.data()) << "sent back";
     userClick(f.Text36);
     userType(QStringLiteral("12"));
-    QTest::qWait(300);
+    untilTheRecordSettles();
     EXPECT_EQ(vb::Activation::rules().active(), &f);
     EXPECT_EQ(focused(), f.Text36->widget());
     EXPECT_EQ(f.Text36->Text(), QStringLiteral("12"));
@@ -610,7 +640,7 @@ TEST_F(WindowManagersChoice, ThatTheWindowManagerKeepsHasTheRecordFollowTheKeybo
     });
     userClick(tool->Command3);
     vb::setDialogBackend(&dialogs);
-    QTest::qWait(5 * vb::Activation::GrantWithinMs + vb::Activation::CauseFollowsWithinMs);
+    untilTheRecordSettles();
     EXPECT_EQ(vb::Activation::rules().active(), &f);
     expectOneActiveWindow();
     EXPECT_FALSE(tool && tool->isVisible()) << "the window left ran its Deactivate";
@@ -625,7 +655,7 @@ TEST_F(WindowManagersChoice, AWindowShownIsAskedForAgainAndActiveMeanwhile) {
     other.setWindowTitle(QStringLiteral("another program"));
     other.show();
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, HangMs));
     Form11& w = forms().Form11();
     class Refuses : public QObject {
       public:
@@ -649,7 +679,7 @@ TEST_F(WindowManagersChoice, AWindowShownIsAskedForAgainAndActiveMeanwhile) {
     refuses.refused = &w;
     w.installEventFilter(&refuses);
     w.Show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return refuses.times == 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refuses.times == 0; }, HangMs));
     EXPECT_TRUE(waitUntilActiveForGood(&w));
     EXPECT_TRUE(refuses.activeForProgramMeanwhile);
     EXPECT_EQ(vb::Activation::rules().active(), &w);

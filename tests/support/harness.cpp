@@ -194,18 +194,6 @@ xcb_connection_t* x11Connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
-// The top-level window that has the keyboard now, after a round trip through the X server (which has then
-// carried out every request the program made); offscreen the active window.
-QWidget* keyboardWindowNow() {
-    xcb_connection_t* c = x11Connection();
-    if (!c) return QApplication::activeWindow();
-    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
-    const xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_WINDOW_NONE);
-    free(reply);
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && top->internalWinId() == focus) return top;
-    return nullptr;
-}
 } // namespace
 
 bool waitUntilActiveForGood(QWidget* window) {
@@ -214,7 +202,7 @@ bool waitUntilActiveForGood(QWidget* window) {
     // after a box); once more after every event that came meanwhile is handled. A loaded machine's window
     // manager takes seconds for what it does at once on a quiet one: only a hang misses the deadline.
     const auto there = [window] {
-        return QApplication::activeWindow() == window && keyboardWindowNow() == window &&
+        return QApplication::activeWindow() == window && keyboardWindow() == window &&
                vb::Activation::rules().waitsForNothing();
     };
     return QTest::qWaitFor(
@@ -403,13 +391,12 @@ void windowManagerActivates(QWidget* window) {
 }
 
 QWidget* keyboardWindow() {
-    if (!onXDisplay()) return QApplication::activeWindow();
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
-    if (!xdotool.waitForFinished(HangMs)) return nullptr;
-    bool ok = false;
-    const WId focus = QString::fromLatin1(xdotool.readAllStandardOutput()).trimmed().toULongLong(&ok);
-    if (!ok) return nullptr;
+    // A round trip through the X server, which has then carried out every request the program made.
+    xcb_connection_t* c = x11Connection();
+    if (!c) return QApplication::activeWindow();
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_WINDOW_NONE);
+    free(reply);
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->isVisible() && top->internalWinId() == focus) return top;
     return nullptr;

@@ -24,6 +24,9 @@ Form1& WebAppTest::started() {
     // The update check of start-up is done before the test looks at the pages asked for.
     EXPECT_TRUE(waitForRequests(1));
     EXPECT_TRUE(waitUntilTheHelpBrowserRests());
+    // The main window the test begins in is in front of the user, with nothing more asked of the window
+    // manager.
+    EXPECT_TRUE(waitUntilActiveForGood(&form1()));
     forms().unload(18); // each test meets a fresh help browser
     QCoreApplication::processEvents();
     server.requested.clear();

@@ -9,7 +9,7 @@ class WebAppTest : public AppTest {
     void SetUp() override;
     void TearDown() override;
 
-    // Runs start-up and shows the main window; the messages of start-up are forgotten.
+    // Runs start-up and shows the main window, active for good; the messages of start-up are forgotten.
     Form1& started();
     // Waits until the server has been asked for `count` pages in all.
     bool waitForRequests(int count);

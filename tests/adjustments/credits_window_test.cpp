@@ -21,7 +21,7 @@ class CreditsWindow : public AppTest {
         start();
         Form7& f = forms().Form7();
         f.Show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f, HangMs));
         return f;
     }
     int shippedDistricts() {
@@ -142,7 +142,7 @@ TEST_F(CreditsWindow, LeavingNormalisesTheDistrictTexts) {
     for (const auto& leave : ways) {
         for (auto [typed, normal] : cases) {
             f.Show();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&f, HangMs));
             f.Combo3->setText(QString::fromLatin1(typed));
             f.Combo4->setText(QString::fromLatin1(typed));
             leave(f);
@@ -162,7 +162,7 @@ TEST_F(CreditsWindow, AnotherWindowOfTheProgramTakingOverHidesAndNormalises) {
     QWidget dialog;
     dialog.show();
     dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, HangMs));
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(f.Combo4->Text(), QStringLiteral("7"));
     dialog.close();
@@ -170,9 +170,9 @@ TEST_F(CreditsWindow, AnotherWindowOfTheProgramTakingOverHidesAndNormalises) {
     // The window is the program's active one again once it holds the keyboard, which a busy window manager
     // gives it after the platform has already reported it active.
     ASSERT_TRUE(QTest::qWaitFor([&] { return vb::Activation::rules().active() == &f && f.isActiveWindow(); },
-                                vb::Activation::KeyboardFollowsWithinMs + 1000));
+                                HangMs));
     form1().Show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, HangMs));
     EXPECT_EQ(f.Combo4->Text(), QStringLiteral("7%"));
 }
 
@@ -220,7 +220,7 @@ TEST_F(CreditsWindow, DistrictListsAreFilledOnceAndAgainForAWindowBuiltAfresh) {
     Form7* f = &forms().Form7();
     for (int round = 0; round < 3; ++round) {
         f->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f, HangMs));
         f->Command2->press();
         EXPECT_EQ(f->Combo3->ListCount(), districts) << round;
         EXPECT_EQ(f->Combo4->ListCount(), districts) << round;
@@ -236,7 +236,7 @@ TEST_F(CreditsWindow, DistrictListsAreFilledOnceAndAgainForAWindowBuiltAfresh) {
     EXPECT_EQ(f->Combo3->ListCount(), 0);
     EXPECT_EQ(f->Text2->Text(), QString());
     f->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f, HangMs));
     EXPECT_EQ(f->Combo3->ListCount(), districts);
     EXPECT_EQ(f->Combo4->ListCount(), districts);
     EXPECT_EQ(f->Combo3->Text(), QStringLiteral(" (none selected) "));
@@ -249,7 +249,7 @@ TEST_F(CreditsWindow, MissingDistrictFileLeavesTheListsQuietly) {
     QFile::remove(programFolder() + "vdlsrtx.txt");
     Form7& f = forms().Form7();
     f.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, HangMs));
     EXPECT_EQ(f.Combo3->ListCount(), 0);
     EXPECT_EQ(f.Combo4->ListCount(), 0);
     EXPECT_TRUE(dialogs.messages.empty());
@@ -265,7 +265,7 @@ TEST_F(CreditsWindow, ActivationPlacesTheWindowAndPaintsTheCustodialBoxes) {
     form1().Move(1200, 900);
     Form7& f = forms().Form7();
     f.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, HangMs));
     EXPECT_EQ(f.Left(), 1200 + 2900);
     EXPECT_EQ(f.Top(), 900);
     const QColor custodial = vb::RGB(255, 255, 128);
@@ -279,7 +279,7 @@ TEST_F(CreditsWindow, ActivationPlacesTheWindowAndPaintsTheCustodialBoxes) {
     f.Command2->press();
     writeFile(configFolder() + "vdl-ccolor.txt", "pink\r\n");
     f.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, HangMs));
     EXPECT_EQ(f.Text5->BackColor(), custodial);
     EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -301,7 +301,7 @@ TEST_F(CreditsWindow, ChoosingADistrictMovesOnToTheParentsFirstBox) {
 TEST_F(CreditsWindow, TheMainWindowsButtonOpensTheWindowUnlessAPayPeriodIsAwaited) {
     start();
     form1().Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form1()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form1(), HangMs));
     // The pay-period chooser awaits a period for the wage: it keeps the focus and the window stays closed.
     form1().m1 = QStringLiteral("text3");
     form1().List3->setVisible(true);

@@ -175,7 +175,7 @@ TEST_F(OverridesWindow, DoneEscAndDeactivationHideItKeepingTheBoxes) {
         [](Form11& f) { QTest::keyClick(f.Text31, Qt::Key_Escape); },
         [this](Form11& f) {
             form1().Show();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, HangMs));
         },
     };
     for (const auto& leave : ways) {

@@ -108,7 +108,7 @@ TEST_F(Employers, TypedEntriesSurviveTheIncomeNoticeAndReactivationButNotTheOthe
     forms().Form1().Text1->setText(QStringLiteral("Pat"));
     f.Show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, HangMs));
     f.Option2[1]->setValue(true); // the custodial list was chosen last time
     const QStringList typed = {"Acme", "52,000", "1 Elm", "Ames", "IA", "50010", "555-0100"};
     fill(f, typed);
@@ -132,9 +132,9 @@ TEST_F(Employers, TypedEntriesSurviveTheIncomeNoticeAndReactivationButNotTheOthe
 
     // Moving to another of the program's windows and back keeps them too.
     forms().Form1().Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&forms().Form1()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&forms().Form1(), HangMs));
     f.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, HangMs));
     EXPECT_EQ(boxes(), typed);
 
     // The user's choice of a parent starts a new entry.

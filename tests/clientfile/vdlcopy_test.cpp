@@ -122,7 +122,7 @@ TEST_F(Copier, ASingleClickOnAFolderMakesItTheTarget) {
     writeFile(from + QStringLiteral("/b.vdl"), "last year b");
     VdlCopy window(programFolder(), from, home());
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, HangMs));
     EXPECT_EQ(window.targetFolder(), home());
     int row = -1;
     for (int i = 0; i < window.Dir2->ListCount(); ++i)

@@ -26,7 +26,7 @@ class CashMedical : public CalcTest {
     void showDeductions() {
         f1().show();
         f1().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f1()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f1(), HangMs));
         f1().Frame5->setVisible(true);
     }
 };

@@ -35,7 +35,7 @@ class WindowResults : public AppTest {
         Form11& f = forms().Form11();
         if (!f.isVisible()) {
             f.Show();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&f, HangMs));
         }
         return f;
     }
@@ -43,7 +43,7 @@ class WindowResults : public AppTest {
         Form7& f = forms().Form7();
         if (!f.isVisible()) {
             f.Show();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&f, HangMs));
         }
         return f;
     }
@@ -269,7 +269,7 @@ TEST_F(WindowResults, TypedDistrictRateCountsOnceTheWindowIsLeft) {
 
     // Back to no district: no surtax and no "%".
     f.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, HangMs));
     f.Combo3->setText(QStringLiteral(" (none selected) "));
     f.Command2->press();
     EXPECT_EQ(f.Combo3->Text(), QStringLiteral("(none selected)"));

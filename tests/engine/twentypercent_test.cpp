@@ -145,7 +145,7 @@ TEST_F(TwentyPercent, TheMenuItemRunsTheSwitchAndHandsTheFocusToTheDocument) {
     EXPECT_EQ(preview.twentyItem->text(), QStringLiteral("20%"));
     preview.show();
     preview.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview, HangMs));
     dialogs.answers = {vb::vbNo};
     preview.twentyItem->trigger();
     ASSERT_EQ(dialogs.messages.size(), 1u);

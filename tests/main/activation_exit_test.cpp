@@ -169,7 +169,7 @@ TEST_F(MainWindow, ActivationGivesTheFocusToTheStepList) {
     Form1& f = form1();
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, HangMs));
     f.Text3->SetFocus();
     f.Form_Activate();
     EXPECT_TRUE(f.List1->hasFocus());

@@ -84,7 +84,7 @@ TEST_F(Buttons, HoverLeavesOneButtonOfTheSetBoldAndMovesThePopups) {
 
 TEST_F(Buttons, TheMouseOverAButtonIsNotTheMouseOverTheBackground) {
     Form1& f = started();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, HangMs));
     QTest::mouseMove(f.Command5, QPoint(10, 10));
     QTest::mouseMove(f.Command5, QPoint(12, 12));
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.List4->Visible(); }, HangMs));

@@ -122,7 +122,7 @@ TEST_F(AmountEntry, ConversionRefreshesAnOpenSplitCustodyWindow) {
     Form1& f = open();
     f.Text3->setText("40000.00");
     forms().Form19().Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&forms().Form19()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&forms().Form19(), HangMs));
     ASSERT_EQ(f.split, 1) << "the split custody window's activation switches split custody on";
     f.Show();
     ASSERT_TRUE(waitUntilActiveForGood(&f));
@@ -384,7 +384,7 @@ TEST_F(AmountEntry, WageCalculatorKeepsTheChooserAwayFromTheWageBoxes) {
     f.List1->setListIndex(2);
     forms().Form9().Show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, HangMs));
     for (vb::TextBox* wage : {f.Text3, f.Text4}) {
         typeInto(wage, QStringLiteral("5"));
         focus(f.Text5);

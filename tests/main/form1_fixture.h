@@ -14,7 +14,7 @@ class Form1Test : public AppTest {
         Form1& f = form1();
         f.show();
         f.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f, HangMs));
         return f;
     }
 

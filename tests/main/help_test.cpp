@@ -328,7 +328,7 @@ TEST_F(Help, EachHelpLinkHasItsMessageWhenTheBrowserCannotBeLoaded) {
 TEST_F(Help, AClickOnALinkInsideAFrameIsNotAClickOnTheFrame) {
     useHelpFile(HelpFile);
     Form1& f = started();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, HangMs));
     f.List1->setListIndex(6);
     f.Frame5->setVisible(true);
     Form18::failToLoad = true;
@@ -393,7 +393,7 @@ TEST_F(Help, WindowKeysNeedTheirModifiers) {
 TEST_F(Help, EnterMovesToTheStepListUnlessTheChooserIsOpen) {
     Form1& f = started();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, HangMs));
     f.List1->setListIndex(1);
     f.Frame1->setVisible(true);
     f.Text1->SetFocus();
@@ -437,7 +437,7 @@ TEST_F(Help, AKeyPressedInABoxRunsTheKeyCommandOnce) {
     useHelpFile(HelpFile);
     Form1& f = started();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, HangMs));
     f.List1->setListIndex(1);
     f.Frame1->setVisible(true);
     f.Text1->SetFocus();

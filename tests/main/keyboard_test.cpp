@@ -161,7 +161,7 @@ TEST_F(KeyboardEntry, TabReachesOnlyWhatCanBeSeenInLayoutOrder) {
     }
     Form11& overrides = forms().Form11();
     overrides.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&overrides));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&overrides, HangMs));
     settle();
     const std::vector<QWidget*> stops = tabRound();
     ASSERT_GT(stops.size(), 20u);
@@ -236,7 +236,7 @@ TEST_F(KeyboardEntry, AnArrowKeyInAChoiceListKeepsTheFocusThere) {
     focus(f.Combo13);
     f.Combo13->showPopup();
     QAbstractItemView* rows = f.Combo13->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(rows->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rows->window(), HangMs));
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
                       rows->visualRect(rows->model()->index(2, 0)).center());
     settle();

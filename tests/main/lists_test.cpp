@@ -200,12 +200,12 @@ TEST_F(ChoiceLists, SplitCustodyLocksTheChildrenAndSharedCare) {
         dialogs.messages.clear();
         if (c.window) {
             forms().Form19().Show();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&forms().Form19()));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&forms().Form19(), HangMs));
         } else {
             forms().Form19().Hide();
         }
         f.Show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, HangMs));
         f.split = c.split; // after the split window's activation, which turns split custody on
         f.List1->setListIndex(0);
         f.List1->setListIndex(7);

@@ -36,7 +36,7 @@ class Popups : public WebAppTest {
 
 TEST_F(Popups, TwoClicksOnTheWeeklyRowReturnEverythingToItsFirstState) {
     Form1& f = started();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, HangMs));
     Form5& f5 = forms().Form5();
     ASSERT_EQ(f5.Check2->Value(), 0);
     const QString file = configFolder() + "vdl-weekly.txt";
@@ -107,8 +107,7 @@ TEST_F(Popups, RowsThatStartProgramsOrOpenWindows) {
     EXPECT_TRUE(forms().isVisible(27));
     EXPECT_FALSE(f.isVisible());
     // The tax effects window comes to the front and stays there; the main window stays hidden.
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&forms().Form27()));
-    QTest::qWait(50);
+    EXPECT_TRUE(waitUntilActiveForGood(&forms().Form27()));
     EXPECT_EQ(QApplication::activeWindow(), static_cast<QWidget*>(&forms().Form27()));
     EXPECT_FALSE(f.isVisible());
 }
@@ -200,7 +199,7 @@ TEST_F(Popups, AWorksheetRowClosesTheListAndItsPreviewTakesTheFirstClick) {
                         if (shown.pixelColor(x, y).rgb() == listColour.rgb()) return false;
                 return true;
             },
-            5000))
+            HangMs))
             << "the list's picture stays on the screen";
     }
 }

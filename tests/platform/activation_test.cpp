@@ -65,6 +65,39 @@ class RawPressesReceived : public QAbstractNativeEventFilter {
     int opcode_;
 };
 
+// Returns once the program has handled every event the X server sent it so far: the server answers a change
+// of a property of the program's window, made on the program's own connection, with a notice that comes after
+// them. What the user did through xdotool, which has ended, is among them.
+void everythingSentIsHandled(QWidget* window) {
+    class Notice : public QAbstractNativeEventFilter {
+      public:
+        Notice(xcb_window_t window, xcb_atom_t name) : window_(window), name_(name) {
+            qApp->installNativeEventFilter(this);
+        }
+        ~Notice() override { qApp->removeNativeEventFilter(this); }
+        bool seen = false;
+        bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+            const auto* e = static_cast<const xcb_property_notify_event_t*>(message);
+            if (type == "xcb_generic_event_t" && (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                e->window == window_ && e->atom == name_)
+                seen = true;
+            return false;
+        }
+
+      private:
+        xcb_window_t window_;
+        xcb_atom_t name_;
+    };
+    xcb_connection_t* c = vb::xdisplay::connection();
+    ASSERT_NE(c, nullptr);
+    const auto w = xcb_window_t(window->winId());
+    const xcb_atom_t mark = vb::xdisplay::atom(c, "VENDREL_TEST_MARK");
+    Notice notice(w, mark);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, mark, XCB_ATOM_STRING, 8, 0, "");
+    xcb_flush(c);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notice.seen; }, HangMs)) << "the X server's notice came";
+}
+
 class BesideAnotherProgram : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -82,7 +115,7 @@ TEST_F(BesideAnotherProgram, ItsKeysReachTheProgramOnlyWhileABoxOfTheProgramsIsU
     AnotherProgram other;
     RawPressesReceived received;
     other.userWorksThere();
-    QTest::qWait(300);
+    everythingSentIsHandled(&w);
     EXPECT_EQ(received.count, 0) << "presses in another program while the program rests";
 
     // While a box is up over the window the record hears them: a press may explain the window manager's
@@ -103,7 +136,7 @@ TEST_F(BesideAnotherProgram, ItsKeysReachTheProgramOnlyWhileABoxOfTheProgramsIsU
     EXPECT_TRUE(QTest::qWaitFor([] { return vb::Activation::rules().waitsForNothing(); }, HangMs));
     received.count = 0;
     other.userWorksThere();
-    QTest::qWait(300);
+    everythingSentIsHandled(&w);
     EXPECT_EQ(received.count, 0);
 }
 
@@ -118,8 +151,12 @@ TEST_F(BesideAnotherProgram, AWindowShownMeanwhileLeavesTheKeyboardThereUntilThe
         other.userWorksThere();
         if (shownBefore) b.Hide();
         b.Show();
+        // Long enough for the program to have asked for the window and the window manager to have answered on
+        // a quiet machine; a window manager that hands the new window the keyboard on its own has it sent
+        // back, which a loaded machine does later.
         QTest::qWait(3 * vb::Activation::GrantWithinMs);
-        EXPECT_TRUE(other.hasKeyboard()) << "the keys typed go on where the user types";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return other.hasKeyboard(); }, HangMs))
+            << "the keys typed go on where the user types";
         EXPECT_TRUE(b.isVisible());
         EXPECT_EQ(vb::Activation::rules().active(), &b) << "its Activate ran as it was shown";
         // The user comes to it.
@@ -159,16 +196,21 @@ TEST_F(BesideAnotherProgram, ABoxThatComesUpMeanwhileWaitsUnansweredUntilTheUser
         // While the box is up (this runs within its wait).
         QTimer::singleShot(0, [&] {
             QMessageBox* box = nullptr;
-            ASSERT_TRUE(QTest::qWaitFor([&] {
-                for (QWidget* top : QApplication::topLevelWidgets())
-                    if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) box = b;
-                return box && box->windowHandle()->isExposed();
-            }));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    for (QWidget* top : QApplication::topLevelWidgets())
+                        if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) box = b;
+                    return box && box->windowHandle()->isExposed();
+                },
+                HangMs));
             ASSERT_FALSE(box->frameGeometry().contains(button->mapToGlobal(button->rect().center())));
             ASSERT_FALSE(box->frameGeometry().contains(w.box->mapToGlobal(w.box->rect().center())));
             // The user goes on typing in the other program, a Return among the keys, longer than the program
             // would ask for a window and than a box drops the keys of its first moments.
             QTest::qWait(3 * vb::Activation::GrantWithinMs);
+            // Where the user sees the keyboard: a window manager that gave the box the keyboard on its own
+            // has it sent back, which a loaded machine does later.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return other.hasKeyboard(); }, HangMs));
             other.userTypes(QStringLiteral("12345\n"));
             typed += 6;
             EXPECT_TRUE(other.received(typed)) << "every key reached the other program";
@@ -218,8 +260,9 @@ class ActivationRequests {
     struct Request {
         uint32_t source, time;
     };
-    // The requests for that window so far.
+    // The requests for that window so far: every one the X server has carried out before this round trip.
     std::vector<Request> requestsFor(WId window) {
+        free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
         while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
             if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
                 const auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
@@ -263,8 +306,9 @@ TEST_F(BesideAnotherProgram, TheProgramsAskingForAWindowIsAnApplicationsStampedB
     a.box->installEventFilter(&presses);
     b.box->installEventFilter(&presses);
     userClick(a.box);
+    // Once nothing more is asked for, the X server has carried out every request: the record's last look at
+    // the keyboard was a round trip after the program's last asking.
     ASSERT_TRUE(waitUntilActiveForGood(&b));
-    QTest::qWait(vb::Activation::GrantWithinMs + 100);
     const std::vector<ActivationRequests::Request> asked = requests.requestsFor(b.winId());
     userClick(b.box);
     ASSERT_EQ(presses.times.size(), 2u);

@@ -2,6 +2,7 @@
 
 #include "platform/forms.h"
 #include "platform/runtime.h"
+#include "tests/support/hang.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,7 +102,7 @@ TEST(TextBoxLimit, TypingStopsAtTheLimitButCodeSetsAnyText) {
     box->setMaxLength(4);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, HangMs));
     box->SetFocus();
     QTest::keyClicks(box, QStringLiteral("123456"));
     EXPECT_EQ(box->Text(), QStringLiteral("1234"));

@@ -1,5 +1,6 @@
 #include "platform/forms.h"
 
+#include "platform/activation.h"
 #include "platform/dialogs.h"
 #include "tests/support/harness.h"
 
@@ -64,7 +65,7 @@ TEST(Controls, AListWithoutAChoiceKeepsNoneWhenItTakesTheFocus) {
     w.list->Click = [&] { ++clicks; };
     w.show();
     w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, HangMs));
     w.button->setFocus(Qt::TabFocusReason);
     w.list->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(w.list->hasFocus());
@@ -168,7 +169,7 @@ TEST(Controls, ALongCheckOrOptionCaptionWrapsBesideTheBoxAndTakesClicks) {
     check->setCaption(text);
     option->setCaption(text);
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, HangMs));
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{check, option}) {
         const auto* shown = b->findChild<QLabel*>("caption", Qt::FindDirectChildrenOnly);
         ASSERT_NE(shown, nullptr);
@@ -221,7 +222,8 @@ TEST(Windows, PlaceFollowsTheUserButKeepsTheTwipsCodeSet) {
     EXPECT_EQ(w.Left(), 1500);
     EXPECT_EQ(w.Width(), 9780) << "9780 twips is not a whole number of pixels, yet it reads back as set";
     w.move(300, 40); // the user drags the window
-    (void)QTest::qWaitFor([&] { return w.Left() != 1500; }, 2000); // as soon as the window system reports it
+    // It follows once the window system reports the move.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.Left() != 1500; }, HangMs));
     // A window's place is its frame's, title bar included.
     EXPECT_EQ(w.Left(), vb::toTwips(w.x()));
     EXPECT_EQ(w.Top(), vb::toTwips(w.y()));
@@ -258,7 +260,7 @@ struct TwoWindows {
     Tool a{600}, b{6000};
     TwoWindows() {
         b.Show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&b));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&b, HangMs));
         a.Show();
         EXPECT_TRUE(waitUntilActiveForGood(&a));
         a.box->SetFocus();
@@ -303,7 +305,7 @@ TEST(Windows, TheProgramsDialogsAreNoMoveToAnotherWindow) {
             closeDialogWhenUp(pick == BeforeItIsBack ? &w.b : nullptr);
             show();
             if (pick == JustAfter) {
-                EXPECT_TRUE(QTest::qWaitForWindowActive(&w.a));
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&w.a, HangMs));
                 w.b.activateWindow();
             }
             EXPECT_TRUE(waitUntilActiveForGood(&w.a)) << "the window it was over has the activation back";
@@ -315,7 +317,7 @@ TEST(Windows, TheProgramsDialogsAreNoMoveToAnotherWindow) {
             EXPECT_EQ(w.b.box->Text(), QString());
             // Moving to another window of the program runs both, as before.
             w.b.Show();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w.b.list; }));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w.b.list; }, HangMs));
             EXPECT_FALSE(w.a.panel->isVisible());
         }
     }
@@ -333,7 +335,9 @@ TEST(Windows, AUsersClickSoonAfterADialogIsNeverUndone) {
         QTest::qWait(afterMs);
         userClick(w.b.box);
         type("789");
-        QTest::qWait(300);
+        // Once the window manager's moment after the box is over and nothing more is asked of it, the click
+        // still holds: nothing sent the activation back to the window below the box.
+        EXPECT_TRUE(waitUntilActiveForGood(&w.b));
         EXPECT_EQ(QApplication::activeWindow(), &w.b);
         EXPECT_EQ(w.b.box->Text(), QStringLiteral("789"))
             << "the click, after the window's Activate, took the focus";
@@ -353,7 +357,7 @@ TEST(Windows, AWindowShownAndHiddenBeforeItsActivationAsksForNothingLater) {
         box->reject();
     });
     vb::MsgBox(QStringLiteral("Saved."));
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w.a));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w.a, HangMs));
     // The window manager's pick just after the box has gone is sent back as ever (played offscreen only, as
     // above).
     if (!onXDisplay()) w.b.activateWindow();
@@ -370,13 +374,13 @@ TEST(Windows, AWindowShownRightAfterADialogEndsTheWindowBelowIt) {
     QDialog dialog;
     dialog.setModal(true);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, HangMs));
+    EXPECT_TRUE(QTest::qWaitFor([] { return vb::Activation::rules().waitsForNothing(); }, HangMs));
     EXPECT_TRUE(w.a.panel->isVisible()) << "a dialog is no move to another window";
     dialog.hide();
     w.b.Show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w.b.list; }));
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w.b.list; }, HangMs));
+    EXPECT_TRUE(waitUntilActiveForGood(&w.b));
     EXPECT_EQ(QApplication::activeWindow(), &w.b);
     EXPECT_FALSE(w.a.panel->isVisible());
 }
@@ -427,7 +431,8 @@ TEST(Windows, AWindowShownAndHiddenAgainAtOnceGoes) {
             w.b.Show();
             QTest::qWait(wait);
             w.b.Hide();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !onTheScreen(&w.b); }, 3000)) << "hidden after " << wait << " ms";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !onTheScreen(&w.b); }, HangMs))
+                << "hidden after " << wait << " ms";
         }
     }
 }

@@ -26,7 +26,7 @@ TEST(RealBoxes, AMessageBoxTakesNoKeyTypedAheadOfIt) {
     vb::setDialogBackend(nullptr);
     Entry w;
     w.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, HangMs));
     w.box->setFocus();
     // The typist goes on with "1 yes" as the box comes up: Space would press the button with the focus, "y"
     // the Yes button, Enter the default one.
@@ -54,7 +54,7 @@ TEST(RealBoxes, APasswordIsMaskedAndThePromptKeepsItsLineBreaks) {
     vb::setDialogBackend(nullptr);
     Entry w;
     w.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, HangMs));
     struct Seen {
         QLineEdit::EchoMode echo;
         QString prompt;

@@ -2,6 +2,7 @@
 
 #include "platform/richtext.h"
 #include "platform/richtextview.h"
+#include "tests/support/hang.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -168,11 +169,11 @@ TEST(RichTextView, ADocumentLoadedWhileHiddenShowsAsOneLoadedInView) {
     for (vb::RichTextControl* view : {&shown, &hidden})
         view->resize(500, 400);
     shown.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown, HangMs));
     ASSERT_TRUE(shown.loadBytes(rtf));
     ASSERT_TRUE(hidden.loadBytes(rtf));
     hidden.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hidden));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hidden, HangMs));
     EXPECT_EQ(hidden.pageCount(), 3);
     EXPECT_GT(shown.verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(hidden.verticalScrollBar()->maximum(), shown.verticalScrollBar()->maximum());

@@ -19,7 +19,7 @@ TEST_F(AboutBox, ShowsTheFirmTheFoldersAndTheHistory) {
     f1.firmname = QStringLiteral("Smith & Jones & Co");
     f1.Command21->press();
     Form12& about = forms().Form12();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&about, HangMs));
     EXPECT_EQ(about.Caption(), "About the Vendrel 2016");
     EXPECT_EQ(about.firmname, "Smith & Jones & Co");
     // Only the first "&" is doubled, so that the label shows it.
@@ -44,8 +44,8 @@ TEST_F(AboutBox, OpensRightAfterStartUpAndStays) {
     f1.activateWindow(); // reported after the about box is shown
     f1.Command21->press();
     QPointer<Form12> about = &forms().Form12();
+    // Once the record has decided on the late activation and waits for nothing more, the box still stands.
     EXPECT_TRUE(waitUntilActiveForGood(about.data()));
-    QTest::qWait(300);
     ASSERT_TRUE(about);
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(QApplication::activeWindow(), about.data());
@@ -70,7 +70,7 @@ TEST_F(AboutBox, BothWebLinksShowTheirWholeAddress) {
         form1().Command21->press();
         // The about box unloads itself when it loses the activation: held so that its end shows.
         QPointer<Form12> held = &forms().Form12();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(held.data()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(held.data(), HangMs));
         ASSERT_TRUE(held) << "the about box stays up when it opens right after start-up";
         Form12& about = *held;
         const QRect panel = about.Label1->geometry().adjusted(1, 1, -1, -1);

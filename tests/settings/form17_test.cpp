@@ -232,9 +232,9 @@ TEST_F(Configuration, ClosingOrSwitchingAwayShowsTheMainWindowAndUnloads) {
 
     Form17& g = opened();
     g.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g, HangMs));
     main.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main, HangMs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !forms().isLoaded(17); }, HangMs));
 }
 

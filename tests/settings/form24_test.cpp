@@ -308,7 +308,7 @@ TEST_F(UpdateChoices, TheWindowKeepsItsPlaceWhileShown) {
     Form24& u = forms().Form24();
     u.Show();
     u.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&u));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&u, HangMs));
     const int centreLeft = vb::Form::ScreenWidth() / 2 - u.Width() / 2;
     EXPECT_EQ(u.Left(), centreLeft);
     // The user moves it; its next activation (after a message, say) leaves it there.
@@ -350,8 +350,12 @@ class UpdateCheckWithoutServer : public AppTest {};
 
 TEST_F(UpdateCheckWithoutServer, TheUsersCheckSaysItCannotBeMadeAndStartUpStaysSilent) {
     start();
-    // Start-up's own check finds nothing to say, whenever the program's own list arrives.
-    QTest::qWait(200);
+    // Start-up's own check finds nothing to say once the program's own list has arrived (or failed to).
+    const auto helpBrowserRests = [&] {
+        return QTest::qWaitFor([&] { return !forms().isLoaded(18) || !forms().Form18().WebBrowser1->Busy(); },
+                               HangMs);
+    };
+    EXPECT_TRUE(helpBrowserRests());
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join("|").toStdString();
     Form1& f = form1();
     f.Show();
@@ -365,7 +369,7 @@ TEST_F(UpdateCheckWithoutServer, TheUsersCheckSaysItCannotBeMadeAndStartUpStaysS
     vb::setDialogBackend(&modal);
     f.List5->setListIndex(0);
     f.List5->setListIndex(1);
-    QTest::qWait(300);
+    EXPECT_TRUE(helpBrowserRests());
     vb::setDialogBackend(&dialogs);
     dialogs.messages = modal.messages;
     ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.texts().join("|").toStdString();

@@ -6,6 +6,7 @@
 #include "documents/affidavit/form2.h"
 #include "documents/form8.h"
 #include "main/form1.h"
+#include "platform/activation.h"
 #include "settings/form18.h"
 #include "settings/form6.h"
 #include "tests/support/userinput.h"
@@ -28,7 +29,7 @@ class ContentList : public WebAppTest {
         Form1& f1 = started();
         f1.Command22->press();
         Form6& f6 = forms().Form6();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&f6));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f6, HangMs));
         return f6;
     }
 
@@ -153,7 +154,7 @@ TEST_F(ContentList, TheAffidavitWindowsFindOpensTheListWhichPutsItAway) {
     Form2& aff = forms().Form2();
     aff.Show();
     aff.Command3->press();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !aff.isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !aff.isVisible(); }, HangMs));
     EXPECT_TRUE(forms().Form6().isVisible());
 }
 
@@ -177,7 +178,7 @@ TEST_F(ContentList, EnterGoesEscapeAndTheCloseBoxBringBackTheMainWindow) {
     // Closing the list while the main and the affidavit windows are hidden shows the main window; the list
     // keeps its highlighted topic for the next opening.
     f6.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f6));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f6, HangMs));
     highlight(f6, QStringLiteral("Vehicles - Assets, Affidavit"));
     f6.Command1->press();
     forms().Form2().Hide();
@@ -211,9 +212,10 @@ TEST_F(ContentList, TheWindowTheUserGoesOnToComesInFrontOfTheListWhichStaysOutOf
     // a window it shows until the window manager grants it: the user's next click comes after that), and the
     // list is not raised over it again a moment later.
     auto comesInFront = [&](QWidget* target, const char* after) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return inFrontOf(target, &f6); }, 5000)) << after;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return keyboardWindow() == target; }, 5000)) << after;
-        QTest::qWait(300);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return inFrontOf(target, &f6); }, HangMs)) << after;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return keyboardWindow() == target; }, HangMs)) << after;
+        // Once the program asks the window manager for nothing more, nothing raises the list again.
+        EXPECT_TRUE(waitUntilActiveForGood(target)) << after;
         EXPECT_TRUE(inFrontOf(target, &f6)) << after << ": the list came back over it";
         EXPECT_TRUE(f6.isVisible()) << after;
     };
@@ -230,12 +232,12 @@ TEST_F(ContentList, TheWindowTheUserGoesOnToComesInFrontOfTheListWhichStaysOutOf
 
     // Back to the list, a click into the main window, and F9: the preview of Form #1.
     userClick(f6.Label1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inFrontOf(&f6, &f1); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inFrontOf(&f6, &f1); }, HangMs));
     userClick(f1.Text3, uncovered(f1.Text3, &f6));
     comesInFront(&f1, "a click into the main window");
     userKey(QStringLiteral("F9"));
     Form8& preview = forms().Form8();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.isVisible(); }, HangMs));
     comesInFront(&preview, "F9");
 
     // The preview moved aside, so that part of the list shows: back to the list, and a click into the
@@ -243,9 +245,9 @@ TEST_F(ContentList, TheWindowTheUserGoesOnToComesInFrontOfTheListWhichStaysOutOf
     const int asideLeft = f6.frameGeometry().center().x();
     preview.move(asideLeft, preview.frameGeometry().top());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return preview.frameGeometry().left() == asideLeft && standsWhereItIsPut(&preview); }, 5000));
+        [&] { return preview.frameGeometry().left() == asideLeft && standsWhereItIsPut(&preview); }, HangMs));
     userClick(f6.Label1, uncovered(f6.Label1, &preview));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inFrontOf(&f6, &preview); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inFrontOf(&f6, &preview); }, HangMs));
     QWidget* page = preview.TXTextControl1->viewport();
     userClick(page, uncovered(page, &f6));
     comesInFront(&preview, "a click into the preview");
@@ -472,10 +474,12 @@ TEST_F(ContentList, EveryTopicReachesItsTarget) {
         if (forms().isLoaded(4)) forms().Form4().List1->setListIndex(0);
         // Asked again where a window manager still busy with the windows just hidden passes a request over.
         auto activate = [](vb::Form& w, const std::function<void()>& ask) {
-            return QTest::qWaitFor([&] {
-                if (QApplication::activeWindow() != &w) ask();
-                return QTest::qWaitFor([&] { return QApplication::activeWindow() == &w; }, 500);
-            });
+            return QTest::qWaitFor(
+                [&] {
+                    if (QApplication::activeWindow() != &w) ask();
+                    return QTest::qWaitFor([&] { return QApplication::activeWindow() == &w; }, 500);
+                },
+                HangMs);
         };
         ASSERT_TRUE(activate(f1, [&] { f1.Show(); }));
         // The user turns to the list and double-clicks the topic.
@@ -489,7 +493,8 @@ TEST_F(ContentList, EveryTopicReachesItsTarget) {
         const bool mainShown = t.kind == Kind::Page ? forms().isLoaded(18) : mainShownAfter(t);
         highlight(f6, topic);
         f6.List1->DblClick();
-        QTest::qWait(20); // the windows' activations settle
+        EXPECT_TRUE(QTest::qWaitFor([] { return vb::Activation::rules().waitsForNothing(); }, HangMs))
+            << "the windows' activations settle";
 
         EXPECT_TRUE(f6.isVisible()) << "the list stays open";
         EXPECT_EQ(f1.isVisible(), mainShown);

@@ -22,8 +22,11 @@ Form1& WebAppTest::started() {
     start();
     form1().Show();
     // The update check of start-up is done before the test looks at the pages asked for.
-    waitForRequests(1);
-    QTest::qWait(50);
+    EXPECT_TRUE(waitForRequests(1));
+    EXPECT_TRUE(waitUntilTheHelpBrowserRests());
+    // The main window the test begins in is in front of the user, with nothing more asked of the window
+    // manager.
+    EXPECT_TRUE(waitUntilActiveForGood(&form1()));
     forms().unload(18); // each test meets a fresh help browser
     QCoreApplication::processEvents();
     server.requested.clear();
@@ -33,4 +36,9 @@ Form1& WebAppTest::started() {
 
 bool WebAppTest::waitForRequests(int count) {
     return QTest::qWaitFor([&] { return server.requested.size() >= count; }, HangMs);
+}
+
+bool WebAppTest::waitUntilTheHelpBrowserRests() {
+    return QTest::qWaitFor([&] { return !forms().isLoaded(18) || !forms().Form18().WebBrowser1->Busy(); },
+                           HangMs);
 }

@@ -9,10 +9,13 @@ class WebAppTest : public AppTest {
     void SetUp() override;
     void TearDown() override;
 
-    // Runs start-up and shows the main window; the messages of start-up are forgotten.
+    // Runs start-up and shows the main window, active for good; the messages of start-up are forgotten.
     Form1& started();
     // Waits until the server has been asked for `count` pages in all.
     bool waitForRequests(int count);
+    // Waits until the help browser, where it is loaded, has its page in or has given it up: every page it
+    // asked for has then reached the server.
+    bool waitUntilTheHelpBrowserRests();
 
     TestHttpServer server;
 };

@@ -14,6 +14,7 @@
 #include "tools/form27.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -289,7 +290,7 @@ TEST_F(IncomeSeries, AViewerThatCannotStartIsReportedAndTheResultsStay) {
     // Coming back to the window, opened again or reloaded, keeps the last results for the user.
     f23().Show();
     f23().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f23()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f23(), HangMs));
     f23().Form_Activate();
     EXPECT_EQ(results(), written);
     f23().Label10->Click(); // EXIT
@@ -372,9 +373,10 @@ TEST_F(IncomeSeries, AnOpenerThatFailsIsReportedWithTheFile) {
     const QString path = configFolder() + "results.txt";
     for (const int status : {4, 0}) {
         SCOPED_TRACE(status);
-        writeFile(bin.filePath(QStringLiteral("xdg-open")), "#!/bin/sh\nprintf '%s|' \"$@\" > '" +
-                                                                called.toLocal8Bit() + "'\nexit " +
-                                                                QByteArray::number(status) + "\n");
+        writeFile(bin.filePath(QStringLiteral("xdg-open")),
+                  "#!/bin/sh\necho $$ > '" + bin.filePath(QStringLiteral("pid")).toLocal8Bit() +
+                      "'\nprintf '%s|' \"$@\" > '" + called.toLocal8Bit() + "'\nexit " +
+                      QByteArray::number(status) + "\n");
         QFile::setPermissions(bin.filePath(QStringLiteral("xdg-open")),
                               QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         QFile::remove(called);
@@ -383,7 +385,11 @@ TEST_F(IncomeSeries, AnOpenerThatFailsIsReportedWithTheFile) {
         EXPECT_TRUE(dialogs.messages.empty()) << "the run does not wait for the opener";
         // The opener ran once it wrote what it was given, in one write.
         QTRY_VERIFY_WITH_TIMEOUT(readFile(called).endsWith('|'), HangMs);
-        if (status == 0) QTest::qWait(300);
+        // The program's watch has run once the opener is reaped: its end is handled as it is reaped.
+        const QByteArray pid = readFile(bin.filePath(QStringLiteral("pid"))).trimmed();
+        ASSERT_FALSE(pid.isEmpty());
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !QFileInfo::exists(QString::fromLatin1("/proc/" + pid)); }, HangMs));
         QTRY_COMPARE_WITH_TIMEOUT(dialogs.messages.size(), size_t(status == 0 ? 0 : 1), HangMs);
         EXPECT_EQ(readFile(called), (path + "|").toLocal8Bit()) << "the file is one argument";
         if (status != 0) {

@@ -21,7 +21,7 @@ class MedicalSupport : public AppTest {
         f5.grossincomeyr1 = 36000;
         f5.grossincomeyr2 = 20000.5;
         form1().Label48->Click(); // the cash medical caption opens the window
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&f14()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f14(), HangMs));
         f14().Form_Activate();
     }
     Form14& f14() { return forms().Form14(); }

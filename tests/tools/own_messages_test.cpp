@@ -47,13 +47,13 @@ TEST_F(OwnMessages, KeepTheToolWindowOnScreen) {
             closeDialogWhenUp(windowManagersPick ? &form1() : nullptr);
             c.message(forms());
             vb::setDialogBackend(&dialogs);
-            QTest::qWait(20);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w.data(); }, 2000));
+            // Once the window manager's moment after the box is over, the window below still has it.
+            EXPECT_TRUE(waitUntilActiveForGood(w.data()));
             ASSERT_TRUE(w && forms().isLoaded(c.window));
             EXPECT_TRUE(w->isVisible());
             forms().unload(c.window);
             form1().Show();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&form1()));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form1(), HangMs));
         }
     }
 }

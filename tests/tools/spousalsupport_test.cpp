@@ -93,7 +93,7 @@ TEST_F(SpousalSupport, WithoutAProductServerNothingIsSent) {
     f26.Command1->press();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("The spousal support predictor is unavailable")));
-    QTest::qWait(50);
+    EXPECT_TRUE(waitUntilTheHelpBrowserRests());
     EXPECT_TRUE(server.requested.isEmpty());
     EXPECT_FALSE(forms().isVisible(18));
 }
@@ -109,7 +109,7 @@ TEST_F(SpousalSupport, ReturnClosesWithoutSending) {
     form1().Command9->press();
     forms().Form26().Command2->press();
     EXPECT_FALSE(forms().isLoaded(26));
-    QTest::qWait(50);
+    EXPECT_TRUE(waitUntilTheHelpBrowserRests());
     EXPECT_TRUE(server.requested.isEmpty());
 }
 

@@ -40,18 +40,19 @@ TEST_F(WindowsThatStayOpen, AreCoveredByTheWindowTheUserGoesOnToAndStayOutOfTheT
             const QPoint to(f1.frameGeometry().right() - w.frameGeometry().width() / 2,
                             f1.List1->viewport()->mapToGlobal(stepAt).y() + 20);
             w.Move(vb::toTwips(to.x()), vb::toTwips(to.y()));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().topLeft() == to; }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().topLeft() == to; }, HangMs));
         };
         placeAside();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return stackedAbove(&w, &f1); }, 5000)) << "shown in front";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return stackedAbove(&w, &f1); }, HangMs)) << "shown in front";
         expectANormalWindowOutOfTheTaskBar(&w);
 
         // The window the user goes on to comes in front of it, and it does not come back over it.
         const auto comesInFront = [&](const char* how) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return stackedAbove(&f1, &w) && inFrontOf(&f1, &w); }, 5000))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return stackedAbove(&f1, &w) && inFrontOf(&f1, &w); }, HangMs))
                 << how;
-            EXPECT_TRUE(QTest::qWaitFor([&] { return keyboardWindow() == &f1; }, 5000)) << how;
-            QTest::qWait(300);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return keyboardWindow() == &f1; }, HangMs)) << how;
+            // Once the program asks the window manager for nothing more, nothing raises the window again.
+            EXPECT_TRUE(waitUntilActiveForGood(&f1)) << how;
             EXPECT_TRUE(stackedAbove(&f1, &w)) << how << ": the window came back over the main window";
             EXPECT_TRUE(w.isVisible()) << how << ": it stays open";
         };
@@ -66,7 +67,7 @@ TEST_F(WindowsThatStayOpen, AreCoveredByTheWindowTheUserGoesOnToAndStayOutOfTheT
                 QPoint(f1.frameGeometry().right() + 30, w.mapToGlobal(w.rect().center()).y()));
             ASSERT_TRUE(w.rect().contains(inWindow)) << "part of the window lies beside the main window";
             userClick(&w, inWindow);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return stackedAbove(&w, &f1); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return stackedAbove(&w, &f1); }, HangMs));
             placeAside();
             ASSERT_FALSE(w.frameGeometry().contains(f1.List1->viewport()->mapToGlobal(stepAt)));
             userClick(f1.List1->viewport(), stepAt);

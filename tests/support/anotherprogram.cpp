@@ -175,9 +175,19 @@ QString AnotherProgram::whyNot(int pressesBefore) {
     xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
     const xcb_window_t focused = focus ? focus->focus : xcb_window_t(XCB_NONE);
     free(focus);
+    // The deepest window under the pointer, which a click there reaches when no client grabs the pointer: a
+    // window standing over the other program's takes it.
+    xcb_window_t under = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    while (xcb_query_pointer_reply_t* pointer =
+               xcb_query_pointer_reply(c, xcb_query_pointer(c, under), nullptr)) {
+        const xcb_window_t child = pointer->child;
+        free(pointer);
+        if (child == XCB_NONE) break;
+        under = child;
+    }
     const int presses = count("ButtonPress event") - pressesBefore;
     return QStringLiteral("the X input focus is on ") + named(c, focused) +
-           QStringLiteral("; xev's window ") +
+           QStringLiteral("; the pointer is over ") + named(c, under) + QStringLiteral("; xev's window ") +
            (presses ? QStringLiteral("received %1 ButtonPress").arg(presses)
                     : QStringLiteral("received no ButtonPress")) +
            QStringLiteral("; ") + grabs();

@@ -29,7 +29,7 @@ class AnotherProgram {
     // How many of these events xev has reported since it started.
     int count(const char* event);
     // What stands where a click into its window did not give it the keyboard: the window that has it, whether
-    // the click reached its window, and whether some client holds a grab.
+    // the click reached its window, which window is under the pointer, and whether some client holds a grab.
     QString whyNot(int pressesBefore);
 
     QProcess xev_;

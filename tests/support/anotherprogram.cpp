@@ -2,15 +2,19 @@
 #include "tests/support/harness.h"
 #include "tests/support/userinput.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <cxxabi.h>
+#include <typeinfo>
 
 namespace {
 
@@ -35,12 +39,78 @@ bool takenIn(unsigned long long window) {
     return value == 1 && viewable; // NormalState
 }
 
+// The window and what the X server knows it by: its title (EWMH's or ICCCM's), or the nearest ancestor's, and
+// the program's own name for it where it is one of the program's windows.
+QString named(xcb_connection_t* c, xcb_window_t w) {
+    if (w == XCB_NONE) return QStringLiteral("no window");
+    if (w == XCB_INPUT_FOCUS_POINTER_ROOT) return QStringLiteral("PointerRoot");
+    QString name = QStringLiteral("0x") + QString::number(w, 16);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->internalWinId() == w) {
+            char* type = abi::__cxa_demangle(typeid(*top).name(), nullptr, nullptr, nullptr);
+            name += QStringLiteral(" (the program's ") + QString::fromLatin1(type) + u')';
+            free(type);
+        }
+    const xcb_atom_t titles[] = {existingAtom("_NET_WM_NAME"), XCB_ATOM_WM_NAME};
+    for (xcb_window_t at = w; at != XCB_NONE;) {
+        for (const xcb_atom_t title : titles) {
+            xcb_get_property_reply_t* r = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, at, title, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+            const QString text = r && r->format == 8
+                                     ? QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)),
+                                                         xcb_get_property_value_length(r))
+                                     : QString();
+            free(r);
+            if (!text.isEmpty()) return name + QStringLiteral(" \"") + text + u'"';
+        }
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, at), nullptr);
+        at = tree && tree->parent != tree->root ? tree->parent : xcb_window_t(XCB_NONE);
+        free(tree);
+    }
+    return name;
+}
+
+// Whether some client holds the pointer's or the keyboard's grab: a connection of the test's own grabs it,
+// which the X server refuses while another client holds it, and lets it go at once.
+QString grabs() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    QString said;
+    if (xcb_connection_has_error(c)) {
+        said = QStringLiteral("no connection to ask about grabs");
+    } else {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const auto status = [](const uint8_t* s) {
+            static const char* const statuses[] = {"free", "grabbed by another client", "InvalidTime",
+                                                   "NotViewable", "frozen by another client's grab"};
+            return QString::fromLatin1(!s ? "no answer" : *s < 5 ? statuses[*s] : "?");
+        };
+        xcb_grab_pointer_reply_t* pointer =
+            xcb_grab_pointer_reply(c,
+                                   xcb_grab_pointer(c, 0, root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                                    XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                                   nullptr);
+        xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+        xcb_grab_keyboard_reply_t* keyboard = xcb_grab_keyboard_reply(
+            c, xcb_grab_keyboard(c, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        said = QStringLiteral("the pointer is ") + status(pointer ? &pointer->status : nullptr) +
+               QStringLiteral(", the keyboard ") + status(keyboard ? &keyboard->status : nullptr);
+        free(pointer);
+        free(keyboard);
+    }
+    xcb_disconnect(c);
+    return said;
+}
+
 } // namespace
 
 AnotherProgram::AnotherProgram() {
     // Beside the program's windows, which the tests place at the screen's top left.
-    xev_.start(QStringLiteral("xev"), {QStringLiteral("-geometry"), QStringLiteral("300x200+850+600"),
-                                       QStringLiteral("-event"), QStringLiteral("keyboard")});
+    xev_.start(QStringLiteral("xev"),
+               {QStringLiteral("-geometry"), QStringLiteral("300x200+850+600"), QStringLiteral("-event"),
+                QStringLiteral("keyboard"), QStringLiteral("-event"), QStringLiteral("button")});
     // Its first line names its window: "Outer window is 0x..., inner window is 0x...".
     const QRegularExpression outer(QStringLiteral("Outer window is (0x[0-9a-f]+)"));
     const bool named = QTest::qWaitFor(
@@ -72,10 +142,13 @@ bool AnotherProgram::hasKeyboard() const {
 }
 
 void AnotherProgram::userWorksThere() {
+    const int pressesBefore = count("ButtonPress event");
     QProcess::execute(QStringLiteral("xdotool"),
                       {QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("700"),
                        QStringLiteral("click"), QStringLiteral("1")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return hasKeyboard(); }, HangMs)) << "the other program has the keys";
+    if (!QTest::qWaitFor([&] { return hasKeyboard(); }, HangMs)) {
+        ADD_FAILURE() << "the other program has the keys; " << qPrintable(whyNot(pressesBefore));
+    }
     userTypes(QStringLiteral("notes"));
 }
 
@@ -87,10 +160,35 @@ void AnotherProgram::userTypes(const QString& text) {
 
 bool AnotherProgram::received(int keys) {
     // xev reports each key press as it comes, after the X server delivered it.
-    return QTest::qWaitFor(
-        [&] {
-            said_ += QString::fromLatin1(xev_.readAllStandardOutput());
-            return said_.count(QStringLiteral("KeyPress event")) >= keys;
-        },
-        HangMs);
+    return QTest::qWaitFor([&] { return count("KeyPress event") >= keys; }, HangMs);
+}
+
+int AnotherProgram::count(const char* event) {
+    said_ += QString::fromLatin1(xev_.readAllStandardOutput());
+    return int(said_.count(QLatin1String(event)));
+}
+
+QString AnotherProgram::whyNot(int pressesBefore) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return QStringLiteral("no X display");
+    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const xcb_window_t focused = focus ? focus->focus : xcb_window_t(XCB_NONE);
+    free(focus);
+    // The deepest window under the pointer, which a click there reaches when no client grabs the pointer: a
+    // window standing over the other program's takes it.
+    xcb_window_t under = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    while (xcb_query_pointer_reply_t* pointer =
+               xcb_query_pointer_reply(c, xcb_query_pointer(c, under), nullptr)) {
+        const xcb_window_t child = pointer->child;
+        free(pointer);
+        if (child == XCB_NONE) break;
+        under = child;
+    }
+    const int presses = count("ButtonPress event") - pressesBefore;
+    return QStringLiteral("the X input focus is on ") + named(c, focused) +
+           QStringLiteral("; the pointer is over ") + named(c, under) + QStringLiteral("; xev's window ") +
+           (presses ? QStringLiteral("received %1 ButtonPress").arg(presses)
+                    : QStringLiteral("received no ButtonPress")) +
+           QStringLiteral("; ") + grabs();
 }

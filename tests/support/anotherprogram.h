@@ -26,6 +26,12 @@ class AnotherProgram {
     unsigned long long window = 0;
 
   private:
+    // How many of these events xev has reported since it started.
+    int count(const char* event);
+    // What stands where a click into its window did not give it the keyboard: the window that has it, whether
+    // the click reached its window, which window is under the pointer, and whether some client holds a grab.
+    QString whyNot(int pressesBefore);
+
     QProcess xev_;
     QString said_;
 };

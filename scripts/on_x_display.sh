@@ -18,12 +18,31 @@ esac
 
 work=$(mktemp -d)
 server="" wm="" announcer="" bus=""
+# Ends the run's processes of those PIDs (empty ones skipped) and waits for them. A window manager whose X server
+# has gone may never end on SIGTERM (xfwm4 was seen waiting in the kernel for ever): what has not ended a while
+# later is killed, so that a run never outlives its program.
+end_processes() {
+    local pids=() pid state
+    for pid in "$@"; do [ -n "$pid" ] && pids+=("$pid"); done
+    [ ${#pids[@]} -eq 0 ] && return 0
+    kill "${pids[@]}" 2>/dev/null
+    for _ in $(seq 200); do
+        local running=0
+        for pid in "${pids[@]}"; do
+            # An ended child stays a zombie until it is waited for: only its state tells.
+            state=$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)
+            [ -n "$state" ] && [ "$state" != Z ] && running=1
+        done
+        [ "$running" = 0 ] && break
+        sleep 0.05
+    done
+    kill -KILL "${pids[@]}" 2>/dev/null
+    wait "${pids[@]}" 2>/dev/null
+    return 0
+}
+
 cleanup() {
-    [ -n "$announcer" ] && kill "$announcer" 2>/dev/null
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null
-    [ -n "$server" ] && kill "$server" 2>/dev/null
-    [ -n "$bus" ] && kill "$bus" 2>/dev/null
-    wait 2>/dev/null
+    end_processes "$announcer" "$wm" "$server" "$bus"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -57,12 +76,8 @@ announced_on_root() {
 
 # Ends the X server and the window manager of an attempt that did not come up.
 stop_display() {
-    [ -n "$announcer" ] && kill "$announcer" 2>/dev/null
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null
-    [ -n "$server" ] && kill "$server" 2>/dev/null
-    # Only these: the session bus stays for the next attempt, and a plain wait would wait for it for ever.
-    # shellcheck disable=SC2086
-    wait $announcer $wm $server 2>/dev/null
+    # Only these: the session bus stays for the next attempt.
+    end_processes "$announcer" "$wm" "$server"
     announcer="" wm="" server=""
     rm -f "$work/display" "$work/managed"
 }

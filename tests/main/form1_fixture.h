@@ -14,7 +14,9 @@ class Form1Test : public AppTest {
         Form1& f = form1();
         f.show();
         f.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&f, HangMs));
+        // Active for good: an activation the window manager hands out late would run the window's Activate
+        // again in the middle of the test's own moves.
+        EXPECT_TRUE(waitUntilActiveForGood(&f));
         return f;
     }
 

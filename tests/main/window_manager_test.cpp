@@ -71,8 +71,7 @@ class WindowManager : public Form1Test {
     // The program's record of its active window waits for nothing more of the window manager (the moment
     // after a box, a window asked for), and what the record's last move left for later is done.
     static void untilTheRecordSettles() {
-        EXPECT_TRUE(QTest::qWaitFor([] { return vb::Activation::rules().waitsForNothing(); }, HangMs))
-            << "the record settles";
+        EXPECT_TRUE(waitUntilTheRecordSettles()) << "the record settles";
         settle();
     }
 
@@ -342,8 +341,7 @@ QPointer<Form26> answerToolWindowsMessage(Forms& forms, Form1& f, ScriptedDialog
 // nothing more of the window manager: a loaded machine's X server gives the keyboard a while after the
 // platform reported the window active.
 void expectOneActiveWindow() {
-    EXPECT_TRUE(QTest::qWaitFor([] { return vb::Activation::rules().waitsForNothing(); }, HangMs))
-        << "the record settles";
+    EXPECT_TRUE(waitUntilTheRecordSettles()) << "the record settles";
     const auto oneActive = [] {
         const QWidget* active = vb::Activation::rules().active();
         return active && active == keyboardWindow();

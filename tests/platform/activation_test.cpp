@@ -133,7 +133,7 @@ TEST_F(BesideAnotherProgram, ItsKeysReachTheProgramOnlyWhileABoxOfTheProgramsIsU
     EXPECT_GE(whileBoxUp, 6) << "the click and the five keys";
 
     // Once the box has gone and what followed it is settled, they no longer reach the program.
-    EXPECT_TRUE(QTest::qWaitFor([] { return vb::Activation::rules().waitsForNothing(); }, HangMs));
+    EXPECT_TRUE(waitUntilTheRecordSettles());
     received.count = 0;
     other.userWorksThere();
     everythingSentIsHandled(&w);

@@ -375,7 +375,7 @@ TEST(Windows, AWindowShownRightAfterADialogEndsTheWindowBelowIt) {
     dialog.setModal(true);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, HangMs));
-    EXPECT_TRUE(QTest::qWaitFor([] { return vb::Activation::rules().waitsForNothing(); }, HangMs));
+    EXPECT_TRUE(waitUntilTheRecordSettles());
     EXPECT_TRUE(w.a.panel->isVisible()) << "a dialog is no move to another window";
     dialog.hide();
     w.b.Show();

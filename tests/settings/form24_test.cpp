@@ -351,11 +351,7 @@ class UpdateCheckWithoutServer : public AppTest {};
 TEST_F(UpdateCheckWithoutServer, TheUsersCheckSaysItCannotBeMadeAndStartUpStaysSilent) {
     start();
     // Start-up's own check finds nothing to say once the program's own list has arrived (or failed to).
-    const auto helpBrowserRests = [&] {
-        return QTest::qWaitFor([&] { return !forms().isLoaded(18) || !forms().Form18().WebBrowser1->Busy(); },
-                               HangMs);
-    };
-    EXPECT_TRUE(helpBrowserRests());
+    EXPECT_TRUE(waitUntilTheHelpBrowserRests());
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join("|").toStdString();
     Form1& f = form1();
     f.Show();
@@ -369,7 +365,7 @@ TEST_F(UpdateCheckWithoutServer, TheUsersCheckSaysItCannotBeMadeAndStartUpStaysS
     vb::setDialogBackend(&modal);
     f.List5->setListIndex(0);
     f.List5->setListIndex(1);
-    EXPECT_TRUE(helpBrowserRests());
+    EXPECT_TRUE(waitUntilTheHelpBrowserRests());
     vb::setDialogBackend(&dialogs);
     dialogs.messages = modal.messages;
     ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.texts().join("|").toStdString();

@@ -493,8 +493,7 @@ TEST_F(ContentList, EveryTopicReachesItsTarget) {
         const bool mainShown = t.kind == Kind::Page ? forms().isLoaded(18) : mainShownAfter(t);
         highlight(f6, topic);
         f6.List1->DblClick();
-        EXPECT_TRUE(QTest::qWaitFor([] { return vb::Activation::rules().waitsForNothing(); }, HangMs))
-            << "the windows' activations settle";
+        EXPECT_TRUE(waitUntilTheRecordSettles()) << "the windows' activations settle";
 
         EXPECT_TRUE(f6.isVisible()) << "the list stays open";
         EXPECT_EQ(f1.isVisible(), mainShown);

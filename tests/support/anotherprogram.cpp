@@ -1,4 +1,5 @@
 #include "tests/support/anotherprogram.h"
+#include "platform/xdisplay.h"
 #include "tests/support/harness.h"
 #include "tests/support/userinput.h"
 
@@ -20,8 +21,7 @@ namespace {
 
 // The window manager has taken the window in: it is on the screen, and its WM_STATE (ICCCM) says Normal.
 bool takenIn(unsigned long long window) {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = vb::xdisplay::connection();
     if (!c) return false;
     const xcb_atom_t wmState = existingAtom("WM_STATE");
     if (wmState == XCB_ATOM_NONE) return false;
@@ -169,8 +169,7 @@ int AnotherProgram::count(const char* event) {
 }
 
 QString AnotherProgram::whyNot(int pressesBefore) {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = vb::xdisplay::connection();
     if (!c) return QStringLiteral("no X display");
     xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
     const xcb_window_t focused = focus ? focus->focus : xcb_window_t(XCB_NONE);

@@ -4,6 +4,8 @@
 #include "main/form1.h"
 #include "platform/activation.h"
 #include "platform/clock.h"
+#include "platform/xdisplay.h"
+#include "settings/form18.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -188,13 +190,14 @@ bool onXDisplay() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-namespace {
-xcb_connection_t* x11Connection() {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
+bool waitUntilTheRecordSettles() {
+    return QTest::qWaitFor([] { return vb::Activation::rules().waitsForNothing(); }, HangMs);
 }
 
-} // namespace
+bool AppTest::waitUntilTheHelpBrowserRests() {
+    return QTest::qWaitFor([&] { return !forms().isLoaded(18) || !forms().Form18().WebBrowser1->Busy(); },
+                           HangMs);
+}
 
 bool waitUntilActiveForGood(QWidget* window) {
     // For good: the platform reports it active, it has the keyboard, and the program's record of its active
@@ -230,7 +233,7 @@ xcb_window_t topLevelOf(xcb_connection_t* c, xcb_window_t w) {
 
 // Where the X server has a point of the window on the screen at this moment.
 std::optional<QPoint> onScreenNow(QWidget* window, const QPoint& local) {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = vb::xdisplay::connection();
     if (!c || !window->internalWinId()) return std::nullopt;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
@@ -247,7 +250,7 @@ std::optional<QPoint> onScreenNow(QWidget* window, const QPoint& local) {
 } // namespace
 
 uint32_t existingAtom(const char* name) {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = vb::xdisplay::connection();
     if (!c) return XCB_ATOM_NONE;
     xcb_intern_atom_reply_t* r =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(strlen(name)), name), nullptr);
@@ -257,7 +260,7 @@ uint32_t existingAtom(const char* name) {
 }
 
 QString windowManagerName() {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = vb::xdisplay::connection();
     if (!c) return {};
     const auto atom = existingAtom;
     const auto property = [c](xcb_window_t w, xcb_atom_t name, xcb_atom_t type) {
@@ -392,7 +395,7 @@ void windowManagerActivates(QWidget* window) {
 
 QWidget* keyboardWindow() {
     // A round trip through the X server, which has then carried out every request the program made.
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = vb::xdisplay::connection();
     if (!c) return QApplication::activeWindow();
     xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
     const xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_WINDOW_NONE);
@@ -407,7 +410,7 @@ bool standsWhereItIsPut(QWidget* window) {
 }
 
 QRect screenAreaOf(QWidget* window) {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = vb::xdisplay::connection();
     if (!c || !window->internalWinId()) return window->frameGeometry();
     const xcb_window_t frame = topLevelOf(c, xcb_window_t(window->internalWinId()));
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, frame), nullptr);
@@ -418,7 +421,7 @@ QRect screenAreaOf(QWidget* window) {
 }
 
 bool inFrontOf(QWidget* upper, QWidget* lower) {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = vb::xdisplay::connection();
     if (!c || !upper->internalWinId() || !lower->internalWinId()) return false;
     const xcb_window_t u = topLevelOf(c, xcb_window_t(upper->internalWinId()));
     const xcb_window_t l = topLevelOf(c, xcb_window_t(lower->internalWinId()));
@@ -446,8 +449,7 @@ bool inFrontOf(QWidget* upper, QWidget* lower) {
 }
 
 bool stackedAbove(QWidget* upper, QWidget* lower) {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = vb::xdisplay::connection();
     if (!c || !upper->internalWinId() || !lower->internalWinId()) return false;
     // fluxbox writes its windows in the order they were first mapped to _NET_CLIENT_LIST_STACKING as to
     // _NET_CLIENT_LIST, and never reorders it: its stacking is only that of its frames on the X server.

@@ -100,6 +100,9 @@ class AppTest : public ::testing::Test {
     QString programFolder() const; // with a trailing "/"
     QString configFolder() const;  // with a trailing "/"
     void writeFile(const QString& path, const QByteArray& bytes);
+    // Waits until the help browser, where it is loaded, has its page in or has given it up: every page it
+    // asked for has then reached the server.
+    bool waitUntilTheHelpBrowserRests();
     QByteArray readFile(const QString& path) const;
 
     ScriptedDialogs dialogs;
@@ -135,6 +138,11 @@ bool onXDisplay();
 // window manager (which may still hand the activation about for a while after windows were shown); false when
 // it never settles there, which only a hang explains.
 bool waitUntilActiveForGood(QWidget* window);
+
+// Waits until the program's record of its active window waits for nothing more of the window manager (a
+// window it asks for, the window manager's moment after a box); false when it never does, which only a hang
+// explains.
+bool waitUntilTheRecordSettles();
 
 // A click of the user's left mouse button at a point of a widget (its middle when no point is given), as the
 // desktop delivers it; returns once the click has come through, and fails the test when it never does. Under

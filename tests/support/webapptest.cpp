@@ -37,8 +37,3 @@ Form1& WebAppTest::started() {
 bool WebAppTest::waitForRequests(int count) {
     return QTest::qWaitFor([&] { return server.requested.size() >= count; }, HangMs);
 }
-
-bool WebAppTest::waitUntilTheHelpBrowserRests() {
-    return QTest::qWaitFor([&] { return !forms().isLoaded(18) || !forms().Form18().WebBrowser1->Busy(); },
-                           HangMs);
-}

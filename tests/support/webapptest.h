@@ -13,9 +13,6 @@ class WebAppTest : public AppTest {
     Form1& started();
     // Waits until the server has been asked for `count` pages in all.
     bool waitForRequests(int count);
-    // Waits until the help browser, where it is loaded, has its page in or has given it up: every page it
-    // asked for has then reached the server.
-    bool waitUntilTheHelpBrowserRests();
 
     TestHttpServer server;
 };

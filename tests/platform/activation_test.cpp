@@ -122,7 +122,9 @@ TEST_F(BesideAnotherProgram, ItsKeysReachTheProgramOnlyWhileABoxOfTheProgramsIsU
     // next activation.
     userClick(w.box);
     int whileBoxUp = 0;
+    unsigned long long boxWindow = 0;
     whenDialogIsUp([&](QDialog* box) {
+        boxWindow = box->internalWinId();
         received.count = 0;
         other.userWorksThere();
         EXPECT_TRUE(QTest::qWaitFor([&] { return received.count >= 6; }, HangMs));
@@ -133,6 +135,7 @@ TEST_F(BesideAnotherProgram, ItsKeysReachTheProgramOnlyWhileABoxOfTheProgramsIsU
     EXPECT_GE(whileBoxUp, 6) << "the click and the five keys";
 
     // Once the box has gone and what followed it is settled, they no longer reach the program.
+    EXPECT_TRUE(waitUntilTheWindowManagerLetsGo(boxWindow));
     EXPECT_TRUE(waitUntilTheRecordSettles());
     received.count = 0;
     other.userWorksThere();
@@ -237,6 +240,46 @@ TEST_F(BesideAnotherProgram, ABoxThatComesUpMeanwhileWaitsUnansweredUntilTheUser
         EXPECT_EQ(w.box->Text(), QString());
         EXPECT_EQ(pressed, 0) << "the button under the box did nothing";
     }
+}
+
+// A window manager that holds the pointer a moment after a click (xfwm4 after a click on a title bar, until it
+// knows whether a second click or a drag follows) takes a click made meanwhile for itself, and the window under
+// it gets nothing: the user's click comes once the pointer is let go, and reaches the window then.
+TEST_F(BesideAnotherProgram, TheUsersClickComesOnceAnotherProgramLetsThePointerGo) {
+    Window w(600);
+    int pressed = 0;
+    w.button->Click = [&] { ++pressed; };
+    w.Show();
+    ASSERT_TRUE(waitUntilActiveForGood(&w));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return standsWhereItIsPut(&w); }, HangMs));
+    xcb_connection_t* holder = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(holder));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(holder)).data->root;
+    xcb_grab_pointer_reply_t* grab = xcb_grab_pointer_reply(
+        holder,
+        xcb_grab_pointer(holder, 0, root, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE,
+                         XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+        nullptr);
+    ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
+    free(grab);
+    // The click is tried before anything else runs, so the holder lets go only after it was.
+    int pressedWhileHeld = -1;
+    QTimer::singleShot(500, [&] {
+        pressedWhileHeld = pressed;
+        xcb_ungrab_pointer(holder, XCB_CURRENT_TIME);
+        xcb_flush(holder);
+    });
+    userClickAt(w.button->mapToGlobal(w.button->rect().center()));
+    EXPECT_EQ(pressedWhileHeld, 0) << "the click waited for the pointer";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pressed == 1; }, HangMs)) << "the button took the click";
+    free(xcb_get_input_focus_reply(holder, xcb_get_input_focus(holder), nullptr));
+    int pressesTheHolderGot = 0;
+    while (xcb_generic_event_t* e = xcb_poll_for_event(holder)) {
+        if ((e->response_type & 0x7f) == XCB_BUTTON_PRESS) ++pressesTheHolderGot;
+        free(e);
+    }
+    EXPECT_EQ(pressesTheHolderGot, 0);
+    xcb_disconnect(holder);
 }
 
 // The program's requests for a window's activation, as a pager or another client listening on the root window

@@ -143,9 +143,7 @@ bool AnotherProgram::hasKeyboard() const {
 
 void AnotherProgram::userWorksThere() {
     const int pressesBefore = count("ButtonPress event");
-    QProcess::execute(QStringLiteral("xdotool"),
-                      {QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("700"),
-                       QStringLiteral("click"), QStringLiteral("1")});
+    userClickAt(QPoint(1000, 700));
     if (!QTest::qWaitFor([&] { return hasKeyboard(); }, HangMs)) {
         ADD_FAILURE() << "the other program has the keys; " << qPrintable(whyNot(pressesBefore));
     }
@@ -174,16 +172,8 @@ QString AnotherProgram::whyNot(int pressesBefore) {
     xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
     const xcb_window_t focused = focus ? focus->focus : xcb_window_t(XCB_NONE);
     free(focus);
-    // The deepest window under the pointer, which a click there reaches when no client grabs the pointer: a
-    // window standing over the other program's takes it.
-    xcb_window_t under = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    while (xcb_query_pointer_reply_t* pointer =
-               xcb_query_pointer_reply(c, xcb_query_pointer(c, under), nullptr)) {
-        const xcb_window_t child = pointer->child;
-        free(pointer);
-        if (child == XCB_NONE) break;
-        under = child;
-    }
+    // A window standing over the other program's takes the click.
+    const xcb_window_t under = windowUnderThePointer(c);
     const int presses = count("ButtonPress event") - pressesBefore;
     return QStringLiteral("the X input focus is on ") + named(c, focused) +
            QStringLiteral("; the pointer is over ") + named(c, under) + QStringLiteral("; xev's window ") +

@@ -22,6 +22,8 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+
 int ScriptedDialogs::messageBox(const QString& text, int style, const QString& title) {
     int answer = vb::defaultAnswer(style);
     if (!answers.empty()) {
@@ -374,7 +376,54 @@ QPoint titleBarPoint(QWidget* window) {
     return {frame.left() + frame.width() / 4, frame.top() + std::max(1, titleHeight / 2)};
 }
 
+namespace {
+
+// Whether a client other than the program holds the pointer, which a grab of the harness's own, let go at once,
+// tells: the X server refuses it while another client's grab is active. The grab is on the deepest window under
+// the pointer, so that the pointer stays in the window it is in and no window sees it leave or come; the X
+// server is held meanwhile, so that no client sees the harness's grab.
+bool anotherClientHoldsThePointer() {
+    static xcb_connection_t* const c = [] {
+        xcb_connection_t* opened = xcb_connect(nullptr, nullptr);
+        return xcb_connection_has_error(opened) ? nullptr : opened;
+    }();
+    if (!c) return false;
+    xcb_grab_server(c);
+    xcb_grab_pointer_reply_t* grab = xcb_grab_pointer_reply(
+        c,
+        xcb_grab_pointer(c, 0, windowUnderThePointer(c), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
+                         XCB_NONE, XCB_CURRENT_TIME),
+        nullptr);
+    const bool held = !grab || grab->status != XCB_GRAB_STATUS_SUCCESS;
+    free(grab);
+    if (!held) xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    xcb_ungrab_server(c);
+    xcb_flush(c);
+    return held;
+}
+
+} // namespace
+
+uint32_t windowUnderThePointer(xcb_connection_t* c) {
+    xcb_window_t under = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    while (xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(c, xcb_query_pointer(c, under), nullptr)) {
+        const xcb_window_t child = pointer->child;
+        free(pointer);
+        if (child == XCB_NONE) break;
+        under = child;
+    }
+    return under;
+}
+
 void userClickAt(const QPoint& global) {
+    // A window manager holds the pointer for a moment after a click on a title bar (xfwm4 until it knows
+    // whether a second click or a drag follows, which on a loaded machine takes it seconds): a click made
+    // meanwhile is the window manager's, and reaches neither the window under it nor any other. The user
+    // clicks once the desktop has done with his last click. The program's own hold on the pointer (a popup
+    // list, a drag) is waited for by no user: the click then goes where the X server sends it.
+    const bool programHolds = QApplication::activePopupWidget() || QWidget::mouseGrabber();
+    if (!programHolds && !QTest::qWaitFor([] { return !anotherClientHoldsThePointer(); }, HangMs))
+        ADD_FAILURE() << "another client has held the pointer for " << HangMs << " ms; the click is made anyway";
     QProcess::execute(QStringLiteral("xdotool"),
                       {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
                        QStringLiteral("click"), QStringLiteral("1")});
@@ -471,6 +520,27 @@ bool stackedAbove(QWidget* upper, QWidget* lower) {
     }
     free(list);
     return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
+}
+
+bool waitUntilTheWindowManagerLetsGo(unsigned long long window) {
+    xcb_connection_t* c = vb::xdisplay::connection();
+    const xcb_atom_t managed = existingAtom("_NET_CLIENT_LIST");
+    if (!c || managed == XCB_ATOM_NONE) return true;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    return QTest::qWaitFor(
+        [&] {
+            xcb_get_property_reply_t* list = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, root, managed, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+            bool listed = false;
+            if (list && list->format == 32) {
+                const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
+                const int count = xcb_get_property_value_length(list) / int(sizeof(xcb_window_t));
+                listed = std::find(windows, windows + count, xcb_window_t(window)) != windows + count;
+            }
+            free(list);
+            return !listed;
+        },
+        HangMs);
 }
 
 QString xProperties(QWidget* window, const QStringList& names) {

@@ -147,7 +147,7 @@ bool waitUntilTheRecordSettles();
 // A click of the user's left mouse button at a point of a widget (its middle when no point is given), as the
 // desktop delivers it; returns once the click has come through, and fails the test when it never does. Under
 // mutter, which at times keeps a click for itself, a click that surely did not come is made again, as the
-// user does, and counted (clicksMadeAgain). On an X display it is the X server's own click (xdotool), to
+// user does, and counted (clicksMadeAgain). On an X display it is the X server's own click (userClickAt), to
 // which the window manager reacts as to any user's; offscreen the click's window is first activated, as a
 // click-to-focus window manager does before the click arrives.
 void userClick(QWidget* widget, std::optional<QPoint> at = std::nullopt);

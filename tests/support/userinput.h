@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class QWidget;
+struct xcb_connection_t;
 
 // Keys typed by the user into whatever window has the keyboard, as the desktop delivers them: on an X display
 // the X server's own keys (xdotool), offscreen the focused widget's keys.
@@ -21,8 +22,12 @@ void userKey(const QString& name);
 QPoint titleBarPoint(QWidget* window);
 
 // A click of the user's left mouse button at a point of the screen, as the X server delivers it to whatever
-// window is there (X display only).
+// window is there (X display only), made once no other client holds the pointer: the user clicks once the
+// desktop has done with his last click.
 void userClickAt(const QPoint& global);
+
+// The deepest window under the pointer, which a click there reaches when no client holds the pointer.
+uint32_t windowUnderThePointer(xcb_connection_t* c);
 
 // A click of the user's left mouse button on a window's title bar (X display only: offscreen windows have no
 // title bar).
@@ -55,6 +60,11 @@ bool inFrontOf(QWidget* upper, QWidget* lower);
 // bottom first, or, under a window manager that keeps no stacking order there (fluxbox), its frames' order on
 // the X server (X display only).
 bool stackedAbove(QWidget* upper, QWidget* lower);
+
+// Waits until the window manager lists the window no more among those it manages (_NET_CLIENT_LIST): a window
+// the program took away is gone from the screen, and what the window manager does as it goes (mutter gives the
+// keyboard to the window below) is done; false when it never is, which only a hang explains (X display only).
+bool waitUntilTheWindowManagerLetsGo(unsigned long long window);
 
 // The window's X properties of those names as xprop prints them (X display only).
 QString xProperties(QWidget* window, const QStringList& names);

@@ -23,6 +23,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <vector>
 
 int ScriptedDialogs::messageBox(const QString& text, int style, const QString& title) {
     int answer = vb::defaultAnswer(style);
@@ -497,6 +498,27 @@ bool inFrontOf(QWidget* upper, QWidget* lower) {
     return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt && viewable(u) && viewable(l);
 }
 
+namespace {
+
+// A list of windows the window manager keeps on the root window (EWMH's _NET_CLIENT_LIST and its stacking
+// order, bottom first); empty where it keeps none.
+std::vector<xcb_window_t> windowsListedOnTheRoot(xcb_connection_t* c, const char* name) {
+    const xcb_atom_t atom = existingAtom(name);
+    if (atom == XCB_ATOM_NONE) return {};
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_property_reply_t* list =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    std::vector<xcb_window_t> windows;
+    if (list && list->format == 32) {
+        const auto* first = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
+        windows.assign(first, first + xcb_get_property_value_length(list) / int(sizeof(xcb_window_t)));
+    }
+    free(list);
+    return windows;
+}
+
+} // namespace
+
 bool stackedAbove(QWidget* upper, QWidget* lower) {
     xcb_connection_t* c = vb::xdisplay::connection();
     if (!c || !upper->internalWinId() || !lower->internalWinId()) return false;
@@ -504,41 +526,22 @@ bool stackedAbove(QWidget* upper, QWidget* lower) {
     // _NET_CLIENT_LIST, and never reorders it: its stacking is only that of its frames on the X server.
     static const bool listsNoStacking = windowManagerName() == QLatin1String("Fluxbox");
     if (listsNoStacking) return inFrontOf(upper, lower);
-    const xcb_atom_t stacking = existingAtom("_NET_CLIENT_LIST_STACKING");
-    if (stacking == XCB_ATOM_NONE) return false;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    xcb_get_property_reply_t* list = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, screen->root, stacking, XCB_ATOM_WINDOW, 0, 4096), nullptr);
-    int upperAt = -1, lowerAt = -1;
-    if (list && list->format == 32) {
-        const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
-        const int count = xcb_get_property_value_length(list) / int(sizeof(xcb_window_t));
-        for (int i = 0; i < count; ++i) {
-            if (windows[i] == upper->internalWinId()) upperAt = i;
-            if (windows[i] == lower->internalWinId()) lowerAt = i;
-        }
-    }
-    free(list);
+    const std::vector<xcb_window_t> windows = windowsListedOnTheRoot(c, "_NET_CLIENT_LIST_STACKING");
+    const auto at = [&](QWidget* w) {
+        const auto found = std::find(windows.begin(), windows.end(), xcb_window_t(w->internalWinId()));
+        return found == windows.end() ? -1 : int(found - windows.begin());
+    };
+    const int upperAt = at(upper), lowerAt = at(lower);
     return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
 }
 
 bool waitUntilTheWindowManagerLetsGo(unsigned long long window) {
     xcb_connection_t* c = vb::xdisplay::connection();
-    const xcb_atom_t managed = existingAtom("_NET_CLIENT_LIST");
-    if (!c || managed == XCB_ATOM_NONE) return true;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    if (!c || existingAtom("_NET_CLIENT_LIST") == XCB_ATOM_NONE) return true;
     return QTest::qWaitFor(
         [&] {
-            xcb_get_property_reply_t* list = xcb_get_property_reply(
-                c, xcb_get_property(c, 0, root, managed, XCB_ATOM_WINDOW, 0, 4096), nullptr);
-            bool listed = false;
-            if (list && list->format == 32) {
-                const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
-                const int count = xcb_get_property_value_length(list) / int(sizeof(xcb_window_t));
-                listed = std::find(windows, windows + count, xcb_window_t(window)) != windows + count;
-            }
-            free(list);
-            return !listed;
+            const std::vector<xcb_window_t> managed = windowsListedOnTheRoot(c, "_NET_CLIENT_LIST");
+            return std::find(managed.begin(), managed.end(), xcb_window_t(window)) == managed.end();
         },
         HangMs);
 }

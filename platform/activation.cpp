@@ -345,7 +345,23 @@ int Activation::runBox(QDialog* box) {
                       (phase_ == Phase::Away || phase_ == Phase::Settled) &&
                       xdisplay::anotherProgramHasKeyboard();
     if (!away) {
+        wentOnUnderBox_ = false;
         const int answer = box->exec();
+        if (wentOnUnderBox_) {
+            wentOnUnderBox_ = false;
+            // The user went on while the box was up (a click on another window's title bar just after the key
+            // that answered it, which a busy program meets before that key): the window manager carries that
+            // move out, and asking for the window below now would overrule it. Where the window manager gave a
+            // window of the program the keyboard while the box was still up, the platform sent it back to the
+            // box and reports no activation of that window: the record takes it from the keyboard.
+            Form* keyboard = phase_ == Phase::Settled ? keyboardWindow() : nullptr;
+            if (keyboard) enter(keyboard, false);
+            // The box is gone, though the platform may still name it active: the widgets are told which
+            // window is, so that it shows the caret.
+            if (keyboard && active_ == keyboard && QApplication::activeWindow() != keyboard)
+                QApplication::setActiveWindow(keyboard);
+            return answer;
+        }
         // Where the box went and no window has the activation yet, the window below is asked for at once, as
         // a window manager gives it back to the window a box belonged to (without a window manager nothing
         // else would): asked for later, the request could come after a move the user made meanwhile.
@@ -400,7 +416,8 @@ void Activation::boxWent() {
     // The press that answered the box, or the last one before it went; a press after it is the user's move,
     // wherever the program handled it.
     sinceTime_ = inputTime_;
-    if (!below_ || (pressUnderBoxTime_ && xdisplay::after(pressUnderBoxTime_, sinceTime_))) {
+    wentOnUnderBox_ = below_ && pressUnderBoxTime_ && xdisplay::after(pressUnderBoxTime_, sinceTime_);
+    if (!below_ || wentOnUnderBox_) {
         to(Phase::Settled);
         return;
     }

@@ -196,6 +196,8 @@ class Activation : public QObject {
     xdisplay::Time inputTime_ = 0;
     // BoxUp: the last press of the user's anywhere on the display.
     xdisplay::Time pressUnderBoxTime_ = 0;
+    // The box that went had a press of the user's after the one that answered it: the user went on meanwhile.
+    bool wentOnUnderBox_ = false;
     // A press after this one is a move of the user's in this phase: the press that answered the box, or the
     // one that the window shown answers.
     xdisplay::Time sinceTime_ = 0;

@@ -163,4 +163,5 @@ for attempt in 1 2 3; do
     echo "on_x_display: starting another display" >&2
 done
 
-QT_QPA_PLATFORM=xcb "$@"
+# The window manager's process is named to the program, for a test that holds it up as a loaded machine does.
+VB_WINDOW_MANAGER_PID=$wm QT_QPA_PLATFORM=xcb "$@"

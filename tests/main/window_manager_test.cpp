@@ -35,6 +35,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -474,45 +475,86 @@ TEST_F(WindowManager, AMoveThroughTheTitleBarAfterAMessageIsNeverUndone) {
     EXPECT_FALSE(tool && tool->isVisible()) << "the window left is not brought back";
 }
 
-TEST_F(WindowManager, ATitleBarClickTheProgramMeetsBeforeTheKeyThatClosedTheBoxIsTheUsers) {
-    // The user answers the message with Enter and clicks the main window's title bar 50 ms later, while the
-    // program is busy: it then meets the display's press of the click before the key that closes the box. The
-    // window manager moves to the main window once the box has gone (as one that keeps the keyboard in a box
-    // while it is up does).
-    if (!onXDisplay()) GTEST_SKIP() << "offscreen windows have no title bar";
-    Form1& f = open();
-    f.List1->setListIndex(3); // the other income, below the tool window's place
-    QCoreApplication::processEvents();
-    f.Command9->press();
-    const QPointer<Form26> tool = &forms().Form26();
-    ASSERT_TRUE(waitUntilActiveForGood(tool));
-    tool->Move(f.Left() + f.Width(), f.Top());
-    QTest::qWait(50);
-    vb::setDialogBackend(nullptr);
-    whenDialogIsUp([&](QDialog* box) {
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return keyboardWindow() == box && QApplication::activeWindow() == box; }, HangMs))
-            << "the box has the keys";
-        QTest::qWait(700); // a box takes keys once it has been active for a moment
-        const QPoint title = titleBarPoint(&f);
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("key"), QStringLiteral("Return"), QStringLiteral("sleep"),
-                           QStringLiteral("0.05"), QStringLiteral("mousemove"), QString::number(title.x()),
-                           QString::number(title.y()), QStringLiteral("click"), QStringLiteral("1")});
-        QTimer::singleShot(HangMs, box, [box] {
-            if (!box->isVisible()) return;
-            ADD_FAILURE() << "the box never took the Enter";
-            box->reject();
+// The user answers the message over the spousal support predictor with Enter and clicks the main window's title
+// bar 50 ms later, while the program is busy: it then meets the display's press of the click before the key
+// that closes the box. The click is the user's move: the main window is the active one, and the window left is
+// not brought back.
+class TitleBarClickAfterTheBox : public WindowManager {
+  protected:
+    void SetUp() override {
+        WindowManager::SetUp();
+        if (!onXDisplay()) GTEST_SKIP() << "offscreen windows have no title bar";
+    }
+
+    // `busy` runs on the program's thread just after the user's key and click, with no event of the program
+    // handled meanwhile.
+    void answerAndClick(const std::function<void()>& busy) {
+        Form1& f = open();
+        f.List1->setListIndex(3); // the other income, below the tool window's place
+        QCoreApplication::processEvents();
+        f.Command9->press();
+        const QPointer<Form26> tool = &forms().Form26();
+        ASSERT_TRUE(waitUntilActiveForGood(tool));
+        tool->Move(f.Left() + f.Width(), f.Top());
+        QTest::qWait(50);
+        vb::setDialogBackend(nullptr);
+        whenDialogIsUp([&](QDialog* box) {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return keyboardWindow() == box && QApplication::activeWindow() == box; }, HangMs))
+                << "the box has the keys";
+            QTest::qWait(700); // a box takes keys once it has been active for a moment
+            const QPoint title = titleBarPoint(&f);
+            QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("key"), QStringLiteral("Return"), QStringLiteral("sleep"),
+                               QStringLiteral("0.05"), QStringLiteral("mousemove"), QString::number(title.x()),
+                               QString::number(title.y()), QStringLiteral("click"), QStringLiteral("1")});
+            busy();
+            QTimer::singleShot(HangMs, box, [box] {
+                if (!box->isVisible()) return;
+                ADD_FAILURE() << "the box never took the Enter";
+                box->reject();
+            });
         });
+        userClick(tool->Command3);
+        vb::setDialogBackend(&dialogs);
+        afterTheBox();
+        windowManagerActivates(&f);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return vb::Activation::rules().active() == &f; }, HangMs));
+        untilTheRecordSettles();
+        expectOneActiveWindow();
+        EXPECT_EQ(vb::Activation::rules().active(), &f);
+        EXPECT_FALSE(tool && tool->isVisible()) << "the window left is not brought back";
+    }
+
+    // Runs once the box has gone and the program has done what it does as a box goes.
+    std::function<void()> afterTheBox = [] {};
+};
+
+TEST_F(TitleBarClickAfterTheBox, IsTheUsersMove) {
+    // The window manager moves to the main window once the box has gone (as one that keeps the keyboard in a
+    // box while it is up does), or as it goes.
+    answerAndClick([] {});
+}
+
+TEST_F(TitleBarClickAfterTheBox, IsTheUsersMoveWhenTheWindowManagerFallsBehindAsTheBoxGoes) {
+    // The window manager gives the main window the keyboard for the click while the box is still up, then falls
+    // behind, as a loaded machine's does: the program, meeting the main window's activation under its box,
+    // asks for the box again, and the box goes before the window manager reads that. The keyboard stays in the
+    // main window, and the platform reports no activation of it.
+    std::unique_ptr<WindowManagerHeldUp> held;
+    afterTheBox = [&] {
+        // Nothing of the program's overrules the click, and the record has the window the user went to, before
+        // the window manager does anything more.
+        EXPECT_EQ(keyboardWindow(), &form1()) << "the keyboard stays where the user's click put it";
+        EXPECT_EQ(vb::Activation::rules().active(), &form1());
+        EXPECT_EQ(QApplication::activeWindow(), &form1());
+        held.reset();
+    };
+    answerAndClick([&] {
+        EXPECT_TRUE(waitBusyUntilTheKeyboardIsIn(&form1())) << "the window manager carries out the click";
+        held = std::make_unique<WindowManagerHeldUp>();
+        EXPECT_TRUE(held->held()) << "the window manager is held up";
     });
-    userClick(tool->Command3);
-    vb::setDialogBackend(&dialogs);
-    windowManagerActivates(&f);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return vb::Activation::rules().active() == &f; }, HangMs));
-    untilTheRecordSettles();
-    expectOneActiveWindow();
-    EXPECT_EQ(vb::Activation::rules().active(), &f);
-    EXPECT_FALSE(tool && tool->isVisible()) << "the window left is not brought back";
 }
 
 // Offscreen the test plays the window manager: it hands the activation to the main window as the box goes.

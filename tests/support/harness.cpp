@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -18,11 +19,13 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <csignal>
 #include <vector>
 
 int ScriptedDialogs::messageBox(const QString& text, int style, const QString& title) {
@@ -453,6 +456,55 @@ QWidget* keyboardWindow() {
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->isVisible() && top->internalWinId() == focus) return top;
     return nullptr;
+}
+
+bool waitBusyUntilTheKeyboardIsIn(QWidget* window) {
+    xcb_connection_t* c = vb::xdisplay::connection();
+    if (!c) return false;
+    const auto wanted = xcb_window_t(window->internalWinId());
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < HangMs) {
+        xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+        const bool there = reply && reply->focus == wanted;
+        free(reply);
+        if (there) return true;
+        QThread::msleep(2);
+    }
+    return false;
+}
+
+namespace {
+
+// The state letter of a process (R, S, T, ...) as the kernel has it, or 0 when it has ended.
+char processState(int pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray line = stat.readAll();
+    // The name in parentheses may hold spaces and parentheses of its own: the state follows the last one.
+    const int end = line.lastIndexOf(')');
+    return end >= 0 && end + 2 < line.size() ? line.at(end + 2) : 0;
+}
+
+} // namespace
+
+WindowManagerHeldUp::WindowManagerHeldUp() {
+    bool named = false;
+    const int pid = qEnvironmentVariableIntValue("VB_WINDOW_MANAGER_PID", &named);
+    if (!named || pid <= 0 || ::kill(pid, SIGSTOP) != 0) return;
+    pid_ = pid;
+    // A stop takes effect on its way out of the kernel: the window manager is held once the kernel says so.
+    QElapsedTimer waited;
+    waited.start();
+    while (processState(pid) != 'T' && waited.elapsed() < HangMs) QThread::msleep(1);
+    if (processState(pid) != 'T') {
+        ::kill(pid, SIGCONT);
+        pid_ = 0;
+    }
+}
+
+WindowManagerHeldUp::~WindowManagerHeldUp() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
 }
 
 bool standsWhereItIsPut(QWidget* window) {

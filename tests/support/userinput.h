@@ -42,6 +42,26 @@ void windowManagerActivates(QWidget* window);
 // manager may keep elsewhere than the platform reports), offscreen the active window.
 QWidget* keyboardWindow();
 
+// While the program is busy (it handles none of its events meanwhile), waits until the X server gives the
+// window the keyboard; false when it never does, which only a hang explains (X display only).
+bool waitBusyUntilTheKeyboardIsIn(QWidget* window);
+
+// The window manager of the display (on_x_display.sh names its process) held up from construction to
+// destruction, as a loaded machine's falls behind: it reads nothing meanwhile, and what the X server and the
+// program tell it waits for it. `held()` says whether it is held: false off such a display, or when the
+// process could not be stopped.
+class WindowManagerHeldUp {
+  public:
+    WindowManagerHeldUp();
+    ~WindowManagerHeldUp();
+    WindowManagerHeldUp(const WindowManagerHeldUp&) = delete;
+    WindowManagerHeldUp& operator=(const WindowManagerHeldUp&) = delete;
+    bool held() const { return pid_ > 0; }
+
+  private:
+    int pid_ = 0;
+};
+
 // Whether the X server has the window where the program has it: a window manager does the program's move a
 // moment later (mutter), and what the screen shows meanwhile is the window where it was (true offscreen).
 bool standsWhereItIsPut(QWidget* window);

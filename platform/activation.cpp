@@ -354,12 +354,10 @@ int Activation::runBox(QDialog* box) {
             // move out, and asking for the window below now would overrule it. Where the window manager gave a
             // window of the program the keyboard while the box was still up, the platform sent it back to the
             // box and reports no activation of that window: the record takes it from the keyboard.
-            Form* keyboard = phase_ == Phase::Settled ? keyboardWindow() : nullptr;
-            if (keyboard) enter(keyboard, false);
-            // The box is gone, though the platform may still name it active: the widgets are told which
-            // window is, so that it shows the caret.
-            if (keyboard && active_ == keyboard && QApplication::activeWindow() != keyboard)
-                QApplication::setActiveWindow(keyboard);
+            if (Form* keyboard = phase_ == Phase::Settled ? keyboardWindow() : nullptr) {
+                enter(keyboard, false);
+                keepPlatformWith(keyboard, box); // the box is gone, though the platform may still name it
+            }
             return answer;
         }
         // Where the box went and no window has the activation yet, the window below is asked for at once, as
@@ -465,9 +463,9 @@ void Activation::userPressedSomewhere(xdisplay::Time time) {
     }
 }
 
-void Activation::keepPlatformWith(Form* w) {
+void Activation::keepPlatformWith(Form* w, const QDialog* gone) {
     // The widgets are told again which window is active, so that its box shows the caret and has the focus.
-    if (active_ == w && w->isVisible() && QApplication::activeWindow() != w && !boxUp() &&
+    if (active_ == w && w->isVisible() && QApplication::activeWindow() != w && !boxUp(gone) &&
         keyboardWindow() == w)
         QApplication::setActiveWindow(w);
 }

@@ -170,8 +170,8 @@ class Activation : public QObject {
     // looked at again every GrantWithinMs, `times` times at most, while the platform keeps `w` active.
     void lookAgain(const QPointer<Form>& w, int times);
     // The platform's active window made the record's again where the X server gives the record's window the
-    // keyboard while the platform reports another active, or none.
-    void keepPlatformWith(Form* w);
+    // keyboard while the platform reports another active (`gone`, a box that has gone, included), or none.
+    void keepPlatformWith(Form* w, const QDialog* gone = nullptr);
 
     Phase phase_ = Phase::Settled;
     QPointer<Form> active_;

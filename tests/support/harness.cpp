@@ -459,34 +459,23 @@ QWidget* keyboardWindow() {
 }
 
 bool waitBusyUntilTheKeyboardIsIn(QWidget* window) {
-    xcb_connection_t* c = vb::xdisplay::connection();
-    if (!c) return false;
-    const auto wanted = xcb_window_t(window->internalWinId());
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < HangMs) {
-        xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
-        const bool there = reply && reply->focus == wanted;
-        free(reply);
-        if (there) return true;
+    while (keyboardWindow() != window) {
+        if (waited.elapsed() >= HangMs) return false;
         QThread::msleep(2);
     }
-    return false;
+    return true;
 }
 
-namespace {
-
-// The state letter of a process (R, S, T, ...) as the kernel has it, or 0 when it has ended.
-char processState(int pid) {
+QList<QByteArray> processStatus(qint64 pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    if (!stat.open(QIODevice::ReadOnly)) return {};
+    // "pid (name) state ppid ...": the name may hold blanks and parentheses, so read after its last ")".
     const QByteArray line = stat.readAll();
-    // The name in parentheses may hold spaces and parentheses of its own: the state follows the last one.
     const int end = line.lastIndexOf(')');
-    return end >= 0 && end + 2 < line.size() ? line.at(end + 2) : 0;
+    return end < 0 ? QList<QByteArray>() : line.mid(end + 2).split(' ');
 }
-
-} // namespace
 
 WindowManagerHeldUp::WindowManagerHeldUp() {
     bool named = false;
@@ -496,8 +485,9 @@ WindowManagerHeldUp::WindowManagerHeldUp() {
     // A stop takes effect on its way out of the kernel: the window manager is held once the kernel says so.
     QElapsedTimer waited;
     waited.start();
-    while (processState(pid) != 'T' && waited.elapsed() < HangMs) QThread::msleep(1);
-    if (processState(pid) != 'T') {
+    const auto stopped = [pid] { return processStatus(pid).value(0) == "T"; };
+    while (!stopped() && waited.elapsed() < HangMs) QThread::msleep(1);
+    if (!stopped()) {
         ::kill(pid, SIGCONT);
         pid_ = 0;
     }

@@ -155,5 +155,9 @@ void userClick(QWidget* widget, std::optional<QPoint> at = std::nullopt);
 // click is taken compares it before and after.
 int clicksMadeAgain();
 
+// The fields of a process's /proc/PID/stat after its name: its state letter first (R, S, T, Z, ...), then its
+// parent's PID and the rest; empty when the process has gone.
+QList<QByteArray> processStatus(qint64 pid);
+
 // Copies the shipped data files into `folder`.
 void copyDataFiles(const QString& folder);

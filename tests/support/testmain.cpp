@@ -28,11 +28,7 @@ QStringList runningChildren(QList<pid_t>* pids = nullptr) {
         bool number = false;
         const pid_t pid = pid_t(entry.toInt(&number));
         if (!number) continue;
-        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly)) continue;
-        // "pid (name) state ppid ...": the name may hold blanks and parentheses, so read after its last ")".
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        const QList<QByteArray> fields = processStatus(pid);
         if (fields.size() < 2 || fields[1] != self || fields[0] == "Z" || fields[0] == "X") continue;
         QFile cmdline(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
         const QByteArray command =

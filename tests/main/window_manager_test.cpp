@@ -41,6 +41,8 @@ namespace {
 
 using Snapshot = std::map<QString, QString>;
 
+void expectOneActiveWindow();
+
 class WindowManager : public Form1Test {
   protected:
     // The case as its client file writes it, every figure of the calculation record and the support shown.
@@ -74,6 +76,16 @@ class WindowManager : public Form1Test {
     static void untilTheRecordSettles() {
         EXPECT_TRUE(waitUntilTheRecordSettles()) << "the record settles";
         settle();
+    }
+
+    // The user's move to the main window stands: it is the active one for good, and the tool window the user
+    // left is not brought back.
+    void expectTheUserInTheMainWindow(const QPointer<Form26>& tool) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return vb::Activation::rules().active() == &form1(); }, HangMs));
+        untilTheRecordSettles();
+        expectOneActiveWindow();
+        EXPECT_EQ(vb::Activation::rules().active(), &form1());
+        EXPECT_FALSE(tool && tool->isVisible()) << "the window left is not brought back";
     }
 
     // A case with figures: both parents earn wages.
@@ -468,11 +480,7 @@ TEST_F(WindowManager, AMoveThroughTheTitleBarAfterAMessageIsNeverUndone) {
     const QPointer<Form26> tool = answerToolWindowsMessage(forms(), f, dialogs);
     QTest::qWait(50);
     userClickTitleBar(&f);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return vb::Activation::rules().active() == &f; }, HangMs));
-    untilTheRecordSettles();
-    expectOneActiveWindow();
-    EXPECT_EQ(vb::Activation::rules().active(), &f);
-    EXPECT_FALSE(tool && tool->isVisible()) << "the window left is not brought back";
+    expectTheUserInTheMainWindow(tool);
 }
 
 // The user answers the message over the spousal support predictor with Enter and clicks the main window's title
@@ -519,11 +527,7 @@ class TitleBarClickAfterTheBox : public WindowManager {
         vb::setDialogBackend(&dialogs);
         afterTheBox();
         windowManagerActivates(&f);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return vb::Activation::rules().active() == &f; }, HangMs));
-        untilTheRecordSettles();
-        expectOneActiveWindow();
-        EXPECT_EQ(vb::Activation::rules().active(), &f);
-        EXPECT_FALSE(tool && tool->isVisible()) << "the window left is not brought back";
+        expectTheUserInTheMainWindow(tool);
     }
 
     // Runs once the box has gone and the program has done what it does as a box goes.

@@ -79,10 +79,7 @@ void Form1::wireClientFiles() {
     fillDrives();
     // Tab goes through the panel in the order it is read: open, save and delete, the drive and folder lists,
     // then help and the password tick.
-    const std::initializer_list<vb::Control*> tabOrder = {Command10, Command11, Command12, Drive1,
-                                                          Dir1,      File1,     Command13, Check21};
-    for (auto it = tabOrder.begin(); it + 1 != tabOrder.end(); ++it)
-        QWidget::setTabOrder((*it)->widget(), (*(it + 1))->widget());
+    vb::setTabOrder({Command10, Command11, Command12, Drive1, Dir1, File1, Command13, Check21});
 
     Command3->Click = [this] { Command3_Click(); };
     Command10->Click = [this] { Command10_Click(); };

@@ -846,6 +846,11 @@ void setQuietly(Label* label, const QString& caption) {
     label->setCaption(caption);
 }
 
+void setTabOrder(std::initializer_list<Control*> order) {
+    for (auto it = order.begin(); it != order.end() && it + 1 != order.end(); ++it)
+        QWidget::setTabOrder((*it)->widget(), (*(it + 1))->widget());
+}
+
 // ---- Folder and file lists
 // ---------------------------------------------------------------------------------
 

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 
 namespace vb {
 
@@ -414,5 +415,8 @@ void setQuietly(ListBox* list, int index);
 void setQuietly(CheckBox* box, int value);
 void setQuietly(OptionButton* option, bool value);
 void setQuietly(Label* label, const QString& caption);
+
+// Tab and Shift+Tab go through the controls in the order given, where it differs from the order of making.
+void setTabOrder(std::initializer_list<Control*> order);
 
 } // namespace vb

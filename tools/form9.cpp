@@ -88,6 +88,9 @@ Form9::Form9(Forms& owner) : AppForm(owner) {
     Command2->setCaption(QStringLiteral("Use This"));
     Command3 = make<CommandButton>(QStringLiteral("Command3"), this, 120, top, 1200, 330);
     Command3->setCaption(QStringLiteral("Return"));
+    // A pay stub is typed down one parent's column, and that column's "Use This" follows it; the boxes are
+    // made row by row, which would send Tab across to the other parent after each figure.
+    vb::setTabOrder({Text1, Text2, Text3, Text4, Command1, Text5, Text9, Text7, Text8, Command2, Command3});
 
     for (TextBox* b : {Text1, Text3, Text4})
         b->Change = [this] { showYearly(ncp()); };

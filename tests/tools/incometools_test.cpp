@@ -6,6 +6,7 @@
 #include "tools/form25.h"
 #include "tools/form9.h"
 
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -73,6 +74,39 @@ TEST_F(IncomeTools, EscapeHidesTheWageCalculatorWhichKeepsItsEntries) {
     forms().Form1().Command27->press();
     EXPECT_TRUE(f9.isVisible());
     EXPECT_EQ(f9.Text1->Text(), QStringLiteral("40"));
+}
+
+TEST_F(IncomeTools, TabGoesDownEachParentsColumnThenToItsUseThis) {
+    Form1& f1 = form1();
+    f1.Command27->press();
+    Form9& f9 = forms().Form9();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f9, HangMs));
+    // A pay stub typed down the noncustodial column, Tab between the figures, as a user copies it.
+    const struct {
+        vb::Control* box;
+        const char* typed;
+    } path[] = {{f9.Text1, "40"},  {f9.Text2, "22.50"}, {f9.Text3, "6"},  {f9.Text4, "33.75"},
+                {f9.Command1, ""}, {f9.Text5, "38"},    {f9.Text9, "15"}, {f9.Text7, ""},
+                {f9.Text8, ""},    {f9.Command2, ""},   {f9.Command3, ""}};
+    for (const auto& step : path) {
+        QWidget* at = QApplication::focusWidget();
+        ASSERT_EQ(at, step.box->widget()) << "Tab should have reached " << step.box->Name.toStdString();
+        QTest::keyClicks(at, QString::fromLatin1(step.typed));
+        QTest::keyClick(at, Qt::Key_Tab);
+    }
+    // (40 x 22.50 + 6 x 33.75) x 52 and 38 x 15 x 52, each parent's alone.
+    EXPECT_EQ(f9.Label7->Caption(), QStringLiteral("$57,330.00"));
+    EXPECT_EQ(f9.Label8->Caption(), QStringLiteral("$29,640.00"));
+    // From "Return" Tab comes round to the first box; Shift+Tab goes back the same way, and the column's own
+    // "Use This" writes that parent's figure.
+    EXPECT_EQ(QApplication::focusWidget(), f9.Text1->widget());
+    for (vb::Control* back : std::initializer_list<vb::Control*>{f9.Command3, f9.Command2, f9.Text8, f9.Text7,
+                                                                 f9.Text9, f9.Text5, f9.Command1}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), back->widget()) << back->Name.toStdString();
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(f1.Text3->Text(), QStringLiteral("57330"));
 }
 
 // ---- Mandatory pension calculator

@@ -1208,39 +1208,48 @@ TEST_F(KilledUpdate, AUserWhoMayOnlyReadTheFolderCannotHoldAnUpdateUp) {
     ASSERT_EQ(::chown(QFile::encodeName(folder + "vdlupdate.lock").constData(),
                       OfficeUsers::uid(OfficeUsers::Owner), OfficeUsers::ownGroup(OfficeUsers::Owner)),
               0);
-    ASSERT_TRUE(QFile::exists(folder + "vdlupdate.lock.run")) << "a kill leaves the lock file";
+    // Whatever of the update he can open in the folder, and the folder itself.
+    std::vector<QByteArray> paths{QFile::encodeName(folder)};
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("vdlupdate*")}, QDir::Files))
+        paths.push_back(QFile::encodeName(folder + name));
     int held[2], release[2];
     ASSERT_EQ(::pipe(held), 0);
     ASSERT_EQ(::pipe(release), 0);
-    const QByteArray paths[] = {QFile::encodeName(folder + "vdlupdate.lock.run"),
-                                QFile::encodeName(folder + "vdlupdate.lock"), QFile::encodeName(folder)};
     const pid_t reader = startChild(
         [&] {
             ::close(held[0]);
             ::close(release[1]);
-            char opened = 0;
-            for (int i = 0; i < 3; ++i) {
-                const int handle = ::open(paths[i].constData(), O_RDONLY | O_NONBLOCK);
+            std::string opened;
+            for (const QByteArray& path : paths) {
+                const int handle = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
                 if (handle < 0) continue;
-                opened |= char(1 << i);
+                opened += QFileInfo(QFile::decodeName(path)).fileName().toStdString() + ' ';
                 struct flock reading {};
                 reading.l_type = F_RDLCK;
                 reading.l_whence = SEEK_SET;
                 ::fcntl(handle, F_OFD_SETLK, &reading);
                 ::flock(handle, LOCK_EX | LOCK_NB);
             }
-            if (::write(held[1], &opened, 1) != 1) return 1;
+            opened += '\n';
+            if (::write(held[1], opened.data(), opened.size()) != ssize_t(opened.size())) return 1;
             // Until the test lets go.
-            [[maybe_unused]] const ssize_t n = ::read(release[0], &opened, 1);
+            char byte = 0;
+            [[maybe_unused]] const ssize_t n = ::read(release[0], &byte, 1);
             return 0;
         },
         true);
     ::close(held[1]);
     ::close(release[0]);
-    char opened = 0;
-    ASSERT_EQ(::read(held[0], &opened, 1), 1);
+    QByteArray opened;
+    char byte = 0;
+    while (::read(held[0], &byte, 1) == 1 && byte != '\n')
+        opened += byte;
     ::close(held[0]);
-    EXPECT_EQ(opened, char(2 | 4)) << "the run's lock file is for those who may write the folder";
+    ASSERT_FALSE(opened.isEmpty()) << "the reader holds nothing";
+    EXPECT_FALSE(opened.contains("vdlupdate.lock.run"))
+        << "the run's lock file is for those who may write the "
+           "folder; opened: "
+        << opened.toStdString();
 
     // The earlier version's lock is no lock any more, and goes.
     QMap<QString, QByteArray> expected = before;

@@ -305,11 +305,13 @@ bool FolderUpdate::writeRecord(Phase phase) {
     textfile::WholeFile record(recordPath(), phase == Phase::Fetching
                                                  ? textfile::WholeFile::Links::NewEntry
                                                  : textfile::WholeFile::Links::ReplaceEntry);
-    // Everyone who may read the folder reads the record, to learn whether it is half updated; the later
-    // records keep the first one's mode.
+    // Everyone who may read the folder reads the record, to learn whether it is half updated, and whoever
+    // may write the folder may empty it once it has put the run right; the later records keep the first
+    // one's mode.
+    const mode_t mode = (folderStat_.st_mode & S_IWGRP) != 0 ? 0664 : 0644;
     struct stat made {};
     if (record.open() && record.write(text) &&
-        (phase != Phase::Fetching || record.give(uid_t(-1), gid_t(-1), 0644, made)) && record.commit()) {
+        (phase != Phase::Fetching || record.give(uid_t(-1), gid_t(-1), mode, made)) && record.commit()) {
         emptyHeldRecord();
         holdRecord();
         return true;

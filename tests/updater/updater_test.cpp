@@ -177,6 +177,59 @@ class ActingAs {
     bool acting_ = false;
 };
 
+// A child process that takes hold of something and keeps it until the test lets go (release(), or its end).
+// `take` runs in the child: what it holds, said in a line, or nothing where it could not take it; what it
+// holds stays held for as long as the child lives.
+class HoldingChild {
+  public:
+    HoldingChild(const std::function<std::optional<std::string>()>& take, bool asNobody) {
+        int held[2], release[2];
+        if (::pipe(held) != 0) return;
+        if (::pipe(release) != 0) {
+            ::close(held[0]);
+            ::close(held[1]);
+            return;
+        }
+        child_ = startChild(
+            [&] {
+                ::close(held[0]);
+                ::close(release[1]);
+                const std::optional<std::string> taken = take();
+                if (!taken) return 1;
+                const std::string line = *taken + '\n';
+                if (::write(held[1], line.data(), line.size()) != ssize_t(line.size())) return 1;
+                char byte = 0;
+                [[maybe_unused]] const ssize_t n = ::read(release[0], &byte, 1);
+                return 0;
+            },
+            asNobody);
+        ::close(held[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char byte = 0;
+        while (::read(held[0], &byte, 1) == 1 && byte != '\n')
+            said_ += byte;
+        holding_ = byte == '\n';
+        ::close(held[0]);
+    }
+    ~HoldingChild() { release(); }
+    HoldingChild(const HoldingChild&) = delete;
+    HoldingChild& operator=(const HoldingChild&) = delete;
+    bool holding() const { return holding_; }
+    const std::string& said() const { return said_; }
+    // Lets go: the child's status (as waitChild() gives it).
+    int release() {
+        if (release_ >= 0) ::close(std::exchange(release_, -1));
+        return child_ > 0 ? waitChild(std::exchange(child_, 0)) : -1;
+    }
+
+  private:
+    pid_t child_ = 0;
+    int release_ = -1;
+    bool holding_ = false;
+    std::string said_;
+};
+
 // Runs `program` in a child process traced by this test: the child stops at every entry into and return from
 // a system call, `moment` is asked there, and once it says so the child is killed with SIGKILL before it
 // makes another call. Runs on a thread of its own, which the tracing requires, so that this thread's event
@@ -1073,27 +1126,13 @@ TEST_F(KilledUpdate, AFolderLeftHalfUpdatedIsSaidOnceAtStartToAUserWhoCannotWrit
         if (half) {
             // While a run of the updater holds the folder (an administrator's, say), its files are changing:
             // that is said, and no half update.
-            int held[2], release[2];
-            ASSERT_EQ(::pipe(held), 0);
-            ASSERT_EQ(::pipe(release), 0);
-            const pid_t running = startChild(
-                [&] {
-                    ::close(held[0]);
-                    ::close(release[1]);
-                    FolderUpdate folder(programFolder());
-                    char byte = 1;
-                    if (!folder.lock() || ::write(held[1], &byte, 1) != 1) return 1;
-                    // Until the test lets go.
-                    [[maybe_unused]] const ssize_t n = ::read(release[0], &byte, 1);
-                    folder.unlock();
-                    return 0;
+            HoldingChild running(
+                [&]() -> std::optional<std::string> {
+                    auto* folder = new FolderUpdate(programFolder());
+                    return folder->lock() ? std::optional<std::string>("") : std::nullopt;
                 },
                 false);
-            ::close(held[1]);
-            ::close(release[0]);
-            char byte = 0;
-            const bool holding = ::read(held[0], &byte, 1) == 1;
-            ::close(held[0]);
+            const bool holding = running.holding();
             if (holding) {
                 const QMap<QString, QByteArray> during = contents(programFolder());
                 // So it is to a user who may write the folder, who leaves it to the run.
@@ -1108,8 +1147,7 @@ TEST_F(KilledUpdate, AFolderLeftHalfUpdatedIsSaidOnceAtStartToAUserWhoCannotWrit
                     EXPECT_EQ(after, during) << differences(during, after).toStdString();
                 }
             }
-            ::close(release[1]);
-            EXPECT_EQ(waitChild(running), 0);
+            EXPECT_EQ(running.release(), 0);
             ASSERT_TRUE(holding);
         }
         const QMap<QString, QByteArray> killed = contents(programFolder());
@@ -1212,13 +1250,8 @@ TEST_F(KilledUpdate, AUserWhoMayOnlyReadTheFolderCannotHoldAnUpdateUp) {
     std::vector<QByteArray> paths{QFile::encodeName(folder)};
     for (const QString& name : QDir(folder).entryList({QStringLiteral("vdlupdate*")}, QDir::Files))
         paths.push_back(QFile::encodeName(folder + name));
-    int held[2], release[2];
-    ASSERT_EQ(::pipe(held), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t reader = startChild(
-        [&] {
-            ::close(held[0]);
-            ::close(release[1]);
+    HoldingChild reader(
+        [&]() -> std::optional<std::string> {
             std::string opened;
             for (const QByteArray& path : paths) {
                 const int handle = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
@@ -1230,21 +1263,11 @@ TEST_F(KilledUpdate, AUserWhoMayOnlyReadTheFolderCannotHoldAnUpdateUp) {
                 ::fcntl(handle, F_OFD_SETLK, &reading);
                 ::flock(handle, LOCK_EX | LOCK_NB);
             }
-            opened += '\n';
-            if (::write(held[1], opened.data(), opened.size()) != ssize_t(opened.size())) return 1;
-            // Until the test lets go.
-            char byte = 0;
-            [[maybe_unused]] const ssize_t n = ::read(release[0], &byte, 1);
-            return 0;
+            return opened;
         },
         true);
-    ::close(held[1]);
-    ::close(release[0]);
-    QByteArray opened;
-    char byte = 0;
-    while (::read(held[0], &byte, 1) == 1 && byte != '\n')
-        opened += byte;
-    ::close(held[0]);
+    ASSERT_TRUE(reader.holding());
+    const QByteArray opened = QByteArray::fromStdString(reader.said());
     ASSERT_FALSE(opened.isEmpty()) << "the reader holds nothing";
     EXPECT_FALSE(opened.contains("vdlupdate.lock.run"))
         << "the run's lock file is for those who may write the "
@@ -1275,8 +1298,7 @@ TEST_F(KilledUpdate, AUserWhoMayOnlyReadTheFolderCannotHoldAnUpdateUp) {
     expected = allNew;
     const QMap<QString, QByteArray> updated = contents(folder);
     EXPECT_EQ(updated, expected) << differences(expected, updated).toStdString();
-    ::close(release[1]);
-    EXPECT_EQ(waitChild(reader), 0);
+    EXPECT_EQ(reader.release(), 0);
 }
 
 // A new file of a run that someone gave a second name after the run (here outside the program folder) could

@@ -214,10 +214,16 @@ void atProgramEnd(std::function<void()> task) {
     endTasks().push_back(std::move(task));
 }
 
-void endOnRequest() {
+void endOnRequest(std::function<void()> ending) {
     if (endRequests[0] >= 0 || ::pipe2(endRequests, O_CLOEXEC | O_NONBLOCK) != 0) return;
     auto* notifier = new QSocketNotifier(endRequests[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { endProgram(); });
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [ending = std::move(ending)] {
+        char byte = 0;
+        while (::read(endRequests[0], &byte, 1) == 1) {
+        }
+        if (!ending) endProgram();
+        ending();
+    });
     struct sigaction action {};
     action.sa_handler = onEndRequest;
     sigemptyset(&action.sa_mask);

@@ -62,7 +62,8 @@ void atProgramEnd(std::function<void()> task);
 // From now on the system's requests to end the program (SIGTERM at a logout or shutdown, SIGHUP when its
 // terminal closes, SIGINT for Ctrl+C) end it as endProgram() does, once its event loop takes them; one that
 // does not get there within seconds ends by the system's default. Needs the application object.
-void endOnRequest();
+// `ending`: what is done instead of endProgram(), which it calls itself once the program may end.
+void endOnRequest(std::function<void()> ending = {});
 using EndHandler = void (*)();
 void setEndHandler(EndHandler handler); // the handler must not return (throw, or exit)
 

@@ -9,22 +9,25 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
-// The update's own working files in the program folder. The lock is held by a running updater only; Qt
-// removes a lock whose process has ended.
+// The update's own working files in the program folder. The lock file stands while a run holds it, or where a
+// run was cut off; an earlier version's lock file had another name.
 const QString RecordName = QStringLiteral("vdlupdate-record.txt");
-const QString LockName = QStringLiteral("vdlupdate.lock");
+const QString OldLockName = QStringLiteral("vdlupdate.lock");
+const QString LockName = QStringLiteral("vdlupdate.lock.run");
 const QString NewMark = QStringLiteral(".vdlnew-");
 const QString OldMark = QStringLiteral(".vdlold-");
 // The record names the identity of each file of a run, with how many names it has, since its third form.
@@ -84,7 +87,7 @@ FolderUpdate::FolderUpdate(const QString& folder) : folder_(folder) {
 
 FolderUpdate::~FolderUpdate() {
     if (begun_) abandon();
-    lock_.reset();
+    unlock();
     if (record_ >= 0) ::close(record_);
     if (folderHandle_ >= 0) ::close(folderHandle_);
 }
@@ -93,7 +96,7 @@ bool FolderUpdate::plainFileName(const QString& name) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.+-]*$"));
     if (name.size() > LongestName || !plain.match(name).hasMatch() || name.contains(QStringLiteral("..")))
         return false;
-    return name != RecordName && !name.startsWith(LockName) && !name.contains(NewMark) &&
+    return name != RecordName && !name.startsWith(OldLockName) && !name.contains(NewMark) &&
            !name.contains(OldMark) && !name.contains(textfile::leftoverMark());
 }
 
@@ -114,51 +117,153 @@ bool FolderUpdate::holdsCurrent(const QString& name, qint64 size) const {
     return S_ISREG(st.st_mode) && st.st_size == size;
 }
 
-bool FolderUpdate::lock() {
-    if (folderHandle_ < 0) return false;
-    if (!lock_) {
-        lock_ = std::make_unique<QLockFile>(folder_ + LockName);
-        // A run takes as long as its downloads: a lock is taken over once its process has ended, or, when it
-        // was taken on another computer sharing the folder, after a day.
-        lock_->setStaleLockTime(std::chrono::hours(24));
+int FolderUpdate::openLockFile() {
+    const QByteArray name = native(LockName);
+    // Only those who may write the folder may open the lock file: the group with its owner, where the group
+    // may write the folder.
+    const bool shared = (folderStat_.st_mode & S_IWGRP) != 0;
+    const mode_t mode = shared ? 0660 : 0600;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const int handle = ::openat(folderHandle_, name.constData(), O_RDWR | Opening, 0);
+        if (handle >= 0) {
+            struct stat st {};
+            // One that others may open (a lock file of an earlier version was readable by all) could be held
+            // by anyone: it is no lock of a run.
+            if (::fstat(handle, &st) == 0 && S_ISREG(st.st_mode) && placedByMaintainer(st) &&
+                (st.st_mode & (shared ? S_IRWXO : S_IRWXG | S_IRWXO)) == 0)
+                return handle;
+            ::close(handle);
+            errno = EACCES;
+            return -1;
+        }
+        if (errno != ENOENT) return -1;
+        // Made whole under a name of its own, and only then given the lock file's name: no one ever finds it
+        // at that name with another group or mode.
+        QByteArray made;
+        const int fresh = textfile::detail::createCopy(folderHandle_, LockName, mode, made);
+        if (fresh < 0) return -1;
+        if (shared) textfile::detail::giveOwnerAndGroup(fresh, uid_t(-1), folderStat_.st_gid);
+        const bool named = ::fchmod(fresh, mode) == 0 &&
+                           textfile::detail::renameNew(folderHandle_, made, folderHandle_, name);
+        const int code = errno;
+        ::close(fresh);
+        removeFile(folderHandle_, QFile::decodeName(made));
+        if (!named && code != EEXIST) {
+            errno = code;
+            return -1;
+        }
+        // Opened again at its name, for writing: another process may have given the name its own file first.
     }
-    if (lock_->isLocked()) return true;
-    if (!lock_->tryLock(0)) return false;
-    // Users who may not write the folder read the lock to tell a run under way from one that was cut off.
-    const int handle = ::openat(folderHandle_, native(LockName).constData(), Opening);
-    struct stat st {};
-    if (handle >= 0 && ::fstat(handle, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
-        ::fchmod(handle, 0644);
-    if (handle >= 0) ::close(handle);
-    return true;
+    errno = EAGAIN;
+    return -1;
+}
+
+bool FolderUpdate::holdsLockFile(int handle) const {
+    struct stat held {
+    }, named{};
+    return ::fstat(handle, &held) == 0 &&
+           ::fstatat(folderHandle_, native(LockName).constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+bool FolderUpdate::lock() {
+    if (lock_ >= 0) return true;
+    if (folderHandle_ < 0) return false;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const int handle = openLockFile();
+        if (handle < 0) return false;
+        // A lock of the open file itself: the system lets it go when the process ends, however it ends; a
+        // write lock needs a handle open for writing.
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        int taken = -1;
+        do
+            taken = ::fcntl(handle, F_OFD_SETLK, &whole);
+        while (taken != 0 && errno == EINTR);
+        if (taken != 0) {
+            ::close(handle);
+            return false;
+        }
+        // The run that held it last removed its name before it let go: a lock on a file without the name
+        // holds nothing, and the name is taken anew.
+        if (!holdsLockFile(handle)) {
+            ::close(handle);
+            continue;
+        }
+        lock_ = handle;
+        // The lock file of an earlier version, which anyone who may read the folder could hold, is no lock
+        // any more.
+        struct stat earlier {};
+        if (exists(folderHandle_, OldLockName, &earlier) && S_ISREG(earlier.st_mode) &&
+            placedByMaintainer(earlier))
+            removeFile(folderHandle_, OldLockName);
+        return true;
+    }
+    return false;
 }
 
 void FolderUpdate::unlock() {
-    lock_.reset();
+    if (lock_ < 0) return;
+    // The name goes while the lock is held, so that no one takes the name's file once it is let go; a process
+    // that opened it meanwhile finds it without its name and makes it anew.
+    if (holdsLockFile(lock_)) removeFile(folderHandle_, LockName);
+    ::close(lock_);
+    lock_ = -1;
 }
 
-bool FolderUpdate::runUnderWay() const {
-    if (lock_ && lock_->isLocked()) return true;
-    const int handle = ::openat(folderHandle_, native(LockName).constData(), Opening);
-    if (handle < 0) return false;
-    struct stat st {};
-    // The running updater holds its lock file locked (Qt's lock on it) for as long as it runs; the system
-    // lets go of it when the process ends, however it ends.
-    bool held = false;
-    if (::fstat(handle, &st) == 0 && S_ISREG(st.st_mode)) {
-        held = ::flock(handle, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-        if (!held) ::flock(handle, LOCK_UN);
+namespace {
+
+// Whether /proc/locks lists a write lock of any process on the file `st`: what a user who may not open the
+// lock file can learn of it.
+bool writeLockListed(const struct stat& st) {
+    QFile listing(QStringLiteral("/proc/locks"));
+    if (!listing.open(QIODevice::ReadOnly)) return false;
+    const QByteArray lines = listing.readAll();
+    for (const QByteArray& line : lines.split('\n')) {
+        // "1: OFDLCK  ADVISORY  WRITE -1 08:01:1234 0 EOF"; a process waiting for a lock ("1: -> ...") holds
+        // nothing.
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields[1] == "->" || fields[3] != "WRITE") continue;
+        const QList<QByteArray> place = fields[5].split(':');
+        if (place.size() != 3) continue;
+        bool majorRead = false, minorRead = false, inodeRead = false;
+        const uint major = place[0].toUInt(&majorRead, 16);
+        const uint minor = place[1].toUInt(&minorRead, 16);
+        const qulonglong inode = place[2].toULongLong(&inodeRead);
+        if (majorRead && minorRead && inodeRead && major == ::major(st.st_dev) &&
+            minor == ::minor(st.st_dev) && inode == qulonglong(st.st_ino))
+            return true;
     }
+    return false;
+}
+
+} // namespace
+
+bool FolderUpdate::runUnderWay() const {
+    if (lock_ >= 0) return true;
+    struct stat st {};
+    if (!exists(folderHandle_, LockName, &st) || !S_ISREG(st.st_mode)) return false;
+    // The running updater holds its lock file locked for writing for as long as it runs.
+    const int handle = ::openat(folderHandle_, native(LockName).constData(), Opening);
+    if (handle < 0) return writeLockListed(st);
+    struct flock holder {};
+    holder.l_type = F_WRLCK;
+    holder.l_whence = SEEK_SET;
+    const bool held =
+        ::fcntl(handle, F_OFD_GETLK, &holder) == 0 ? holder.l_type == F_WRLCK : writeLockListed(st);
     ::close(handle);
     return held;
 }
 
 bool FolderUpdate::leftBehind() const {
-    if (interrupted() || QFileInfo::exists(folder_ + LockName)) return true;
-    const QStringList copies = QDir(folder_).entryList({RecordName + textfile::leftoverMark() + u'*'},
-                                                       QDir::Files | QDir::Hidden | QDir::System);
+    if (interrupted() || exists(folderHandle_, LockName) || exists(folderHandle_, OldLockName)) return true;
+    const QStringList copies =
+        QDir(folder_).entryList({QStringLiteral("vdlupdate*") + textfile::leftoverMark() + u'*'},
+                                QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : copies)
-        if (textfile::savedFileOfLeftover(name) == RecordName) return true;
+        if (const QString of = textfile::savedFileOfLeftover(name); of == RecordName || of == LockName)
+            return true;
     return false;
 }
 
@@ -200,7 +305,13 @@ bool FolderUpdate::writeRecord(Phase phase) {
     textfile::WholeFile record(recordPath(), phase == Phase::Fetching
                                                  ? textfile::WholeFile::Links::NewEntry
                                                  : textfile::WholeFile::Links::ReplaceEntry);
-    if (record.open() && record.write(text) && record.commit()) {
+    // Everyone who may read the folder reads the record, to learn whether it is half updated, and whoever
+    // may write the folder may empty it once it has put the run right; the later records keep the first
+    // one's mode.
+    const mode_t mode = (folderStat_.st_mode & S_IWGRP) != 0 ? 0664 : 0644;
+    struct stat made {};
+    if (record.open() && record.write(text) &&
+        (phase != Phase::Fetching || record.give(uid_t(-1), gid_t(-1), mode, made)) && record.commit()) {
         emptyHeldRecord();
         holdRecord();
         return true;
@@ -217,7 +328,7 @@ void FolderUpdate::holdRecord() {
     record_ = ::openat(folderHandle_, native(RecordName).constData(),
                        O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat st {};
-    if (record_ >= 0 && (::fstat(record_, &st) != 0 || !S_ISREG(st.st_mode) || !placedByTrusted(st))) {
+    if (record_ >= 0 && (::fstat(record_, &st) != 0 || !S_ISREG(st.st_mode) || !placedByMaintainer(st))) {
         ::close(record_);
         record_ = -1;
     }
@@ -251,13 +362,22 @@ bool FolderUpdate::placedByTrusted(const struct stat& st) const {
     return st.st_uid == ::geteuid() || st.st_uid == folderStat_.st_uid || st.st_uid == 0;
 }
 
+bool FolderUpdate::placedByMaintainer(const struct stat& st) const {
+    if (placedByTrusted(st)) return true;
+    // Those the owner lets write the folder (its group's members, the users an ACL names) maintain the
+    // program with the owner: a run one of them began, the others finish or undo. A file of a user who may
+    // not write the folder was put there by someone else.
+    return closedToStrangers() && textfile::detail::userMayWriteFile(st.st_uid, folderHandle_, folderStat_);
+}
+
 QStringList FolderUpdate::withSecondNames() const {
     QStringList linked;
     for (const File& file : files_) {
         if (file.fresh.size < 0) continue; // nothing of the run stands anywhere yet
         for (const QString& name : {file.name, staging(file.name), aside(file)}) {
             struct stat st {};
-            if (exists(folderHandle_, name, &st) && file.fresh.sameFile(&st) && !file.fresh.matches(&st))
+            if (exists(folderHandle_, name, &st) && file.fresh.sameFile(&st) && !file.fresh.matches(&st) &&
+                !ownSecondName(file))
                 linked << name;
         }
         if (!file.hadOld) continue;
@@ -268,7 +388,38 @@ QStringList FolderUpdate::withSecondNames() const {
 }
 
 bool FolderUpdate::runsOwn(const Identity& id, const struct stat* st) const {
-    return id.matches(st) && placedByTrusted(*st);
+    return id.matches(st) && placedByMaintainer(*st);
+}
+
+// Where the file system has no rename that keeps an existing name, a file gets its new name as a second one
+// and then loses the first: a run cut off in between leaves its new file at its name and at its staging name,
+// both its own, and nowhere else.
+bool FolderUpdate::ownSecondName(const File& file) const {
+    if (file.fresh.size < 0) return false;
+    struct stat at {
+    }, staged{};
+    return exists(folderHandle_, file.name, &at) && exists(folderHandle_, staging(file.name), &staged) &&
+           file.fresh.sameFile(&at) && at.st_ino == staged.st_ino && at.st_dev == staged.st_dev &&
+           qint64(at.st_nlink) == file.fresh.names + 1 && placedByMaintainer(at);
+}
+
+void FolderUpdate::dropOwnSecondNames() {
+    for (const File& file : files_)
+        if (ownSecondName(file)) removeFile(folderHandle_, staging(file.name));
+}
+
+// The same of the first record, which takes its name where none stood: its copy is the run's own.
+bool FolderUpdate::findRecordCopy(const struct stat& record) {
+    recordCopy_.clear();
+    const QStringList copies = QDir(folder_).entryList({RecordName + textfile::leftoverMark() + u'*'},
+                                                       QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : copies) {
+        struct stat st {};
+        if (textfile::savedFileOfLeftover(name) == RecordName && exists(folderHandle_, name, &st) &&
+            st.st_dev == record.st_dev && st.st_ino == record.st_ino)
+            recordCopy_ = name;
+    }
+    return !recordCopy_.isEmpty();
 }
 
 // Read through the handle that was checked: the record itself, never a link or another kind of file.
@@ -279,10 +430,10 @@ std::optional<QByteArray> FolderUpdate::readRecordBytes() {
     struct stat st {};
     std::optional<QByteArray> bytes;
     if (::fstat(handle, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= RecordLimit) {
-        if (!placedByTrusted(st)) {
+        if (!placedByMaintainer(st)) {
             error_ = !closedToStrangers() ? QStringLiteral("every user may add files to the folder")
                                           : RecordName + QStringLiteral(" was made by another user");
-        } else if (st.st_nlink != 1) {
+        } else if (st.st_nlink != 1 && (st.st_nlink != 2 || !findRecordCopy(st))) {
             error_ = RecordName + QStringLiteral(" has a second name");
         } else if (QByteArray read; textfile::detail::readBytesAt(handle, st.st_size, read)) {
             bytes = std::move(read);
@@ -354,25 +505,37 @@ void FolderUpdate::dropFetched() {
     for (const File& file : files_) {
         struct stat st {};
         if (exists(folderHandle_, staging(file.name), &st) &&
-            (file.fresh.size >= 0 ? file.fresh.matches(&st) : recorded_ && placedByTrusted(st)))
+            (file.fresh.size >= 0 ? file.fresh.matches(&st) : recorded_ && placedByMaintainer(st)))
             removeFile(folderHandle_, staging(file.name));
         fetched.insert(staging(file.name));
     }
-    textfile::removeLeftovers(
-        folder_, [&](const QString& name) { return fetched.contains(textfile::savedFileOfLeftover(name)); },
-        0);
+    dropLeftovers([&](const QString& of) { return fetched.contains(of); });
+}
+
+// The copies that the run's writes left, cut off, under names of the run's own: whoever of those who may
+// write the folder made them (a copy of a user who may not is no copy of a run's, whoever put it there).
+void FolderUpdate::dropLeftovers(const std::function<bool(const QString&)>& ofRun) {
+    const QStringList copies = QDir(folder_).entryList({u'*' + textfile::leftoverMark() + u'*'},
+                                                       QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : copies) {
+        struct stat st {};
+        if (ofRun(textfile::savedFileOfLeftover(name)) && exists(folderHandle_, name, &st) &&
+            S_ISREG(st.st_mode) && closedToStrangers() &&
+            textfile::detail::userMayWriteFile(st.st_uid, folderHandle_, folderStat_))
+            removeFile(folderHandle_, name);
+    }
 }
 
 void FolderUpdate::dropRecordLeftovers() {
-    // Only the lock holder writes the record.
-    textfile::removeLeftovers(
-        folder_, [](const QString& name) { return textfile::savedFileOfLeftover(name) == RecordName; }, 0);
+    // Only the lock holder writes the record, or makes a lock file.
+    dropLeftovers([](const QString& of) { return of == RecordName || of == LockName; });
 }
 
 void FolderUpdate::dropRecord() {
     textfile::syncFolder(folderHandle_);
     holdRecord();
     removeFile(folderHandle_, RecordName);
+    if (!recordCopy_.isEmpty()) removeFile(folderHandle_, std::exchange(recordCopy_, QString()));
     emptyHeldRecord();
     dropRecordLeftovers();
     textfile::syncFolder(folderHandle_);
@@ -423,7 +586,7 @@ FolderUpdate::UndoStep FolderUpdate::undoFor(const File& file) const {
     struct stat now {};
     const bool taken = exists(folderHandle_, file.name, &now);
     UndoStep step;
-    step.newStands = runsOwn(file.fresh, taken ? &now : nullptr);
+    step.newStands = runsOwn(file.fresh, taken ? &now : nullptr) || ownSecondName(file);
     if (!file.hadOld) {
         step.undo = step.newStands ? Undo::RemoveNew : Undo::Nothing;
         return step;
@@ -443,7 +606,7 @@ FolderUpdate::UndoStep FolderUpdate::undoFor(const File& file) const {
     if (!taken || step.newStands)
         step.undo = Undo::PutOldBack;
     else
-        step.undo = placedByTrusted(now) ? Undo::Stranded : Undo::Blocked;
+        step.undo = placedByMaintainer(now) ? Undo::Stranded : Undo::Blocked;
     return step;
 }
 
@@ -547,6 +710,8 @@ FolderUpdate::Outcome FolderUpdate::recover() {
         outcome.failure = error_;
         return outcome;
     }
+    // A second name the run gave its own file on its way to its place goes before anything else is judged.
+    if (withSecondNames().isEmpty()) dropOwnSecondNames();
     if (const QStringList linked = withSecondNames(); !linked.isEmpty()) {
         outcome.done = false;
         outcome.failure =
@@ -755,18 +920,21 @@ UpdateLeft finishInterruptedUpdate(const QString& programFolder) {
     if (!folder.endsWith(u'/')) folder += u'/';
     FolderUpdate update(folder);
     if (!update.leftBehind()) return UpdateLeft::Nothing;
-    // A folder the user cannot change is left as it is, for an administrator to mend, and so is one where
-    // every user may add files: what stands there may be anyone's. A run still under way is no half update.
-    if (!platform::folderWritable(folder) || !update.closedToStrangers()) {
+    // What a user who may not put the folder right learns of it, without changing anything. A run still under
+    // way is no half update.
+    auto told = [&] {
         if (!update.interrupted()) return UpdateLeft::Nothing;
         if (update.runUnderWay()) return UpdateLeft::UnderWay;
         const bool half = update.halfUpdated();
         // The run may have begun while the record was read.
         if (update.runUnderWay()) return UpdateLeft::UnderWay;
         return half ? UpdateLeft::HalfUpdated : UpdateLeft::Nothing;
-    }
-    if (!update.lock())
-        return update.interrupted() && update.runUnderWay() ? UpdateLeft::UnderWay : UpdateLeft::Nothing;
+    };
+    // A folder the user cannot change is left as it is, for an administrator to mend, and so is one where
+    // every user may add files: what stands there may be anyone's.
+    if (!platform::folderWritable(folder) || !update.closedToStrangers()) return told();
+    // Whoever may write the folder finishes or undoes a run that was cut off, once no process holds it.
+    if (!update.lock()) return told();
     if (!update.interrupted()) {
         update.dropRecordLeftovers();
         return UpdateLeft::Nothing;

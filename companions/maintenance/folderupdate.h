@@ -29,11 +29,18 @@
 // the folder (its group, the users an ACL names) may add a name: a folder every user may write, sticky or
 // not, is refused, and a record found there is never acted on. A record and the files it names are the
 // recorded run's only where no one else could have put them: in a folder that no other user may write, or, in
-// a folder shared with its group, when they belong to the user who recovers, the folder's owner or the
-// superuser. A new file or record with a second name is no file of a run, whatever it holds: the second name
-// could bring it back after the run; an old file keeps the names it had before the run. Anyone may read the
-// identities with stat(), so a record another user wrote is never acted on: a folder with one stays as it is
-// and is reported as half updated.
+// a folder shared with its group, when they belong to a user who may write the folder (the group's members
+// maintain the program with its owner, and any of them finishes or undoes a run another began). A new file
+// or record with a second name is no file of a run, whatever it holds: the second name could bring it back
+// after the run; an old file keeps the names it had before the run, and the only second name a new file or
+// the first record may have is the one the run gave it itself where the file system renames by a link and a
+// removal. Anyone may read the identities with stat(), so a record a user who may not write the folder owns
+// is never acted on: a folder with one stays as it is and is reported as half updated.
+//
+// A run holds the folder by a lock of the system on a lock file that only those who may write the folder may
+// open: the lock ends with the process however it ends, so a record without a lock held is a run that was
+// cut off, and no user who may only read the folder can hold a run up. A user who may not open the lock file
+// learns from the system's list of locks whether a run holds it.
 //
 //     FolderUpdate folder(ap);
 //     if (!folder.closedToStrangers()) ...; // refused
@@ -48,12 +55,12 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <vector>
 
-class QLockFile;
 namespace textfile {
 class WholeFile;
 }
@@ -80,15 +87,17 @@ class FolderUpdate {
     // program's current one, whatever its size.
     bool holdsCurrent(const QString& name, qint64 size) const;
 
-    // Takes the folder for this process: false while another run holds it, or when the folder cannot hold
-    // the lock. A run killed before its end holds nothing.
+    // Takes the folder for this process: false while another process holds it, or when the lock cannot be
+    // taken at all (no run begins unlocked). The lock is the system's, on a file that only those who may
+    // write the folder may open: it ends with its process, however that ends, and no one who may only read
+    // the folder can hold a run up.
     bool lock();
     // Lets the folder go before this object does (which lets it go too).
     void unlock();
     // Whether a run of the updater, in any process, holds the folder now; read without taking anything, so
     // that a user who cannot write the folder can tell it too (false where that cannot be told).
     bool runUnderWay() const;
-    // Whether a run that was cut off may have left anything: its record, its lock or a copy of its record,
+    // Whether a run that was cut off may have left anything: its record, its lock file or a copy of either,
     // found by their names (what is acted on is proven otherwise).
     bool leftBehind() const;
     // Whether an earlier run left its record: it was cut off before its end.
@@ -194,6 +203,17 @@ class FolderUpdate {
     // Whether the file `st` of the folder can only have been put there by the user, the folder's owner or the
     // superuser (or a member of the folder's group, in a folder its group may write).
     bool placedByTrusted(const struct stat& st) const;
+    // Whether the file `st` of the folder can only have been put there by a user who may write the folder:
+    // one of those who maintain the program, whose cut-off run any of the others finishes or undoes.
+    bool placedByMaintainer(const struct stat& st) const;
+    // Whether the fetched file of `file` stands at its name and at its staging name, the second of which the
+    // run gave it itself on a file system that cannot rename without replacing.
+    bool ownSecondName(const File& file) const;
+    void dropOwnSecondNames();
+    // Whether a leftover copy of the record is the record's second name (its first one, cut off between its
+    // two steps); the copy is kept in recordCopy_ to go with the record.
+    bool findRecordCopy(const struct stat& record);
+    void dropLeftovers(const std::function<bool(const QString&)>& ofRun);
     // The files named in the record that stand as the run left them but have more names than that: nothing
     // of such a run is moved.
     QStringList withSecondNames() const;
@@ -219,11 +239,15 @@ class FolderUpdate {
     int folderHandle_ = -1;
     struct stat folderStat_ {};
     int record_ = -1; // the record as this process last wrote or read it, open for writing
-    std::unique_ptr<QLockFile> lock_;
+    int lock_ = -1;   // the lock file, held locked for writing while this process has the folder
+    // Opens the lock file for writing, making it where none stands; -1 where it cannot be.
+    int openLockFile();
+    bool holdsLockFile(int handle) const; // whether the lock file's name still leads to `handle`
     QString run_;
     std::vector<File> files_;
     QHash<QString, qsizetype> index_; // where each name stands in files_
     bool recorded_ = false;           // files_ come from the record of an earlier process
+    QString recordCopy_;              // the record's own second name, a copy cut off before it went
     bool begun_ = false;
     QString error_;
 };

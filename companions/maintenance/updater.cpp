@@ -203,7 +203,7 @@ void Updater::run() {
     try {
         step_ = 4;
         ap_ = platform::programFolder();
-        while (mainProgramRunning())
+        while (mainProgramRunning() && !closeRequested_)
             message(QStringLiteral("You must close the Vendrel and internet browser before continuing to "
                                    "update..."));
         if (closeRequested_) throw RunClosed{};
@@ -479,6 +479,13 @@ void Updater::Form_QueryUnload(bool& cancel) {
     cancel = true;
 }
 
+void Updater::endRequested() {
+    if (!running_) platform::endProgram();
+    leaving_ = true;
+    closeRequested_ = true;
+    download_.cancel();
+}
+
 void Updater::cannotCheck() {
     List1->setVisible(false);
     setStatus(Installation::cannotCheckUpdates() + CrLf + CrLf +
@@ -546,10 +553,11 @@ bool Updater::updateAll(const QList<Entry>& files, FolderUpdate& folder) {
         if (closeRequested_) {
             // The files fetched so far go with the one being fetched: every file is as it was.
             folder.abandon();
-            message(QStringLiteral("The update was stopped before every file had arrived, so no file was "
-                                   "updated:") +
-                        CrLf + CrLf + names.join(CrLf),
-                    vb::vbOKOnly, QStringLiteral("Vendrel Update"));
+            if (!leaving_)
+                message(QStringLiteral("The update was stopped before every file had arrived, so no file was "
+                                       "updated:") +
+                            CrLf + CrLf + names.join(CrLf),
+                        vb::vbOKOnly, QStringLiteral("Vendrel Update"));
             return true;
         }
         if (!arrived) {
@@ -570,7 +578,7 @@ bool Updater::updateAll(const QList<Entry>& files, FolderUpdate& folder) {
     const FolderUpdate::Outcome placed = folder.putInPlace();
     if (placed.done) {
         markAll(QStringLiteral(" ...successfully updated"));
-        if (!placed.groupsNotKept.isEmpty())
+        if (!placed.groupsNotKept.isEmpty() && !leaving_)
             message(
                 QStringLiteral("These files of the Vendrel could not keep their group, which your login may "
                                "not give:") +
@@ -593,14 +601,15 @@ bool Updater::updateAll(const QList<Entry>& files, FolderUpdate& folder) {
     setStatus(why +
               QStringLiteral("Some files of the Vendrel are new and some old until the old ones are put "
                              "back."));
-    message(
-        QStringLiteral("The update could not be completed, and these files of the Vendrel could not be put "
-                       "back as they were:") +
-            CrLf + CrLf + placed.notPutBack.join(CrLf) + CrLf + CrLf +
-            QStringLiteral(
-                "The next start of this update or of the Vendrel tries again to put them back; until "
-                "then some files of the Vendrel are new and some old."),
-        vb::vbOKOnly, QStringLiteral("Vendrel Update"));
+    if (!leaving_)
+        message(QStringLiteral(
+                    "The update could not be completed, and these files of the Vendrel could not be put "
+                    "back as they were:") +
+                    CrLf + CrLf + placed.notPutBack.join(CrLf) + CrLf + CrLf +
+                    QStringLiteral(
+                        "The next start of this update or of the Vendrel tries again to put them back; until "
+                        "then some files of the Vendrel are new and some old."),
+                vb::vbOKOnly, QStringLiteral("Vendrel Update"));
     return true;
 }
 

@@ -37,6 +37,9 @@ class Updater : public vb::Form {
 
     void Form_Load() override;
     void Form_QueryUnload(bool& cancel) override;
+    // The system asks the updater to end (a logout, a shutdown): as closing its window does, a run first
+    // finishes or undoes itself, and no box waits for the user who is leaving.
+    void endRequested();
 
     // ---- Rules of the list, kept apart from the window
     struct Entry {
@@ -96,4 +99,5 @@ class Updater : public vb::Form {
     bool listFailed_ = false;
     bool running_ = false;
     bool closeRequested_ = false;
+    bool leaving_ = false; // the system asked the updater to end
 };

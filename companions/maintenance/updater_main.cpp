@@ -14,6 +14,8 @@ int main(int argc, char* argv[]) {
     // leaving an invisible process behind. A close during a run is refused by the window itself.
     QApplication::setQuitOnLastWindowClosed(true);
     Updater window;
+    // A logout or a shutdown ends a run as closing the window does, never in the middle of it.
+    platform::endOnRequest([&window] { window.endRequested(); });
     window.Form_Load();
     window.Show();
     return QApplication::exec();

@@ -110,7 +110,8 @@ QString ownershipOf(const QString& path) {
 }
 
 // From now on the kernel refuses this process, and every program it starts, to exchange two names in one step
-// (renameat2 with RENAME_EXCHANGE fails with EINVAL), as a network file system refuses it.
+// or to rename only where no name stands (renameat2 with any flag fails with EINVAL), as a network file
+// system refuses them: a name is then given by a link and a removal.
 bool refuseExchangingNames() {
 #if defined(__x86_64__)
     constexpr quint32 Arch = AUDIT_ARCH_X86_64;
@@ -127,7 +128,7 @@ bool refuseExchangingNames() {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 3),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[4])),
-        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, RENAME_EXCHANGE, 0, 1),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, RENAME_EXCHANGE | RENAME_NOREPLACE, 0, 1),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
@@ -176,26 +177,104 @@ class ActingAs {
     bool acting_ = false;
 };
 
+// A child process that takes hold of something and keeps it until the test lets go (release(), or its end).
+// `take` runs in the child: what it holds, said in a line, or nothing where it could not take it; what it
+// holds stays held for as long as the child lives.
+class HoldingChild {
+  public:
+    HoldingChild(const std::function<std::optional<std::string>()>& take, bool asNobody) {
+        int held[2], release[2];
+        if (::pipe(held) != 0) return;
+        if (::pipe(release) != 0) {
+            ::close(held[0]);
+            ::close(held[1]);
+            return;
+        }
+        child_ = startChild(
+            [&] {
+                ::close(held[0]);
+                ::close(release[1]);
+                const std::optional<std::string> taken = take();
+                if (!taken) return 1;
+                const std::string line = *taken + '\n';
+                if (::write(held[1], line.data(), line.size()) != ssize_t(line.size())) return 1;
+                char byte = 0;
+                [[maybe_unused]] const ssize_t n = ::read(release[0], &byte, 1);
+                return 0;
+            },
+            asNobody);
+        ::close(held[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char byte = 0;
+        while (::read(held[0], &byte, 1) == 1 && byte != '\n')
+            said_ += byte;
+        holding_ = byte == '\n';
+        ::close(held[0]);
+    }
+    ~HoldingChild() { release(); }
+    HoldingChild(const HoldingChild&) = delete;
+    HoldingChild& operator=(const HoldingChild&) = delete;
+    bool holding() const { return holding_; }
+    const std::string& said() const { return said_; }
+    // Lets go: the child's status (as waitChild() gives it).
+    int release() {
+        if (release_ >= 0) ::close(std::exchange(release_, -1));
+        return child_ > 0 ? waitChild(std::exchange(child_, 0)) : -1;
+    }
+
+  private:
+    pid_t child_ = 0;
+    int release_ = -1;
+    bool holding_ = false;
+    std::string said_;
+};
+
 // Runs `program` in a child process traced by this test: the child stops at every entry into and return from
 // a system call, `moment` is asked there, and once it says so the child is killed with SIGKILL before it
 // makes another call. Runs on a thread of its own, which the tracing requires, so that this thread's event
 // loop (the test's server) goes on.
 // `exchangeRefused`: the kernel refuses the child to exchange two names (refuseExchangingNames()).
-enum class Kill { AtMoment, MomentNeverCame, TracingRefused };
+// `signal`: what the child is sent at the moment; for another signal than SIGKILL the child is then left to
+// end by itself, and the moment counts only when it ends with status 0 (EndedBadly otherwise).
+// `as`: the child acts as that user, with that user's home.
+enum class Kill { AtMoment, MomentNeverCame, TracingRefused, EndedBadly };
 constexpr int TracingRefusedStatus = 125;
-Kill killAtMoment(const QString& program, const std::function<bool()>& moment, bool exchangeRefused = false) {
+struct AsUser {
+    OfficeUsers::User user;
+    QString home;
+};
+Kill killAtMoment(const QString& program, const std::function<bool()>& moment, bool exchangeRefused = false,
+                  int signal = SIGKILL, const std::optional<AsUser>& as = std::nullopt) {
     const QByteArray path = QFile::encodeName(program);
+    // Everything the child needs is made before it is forked: it only calls the system.
+    std::vector<QByteArray> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (!as || std::strncmp(*entry, "HOME=", 5) != 0) environment.emplace_back(*entry);
+    if (as) environment.push_back("HOME=" + QFile::encodeName(as->home));
+    std::vector<char*> envp;
+    for (QByteArray& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const uid_t uid = as ? OfficeUsers::uid(as->user) : ::getuid();
+    const gid_t groups[] = {as ? OfficeUsers::ownGroup(as->user) : ::getgid(),
+                            as ? OfficeUsers::officeGroup() : ::getgid()};
     std::atomic<int> outcome{-1};
+    std::atomic<pid_t> traced{0};
     std::thread tracer([&] {
         const char* argv[] = {path.constData(), nullptr};
         const pid_t child = ::fork();
+        traced = child;
         if (child == 0) {
             if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(TracingRefusedStatus);
+            if (as && (::setgroups(2, groups) != 0 || ::setresgid(groups[0], groups[0], groups[0]) != 0 ||
+                       ::setresuid(uid, uid, uid) != 0))
+                ::_exit(124);
             if (exchangeRefused && !refuseExchangingNames()) ::_exit(127);
             const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, STDOUT_FILENO);
             ::dup2(null, STDERR_FILENO);
-            ::execv(path.constData(), const_cast<char* const*>(argv));
+            ::execve(path.constData(), const_cast<char* const*>(argv), envp.data());
             ::_exit(126);
         }
         int status = 0;
@@ -210,11 +289,14 @@ Kill killAtMoment(const QString& program, const std::function<bool()>& moment, b
         QElapsedTimer clock;
         clock.start();
         int pass = 0; // a signal for the child goes on to it
+        bool sent = false;
         for (;;) {
             if (::ptrace(PTRACE_SYSCALL, child, nullptr, pass) != 0 || ::waitpid(child, &status, 0) != child)
                 break;
             if (WIFEXITED(status) || WIFSIGNALED(status)) {
-                outcome = int(Kill::MomentNeverCame);
+                outcome = int(!sent                                           ? Kill::MomentNeverCame
+                              : WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Kill::AtMoment
+                                                                              : Kill::EndedBadly);
                 return;
             }
             pass = 0;
@@ -223,19 +305,25 @@ Kill killAtMoment(const QString& program, const std::function<bool()>& moment, b
                 if (stop != SIGTRAP) pass = stop;
                 continue;
             }
-            if (moment()) {
-                ::kill(child, SIGKILL);
+            if (!sent && moment()) {
+                ::kill(child, signal);
+                if (signal != SIGKILL) {
+                    sent = true;
+                    clock.restart();
+                    continue;
+                }
                 ::waitpid(child, &status, 0);
                 outcome = int(Kill::AtMoment);
                 return;
             }
-            if (clock.elapsed() > HangMs) break; // the moment never came: only a hang misses it
+            if (clock.elapsed() > HangMs) break; // the moment never came, or the end: only a hang misses it
         }
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
-        outcome = int(Kill::MomentNeverCame);
+        outcome = int(sent ? Kill::EndedBadly : Kill::MomentNeverCame);
     });
-    [[maybe_unused]] const bool ended = QTest::qWaitFor([&] { return outcome >= 0; }, 2 * HangMs);
+    // A child that waits for nothing the tracer sees (a box no one answers) is ended, so that the tracer is.
+    if (!QTest::qWaitFor([&] { return outcome >= 0; }, 2 * HangMs) && traced > 0) ::kill(traced, SIGKILL);
     tracer.join();
     return Kill(outcome.load());
 }
@@ -617,6 +705,10 @@ class KilledUpdate : public InternetUpdater {
         OldOnesGoing,     // every new file stands and the old ones are going
         FirstRecord,      // the record of the run is being written for the first time
         FirstRecordWhole, // the first record is written whole, not yet under its name
+        // Where a name is given by a link and a removal: between the two,
+        FourthLinked, // the new fourth file (which takes a name that was free) at its name and its staging
+                      // name
+        RecordLinked, // the first record at its name and the name of its copy
     };
 
     // The old files in place and the new ones served, and what `scene` adds; `before` is the folder as it
@@ -642,8 +734,10 @@ class KilledUpdate : public InternetUpdater {
         allNew["fourth.txt"] = "NEW4";
     }
 
-    // Kills the updater at `moment`; `exchangeRefused`: the kernel refuses it to exchange names.
-    Kill killAt(Moment moment, bool exchangeRefused = false) {
+    // Kills the updater at `moment` (or sends it `signal`, see killAtMoment()); `exchangeRefused`: the kernel
+    // refuses it to exchange names; `as`: the updater runs as that user.
+    Kill killAt(Moment moment, bool exchangeRefused = false, int signal = SIGKILL,
+                const std::optional<AsUser>& as = std::nullopt) {
         const QString folder = programFolder();
         const QByteArray old1 = "old-1";
         auto holds = [&](const char* name, const QByteArray& bytes) {
@@ -677,6 +771,22 @@ class KilledUpdate : public InternetUpdater {
                     for (const QString& name : QDir(folder).entryList(QDir::Files))
                         if (holds(name.toLatin1().constData(), old1)) return false;
                     return true;
+                case Moment::FourthLinked: {
+                    struct stat st {};
+                    if (::lstat(QFile::encodeName(folder + "fourth.txt").constData(), &st) != 0 ||
+                        st.st_nlink != 2)
+                        return false;
+                    for (const QString& name :
+                         QDir(folder).entryList({QStringLiteral("fourth.txt.vdlnew-*")}, QDir::Files))
+                        if (identityOf(folder + name) == identityOf(folder + "fourth.txt")) return true;
+                    return false;
+                }
+                case Moment::RecordLinked:
+                    for (const QString& name : QDir(folder).entryList(
+                             {QStringLiteral("vdlupdate-record.txt.vdlsave-*")}, QDir::Files))
+                        if (identityOf(folder + name) == identityOf(folder + "vdlupdate-record.txt"))
+                            return true;
+                    return false;
                 case Moment::FirstRecord:
                 case Moment::FirstRecordWhole:
                     for (const QString& name : QDir(folder).entryList(
@@ -691,14 +801,15 @@ class KilledUpdate : public InternetUpdater {
                 }
                 return false;
             },
-            exchangeRefused);
+            exchangeRefused, signal, as);
     }
 
-    // The old folder with what `scene` adds, and the updater killed at `moment`; the test is skipped where no
-    // tracing is allowed.
-    void cutOff(Moment moment, bool exchangeRefused = false, const std::function<void()>& scene = {}) {
+    // The old folder with what `scene` adds, and the updater killed at `moment` (see killAt()); the test is
+    // skipped where no tracing is allowed.
+    void cutOff(Moment moment, bool exchangeRefused = false, const std::function<void()>& scene = {},
+                int signal = SIGKILL, const std::optional<AsUser>& as = std::nullopt) {
         oldFolder(moment, scene);
-        const Kill kill = killAt(moment, exchangeRefused);
+        const Kill kill = killAt(moment, exchangeRefused, signal, as);
         if (kill == Kill::TracingRefused)
             GTEST_SKIP() << "this system lets no test trace a program it starts";
         ASSERT_EQ(kill, Kill::AtMoment) << "the moment never came";
@@ -719,6 +830,10 @@ class KilledUpdate : public InternetUpdater {
             return "killed while the first record is written";
         case Moment::FirstRecordWhole:
             return "killed once the first record is written whole, before it has its name";
+        case Moment::FourthLinked:
+            return "killed between the link and the removal that give the new fourth file its name";
+        case Moment::RecordLinked:
+            return "killed between the link and the removal that give the first record its name";
         }
         return "";
     }
@@ -745,7 +860,37 @@ class KilledUpdate : public InternetUpdater {
         EXPECT_EQ(after, before) << differences(before, after).toStdString();
     }
 
+    // A home of the user's own, where the updater keeps its copy of the list.
+    QString homeOf(OfficeUsers::User user) {
+        if (!homes_) {
+            homes_ = std::make_unique<QTemporaryDir>();
+            EXPECT_EQ(::chmod(QFile::encodeName(homes_->path()).constData(), 0755), 0);
+        }
+        const QString path = homes_->filePath(OfficeUsers::name(user));
+        EXPECT_TRUE(QDir().mkpath(path));
+        EXPECT_EQ(
+            ::chown(QFile::encodeName(path).constData(), OfficeUsers::uid(user), OfficeUsers::ownGroup(user)),
+            0);
+        return path;
+    }
+    // While it lives, this process acts as `user` in that user's home.
+    class AtHome {
+      public:
+        AtHome(KilledUpdate& test, OfficeUsers::User user)
+            : savedHome_(qgetenv("HOME")),
+              home_((qputenv("HOME", QFile::encodeName(test.homeOf(user))), user)) {}
+        ~AtHome() { qputenv("HOME", savedHome_); }
+        AtHome(const AtHome&) = delete;
+        AtHome& operator=(const AtHome&) = delete;
+        bool acting() const { return home_.acting(); }
+
+      private:
+        QByteArray savedHome_;
+        ActingAs home_;
+    };
+
     QMap<QString, QByteArray> before, allNew;
+    std::unique_ptr<QTemporaryDir> homes_;
 };
 
 TEST_F(KilledUpdate, TheNextStartOfTheProgramUndoesItOrFinishesItAndLeavesOnlyWhatWasThere) {
@@ -784,6 +929,9 @@ TEST_F(KilledUpdate, TheNextStartOfTheProgramUndoesItOrFinishesItAndLeavesOnlyWh
         {Moment::FirstInPlace, 0700, NoExchange},
         {Moment::AllInPlace, 0700, NoExchange},
         {Moment::OldOnesGoing, 0700, NoExchange},
+        {Moment::FourthLinked, 0700, NoExchange},
+        {Moment::FourthLinked, 0775, NoExchange},
+        {Moment::RecordLinked, 0700, NoExchange},
     };
     const QString kept = home() + "/kept-first.txt";
     for (const auto& [moment, folderMode, scene] : cases) {
@@ -881,9 +1029,9 @@ TEST_F(KilledUpdate, NoNameOfTheProgramStandsFreeAtAnyMomentOfARun) {
         ASSERT_EQ(kill, Kill::AtMoment) << "the run never ended";
         EXPECT_EQ(missing, QStringList()) << "after " << looks << " looks";
         QMap<QString, QByteArray> after = contents(folder);
-        after.remove(QStringLiteral("vdlupdate.lock"));
+        after.remove(QStringLiteral("vdlupdate.lock.run"));
         EXPECT_EQ(after, allNew) << differences(allNew, after).toStdString();
-        QFile::remove(folder + "vdlupdate.lock");
+        QFile::remove(folder + "vdlupdate.lock.run");
     }
 }
 
@@ -978,35 +1126,28 @@ TEST_F(KilledUpdate, AFolderLeftHalfUpdatedIsSaidOnceAtStartToAUserWhoCannotWrit
         if (half) {
             // While a run of the updater holds the folder (an administrator's, say), its files are changing:
             // that is said, and no half update.
-            int held[2], release[2];
-            ASSERT_EQ(::pipe(held), 0);
-            ASSERT_EQ(::pipe(release), 0);
-            const pid_t running = startChild(
-                [&] {
-                    ::close(held[0]);
-                    ::close(release[1]);
-                    FolderUpdate folder(programFolder());
-                    char byte = 1;
-                    if (!folder.lock() || ::write(held[1], &byte, 1) != 1) return 1;
-                    // Until the test lets go.
-                    [[maybe_unused]] const ssize_t n = ::read(release[0], &byte, 1);
-                    folder.unlock();
-                    return 0;
+            HoldingChild running(
+                [&]() -> std::optional<std::string> {
+                    auto* folder = new FolderUpdate(programFolder());
+                    return folder->lock() ? std::optional<std::string>("") : std::nullopt;
                 },
                 false);
-            ::close(held[1]);
-            ::close(release[0]);
-            char byte = 0;
-            const bool holding = ::read(held[0], &byte, 1) == 1;
-            ::close(held[0]);
+            const bool holding = running.holding();
             if (holding) {
-                const UnwritableFolder readOnly(programFolder());
-                const QStringList said = startProgram();
-                EXPECT_EQ(said.count(underWay), 1) << said.join(u'|').toStdString();
-                EXPECT_EQ(said.count(HalfUpdated), 0);
+                const QMap<QString, QByteArray> during = contents(programFolder());
+                // So it is to a user who may write the folder, who leaves it to the run.
+                for (const bool mayWrite : {false, true}) {
+                    SCOPED_TRACE(mayWrite ? "a user who may write the folder" : "a user who may not");
+                    std::optional<UnwritableFolder> readOnly;
+                    if (!mayWrite) readOnly.emplace(programFolder());
+                    const QStringList said = startProgram();
+                    EXPECT_EQ(said.count(underWay), 1) << said.join(u'|').toStdString();
+                    EXPECT_EQ(said.count(HalfUpdated), 0);
+                    const QMap<QString, QByteArray> after = contents(programFolder());
+                    EXPECT_EQ(after, during) << differences(during, after).toStdString();
+                }
             }
-            ::close(release[1]);
-            EXPECT_EQ(waitChild(running), 0);
+            EXPECT_EQ(running.release(), 0);
             ASSERT_TRUE(holding);
         }
         const QMap<QString, QByteArray> killed = contents(programFolder());
@@ -1018,6 +1159,168 @@ TEST_F(KilledUpdate, AFolderLeftHalfUpdatedIsSaidOnceAtStartToAUserWhoCannotWrit
             EXPECT_EQ(after, killed) << differences(killed, after).toStdString();
         }
         // Once the user may write the folder, the next start puts it right.
+        startPutsItBack();
+    }
+}
+
+// The office's members maintain the program folder with its owner (a folder of their group, 2775). A run one
+// of them began, or the superuser, is cut off: killed at a moment of its own, or asked to end by a logout
+// (SIGHUP) or a shutdown (SIGTERM), which it does as closing its window does, finishing or undoing itself
+// first. Another member's next start of the main program, then of the updater, finds the folder all old or
+// all new, nothing of the run left, and no run under way.
+TEST_F(KilledUpdate, ARunOneMemberBeganIsFinishedOrUndoneByAnotherHoweverItWasCutOff) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as the office's users";
+    ASSERT_TRUE(OfficeUsers::ready());
+    const QString folder = programFolder();
+    const QString underWay = QStringLiteral("Another update of the Vendrel is under way in the folder");
+    const AsUser member{OfficeUsers::Owner, homeOf(OfficeUsers::Owner)};
+    const struct {
+        Moment moment;
+        int signal;
+        bool bySuperuser;
+    } cases[] = {
+        {Moment::SecondComingIn, SIGKILL, false}, {Moment::FirstAside, SIGKILL, false},
+        {Moment::FirstInPlace, SIGKILL, false},   {Moment::AllInPlace, SIGKILL, false},
+        {Moment::OldOnesGoing, SIGKILL, false},   {Moment::FirstRecord, SIGKILL, false},
+        {Moment::SecondComingIn, SIGTERM, false}, {Moment::FirstInPlace, SIGTERM, false},
+        {Moment::SecondComingIn, SIGHUP, false},  {Moment::AllInPlace, SIGHUP, false},
+        {Moment::FirstInPlace, SIGKILL, true},    {Moment::AllInPlace, SIGTERM, true},
+    };
+    for (const auto& [moment, signal, bySuperuser] : cases) {
+        SCOPED_TRACE(std::string(what(moment)) +
+                     (signal == SIGTERM  ? ", or asked to end by SIGTERM"
+                      : signal == SIGHUP ? ", or asked to end by SIGHUP"
+                                         : "") +
+                     (bySuperuser ? ", a run of the superuser" : ", a member's run"));
+        ASSERT_TRUE(officeFolder(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
+        cutOff(moment, false, {}, signal, bySuperuser ? std::nullopt : std::optional<AsUser>(member));
+        if (IsSkipped() || HasFatalFailure()) return;
+        // Asked to end, the run finishes once its files are going into place, and is undone before.
+        const bool finished =
+            signal == SIGKILL ? moment == Moment::OldOnesGoing : moment != Moment::SecondComingIn;
+        const QMap<QString, QByteArray>& expected = finished ? allNew : before;
+        if (signal != SIGKILL) {
+            const QMap<QString, QByteArray> left = contents(folder);
+            EXPECT_EQ(left, expected) << "the run put the folder right itself\n"
+                                      << differences(expected, left).toStdString();
+        }
+        {
+            const AtHome coworker(*this, OfficeUsers::Coworker);
+            ASSERT_TRUE(coworker.acting());
+            const QStringList said = startProgram();
+            EXPECT_EQ(said.count(HalfUpdated), 0) << said.join(u'|').toStdString();
+            for (const QString& text : said)
+                EXPECT_FALSE(text.startsWith(underWay)) << text.toStdString();
+            const QMap<QString, QByteArray> after = contents(folder);
+            EXPECT_EQ(after, expected) << differences(expected, after).toStdString();
+
+            serveFile("second.txt", "NEW2");
+            dialogs.messages.clear();
+            run();
+            for (const QString& text : dialogs.texts())
+                EXPECT_FALSE(text.startsWith(underWay)) << text.toStdString();
+            const QMap<QString, QByteArray> updated = contents(folder);
+            EXPECT_EQ(updated, allNew) << differences(allNew, updated).toStdString();
+            updater.reset();
+        }
+        for (const char* name : {"first.txt", "second.txt", "third.txt"})
+            QFile::remove(folder + QString::fromLatin1(name));
+    }
+}
+
+// A user who may only read the program folder opens whatever he can of it (the lock file of the run that
+// was cut off, the lock file an earlier version left, readable by all, the folder itself) and holds every
+// lock he can take on it. The next start of a member who may write the folder puts it right all the same, and
+// his updater updates it; the user could not even open the run's lock file.
+TEST_F(KilledUpdate, AUserWhoMayOnlyReadTheFolderCannotHoldAnUpdateUp) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as other users";
+    ASSERT_TRUE(OfficeUsers::ready());
+    const QString folder = programFolder();
+    ASSERT_TRUE(officeFolder(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
+    cutOff(Moment::FirstInPlace);
+    if (IsSkipped() || HasFatalFailure()) return;
+    // The lock file an earlier version's run of a member left, readable by all.
+    programFile("vdlupdate.lock", "");
+    ASSERT_EQ(::chown(QFile::encodeName(folder + "vdlupdate.lock").constData(),
+                      OfficeUsers::uid(OfficeUsers::Owner), OfficeUsers::ownGroup(OfficeUsers::Owner)),
+              0);
+    // Whatever of the update he can open in the folder, and the folder itself.
+    std::vector<QByteArray> paths{QFile::encodeName(folder)};
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("vdlupdate*")}, QDir::Files))
+        paths.push_back(QFile::encodeName(folder + name));
+    HoldingChild reader(
+        [&]() -> std::optional<std::string> {
+            std::string opened;
+            for (const QByteArray& path : paths) {
+                const int handle = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
+                if (handle < 0) continue;
+                opened += QFileInfo(QFile::decodeName(path)).fileName().toStdString() + ' ';
+                struct flock reading {};
+                reading.l_type = F_RDLCK;
+                reading.l_whence = SEEK_SET;
+                ::fcntl(handle, F_OFD_SETLK, &reading);
+                ::flock(handle, LOCK_EX | LOCK_NB);
+            }
+            return opened;
+        },
+        true);
+    ASSERT_TRUE(reader.holding());
+    const QByteArray opened = QByteArray::fromStdString(reader.said());
+    ASSERT_FALSE(opened.isEmpty()) << "the reader holds nothing";
+    EXPECT_FALSE(opened.contains("vdlupdate.lock.run"))
+        << "the run's lock file is for those who may write the "
+           "folder; opened: "
+        << opened.toStdString();
+
+    // The earlier version's lock is no lock any more, and goes.
+    QMap<QString, QByteArray> expected = before;
+    {
+        const AtHome coworker(*this, OfficeUsers::Coworker);
+        ASSERT_TRUE(coworker.acting());
+        const QStringList said = startProgram();
+        EXPECT_TRUE(said.filter(QStringLiteral("under way")).isEmpty()) << said.join(u'|').toStdString();
+        EXPECT_EQ(said.count(HalfUpdated), 0);
+        const QMap<QString, QByteArray> after = contents(folder);
+        EXPECT_EQ(after, expected) << differences(expected, after).toStdString();
+    }
+    serveFile("second.txt", "NEW2");
+    dialogs.messages.clear();
+    {
+        const AtHome coworker(*this, OfficeUsers::Coworker);
+        run();
+        updater.reset();
+    }
+    for (const char* words : {"under way", "earlier update"})
+        EXPECT_TRUE(dialogs.texts().filter(QLatin1String(words)).isEmpty())
+            << dialogs.texts().join(u'|').toStdString();
+    expected = allNew;
+    const QMap<QString, QByteArray> updated = contents(folder);
+    EXPECT_EQ(updated, expected) << differences(expected, updated).toStdString();
+    EXPECT_EQ(reader.release(), 0);
+}
+
+// A new file of a run that someone gave a second name after the run (here outside the program folder) could
+// come back through it after the run: it is no file of the run's any more, and nothing of the run is done
+// until the second name is gone. So on a file system that cannot exchange names, where the run gives names by
+// a link and a removal and a second name of its own in the folder is the run's.
+TEST_F(KilledUpdate, ANewFileWithASecondNameTheRunDidNotGiveItIsNoFileOfTheRuns) {
+    const QString kept = home() + "/kept-fourth.txt";
+    for (const bool exchangeRefused : {false, true}) {
+        SCOPED_TRACE(exchangeRefused ? "names that cannot be exchanged" : "names exchanged");
+        cutOff(Moment::AllInPlace, exchangeRefused);
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(::link(QFile::encodeName(programFolder() + "fourth.txt").constData(),
+                         QFile::encodeName(kept).constData()),
+                  0);
+        // The lock file the kill left goes with the start's own lock.
+        QMap<QString, QByteArray> killed = contents(programFolder());
+        killed.remove(QStringLiteral("vdlupdate.lock.run"));
+        EXPECT_EQ(startProgram().count(HalfUpdated), 1);
+        const QMap<QString, QByteArray> after = contents(programFolder());
+        EXPECT_EQ(after, killed) << differences(killed, after).toStdString();
+        ASSERT_TRUE(QFile::remove(kept));
         startPutsItBack();
     }
 }
@@ -1154,11 +1457,11 @@ TEST_F(KilledUpdate, ARecordKeptUnderAnotherNameAndPutBackAfterTheRunBringsBackN
     EXPECT_EQ(readFile(record), QByteArray()) << "the run left its record whole under a name it did not know";
     // The lock of the run, which was closed by a kill, is no concern of this scene.
     QMap<QString, QByteArray> replayed = contents(folder);
-    replayed.remove(QStringLiteral("vdlupdate.lock"));
+    replayed.remove(QStringLiteral("vdlupdate.lock.run"));
 
     EXPECT_EQ(startProgram().count(HalfUpdated), 1);
     QMap<QString, QByteArray> after = contents(folder);
-    after.remove(QStringLiteral("vdlupdate.lock"));
+    after.remove(QStringLiteral("vdlupdate.lock.run"));
     EXPECT_TRUE(after == replayed) << differences(replayed, after).toStdString();
     for (const char* name : {"first.txt", "second.txt", "third.txt", "fourth.txt"})
         EXPECT_EQ(programBytes(name), allNew[QString::fromLatin1(name)]) << name;
@@ -1514,13 +1817,20 @@ TEST_F(InternetUpdater, ARecordAnotherUserPutInASharedProgramFolderIsSaidAndTouc
     const QString aside = folder + "2016Vendrel.vdlold-AAAAAA";
     const QString record = folder + "vdlupdate-record.txt";
     ASSERT_TRUE(officeFolder(folder));
-    // Files written as their user would write them, in a child process that acts as that user.
-    auto write = [&](const QString& path, const QByteArray& bytes, bool byAnotherUser) {
-        if (byAnotherUser) return writeAs(OfficeUsers::Coworker, path, bytes);
+    // Files written as their user would write them, in a child process that acts as that user: the folder
+    // owner, a member of its group, or a user who may not write the folder (whose file an administrator put
+    // there, say).
+    enum Who { FolderOwner, Member, Stranger };
+    auto write = [&](const QString& path, const QByteArray& bytes, Who who) {
+        if (who == Member) return writeAs(OfficeUsers::Coworker, path, bytes);
         return waitChild(startChild(
                    [&] {
                        QFile file(path);
-                       return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? 0 : 1;
+                       return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+                                      (who == FolderOwner ||
+                                       ::chown(QFile::encodeName(path).constData(), NobodyId, NobodyId) == 0)
+                                  ? 0
+                                  : 1;
                    },
                    false)) == 0;
     };
@@ -1554,41 +1864,62 @@ TEST_F(InternetUpdater, ARecordAnotherUserPutInASharedProgramFolderIsSaidAndTouc
     const struct {
         const char* what;
         mode_t folderMode;
-        bool recordByAnother;  // the record and the old file it names are another user's
-        bool programByAnother; // another user's file stands at the program's name where the run's new one
-                               // stood
+        Who recordBy;          // whose the record and the old file it names are
+        bool programByAnother; // a file of a user who may not write the folder stands at the program's name
+                               // where the run's new one stood
         QByteArray old;        // what the record says stood at the name before the run
         QString updaterSays;   // empty: the folder owner's record is acted on
         QStringList linked;    // the files that have a second name
     } cases[] = {
-        {"another user's script named as the old main program", 0775, true, false, " old ", badRecord, {}},
-        {"another user's record that names no old main program", 0775, true, false, " none", badRecord, {}},
-        {"another user's file at the program's name", 0775, false, true, " old ", nameTaken, {}},
+        {"another user's script named as the old main program",
+         0775,
+         Stranger,
+         false,
+         " old ",
+         badRecord,
+         {}},
+        {"another user's record that names no old main program",
+         0775,
+         Stranger,
+         false,
+         " none",
+         badRecord,
+         {}},
+        {"another user's file at the program's name", 0775, FolderOwner, true, " old ", nameTaken, {}},
+        // The group's members maintain the program with its owner: a run one of them began, another finishes
+        // or undoes.
+        {"a member's own record puts the old main program back", 0775, Member, false, " old ", {}, {}},
         {"the folder owner's record and old main program, each with a second name",
          0775,
-         false,
+         FolderOwner,
          false,
          " old ",
          secondName(QStringLiteral("vdlupdate-record.txt")),
          {record, aside}},
         {"the folder owner's old main program with a second name",
          0775,
-         false,
+         FolderOwner,
          false,
          " old ",
          secondName(QStringLiteral("2016Vendrel.vdlold-AAAAAA")),
          {aside}},
-        {"the folder owner's own record puts the old main program back", 0775, false, false, " old ", {}, {}},
+        {"the folder owner's own record puts the old main program back",
+         0775,
+         FolderOwner,
+         false,
+         " old ",
+         {},
+         {}},
         {"the folder owner's own record, in a folder every user may write, sticky",
          01777,
-         false,
+         FolderOwner,
          false,
          " old ",
          openFolder,
          {}},
         {"the folder owner's own record, in a folder every user may write",
          0777,
-         false,
+         FolderOwner,
          false,
          " old ",
          openFolder,
@@ -1601,17 +1932,18 @@ TEST_F(InternetUpdater, ARecordAnotherUserPutInASharedProgramFolderIsSaidAndTouc
             QFile::remove(path);
         QDir(links).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(links));
-        ASSERT_TRUE(write(program, "#!/bin/sh\necho the program\n", c.programByAnother));
+        ASSERT_TRUE(
+            write(program, "#!/bin/sh\necho the program\n", c.programByAnother ? Stranger : FolderOwner));
         ASSERT_TRUE(QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner |
                                                        QFile::ExeGroup | QFile::ExeOther));
         QByteArray text =
             "Vendrel-Internet-Update record 3\r\nrun AAAAAA\r\nphase placing\r\nfile 2016Vendrel new " +
             (c.programByAnother ? QByteArray("1 16 0 1") : identityOf(program)) + c.old;
         if (c.old == " old ") {
-            ASSERT_TRUE(write(aside, "#!/bin/sh\necho the old program\n", c.recordByAnother));
+            ASSERT_TRUE(write(aside, "#!/bin/sh\necho the old program\n", c.recordBy));
             text += identityOf(aside);
         }
-        ASSERT_TRUE(write(record, text + "\r\n", c.recordByAnother));
+        ASSERT_TRUE(write(record, text + "\r\n", c.recordBy));
         for (const QString& path : c.linked)
             ASSERT_EQ(::link(QFile::encodeName(path).constData(),
                              QFile::encodeName(links + QFileInfo(path).fileName()).constData()),

@@ -138,6 +138,9 @@ class WayBack {
     OldFile putBack(bool changed);
     // Where the copy is, for a message.
     QString path() const { return copyPath_; }
+    // Why keep() or seal() failed where the fault is the user's own configuration folder, for a message;
+    // empty otherwise.
+    QString refusal() const { return refusal_; }
 
   private:
     enum class Origin { None, Made, TakenUp };
@@ -165,6 +168,7 @@ class WayBack {
     int copyFolder_ = -1;
     QByteArray copyName_;
     QString copyPath_;
+    QString refusal_;
     int copy_ = -1; // the copy, read through this handle only
     struct stat folderState_ {};
     struct stat fileState_ {};

@@ -167,7 +167,8 @@ bool isMarkedCopy(const struct stat& st, const Mark& mark, const struct stat& fi
 // of at most `limit` bytes (0: no limit). Its bytes go into `bytes` when given. Nothing, with the system's
 // refusal in `refusal`, when it cannot be opened.
 std::optional<Copy> markedCopy(int folder, const QByteArray& name, const Mark& mark, const struct stat& file,
-                               qint64 limit, QByteArray* bytes, int* refusal = nullptr, bool anyDevice = false) {
+                               qint64 limit, QByteArray* bytes, int* refusal = nullptr,
+                               bool anyDevice = false) {
     Copy copy{::openat(folder, name.constData(), OpenCopy), name};
     if (copy.handle < 0) {
         if (refusal) *refusal = errno;
@@ -193,7 +194,8 @@ int existingConfigurationFolder() {
 }
 
 // Removes the running user's kept copy `copy` in `folder` (of the inode `inode`; 0: the user's file at its
-// name, in a folder private to the user) and its seal `seal`. Whether anything went; the folder is not synced.
+// name, in a folder private to the user) and its seal `seal`. Whether anything went; the folder is not
+// synced.
 bool removeKeptEntries(int folder, const QByteArray& copy, const QByteArray& seal, quint64 inode) {
     bool removed = false;
     for (const QByteArray& entry : {copy, seal}) {
@@ -270,8 +272,8 @@ bool isUnfinished(QByteArrayView file, const Seal& seal, QByteArrayView old) {
     return isStateOf(file, {old, seal.newBytes});
 }
 
-// The seal beside a copy in the configuration folder, and the copy beside a seal: the name with the other mark
-// before its key (both marks are as long).
+// The seal beside a copy in the configuration folder, and the copy beside a seal: the name with the other
+// mark before its key (both marks are as long).
 QByteArray swappedMark(const QByteArray& name, const QString& from, const QString& to) {
     const QByteArray was = encoded(from), becomes = encoded(to);
     const qsizetype at = name.size() - IdentityDigits - was.size();
@@ -305,19 +307,20 @@ std::vector<SealedWay> sealsOfInode(int configuration, quint64 inode, qint64 lim
     while (const dirent* e = ::readdir(entries)) {
         const QByteArray entry(e->d_name);
         const qsizetype at = entry.size() - IdentityDigits - mark.size();
-        if (at < 1 || entry.sliced(at, mark.size()) != mark || !isHex(entry.last(IdentityDigits), IdentityDigits) ||
-            !entry.endsWith(ofInode))
+        if (at < 1 || entry.sliced(at, mark.size()) != mark ||
+            !isHex(entry.last(IdentityDigits), IdentityDigits) || !entry.endsWith(ofInode))
             continue;
         const std::optional<Seal> seal = sealAt(configuration, entry, limit);
-        if (seal && seal->fileInode == inode) found.push_back({entry, swappedMark(entry, SealMark, KeptMark), *seal});
+        if (seal && seal->fileInode == inode)
+            found.push_back({entry, swappedMark(entry, SealMark, KeptMark), *seal});
     }
     ::closedir(entries);
     return found;
 }
 
 // What the running user's configuration folder keeps of the file open as `file` (of the state `st`): the way
-// back whose unfinished state the file holds, its copy open and read; else the seal of this file on this mount
-// whose copy is gone.
+// back whose unfinished state the file holds, its copy open and read; else the seal of this file on this
+// mount whose copy is gone.
 struct SealedState {
     bool known = true; // the file's bytes could be read
     QByteArray now;    // the file's bytes, where any seal names its inode
@@ -328,11 +331,11 @@ struct SealedState {
 };
 
 // The running user's ways back in the configuration folder `configuration` of the file open as `file` (of the
-// state `st`), found by its inode and proven by its bytes: what SealedState says. A way back goes once the file
-// holds its save's old or finished bytes, and, where a save of the user's that finished has taken the file's
-// place (`ended`), once the file held any state of its save; any other stays, whatever became of the file's
-// name, folder or mount, until the file holds one of them. Seals of at most `limit` bytes beside their new
-// bytes are read, copies of at most `limit` bytes (0: no limit).
+// state `st`), found by its inode and proven by its bytes: what SealedState says. A way back goes once the
+// file holds its save's old or finished bytes, and, where a save of the user's that finished has taken the
+// file's place (`ended`), once the file held any state of its save; any other stays, whatever became of the
+// file's name, folder or mount, until the file holds one of them. Seals of at most `limit` bytes beside their
+// new bytes are read, copies of at most `limit` bytes (0: no limit).
 SealedState sealedStateOf(int configuration, int file, const struct stat& st, qint64 limit, bool ended) {
     SealedState state;
     const std::vector<SealedWay> ways =
@@ -353,7 +356,8 @@ SealedState sealedStateOf(int configuration, int file, const struct stat& st, qi
             // The copy is gone: the seal still tells the old bytes by their digest.
             const bool asFound = now.size() == copied.size && digestOf(now) == copied.digest;
             if (finished || asFound)
-                removed = removeKeptEntries(configuration, way.copyName, way.sealName, copied.inode) || removed;
+                removed =
+                    removeKeptEntries(configuration, way.copyName, way.sealName, copied.inode) || removed;
             else if (!state.lost && way.seal.fileDevice == quint64(st.st_dev))
                 state.lost = way;
             continue;
@@ -376,8 +380,9 @@ SealedState sealedStateOf(int configuration, int file, const struct stat& st, qi
 
 // What is wrong with the running user's configuration folder, where a save in place that refused with `code`
 // keeps the file's earlier version: the folder's name and its fault, so that no one looks for it in the file
-// or its disk.
+// or its disk. Nothing for a file-size limit, which is the save's wherever it writes.
 QString configurationFolderWords(int code) {
+    if (code == EFBIG) return {};
     const QString folder = platform::configurationFolder();
     const QByteArray name = encoded(QDir::cleanPath(folder));
     struct stat st {};
@@ -741,8 +746,8 @@ void WayBack::forgetSeal() {
     if (marksKept_ || copyFolder_ < 0) return;
     const QByteArray name = sealNameOfCopy(copyName_);
     struct stat st {};
-    if (!name.isEmpty() && ::fstatat(copyFolder_, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-        st.st_uid == ::geteuid() && ::unlinkat(copyFolder_, name.constData(), 0) == 0)
+    if (!name.isEmpty() && ::fstatat(copyFolder_, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && ::unlinkat(copyFolder_, name.constData(), 0) == 0)
         syncFolder(copyFolder_);
 }
 

@@ -1518,9 +1518,9 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              const QByteArray offered = madeBy(Coworker, old),
                               awayFromTheCopy = marksKept() ? lostOf(Coworker) : offered;
              auto movedBy = [&](User user, const QString& from, const QString& to) {
-                 ASSERT_EQ(as(user,
-                              [&] { return ::rename(encoded(from).constData(), encoded(to).constData()); }),
-                           0);
+                 ASSERT_EQ(
+                     as(user, [&] { return ::rename(encoded(from).constData(), encoded(to).constData()); }),
+                     0);
              };
              EXPECT_EQ(offeredTo(Coworker, file), offered);
              movedBy(Third, file, away);
@@ -1563,17 +1563,20 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
                      ASSERT_TRUE(QDir().mkpath(second));
                      const QString device =
                          run(QStringLiteral("losetup"),
-                             {QStringLiteral("--find"), QStringLiteral("--show"), QStringLiteral("--read-only"),
-                              temp_.filePath(QStringLiteral("remounted.img"))})
+                             {QStringLiteral("--find"), QStringLiteral("--show"),
+                              QStringLiteral("--read-only"), temp_.filePath(QStringLiteral("remounted.img"))})
                              .value_or(QString())
                              .trimmed();
                      ASSERT_FALSE(device.isEmpty()) << "no second loop device";
                      const bool mounted =
-                         run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("ro,noload"), device, second})
+                         run(QStringLiteral("mount"),
+                             {QStringLiteral("-o"), QStringLiteral("ro,noload"), device, second})
                              .has_value();
-                     struct stat first {}, again{};
+                     struct stat first {
+                     }, again{};
                      const bool read =
-                         mounted && ::stat(encoded(point + QStringLiteral("/case.vdl")).constData(), &first) == 0 &&
+                         mounted &&
+                         ::stat(encoded(point + QStringLiteral("/case.vdl")).constData(), &first) == 0 &&
                          ::stat(encoded(second + QStringLiteral("/case.vdl")).constData(), &again) == 0;
                      if (mounted) ::umount(encoded(second).constData());
                      run(QStringLiteral("losetup"), {QStringLiteral("-d"), device});
@@ -1669,14 +1672,15 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              auto systemSays = [](int code) { return QString::fromLocal8Bit(std::strerror(code)); };
              // What the co-worker's save tells, as a message gives it.
              auto told = [&] {
-                 return outputAs(Coworker, [&] {
-                            try {
-                                textfile::writeBytes(file, later);
-                            } catch (const textfile::FileError& e) {
-                                return textfile::failureWords(e, QStringLiteral("advice")).toUtf8();
-                            }
-                            return QByteArray("saved");
-                        })
+                 return outputAs(Coworker,
+                                 [&] {
+                                     try {
+                                         textfile::writeBytes(file, later);
+                                     } catch (const textfile::FileError& e) {
+                                         return textfile::failureWords(e, QStringLiteral("advice")).toUtf8();
+                                     }
+                                     return QByteArray("saved");
+                                 })
                      .bytes;
              };
              const struct {
@@ -1714,12 +1718,13 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              ownersCase(file, caseBytes('o', 600), OfficeUsers::ownGroup(Coworker), 0664);
              ASSERT_EQ(as(Coworker, [&] { return QDir().mkpath(configuration) ? 0 : 1; }), 0);
              const int status = inOwnMountNamespace([&] {
-                 if (::mount("vendrel-full", encoded(configuration).constData(), "tmpfs", 0,
-                             QByteArray("size=8k,mode=0700,uid=" + QByteArray::number(OfficeUsers::uid(Coworker)))
-                                 .constData()) != 0)
+                 if (::mount(
+                         "vendrel-full", encoded(configuration).constData(), "tmpfs", 0,
+                         QByteArray("size=8k,mode=0700,uid=" + QByteArray::number(OfficeUsers::uid(Coworker)))
+                             .constData()) != 0)
                      return 77;
-                 EXPECT_EQ(QString::fromUtf8(told()),
-                           named + QStringLiteral(" cannot be written (") + systemSays(ENOSPC) + u')' + where);
+                 EXPECT_EQ(QString::fromUtf8(told()), named + QStringLiteral(" cannot be written (") +
+                                                          systemSays(ENOSPC) + u')' + where);
                  return 0;
              });
              EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace textfile::detail {
 
@@ -68,6 +70,12 @@ QByteArray randomKey() {
 QByteArray identityKey(const struct stat& st) {
     return QByteArray::number(quint64(st.st_dev), 16).rightJustified(16, '0') +
            QByteArray::number(quint64(st.st_ino), 16).rightJustified(16, '0');
+}
+
+// A key of the same form for a second way back of one file in the configuration folder, where the first
+// stays: the inode is what finds it.
+QByteArray otherIdentityKey(const struct stat& st) {
+    return randomKey().rightJustified(16, '0') + identityKey(st).last(16);
 }
 
 bool isHex(QByteArrayView text, qsizetype digits) {
@@ -146,24 +154,27 @@ namespace {
 
 // Whether `st` is that of the copy `mark` records, which stands beside the file `file` unless it is in the
 // saver's configuration folder: a regular file with one name, its saver's, that no one else may write, of
-// the recorded inode, device and size.
-bool isMarkedCopy(const struct stat& st, const Mark& mark, const struct stat& file) {
+// the recorded inode, device and size. With `anyDevice`, the device is not compared: a copy in the running
+// user's own folder, found through its own seal there, on a disk that may have been mounted anew since.
+bool isMarkedCopy(const struct stat& st, const Mark& mark, const struct stat& file, bool anyDevice = false) {
     const quint64 device = mark.inSaversFolder ? mark.device : quint64(file.st_dev);
     return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == mark.saver && writableByOwnerOnly(st) &&
-           quint64(st.st_ino) == mark.inode && quint64(st.st_dev) == device && st.st_size == mark.size;
+           quint64(st.st_ino) == mark.inode && (anyDevice || quint64(st.st_dev) == device) &&
+           st.st_size == mark.size;
 }
 
 // The copy `name` in `folder` when it is the one `mark` records (isMarkedCopy()), of the recorded digest and
 // of at most `limit` bytes (0: no limit). Its bytes go into `bytes` when given. Nothing, with the system's
 // refusal in `refusal`, when it cannot be opened.
 std::optional<Copy> markedCopy(int folder, const QByteArray& name, const Mark& mark, const struct stat& file,
-                               qint64 limit, QByteArray* bytes, int* refusal = nullptr) {
+                               qint64 limit, QByteArray* bytes, int* refusal = nullptr,
+                               bool anyDevice = false) {
     Copy copy{::openat(folder, name.constData(), OpenCopy), name};
     if (copy.handle < 0) {
         if (refusal) *refusal = errno;
         return std::nullopt;
     }
-    bool ok = ::fstat(copy.handle, &copy.st) == 0 && isMarkedCopy(copy.st, mark, file) &&
+    bool ok = ::fstat(copy.handle, &copy.st) == 0 && isMarkedCopy(copy.st, mark, file, anyDevice) &&
               (limit <= 0 || copy.st.st_size <= limit);
     if (ok && bytes) {
         ok = readBytesAt(copy.handle, copy.st.st_size, *bytes) && digestOf(*bytes) == mark.digest;
@@ -182,19 +193,26 @@ int existingConfigurationFolder() {
     return QFile::exists(platform::configurationFolder()) ? openConfigurationFolder() : -1;
 }
 
-// Removes the running user's kept copy of the key `key` of the file `name` in `folder` (of the inode
-// `inode`; 0: the user's file at its name, in a folder private to the user) and its seal.
-void removeKept(int folder, const QByteArray& name, const QByteArray& key, quint64 inode) {
+// Removes the running user's kept copy `copy` in `folder` (of the inode `inode`; 0: the user's file at its
+// name, in a folder private to the user) and its seal `seal`. Whether anything went; the folder is not
+// synced.
+bool removeKeptEntries(int folder, const QByteArray& copy, const QByteArray& seal, quint64 inode) {
     bool removed = false;
-    for (const QByteArray& entry : {keptNameFor(name, key), sealNameFor(name, key)}) {
+    for (const QByteArray& entry : {copy, seal}) {
         struct stat st {};
         if (::fstatat(folder, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
             st.st_uid == ::geteuid() && st.st_nlink == 1 &&
-            (inode == 0 || entry != keptNameFor(name, key) || quint64(st.st_ino) == inode) &&
+            (inode == 0 || entry != copy || quint64(st.st_ino) == inode) &&
             ::unlinkat(folder, entry.constData(), 0) == 0)
             removed = true;
     }
-    if (removed) syncFolder(folder);
+    return removed;
+}
+
+// Removes the running user's kept copy of the key `key` of the file `name` in `folder` (of the inode
+// `inode`; 0: the user's file at its name, in a folder private to the user) and its seal.
+void removeKept(int folder, const QByteArray& name, const QByteArray& key, quint64 inode) {
+    if (removeKeptEntries(folder, keptNameFor(name, key), sealNameFor(name, key), inode)) syncFolder(folder);
 }
 
 // The running user's way back in the configuration folder under the key `key`, of the file `name`.
@@ -228,12 +246,6 @@ std::optional<Seal> sealAt(int folder, const QByteArray& name, qint64 limit) {
     return seal;
 }
 
-// Whether the seal is of the file `st` in the folder `folder`.
-bool sealNames(const Seal& seal, const struct stat& folder, const struct stat& st) {
-    return seal.folderDevice == quint64(folder.st_dev) && seal.folderInode == quint64(folder.st_ino) &&
-           seal.fileDevice == quint64(st.st_dev) && seal.fileInode == quint64(st.st_ino);
-}
-
 // Whether the bytes `file` are a state a save can leave between the bytes `images` (the old ones, the new
 // ones, what the save found): each byte at its place one of theirs, the size between their sizes.
 bool isStateOf(QByteArrayView file, std::initializer_list<QByteArrayView> images) {
@@ -258,6 +270,131 @@ bool isUnfinished(QByteArrayView file, const Seal& seal, QByteArrayView old) {
     if (file == old || file == QByteArrayView(seal.newBytes)) return false;
     if (seal.foundElsewhere) return isStateOf(file, {old, seal.newBytes, seal.found});
     return isStateOf(file, {old, seal.newBytes});
+}
+
+// The seal beside a copy in the configuration folder, and the copy beside a seal: the name with the other
+// mark before its key (both marks are as long).
+QByteArray swappedMark(const QByteArray& name, const QString& from, const QString& to) {
+    const QByteArray was = encoded(from), becomes = encoded(to);
+    const qsizetype at = name.size() - IdentityDigits - was.size();
+    if (at < 0 || name.sliced(at, was.size()) != was) return {};
+    return name.first(at) + becomes + name.last(IdentityDigits);
+}
+
+QByteArray sealNameOfCopy(const QByteArray& copyName) {
+    return swappedMark(copyName, KeptMark, SealMark);
+}
+
+// A way back of the running user's in the configuration folder, where no marks are kept: its seal, read, and
+// the names of the seal and its copy.
+struct SealedWay {
+    QByteArray sealName;
+    QByteArray copyName;
+    Seal seal;
+};
+
+// The running user's seals in the configuration folder `configuration` that name the file of the inode
+// `inode`, whatever its name, folder or device was then: a file keeps its inode through a rename, a move
+// within its file system and a new mount of a share, which gives it a new device number. An inode alone
+// proves nothing (another file system has the same numbers): what a seal is the way back of, its bytes prove.
+std::vector<SealedWay> sealsOfInode(int configuration, quint64 inode, qint64 limit) {
+    std::vector<SealedWay> found;
+    DIR* entries = listFolder(configuration);
+    if (!entries) return found;
+    const QByteArray mark = encoded(SealMark);
+    // A key is the file's identity when the way back was made: the inode in its last sixteen digits.
+    const QByteArray ofInode = QByteArray::number(inode, 16).rightJustified(16, '0');
+    while (const dirent* e = ::readdir(entries)) {
+        const QByteArray entry(e->d_name);
+        const qsizetype at = entry.size() - IdentityDigits - mark.size();
+        if (at < 1 || entry.sliced(at, mark.size()) != mark ||
+            !isHex(entry.last(IdentityDigits), IdentityDigits) || !entry.endsWith(ofInode))
+            continue;
+        const std::optional<Seal> seal = sealAt(configuration, entry, limit);
+        if (seal && seal->fileInode == inode)
+            found.push_back({entry, swappedMark(entry, SealMark, KeptMark), *seal});
+    }
+    ::closedir(entries);
+    return found;
+}
+
+// What the running user's configuration folder keeps of the file open as `file` (of the state `st`): the way
+// back whose unfinished state the file holds, its copy open and read; else the seal of this file on this
+// mount whose copy is gone.
+struct SealedState {
+    bool known = true; // the file's bytes could be read
+    QByteArray now;    // the file's bytes, where any seal names its inode
+    std::optional<SealedWay> unfinished;
+    Copy copy;
+    QByteArray old;
+    std::optional<SealedWay> lost;
+};
+
+// The running user's ways back in the configuration folder `configuration` of the file open as `file` (of the
+// state `st`), found by its inode and proven by its bytes: what SealedState says. A way back goes once the
+// file holds its save's old or finished bytes, and, where a save of the user's that finished has taken the
+// file's place (`ended`), once the file held any state of its save; any other stays, whatever became of the
+// file's name, folder or mount, until the file holds one of them. Seals of at most `limit` bytes beside their
+// new bytes are read, copies of at most `limit` bytes (0: no limit).
+SealedState sealedStateOf(int configuration, int file, const struct stat& st, qint64 limit, bool ended) {
+    SealedState state;
+    const std::vector<SealedWay> ways =
+        sealsOfInode(configuration, quint64(st.st_ino), limit > 0 ? limit : kDataFileLimit);
+    if (ways.empty()) return state;
+    // Nothing is known of the file otherwise: every way back stays.
+    state.known = readBytesAt(file, st.st_size, state.now);
+    if (!state.known) return state;
+    const QByteArrayView now(state.now);
+    bool removed = false;
+    for (const SealedWay& way : ways) {
+        const Mark& copied = way.seal.copy;
+        const bool finished = now == QByteArrayView(way.seal.newBytes);
+        QByteArray old;
+        const std::optional<Copy> copy =
+            markedCopy(configuration, way.copyName, copied, st, limit, &old, nullptr, true);
+        if (!copy) {
+            // The copy is gone: the seal still tells the old bytes by their digest.
+            const bool asFound = now.size() == copied.size && digestOf(now) == copied.digest;
+            if (finished || asFound)
+                removed =
+                    removeKeptEntries(configuration, way.copyName, way.sealName, copied.inode) || removed;
+            else if (!state.lost && way.seal.fileDevice == quint64(st.st_dev))
+                state.lost = way;
+            continue;
+        }
+        const bool unfinished = isUnfinished(now, way.seal, old);
+        if (unfinished && !ended && !state.unfinished) {
+            state.unfinished = way;
+            state.copy = *copy;
+            state.old = old;
+            continue;
+        }
+        ::close(copy->handle);
+        if (finished || now == QByteArrayView(old) || (ended && unfinished))
+            removed = removeKeptEntries(configuration, way.copyName, way.sealName, copied.inode) || removed;
+    }
+    if (removed) syncFolder(configuration);
+    if (state.unfinished) state.lost.reset();
+    return state;
+}
+
+// What is wrong with the running user's configuration folder, where a save in place that refused with `code`
+// keeps the file's earlier version: the folder's name and its fault, so that no one looks for it in the file
+// or its disk. Nothing for a file-size limit, which is the save's wherever it writes.
+QString configurationFolderWords(int code) {
+    if (code == EFBIG) return {};
+    const QString folder = platform::configurationFolder();
+    const QByteArray name = encoded(QDir::cleanPath(folder));
+    struct stat st {};
+    QString fault;
+    if (::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(name.constData(), &st) != 0)
+        fault = QStringLiteral("is a link to a folder that does not exist");
+    else if (::stat(name.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+        fault = QStringLiteral("is not a folder");
+    else
+        fault = QStringLiteral("cannot be written (") + systemWords(code) + u')';
+    return QStringLiteral("Your configuration folder ") + folder + u' ' + fault +
+           QStringLiteral(", where a save in place keeps the file's earlier version until it is done");
 }
 
 } // namespace
@@ -351,6 +488,7 @@ bool WayBack::keep(int folder, const QByteArray& name, const QString& path, int 
                    const struct stat& old, bool folderWritable, qint64 limit) {
     close();
     copyPath_.clear();
+    refusal_.clear();
     folder_ = folder;
     name_ = name;
     path_ = path;
@@ -372,6 +510,12 @@ bool WayBack::keep(int folder, const QByteArray& name, const QString& path, int 
 // the file or in the user's configuration folder.
 bool WayBack::takeUpMarked(qint64 limit) {
     if (!earlier_ || earlier_->saver != ::geteuid()) return false;
+    // A file that holds the bytes that save found, or its finished ones, is no unfinished save: what it holds
+    // is what a failure of this save puts back.
+    const qint64 size = fileState_.st_size;
+    if ((size == earlier_->size && foundDigest_ == earlier_->digest) ||
+        (size == earlier_->finishedSize && foundDigest_ == earlier_->finishedDigest))
+        return false;
     const int where = earlier_->inSaversFolder ? existingConfigurationFolder() : ::dup(folder_);
     if (where < 0) return false;
     const std::optional<Copy> found =
@@ -399,25 +543,18 @@ void WayBack::takeUp(int where, const Copy& found, const QString& folderPath, co
 }
 
 // Where no marks are kept: the user's own copy that an earlier cut-off save of the file kept in the
-// configuration folder, where its seal shows the file to hold one of that save's unfinished states. A way
-// back of the file that it no longer needs goes.
+// configuration folder, where its seal shows the file to hold one of that save's unfinished states, whatever
+// the file's name, folder or mount was then. A way back of the file that it no longer needs goes.
 bool WayBack::takeUpSealed(qint64 limit) {
     const int configuration = existingConfigurationFolder();
     if (configuration < 0) return false;
-    const QByteArray key = identityKey(fileState_);
-    QByteArray old, now;
-    std::optional<Copy> found;
-    const std::optional<Seal> seal = sealAt(configuration, sealNameFor(name_, key), limit);
-    if (seal && sealNames(*seal, folderState_, fileState_))
-        found = markedCopy(configuration, keptNameFor(name_, key), seal->copy, fileState_, limit, &old);
-    if (!found || !readBytesAt(file_, fileState_.st_size, now) || !isUnfinished(now, *seal, old)) {
-        if (found) ::close(found->handle);
-        removeKept(configuration, name_, key, 0);
+    SealedState state = sealedStateOf(configuration, file_, fileState_, limit, false);
+    if (!state.unfinished) {
         ::close(configuration);
         return false;
     }
-    takeUp(configuration, *found, platform::configurationFolder(), seal->copy);
-    foundBytes_ = now;
+    takeUp(configuration, state.copy, platform::configurationFolder(), state.unfinished->seal.copy);
+    foundBytes_ = state.now;
     return true;
 }
 
@@ -487,11 +624,18 @@ bool WayBack::makeCopy(bool beside) {
                 if (errno != EEXIST) return drop(errno);
             }
         } else {
-            // What stands at the name in the user's own folder is a way back of the file that it no longer
-            // needs.
-            mark_.key = identityKey(old);
-            if (::renameat(folder, copy.constData(), folder, keptNameFor(name_, mark_.key).constData()) != 0)
-                return drop(errno);
+            // A way back of the file that stands at the name in the user's own folder stays until the file
+            // holds its old or finished bytes: this one takes another key, with the same inode.
+            for (int attempt = 0;; ++attempt) {
+                if (attempt > 20) return drop(EEXIST);
+                mark_.key = attempt == 0 ? identityKey(old) : otherIdentityKey(old);
+                struct stat taken {};
+                if (::fstatat(folder, sealNameFor(name_, mark_.key).constData(), &taken,
+                              AT_SYMLINK_NOFOLLOW) == 0)
+                    continue;
+                if (renameNew(folder, copy, folder, keptNameFor(name_, mark_.key))) break;
+                if (errno != EEXIST) return drop(errno);
+            }
         }
         syncFolder(folder);
         copy_ = reader;
@@ -516,12 +660,14 @@ bool WayBack::makeCopy(bool beside) {
     }
     const int configuration = openConfigurationFolder();
     if (configuration < 0) {
+        refusal_ = configurationFolderWords(errno);
         errno = EACCES;
         return false;
     }
     if (!keepIn(configuration, false)) {
         const int code = errno;
         ::close(configuration);
+        refusal_ = configurationFolderWords(code);
         errno = code;
         return false;
     }
@@ -574,16 +720,20 @@ bool WayBack::writeSeal(const QByteArray& newBytes) {
     seal.newBytes = newBytes;
     seal.foundElsewhere = origin_ == Origin::TakenUp;
     if (seal.foundElsewhere) seal.found = foundBytes_;
-    const QByteArray name = sealNameFor(name_, mark_.key);
+    const QByteArray name = sealNameOfCopy(copyName_);
     QByteArray written;
-    const int handle = createCopy(copyFolder_, QFile::decodeName(name), 0600, written);
-    if (handle < 0) return false;
+    const int handle = name.isEmpty() ? -1 : createCopy(copyFolder_, QFile::decodeName(name), 0600, written);
+    if (handle < 0) {
+        refusal_ = configurationFolderWords(name.isEmpty() ? EINVAL : errno);
+        return false;
+    }
     const bool done = writeAt(handle, seal.text(), 0) && ::fsync(handle) == 0;
     const int code = errno;
     if (::close(handle) != 0 || !done ||
         ::renameat(copyFolder_, written.constData(), copyFolder_, name.constData()) != 0) {
         const int refusal = done ? errno : code;
         ::unlinkat(copyFolder_, written.constData(), 0);
+        refusal_ = configurationFolderWords(refusal);
         errno = refusal;
         return false;
     }
@@ -594,10 +744,10 @@ bool WayBack::writeSeal(const QByteArray& newBytes) {
 // The seal of this save says nothing any more.
 void WayBack::forgetSeal() {
     if (marksKept_ || copyFolder_ < 0) return;
-    const QByteArray name = sealNameFor(name_, mark_.key);
+    const QByteArray name = sealNameOfCopy(copyName_);
     struct stat st {};
-    if (::fstatat(copyFolder_, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-        st.st_uid == ::geteuid() && ::unlinkat(copyFolder_, name.constData(), 0) == 0)
+    if (!name.isEmpty() && ::fstatat(copyFolder_, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && ::unlinkat(copyFolder_, name.constData(), 0) == 0)
         syncFolder(copyFolder_);
 }
 
@@ -717,9 +867,18 @@ void removeOwnCopy(int folder, const QByteArray& name, const QByteArray& key, qu
 void removeOwnWayBackOf(int folder, const QByteArray& name, int file) {
     struct stat st {};
     if (::fstat(file, &st) != 0) return;
+    const MarkState state = markOf(file);
+    if (!state.kept) {
+        // The way back of a save of the user's whose state the file held: the user's save that finished has
+        // taken its place.
+        const int configuration = existingConfigurationFolder();
+        if (configuration < 0) return;
+        sealedStateOf(configuration, file, st, 0, true);
+        ::close(configuration);
+        return;
+    }
     // Whatever the user's configuration folder keeps of the file under its identity.
     removeConfigurationCopy(name, identityKey(st));
-    const MarkState state = markOf(file);
     if (!state.mark || state.mark->saver != ::geteuid()) return;
     if (state.mark->inSaversFolder) {
         removeConfigurationCopy(*state.mark, name);
@@ -787,45 +946,25 @@ std::optional<KeptVersion> markedVersion(const Place& place, const Mark& mark, i
 }
 
 // Where no marks are kept: the earlier version of the running user's own save of the file, whose seal in the
-// configuration folder shows the file to hold one of its unfinished states. A way back the file no longer
-// needs goes.
-std::optional<KeptVersion> sealedVersion(const Place& place, int file, const struct stat& st, qint64 limit) {
+// configuration folder shows the file to hold one of its unfinished states, wherever the file stands now. A
+// way back the file no longer needs goes.
+std::optional<KeptVersion> sealedVersion(int file, const struct stat& st, qint64 limit) {
     // Only a user who may write the file is offered what a save of its own left.
     if (!userMayWriteFile(::geteuid(), file, st)) return std::nullopt;
     const int configuration = existingConfigurationFolder();
     if (configuration < 0) return std::nullopt;
-    struct stat folder {};
-    const QByteArray key = identityKey(st);
-    const std::optional<Seal> seal =
-        sealAt(configuration, sealNameFor(place.name, key), limit > 0 ? limit : kDataFileLimit);
-    QByteArray now, old;
-    std::optional<KeptVersion> version;
-    bool stale = true;
-    if (seal && ::fstat(place.folder, &folder) == 0 && sealNames(*seal, folder, st) &&
-        !readBytesAt(file, st.st_size, now)) {
-        // Nothing is known of the file: its way back stays.
-        ::close(configuration);
-        return std::nullopt;
-    }
-    if (seal && sealNames(*seal, folder, st) && now != seal->newBytes) {
-        const QByteArray copyName = keptNameFor(place.name, key);
-        if (const std::optional<Copy> copy =
-                markedCopy(configuration, copyName, seal->copy, st, limit, &old)) {
-            ::close(copy->handle);
-            if (isUnfinished(now, *seal, old)) {
-                version = madeBy(seal->copy, KeptVersion::Reach::Here);
-                version->path = platform::configurationFolder() + QFile::decodeName(copyName);
-                version->bytes = old;
-                stale = false;
-            }
-        } else {
-            // The user's own save did not finish, and its copy is gone.
-            version = madeBy(seal->copy, KeptVersion::Reach::Lost);
-            stale = false;
-        }
-    }
-    if (stale) removeKept(configuration, place.name, key, 0);
+    const SealedState state = sealedStateOf(configuration, file, st, limit, false);
     ::close(configuration);
+    std::optional<KeptVersion> version;
+    if (state.unfinished) {
+        ::close(state.copy.handle);
+        version = madeBy(state.unfinished->seal.copy, KeptVersion::Reach::Here);
+        version->path = platform::configurationFolder() + QFile::decodeName(state.unfinished->copyName);
+        version->bytes = state.old;
+    } else if (state.lost) {
+        // The user's own save did not finish, and its copy is gone.
+        version = madeBy(state.lost->seal.copy, KeptVersion::Reach::Lost);
+    }
     return version;
 }
 
@@ -843,7 +982,7 @@ std::optional<KeptVersion> keptVersionOf(const ReadHandle& file, const QString& 
         sameInode(named, st)) {
         const MarkState state = markOf(file.handle());
         if (!state.kept) {
-            found = sealedVersion(place, file.handle(), st, limit);
+            found = sealedVersion(file.handle(), st, limit);
         } else {
             // The user's way back of the file in the configuration folder that its mark does not name is
             // no longer needed.

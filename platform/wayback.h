@@ -13,18 +13,23 @@
 // - Where it keeps none (ramfs, an NFSv3 share), the way back is the saver's alone: the copy and its seal
 //   stand in the saver's private configuration folder, under names the file's identity gives, and nothing
 //   beside the file is read as a way back, whoever owns it: in a folder where others may rename files, a
-//   file of the saver's can hold another user's bytes. The seal names the file and its folder by identity,
-//   the copy, and holds the new bytes (and the bytes the save found, where they were an unfinished state of
-//   the user's own earlier save). It is written and synced once, before the file changes; the save's states
-//   are every file whose bytes are, each at its place, those of the copy, the new bytes or the bytes found,
-//   of a size between theirs: a write cut off at any byte by a kill or a size limit, pages a power cut kept,
-//   the old bytes written back over any of these by a failed save. The saver's open offers the copy exactly
-//   while the file holds such a state other than the old and the new bytes; co-workers are told nothing,
-//   and a file holding anything else (another user's later save) is no unfinished save.
+//   file of the saver's can hold another user's bytes. An open finds them by the file's inode, which a
+//   rename, a move within its file system and a new mount of a share keep (a new mount gives it another
+//   device number), and only the file's bytes prove them; a way back stays until the file holds its save's
+//   old or finished bytes, or a save of the user's finishes over one of its states. The seal names the file
+//   and its folder by identity, the copy, and holds the new bytes (and the bytes the save found, where they
+//   were an unfinished state of the user's own earlier save). It is written and synced once, before the
+//   file changes; the save's states are every file whose bytes are, each at its place, those of the copy,
+//   the new bytes or the bytes found, of a size between theirs: a write cut off at any byte by a kill or a
+//   size limit, pages a power cut kept, the old bytes written back over any of these by a failed save. The
+//   saver's open offers the copy exactly while the file holds such a state other than the old and the new
+//   bytes; co-workers are told nothing, and a file holding anything else (another user's later save) is no
+//   unfinished save.
 //
 // A copy or seal that cannot be written stops the save before the file changes. The way back goes once the
 // new bytes are on the disk; a failed save writes the old bytes back first. An open looks only where the
-// file's mark and identity say, never through a folder's names.
+// file's mark and identity say, never through the names of the file's folder (only the user's own
+// configuration folder is searched, for seals of the file's inode).
 //
 //     WayBack back;
 //     if (!back.keep(folder, name, path, file, writer, old, folderWritable, limit)) ...; // at open()
@@ -138,6 +143,9 @@ class WayBack {
     OldFile putBack(bool changed);
     // Where the copy is, for a message.
     QString path() const { return copyPath_; }
+    // Why keep() or seal() failed where the fault is the user's own configuration folder, for a message;
+    // empty otherwise.
+    QString refusal() const { return refusal_; }
 
   private:
     enum class Origin { None, Made, TakenUp };
@@ -165,6 +173,7 @@ class WayBack {
     int copyFolder_ = -1;
     QByteArray copyName_;
     QString copyPath_;
+    QString refusal_;
     int copy_ = -1; // the copy, read through this handle only
     struct stat folderState_ {};
     struct stat fileState_ {};

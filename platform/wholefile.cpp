@@ -101,6 +101,13 @@ bool WholeFile::failWith(int code) {
     return fail(numberFor(code), code, systemWords(code));
 }
 
+// The way back refused with `code`: where the user's own configuration folder is at fault, the words name
+// it, and no advice about the file's access replaces them.
+bool WholeFile::failWayBack(int code) {
+    const QString words = wayBack_->refusal();
+    return words.isEmpty() ? failWith(code) : fail(numberFor(code), 0, words);
+}
+
 bool WholeFile::open() {
     cancel();
     errorNumber_ = errorCode_ = 0;
@@ -257,7 +264,7 @@ bool WholeFile::openInPlace(const struct stat& old, bool folderWritable) {
     if ((::fcntl(fileHandle_, F_GETFL) & O_ACCMODE) == O_WRONLY) return failWith(EACCES);
     if (!wayBack_->keep(folderHandle_, name_, target_, fileHandle_, inPlaceHandle_, old, folderWritable,
                         oldLimit_))
-        return failWith(errno);
+        return failWayBack(errno);
     keptCopy_ = wayBack_->path();
     written_ = 0;
     touched_ = false;
@@ -294,7 +301,7 @@ bool WholeFile::finish() {
     }
     // Every state the file can be left in is named before its first byte changes; a copy or seal that
     // cannot be written leaves the file as it is.
-    if (!wayBack_->seal(buffer_)) return failWith(errno);
+    if (!wayBack_->seal(buffer_)) return failWayBack(errno);
     phase_ = Phase::Changing;
     if (!writeAt(inPlaceHandle_, buffer_, 0, [this] { touched_ = true; })) return failWith(errno);
     written_ = buffer_.size();

@@ -122,6 +122,7 @@ class WholeFile {
 
     bool fail(int number, int code, const QString& reason);
     bool failWith(int code);
+    bool failWayBack(int code);
     bool openCopy(const struct stat* old);
     bool openInPlace(const struct stat& old, bool folderWritable);
     bool flushPiece();

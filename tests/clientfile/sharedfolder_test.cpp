@@ -390,6 +390,42 @@ TEST_F(SharedCases, ASaveThatFailsAfterAnUnfinishedOneOfTheUsersPutsTheEarlierVe
     EXPECT_EQ(f1().Text1->Text(), QStringLiteral("Earlier"));
 }
 
+TEST_F(SharedCases, ASaveInPlaceThatTheUsersConfigurationFolderCannotServeNamesTheFolderAndItsFault) {
+    start();
+    fillCase(QStringLiteral("Earlier"), QStringLiteral("short"));
+    const QByteArray earlier = save(QStringLiteral("case.vdl"));
+    // A second name: the save writes the file in place.
+    const QString file = path(QStringLiteral("case.vdl"));
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(),
+                     QFile::encodeName(path(QStringLiteral("second name.vdl"))).constData()),
+              0);
+    // A file where the user's configuration folder should be.
+    const QString configuration = home() + QStringLiteral("/2016VDLConfig");
+    ASSERT_TRUE(QDir(configuration).removeRecursively());
+    {
+        QFile in(configuration);
+        ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    }
+    fillCase(QStringLiteral("Later"), QStringLiteral("longer notes"));
+    dialogs.messages.clear();
+    dialogs.answers = {vb::vbYes};
+    const QByteArray now = save(QStringLiteral("case.vdl"));
+    QFile::remove(configuration);
+    // Where marks are kept, the copy stands beside the case.
+    if (marksKeptIn(home())) {
+        EXPECT_NE(now, earlier);
+        EXPECT_FALSE(dialogs.texts().join(u'|').contains(QStringLiteral("has not been saved")));
+        return;
+    }
+    EXPECT_EQ(
+        dialogs.texts().last(),
+        QStringLiteral("The file has not been saved: Your configuration folder ") + configuration +
+            QStringLiteral("/ is not a folder, where a save in place keeps the file's earlier version until "
+                           "it is done") +
+            Cr + Cr + QStringLiteral("The file ") + file + QStringLiteral(" has not been changed."));
+    EXPECT_EQ(now, earlier);
+}
+
 TEST_F(SharedCases, ASaveOnADiskThatFailsCallsTheFileDamagedOnlyOnceAByteOfItHasChanged) {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser mounts a disk of its own";
     start();

@@ -1236,8 +1236,9 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
                      << OfficeUsers::name(user).toStdString();
          }},
         {"saves cut off of two cases of one name, whose copies are in the saver's configuration folder, then "
-         "the owner's whole save of one of them: the saver's next open of it finds its copy stale, and that "
-         "copy goes, the other case's stays",
+         "the owner's whole save of one of them: the saver's next open of it offers nothing; where marks are "
+         "kept that copy goes (the file names it no more), where none are kept it stays, the case never "
+         "having held its save's old or finished bytes; the other case's is still offered",
          [&] {
              // Folders where only the superuser adds files.
              folder("closed", 0755, 0);
@@ -1263,8 +1264,8 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              for (const User user : {Owner, Coworker})
                  EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
                      << OfficeUsers::name(user).toStdString();
-             EXPECT_EQ(keptCopies(configuration, QStringLiteral("stale.vdl")).size(), 1);
-             EXPECT_EQ(leftIn(), both / 2);
+             EXPECT_EQ(keptCopies(configuration, QStringLiteral("stale.vdl")).size(), marksKept() ? 1 : 2);
+             EXPECT_EQ(leftIn(), marksKept() ? both / 2 : both);
              EXPECT_EQ(offeredTo(Coworker, namesake), madeBy(Coworker, old));
          }},
         {"a save cut off twice, the second taking the first one's copy up: the question names the second",
@@ -1501,6 +1502,234 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
                  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
              }
          }},
+        {"a save cut off, then the case moved into another folder by a third user, renamed there, opened "
+         "through a second name and moved back: the saver's opens take nothing away, and he is offered the "
+         "earlier case wherever it stands (where marks are kept, not while it is away from the copy beside "
+         "it) until his whole save, which leaves nothing of the way back",
+         [&] {
+             folder("archive", 02775, OfficeUsers::officeGroup());
+             const QString file = path(QStringLiteral("office/moved.vdl")),
+                           away = path(QStringLiteral("archive/moved.vdl")),
+                           renamed = path(QStringLiteral("archive/closed case.vdl")),
+                           second = path(QStringLiteral("office/second name.vdl"));
+             ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
+             cutOff(Coworker, file, newer, 6000);
+             ASSERT_NE(readAll(file), old);
+             const QByteArray offered = madeBy(Coworker, old),
+                              awayFromTheCopy = marksKept() ? lostOf(Coworker) : offered;
+             auto movedBy = [&](User user, const QString& from, const QString& to) {
+                 ASSERT_EQ(
+                     as(user, [&] { return ::rename(encoded(from).constData(), encoded(to).constData()); }),
+                     0);
+             };
+             EXPECT_EQ(offeredTo(Coworker, file), offered);
+             movedBy(Third, file, away);
+             // Asked twice: the first open took nothing away.
+             for (int open = 0; open < 2; ++open)
+                 EXPECT_EQ(offeredTo(Coworker, away), awayFromTheCopy) << open;
+             movedBy(Third, away, renamed);
+             EXPECT_EQ(offeredTo(Coworker, renamed), awayFromTheCopy);
+             ASSERT_EQ(as(Coworker,
+                          [&] { return ::link(encoded(renamed).constData(), encoded(second).constData()); }),
+                       0);
+             EXPECT_EQ(offeredTo(Coworker, second), awayFromTheCopy);
+             ASSERT_EQ(::unlink(encoded(second).constData()), 0);
+             movedBy(Third, renamed, file);
+             EXPECT_EQ(offeredTo(Coworker, file), offered);
+             EXPECT_EQ(cutOffSave(Coworker, file, later, RLIM_INFINITY, false), 0);
+             EXPECT_EQ(readAll(file), later);
+             for (const User user : {Owner, Coworker})
+                 EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
+                     << OfficeUsers::name(user).toStdString();
+             EXPECT_EQ(copiesOf("office", QStringLiteral("moved.vdl")), QStringList());
+             EXPECT_EQ(QDir(home(Coworker) + QStringLiteral("/2016VDLConfig"))
+                           .entryList({QStringLiteral("moved.vdl.*")}, QDir::Files | QDir::Hidden),
+                       QStringList());
+         }},
+        {"the case's disk mounted anew after a save was cut off: the case keeps its inode and gets another "
+         "device number (shown on a disk mounted on one loop device, then on another), and the saver is "
+         "still offered the earlier case where no marks are kept, his seal naming the device it had",
+         [&] {
+             folder("remounted", 0755, 0);
+             const QString point = path(QStringLiteral("remounted"));
+             const int status = inOwnMountNamespace([&] {
+                 LoopDisk disk(temp_.filePath(QStringLiteral("remounted.img")), point);
+                 [&] {
+                     ASSERT_TRUE(disk.mounted()) << disk.refusal().toStdString();
+                     ASSERT_TRUE(written(point + QStringLiteral("/case.vdl"), old));
+                     ASSERT_TRUE(disk.sync()) << disk.refusal().toStdString();
+                     // The same disk on a second loop device, mounted a second time (read only).
+                     const QString second = temp_.filePath(QStringLiteral("mounted again"));
+                     ASSERT_TRUE(QDir().mkpath(second));
+                     const QString device =
+                         run(QStringLiteral("losetup"),
+                             {QStringLiteral("--find"), QStringLiteral("--show"),
+                              QStringLiteral("--read-only"), temp_.filePath(QStringLiteral("remounted.img"))})
+                             .value_or(QString())
+                             .trimmed();
+                     ASSERT_FALSE(device.isEmpty()) << "no second loop device";
+                     const bool mounted =
+                         run(QStringLiteral("mount"),
+                             {QStringLiteral("-o"), QStringLiteral("ro,noload"), device, second})
+                             .has_value();
+                     struct stat first {
+                     }, again{};
+                     const bool read =
+                         mounted &&
+                         ::stat(encoded(point + QStringLiteral("/case.vdl")).constData(), &first) == 0 &&
+                         ::stat(encoded(second + QStringLiteral("/case.vdl")).constData(), &again) == 0;
+                     if (mounted) ::umount(encoded(second).constData());
+                     run(QStringLiteral("losetup"), {QStringLiteral("-d"), device});
+                     ASSERT_TRUE(read) << device.toStdString();
+                     EXPECT_EQ(again.st_ino, first.st_ino);
+                     EXPECT_NE(again.st_dev, first.st_dev);
+                 }();
+                 return 0;
+             });
+             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+             if (marksKept()) return;
+             // What a new mount leaves of the saver's way back: the seal and its key name the device the case
+             // had.
+             const QString file = path(QStringLiteral("office/mounted anew.vdl"));
+             ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
+             cutOff(Coworker, file, newer, 6000);
+             EXPECT_EQ(offeredTo(Coworker, file), madeBy(Coworker, old));
+             const QDir configuration(home(Coworker) + QStringLiteral("/2016VDLConfig"));
+             const QStringList left =
+                 configuration.entryList({QStringLiteral("mounted anew.vdl.*")}, QDir::Files | QDir::Hidden);
+             ASSERT_EQ(left.size(), 2);
+             struct stat st {};
+             ASSERT_EQ(::stat(encoded(file).constData(), &st), 0);
+             const QString device = QStringLiteral("%1").arg(quint64(st.st_dev), 16, 16, QChar(u'0')),
+                           another = QStringLiteral("%1").arg(quint64(st.st_dev) + 1, 16, 16, QChar(u'0'));
+             for (const QString& name : left) {
+                 ASSERT_TRUE(name.right(32).startsWith(device)) << name.toStdString();
+                 const QString was = configuration.filePath(name),
+                               now = configuration.filePath(name.chopped(32) + another + name.right(16));
+                 ASSERT_EQ(::rename(encoded(was).constData(), encoded(now).constData()), 0);
+                 if (!name.contains(QStringLiteral(".vdlseal-"))) continue;
+                 QByteArray text = readAll(now);
+                 QList<QByteArray> words = text.left(text.indexOf('\n')).split(' ');
+                 ASSERT_EQ(words.value(3), QByteArray::number(quint64(st.st_dev)));
+                 words[3] = QByteArray::number(quint64(st.st_dev) + 1);
+                 text = words.join(' ') + text.mid(text.indexOf('\n'));
+                 ASSERT_EQ(as(Coworker,
+                              [&] {
+                                  QFile seal(now);
+                                  return seal.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                                                 seal.write(text) == text.size()
+                                             ? 0
+                                             : 1;
+                              }),
+                           0);
+             }
+             EXPECT_EQ(offeredTo(Coworker, file), madeBy(Coworker, old));
+             EXPECT_EQ(offeredTo(Coworker, file), madeBy(Coworker, old));
+             EXPECT_EQ(cutOffSave(Coworker, file, later, 8000, false), EarlierVersion);
+             EXPECT_EQ(readAll(file), old);
+         }},
+        {"a save cut off once all its bytes were written, before it ended, then a failing save: the case "
+         "keeps the finished bytes and the save says it has not been changed; the same over a case a save "
+         "cut off before its first byte left untouched",
+         [&] {
+             // Only the superuser adds files here: the saver's copy stands in his configuration folder, and
+             // his first write into the folder is the case's first byte.
+             folder("finished", 0755, 0);
+             const QString file = path(QStringLiteral("finished/written.vdl")),
+                           untouched = path(QStringLiteral("finished/untouched.vdl"));
+             for (const QString& f : {file, untouched})
+                 ownersCase(f, old, OfficeUsers::ownGroup(Coworker), 0664);
+             killedAfterWriting(Coworker, file, newer);
+             cutOff(Coworker, untouched, newer, 0);
+             const struct {
+                 const QString& file;
+                 const QByteArray& holds;
+             } cases[] = {{file, newer}, {untouched, old}};
+             for (const auto& c : cases) {
+                 SCOPED_TRACE(c.file.toStdString());
+                 ASSERT_EQ(readAll(c.file), c.holds);
+                 EXPECT_EQ(namesACopy(c.file), marksKept());
+                 for (const User user : {Owner, Coworker})
+                     EXPECT_EQ(offeredTo(user, c.file), QByteArray("(none)"))
+                         << OfficeUsers::name(user).toStdString();
+                 EXPECT_EQ(cutOffSave(Coworker, c.file, later, 8000, false), Unchanged);
+                 EXPECT_EQ(readAll(c.file), c.holds);
+                 EXPECT_EQ(offeredTo(Coworker, c.file), QByteArray("(none)"));
+                 EXPECT_EQ(cutOffSave(Coworker, c.file, later, RLIM_INFINITY, false), 0);
+                 EXPECT_EQ(readAll(c.file), later);
+             }
+         }},
+        {"the saver's configuration folder unusable (a folder he may not write, a file, a link to nothing, a "
+         "full disk) where his save must keep the case's earlier version there: the save stops before the "
+         "case changes and names the folder and its fault",
+         [&] {
+             folder("shut out", 0755, 0);
+             const QString file = path(QStringLiteral("shut out/case.vdl"));
+             const QString configuration = home(Coworker) + QStringLiteral("/2016VDLConfig");
+             const QString named = QStringLiteral("Your configuration folder ") + configuration + u'/';
+             const QString where =
+                 QStringLiteral(", where a save in place keeps the file's earlier version until it is done.");
+             auto systemSays = [](int code) { return QString::fromLocal8Bit(std::strerror(code)); };
+             // What the co-worker's save tells, as a message gives it.
+             auto told = [&] {
+                 return outputAs(Coworker,
+                                 [&] {
+                                     try {
+                                         textfile::writeBytes(file, later);
+                                     } catch (const textfile::FileError& e) {
+                                         return textfile::failureWords(e, QStringLiteral("advice")).toUtf8();
+                                     }
+                                     return QByteArray("saved");
+                                 })
+                     .bytes;
+             };
+             const struct {
+                 const char* what;
+                 std::function<bool()> make; // as the co-worker
+                 QString words;
+             } faults[] = {
+                 {"a folder he may not write",
+                  [&] {
+                      return QDir().mkdir(configuration) &&
+                             ::chmod(encoded(configuration).constData(), 0500) == 0;
+                  },
+                  named + QStringLiteral(" cannot be written (") + systemSays(EACCES) + u')' + where},
+                 {"a file", [&] { return written(configuration, theirs); },
+                  named + QStringLiteral(" is not a folder") + where},
+                 {"a link to nothing",
+                  [&] {
+                      return ::symlink(encoded(home(Coworker) + QStringLiteral("/gone")).constData(),
+                                       encoded(configuration).constData()) == 0;
+                  },
+                  named + QStringLiteral(" is a link to a folder that does not exist") + where},
+             };
+             for (const auto& fault : faults) {
+                 SCOPED_TRACE(fault.what);
+                 ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
+                 QDir(configuration).removeRecursively();
+                 ASSERT_EQ(as(Coworker, [&] { return fault.make() ? 0 : 1; }), 0);
+                 EXPECT_EQ(QString::fromUtf8(told()), fault.words);
+                 EXPECT_EQ(readAll(file), old);
+                 ::chmod(encoded(configuration).constData(), 0700);
+                 QFile::remove(configuration);
+                 QDir(configuration).removeRecursively();
+             }
+             // A disk too small for the copy of the old bytes.
+             ownersCase(file, caseBytes('o', 600), OfficeUsers::ownGroup(Coworker), 0664);
+             ASSERT_EQ(as(Coworker, [&] { return QDir().mkpath(configuration) ? 0 : 1; }), 0);
+             const int status = inOwnMountNamespace([&] {
+                 if (::mount(
+                         "vendrel-full", encoded(configuration).constData(), "tmpfs", 0,
+                         QByteArray("size=8k,mode=0700,uid=" + QByteArray::number(OfficeUsers::uid(Coworker)))
+                             .constData()) != 0)
+                     return 77;
+                 EXPECT_EQ(QString::fromUtf8(told()), named + QStringLiteral(" cannot be written (") +
+                                                          systemSays(ENOSPC) + u')' + where);
+                 return 0;
+             });
+             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+             EXPECT_EQ(readAll(file), caseBytes('o', 600));
+         }},
         {"a third user puts a thousand files at seal names beside the case: an open reads no name of the "
          "folder, whoever opens",
          [&] {
@@ -1526,10 +1755,12 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
                              const textfile::ReadHandle handle(file, 0, textfile::Lock::Shared);
                              return textfile::keptVersionOf(handle, file, 0) ? 2 : 0;
                          },
-                         [](pid_t opener) {
+                         [&](pid_t opener) {
+                             // The case's folder; the opener's own configuration folder is his alone.
+                             const QString caseFolder = QFileInfo(file).path();
                              bool listed = false;
                              const int opened = followCalls(opener, [&](const SystemCall& call) {
-                                 listed = listed || call.lists();
+                                 listed = listed || (call.lists() && call.file() == caseFolder);
                                  return AtCall::GoOn;
                              });
                              return listed ? 1 << 8 : opened;

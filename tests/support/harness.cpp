@@ -211,13 +211,16 @@ bool AppTest::waitUntilTheHelpBrowserRests() {
 }
 
 bool waitUntilActiveForGood(QWidget* window) {
-    // For good: the platform reports it active, it has the keyboard, and the program's record of its active
-    // window waits for nothing more of the window manager (a window it asks for, the window manager's moment
-    // after a box); once more after every event that came meanwhile is handled. A loaded machine's window
-    // manager takes seconds for what it does at once on a quiet one: only a hang misses the deadline.
-    const auto there = [window] {
+    // For good: the platform reports it active, it has the keyboard, the program's record has it (its Activate
+    // has run: a window manager that reports the activation before it gives the keyboard has the record take
+    // the window only a moment later), and the record waits for nothing more of the window manager (a window
+    // it asks for, the window manager's moment after a box); once more after every event that came meanwhile
+    // is handled. A loaded machine's window manager takes seconds for what it does at once on a quiet one: only
+    // a hang misses the deadline.
+    auto* form = dynamic_cast<vb::Form*>(window);
+    const auto there = [window, form] {
         return QApplication::activeWindow() == window && keyboardWindow() == window &&
-               vb::Activation::rules().waitsForNothing();
+               (!form || vb::Activation::rules().active() == form) && vb::Activation::rules().waitsForNothing();
     };
     return QTest::qWaitFor(
         [&] {

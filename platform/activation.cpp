@@ -525,7 +525,10 @@ bool Activation::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress: {
         if (!e->spontaneous()) break;
-        if (xdisplay::available()) inputTime_ = xdisplay::Time(static_cast<QInputEvent*>(e)->timestamp());
+        if (xdisplay::available()) {
+            inputTime_ = xdisplay::Time(static_cast<QInputEvent*>(e)->timestamp());
+            xdisplay::inputMet(inputTime_);
+        }
         if (boxUp()) break; // keys and clicks that answer a box
         if (Form* w = formOf(watched)) userInputInto(w, e->type() != QEvent::KeyPress);
         break;

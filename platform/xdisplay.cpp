@@ -83,6 +83,9 @@ class Clock {
     bool ready_ = false;
 };
 
+// The time of the user's input the program last met.
+Time lastInput = 0;
+
 // The server's time now, after every request the program has made so far is carried out.
 Time serverTime() {
     xcb_connection_t* c = connection();
@@ -148,7 +151,8 @@ void tellWindowManager(xcb_connection_t* c, uint32_t window, uint32_t type, std:
 void askFor(QWidget* window) {
     xcb_connection_t* c = connection();
     static const xcb_atom_t activeWindow = c ? atom(c, "_NET_ACTIVE_WINDOW") : xcb_atom_t(XCB_ATOM_NONE);
-    const Time now = c && window->windowHandle() && activeWindow != XCB_ATOM_NONE ? serverTime() : 0;
+    Time now = c && window->windowHandle() && activeWindow != XCB_ATOM_NONE ? serverTime() : 0;
+    if (now && lastInput && after(lastInput, now)) now = lastInput;
     if (!now) { // off an X display, or without the server's clock: the platform's own request
         window->activateWindow();
         return;
@@ -159,6 +163,10 @@ void askFor(QWidget* window) {
                        now,
                        focus ? static_cast<xcb_window_t>(focus->internalWinId()) : xcb_window_t(XCB_NONE)});
     xcb_flush(c);
+}
+
+void inputMet(Time time) {
+    if (!lastInput || after(time, lastInput)) lastInput = time;
 }
 
 namespace {

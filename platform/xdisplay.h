@@ -49,8 +49,12 @@ bool anotherProgramHasKeyboard();
 // answer to the user's input while it knows of no later press of the user's (it hears the display's presses
 // while it may ask), so that any later press of the user's is later than the request; and the X server, which
 // carries out no focus change older than the last one, carries it out after the window manager's own focus
-// changes since that input.
+// changes since that input. The time is never earlier than the user's input that the program last met: the
+// server's clock, which a window manager's hold on a click keeps back (kwin lets every click into a window
+// through from a hold of its own, and the server then notes no time of it), may read earlier than that input.
 void askFor(QWidget* window);
+// The user's press or key of that time reached a window of the program.
+void inputMet(Time time);
 
 // Says to the window manager that the program's top-level `window`, about to be shown, is to leave the
 // keyboard where it is (or, with `without` false, no longer says so). The platform says it with the window's

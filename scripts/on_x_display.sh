@@ -3,7 +3,7 @@
 # Xvfb server on a free display number that takes local connections only, a session bus of the run's own, a
 # window manager (openbox unless another is named) managing its windows, and the program on Qt's X platform.
 # All are ended when the program ends; its exit status is the script's.
-# Usage: on_x_display.sh [--wm openbox|xfwm4|icewm|mutter|fluxbox] PROGRAM [ARGUMENTS...]
+# Usage: on_x_display.sh [--wm openbox|xfwm4|icewm|mutter|fluxbox|kwin|metacity] PROGRAM [ARGUMENTS...]
 set -u
 
 manager=openbox
@@ -12,7 +12,7 @@ if [ "${1:-}" = "--wm" ]; then
     shift 2
 fi
 case "$manager" in
-    openbox|xfwm4|icewm|mutter|fluxbox) ;;
+    openbox|xfwm4|icewm|mutter|fluxbox|kwin|metacity) ;;
     *) echo "on_x_display: unknown window manager '$manager'" >&2; exit 2 ;;
 esac
 
@@ -41,8 +41,23 @@ end_processes() {
     return 0
 }
 
+# The processes the run's session bus started for its clients (kwin's global shortcuts service, the
+# accessibility bus of GTK's window managers): they are no children of this script, and one that keeps no eye
+# on the bus would live on until the X server ends. Each connection of the bus names its process.
+bus_clients() {
+    [ -n "$bus" ] && [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || return 0
+    local name
+    for name in $(dbus-send --session --print-reply --reply-timeout=2000 --dest=org.freedesktop.DBus \
+                      /org/freedesktop/DBus org.freedesktop.DBus.ListNames 2>/dev/null |
+                  sed -n 's/^ *string "\(:[0-9.]*\)"$/\1/p'); do
+        dbus-send --session --print-reply --reply-timeout=2000 --dest=org.freedesktop.DBus \
+            /org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null |
+            awk '$1 == "uint32" { print $2 }'
+    done
+}
+
 cleanup() {
-    end_processes "$announcer" "$wm" "$server" "$bus"
+    end_processes "$announcer" "$wm" "$server" "$bus" $(bus_clients)
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -92,8 +107,19 @@ start_display() {
     wait_for "$work/display" "$server" Xvfb "$work/xvfb.log" || return 1
     export DISPLAY=":$(head -n 1 "$work/display")"
 
-    # The window manager's settings and log stay with this run, away from the user's home.
+    # The window manager's settings, log and sockets stay with this run, away from the user's home and from
+    # other runs.
     export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    # What the bus starts for a window manager (kwin's global shortcuts, which kwin waits for before it
+    # manages any window) runs on this display, with the same folders. The bus was started before the display
+    # existed, so it is told now.
+    if ! dbus-update-activation-environment DISPLAY XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME \
+        XDG_RUNTIME_DIR; then
+        echo "on_x_display: the session bus did not take the display" >&2
+        return 1
+    fi
     case "$manager" in
     openbox)
         openbox --sm-disable --startup "sh -c 'echo up > $work/managed'" >"$work/wm.log" 2>&1 &
@@ -136,6 +162,17 @@ start_display() {
         wm=$!
         announced_on_root
         ;;
+    kwin)
+        # KDE's window manager, as a Plasma desktop starts it (compositing on).
+        kwin_x11 --replace >"$work/wm.log" 2>&1 &
+        wm=$!
+        announced_on_root
+        ;;
+    metacity)
+        metacity --replace --sm-disable >"$work/wm.log" 2>&1 &
+        wm=$!
+        announced_on_root
+        ;;
     esac
     if ! wait_for "$work/managed" "$wm" "$manager on $DISPLAY" "$work/wm.log"; then
         echo "on_x_display: the X server's log:" >&2
@@ -144,10 +181,10 @@ start_display() {
     fi
 }
 
-# The session bus of the run: xfwm4 and mutter keep their settings on one, and the program's platform looks for
-# one. Without it a desktop's dbus-launch (dbus-x11) would start a bus of its own for the program, which
-# outlives the run and which the test program counts as a process a test left running. Started without
-# forking, so that it is this script's child and ends with it.
+# The session bus of the run: xfwm4 and mutter keep their settings on one, kwin its global shortcuts, and the
+# program's platform looks for one. Without it a desktop's dbus-launch (dbus-x11) would start a bus of its own
+# for the program, which outlives the run and which the test program counts as a process a test left running.
+# Started without forking, so that it is this script's child and ends with it.
 dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/bus.log" 2>&1 &
 bus=$!
 wait_for "$work/bus" "$bus" "the session bus" "$work/bus.log" || exit 1
@@ -163,5 +200,4 @@ for attempt in 1 2 3; do
     echo "on_x_display: starting another display" >&2
 done
 
-# The window manager's process is named to the program, for a test that holds it up as a loaded machine does.
-VB_WINDOW_MANAGER_PID=$wm QT_QPA_PLATFORM=xcb "$@"
+QT_QPA_PLATFORM=xcb "$@"

@@ -14,10 +14,10 @@ packages+=(locales)
 # The tests of a shared case folder act as an office's users (useradd), run again on a ramfs in a mount
 # namespace of their own (unshare, mount), and save on an ext4 disk of their own that fails (mke2fs).
 packages+=(passwd util-linux mount e2fsprogs)
-# The windows' tests also run on a private X display under five window managers (scripts/on_x_display.sh);
-# xfwm4 and mutter keep their settings on the session bus the run starts, and xprop tells when xfwm4, icewm,
-# mutter and fluxbox are up.
-packages+=(qt6-qpa-plugins xvfb openbox xfwm4 icewm mutter fluxbox dbus-daemon x11-utils xdotool)
+# The windows' tests also run on a private X display under six window managers (scripts/on_x_display.sh);
+# xfwm4 and mutter keep their settings on the session bus the run starts, kwin its global shortcuts, and xprop
+# tells when xfwm4, icewm, mutter, fluxbox and kwin are up.
+packages+=(qt6-qpa-plugins xvfb openbox xfwm4 icewm mutter fluxbox kwin-x11 dbus-daemon x11-utils xdotool)
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done

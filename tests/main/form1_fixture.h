@@ -4,7 +4,9 @@
 #include "main/form1.h"
 #include "tests/support/harness.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 
 class Form1Test : public AppTest {
@@ -20,10 +22,14 @@ class Form1Test : public AppTest {
         return f;
     }
 
-    // Lets the focus moves that the handlers leave for later happen.
+    // Lets the focus moves that the handlers leave for later happen: until the program finds nothing more to
+    // do (what the handlers left for later, and what that leaves in turn), however many rounds that takes.
     static void settle() {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
+        QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance();
+        QElapsedTimer waited;
+        waited.start();
+        while (events->processEvents(QEventLoop::AllEvents) && waited.elapsed() < HangMs) {
+        }
     }
 
     static void focus(vb::Control* c) {

@@ -557,7 +557,7 @@ TEST_F(TitleBarClickAfterTheBox, IsTheUsersMoveWhenTheWindowManagerFallsBehindAs
     answerAndClick([&] {
         EXPECT_TRUE(waitBusyUntilTheKeyboardIsIn(&form1())) << "the window manager carries out the click";
         held = std::make_unique<WindowManagerHeldUp>();
-        EXPECT_TRUE(held->held()) << "the window manager is held up";
+        EXPECT_TRUE(held->held()) << "the window manager is held up: " << held->whyNot().toStdString();
     });
 }
 

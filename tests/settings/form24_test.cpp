@@ -3,10 +3,13 @@
 
 #include "documents/form5.h"
 #include "main/form1.h"
+#include "platform/activation.h"
 #include "platform/webview.h"
 #include "settings/form18.h"
 #include "settings/form24.h"
+#include "tests/support/anotherprogram.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/userinput.h"
 #include "tests/support/webapptest.h"
 
 #include <QFileInfo>
@@ -378,6 +381,47 @@ TEST_F(UpdateCheckWithoutServer, TheUsersCheckSaysItCannotBeMadeAndStartUpStaysS
         "your administrator to update the Vendrel.");
     EXPECT_FALSE(forms().isVisible(24));
     EXPECT_TRUE(f.isVisible());
+}
+
+// Start-up's check for updates waits for a server that answers late; meanwhile the user clicks into another
+// program and works there. The keyboard stays there, and the update window that comes up with the answer
+// takes none of the user's typing.
+class UpdateCheckBesideAnotherProgram : public UpdateChoices {
+  protected:
+    void SetUp() override {
+        UpdateChoices::SetUp();
+        if (!onXDisplay()) GTEST_SKIP() << "no other program shares an offscreen display";
+    }
+};
+
+TEST_F(UpdateCheckBesideAnotherProgram, AClickIntoItWhileTheCheckWaitsLeavesTheKeyboardThere) {
+    AnotherProgram other;
+    bool answer = false;
+    // A file of the program folder whose size differs: an update is offered once the list is in.
+    const qint64 size = QFileInfo(programFolder() + "1.jpg").size();
+    const QByteArray list = "1.jpg--" + QByteArray::number(size) + "\r\n2.jpg--0";
+    server.trickle("/2016autoupdate/filelist.htm", list, 1, [&] { return answer; }, "text/html");
+    start();
+    form1().Show();
+    ASSERT_TRUE(waitForRequests(1));
+    // The user goes on in the other program while the program is still coming up; long enough for the program
+    // to have asked for its window and the window manager to have answered on a quiet machine.
+    other.userWorksThere();
+    QTest::qWait(3 * vb::Activation::GrantWithinMs);
+    EXPECT_TRUE(other.hasKeyboard()) << "the click took the keyboard to the other program";
+    EXPECT_TRUE(forms().Form18().WebBrowser1->Busy()) << "the check still waits";
+    answer = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return forms().isVisible(24); }, HangMs)) << "an update is offered";
+    Form24& updates = forms().Form24();
+    const size_t launched = launcher.started.size();
+    QTest::qWait(3 * vb::Activation::GrantWithinMs);
+    other.userTypes(QStringLiteral("12345\n"));
+    EXPECT_TRUE(other.received(5 + 6)) << "every key reached the other program";
+    EXPECT_TRUE(other.hasKeyboard());
+    EXPECT_TRUE(updates.isVisible()) << "the update window was not answered";
+    EXPECT_EQ(launcher.started.size(), launched);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join("|").toStdString();
 }
 
 } // namespace

@@ -23,9 +23,14 @@
 #include <QTimer>
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <sys/uio.h>
+#include <unistd.h>
 #include <vector>
 
 int ScriptedDialogs::messageBox(const QString& text, int style, const QString& title) {
@@ -206,13 +211,16 @@ bool AppTest::waitUntilTheHelpBrowserRests() {
 }
 
 bool waitUntilActiveForGood(QWidget* window) {
-    // For good: the platform reports it active, it has the keyboard, and the program's record of its active
-    // window waits for nothing more of the window manager (a window it asks for, the window manager's moment
-    // after a box); once more after every event that came meanwhile is handled. A loaded machine's window
-    // manager takes seconds for what it does at once on a quiet one: only a hang misses the deadline.
-    const auto there = [window] {
+    // For good: the platform reports it active, it has the keyboard, the program's record has it (its Activate
+    // has run: a window manager that reports the activation before it gives the keyboard has the record take
+    // the window only a moment later), and the record waits for nothing more of the window manager (a window
+    // it asks for, the window manager's moment after a box); once more after every event that came meanwhile
+    // is handled. A loaded machine's window manager takes seconds for what it does at once on a quiet one: only
+    // a hang misses the deadline.
+    auto* form = dynamic_cast<vb::Form*>(window);
+    const auto there = [window, form] {
         return QApplication::activeWindow() == window && keyboardWindow() == window &&
-               vb::Activation::rules().waitsForNothing();
+               (!form || vb::Activation::rules().active() == form) && vb::Activation::rules().waitsForNothing();
     };
     return QTest::qWaitFor(
         [&] {
@@ -265,25 +273,103 @@ uint32_t existingAtom(const char* name) {
     return a;
 }
 
+namespace {
+
+// A property of a window as its bytes; empty where the window has none.
+QByteArray propertyOf(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type) {
+    xcb_get_property_reply_t* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 256), nullptr);
+    const QByteArray value =
+        r ? QByteArray(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r))
+          : QByteArray();
+    free(r);
+    return value;
+}
+
+// The window that a window manager of the EWMH standard names on the root window as its own (its check
+// window); none where no such window manager runs.
+xcb_window_t windowManagersCheckWindow(xcb_connection_t* c) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const QByteArray check = propertyOf(c, screen->root, existingAtom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+    if (check.size() < int(sizeof(xcb_window_t))) return XCB_WINDOW_NONE;
+    xcb_window_t w = XCB_WINDOW_NONE;
+    memcpy(&w, check.constData(), sizeof w);
+    return w;
+}
+
+// The process of the local client that made the X resource `xid`, as the X server knows it (the X-Resource
+// extension's client IDs, of its version 1.2); 0 where the server cannot tell.
+pid_t processOfClient(xcb_connection_t* c, uint32_t xid) {
+    static xcb_extension_t resource{"X-Resource", 0};
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &resource);
+    if (!extension || !extension->present) return 0;
+    // QueryClientIds (minor opcode 4) with one client spec: the client by any XID of its own, and the mask of
+    // its local process ID (2). The library fills in the major opcode and the length.
+    struct {
+        uint8_t major, minor;
+        uint16_t length;
+        uint32_t specs, client, mask;
+    } request{0, 4, 0, 1, xid, 2};
+    iovec parts[3]{};
+    parts[2] = {&request, sizeof request};
+    static const xcb_protocol_request_t kind{1, &resource, 4, 0};
+    const unsigned int sequence = xcb_send_request(c, XCB_REQUEST_CHECKED, parts + 2, &kind);
+    xcb_generic_error_t* error = nullptr;
+    auto* reply = static_cast<uint8_t*>(xcb_wait_for_reply(c, sequence, &error));
+    free(error);
+    if (!reply) return 0;
+    // The reply's 32 bytes, then each value: its client, its mask, its length in bytes, the value itself.
+    uint32_t words = 0, values = 0;
+    memcpy(&words, reply + 4, 4);
+    memcpy(&values, reply + 8, 4);
+    const uint8_t* at = reply + 32;
+    const uint8_t* const end = at + 4 * size_t(words);
+    pid_t pid = 0;
+    for (uint32_t i = 0; i < values && at + 12 <= end; ++i) {
+        uint32_t mask = 0, length = 0;
+        memcpy(&mask, at + 4, 4);
+        memcpy(&length, at + 8, 4);
+        if (mask == 2 && length == 4 && at + 16 <= end) memcpy(&pid, at + 12, 4);
+        at += 12 + size_t(length);
+    }
+    free(reply);
+    return pid;
+}
+
+} // namespace
+
 QString windowManagerName() {
     xcb_connection_t* c = vb::xdisplay::connection();
     if (!c) return {};
-    const auto atom = existingAtom;
-    const auto property = [c](xcb_window_t w, xcb_atom_t name, xcb_atom_t type) {
-        xcb_get_property_reply_t* r =
-            xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 256), nullptr);
-        const QByteArray value = r ? QByteArray(static_cast<const char*>(xcb_get_property_value(r)),
-                                                xcb_get_property_value_length(r))
-                                   : QByteArray();
-        free(r);
-        return value;
+    const xcb_window_t check = windowManagersCheckWindow(c);
+    if (check == XCB_WINDOW_NONE) return {};
+    return QString::fromUtf8(propertyOf(c, check, existingAtom("_NET_WM_NAME"), existingAtom("UTF8_STRING")));
+}
+
+qint64 windowManagerProcess(QString* why) {
+    const auto none = [why](const char* reason) {
+        if (why) *why = QString::fromLatin1(reason);
+        return qint64(0);
     };
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const QByteArray check = property(screen->root, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
-    if (check.size() < int(sizeof(xcb_window_t))) return {};
-    xcb_window_t w = 0;
-    memcpy(&w, check.constData(), sizeof w);
-    return QString::fromUtf8(property(w, atom("_NET_WM_NAME"), atom("UTF8_STRING")));
+    xcb_connection_t* c = vb::xdisplay::connection();
+    if (!c) return none("no X display");
+    const xcb_window_t check = windowManagersCheckWindow(c);
+    if (check == XCB_WINDOW_NONE)
+        return none("no window manager names its window on the root window (_NET_SUPPORTING_WM_CHECK)");
+    // The X server's word: the client that made the window manager's window. Its process IDs are the test's
+    // only where the server sees the test's processes as the test does, which its word for the test's own
+    // connection shows.
+    if (const pid_t self = processOfClient(c, xcb_get_setup(c)->resource_id_base)) {
+        if (self != ::getpid()) return none("the X server knows the processes by other IDs than the test");
+        if (const pid_t pid = processOfClient(c, check)) return pid;
+    }
+    // The window manager's own word, where the X server cannot tell.
+    const QByteArray pid = propertyOf(c, check, existingAtom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
+    if (pid.size() < int(sizeof(uint32_t)))
+        return none("the X server names no client's process (X-Resource 1.2) and the window manager's window "
+                    "has no _NET_WM_PID");
+    uint32_t named = 0;
+    memcpy(&named, pid.constData(), sizeof named);
+    return named;
 }
 
 namespace {
@@ -478,19 +564,24 @@ QList<QByteArray> processStatus(qint64 pid) {
 }
 
 WindowManagerHeldUp::WindowManagerHeldUp() {
-    bool named = false;
-    const int pid = qEnvironmentVariableIntValue("VB_WINDOW_MANAGER_PID", &named);
-    if (!named || pid <= 0 || ::kill(pid, SIGSTOP) != 0) return;
-    pid_ = pid;
+    const qint64 pid = windowManagerProcess(&why_);
+    if (pid <= 0) return;
+    if (::kill(pid_t(pid), SIGSTOP) != 0) {
+        const QString error = QString::fromLocal8Bit(strerror(errno));
+        why_ = QStringLiteral("its process %1 cannot be stopped: %2").arg(pid).arg(error);
+        return;
+    }
     // A stop takes effect on its way out of the kernel: the window manager is held once the kernel says so.
     QElapsedTimer waited;
     waited.start();
     const auto stopped = [pid] { return processStatus(pid).value(0) == "T"; };
     while (!stopped() && waited.elapsed() < HangMs) QThread::msleep(1);
     if (!stopped()) {
-        ::kill(pid, SIGCONT);
-        pid_ = 0;
+        ::kill(pid_t(pid), SIGCONT);
+        why_ = QStringLiteral("its process %1 did not stop").arg(pid);
+        return;
     }
+    pid_ = int(pid);
 }
 
 WindowManagerHeldUp::~WindowManagerHeldUp() {

@@ -41,8 +41,8 @@ void TestHttpServer::stream(const QString& path, const QByteArray& piece, int in
 }
 
 void TestHttpServer::trickle(const QString& path, const QByteArray& body, int intervalMs,
-                             std::function<bool()> last) {
-    Reply reply{.contentType = "application/octet-stream", .body = body};
+                             std::function<bool()> last, const QByteArray& contentType) {
+    Reply reply{.contentType = contentType, .body = body};
     reply.intervalMs = intervalMs;
     reply.last = std::move(last);
     pages_.insert(path, reply);

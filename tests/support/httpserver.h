@@ -26,7 +26,8 @@ class TestHttpServer {
     void stream(const QString& path, const QByteArray& piece, int intervalMs, qint64 declaredLength = -1);
     // Answers `path` with `body` (its length declared) a byte every `intervalMs`; its last byte goes only
     // once `last()` holds, so that the download stays under way until the test's scene is set.
-    void trickle(const QString& path, const QByteArray& body, int intervalMs, std::function<bool()> last);
+    void trickle(const QString& path, const QByteArray& body, int intervalMs, std::function<bool()> last,
+                 const QByteArray& contentType = "application/octet-stream");
     // The body bytes sent so far for `path`.
     qint64 sent(const QString& path) const { return sent_.value(path); }
 

@@ -46,10 +46,10 @@ QWidget* keyboardWindow();
 // window the keyboard; false when it never does, which only a hang explains (X display only).
 bool waitBusyUntilTheKeyboardIsIn(QWidget* window);
 
-// The window manager of the display (on_x_display.sh names its process) held up from construction to
-// destruction, as a loaded machine's falls behind: it reads nothing meanwhile, and what the X server and the
-// program tell it waits for it. `held()` says whether it is held: false off such a display, or when the
-// process could not be stopped.
+// The window manager of the display (windowManagerProcess) held up from construction to destruction, as a
+// loaded machine's falls behind: it reads nothing meanwhile, and what the X server and the program tell it
+// waits for it. `held()` says whether it is held: false off an X display, or when its process could not be
+// found or stopped, which `whyNot()` says.
 class WindowManagerHeldUp {
   public:
     WindowManagerHeldUp();
@@ -57,9 +57,11 @@ class WindowManagerHeldUp {
     WindowManagerHeldUp(const WindowManagerHeldUp&) = delete;
     WindowManagerHeldUp& operator=(const WindowManagerHeldUp&) = delete;
     bool held() const { return pid_ > 0; }
+    QString whyNot() const { return why_; }
 
   private:
     int pid_ = 0;
+    QString why_;
 };
 
 // Whether the X server has the window where the program has it: a window manager does the program's move a
@@ -94,5 +96,9 @@ void expectANormalWindowOutOfTheTaskBar(QWidget* window);
 
 // The name the window manager gives itself (_NET_WM_NAME of its check window); empty offscreen.
 QString windowManagerName();
+// The process ID of the display's window manager, as the X server knows the client that made its check window
+// or, where the server cannot tell, as the window manager writes it there (_NET_WM_PID); 0 where neither
+// tells, with what is missing in `why`.
+qint64 windowManagerProcess(QString* why = nullptr);
 // The X atom of that name, if the display has one (0, None, if not, and offscreen).
 uint32_t existingAtom(const char* name);

@@ -357,9 +357,9 @@ int Activation::runBox(QDialog* box) {
             wentOnUnderBox_ = false;
             // The user went on while the box was up (a click on another window's title bar just after the key
             // that answered it, which a busy program meets before that key): the window manager carries that
-            // move out, and asking for the window below now would overrule it. Where the window manager gave
-            // a window of the program the keyboard while the box was still up, the platform sent it back to
-            // the box and reports no activation of that window: the record takes it from the keyboard.
+            // move out, and asking for the window below now would overrule it. Where the window manager gave a
+            // window of the program the keyboard while the box was still up, the platform sent it back to the
+            // box and reports no activation of that window: the record takes it from the keyboard.
             if (Form* keyboard = phase_ == Phase::Settled ? keyboardWindow() : nullptr) {
                 enter(keyboard, false);
                 keepPlatformWith(keyboard, box); // the box is gone, though the platform may still name it

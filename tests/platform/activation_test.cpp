@@ -12,6 +12,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDialog>
+#include <QInputDialog>
 #include <QInputEvent>
 #include <QMessageBox>
 #include <QProcess>
@@ -285,6 +286,40 @@ TEST_F(BesideAnotherProgram, ABoxThatComesUpMeanwhileWaitsUnansweredUntilTheUser
         EXPECT_EQ(w.box->Text(), QString());
         EXPECT_EQ(pressed, 0) << "the button under the box did nothing";
     }
+}
+
+TEST_F(BesideAnotherProgram, KeysThatReachAWaitingBoxBeforeTheUserComesBackAnswerNothing) {
+    // An input box, which takes the keys typed into it from its first moment, comes up while the user types
+    // in another program; keys reach the box's own window all the same (sent to it, as a window manager or
+    // another client may deliver them). They are the user's for the other program: nothing is typed into the
+    // box and nothing answers it.
+    Window w(600);
+    w.Show();
+    ASSERT_TRUE(waitUntilActiveForGood(&w));
+    AnotherProgram other;
+    other.userWorksThere();
+    QString typedIntoTheBox;
+    bool stillUp = false;
+    QTimer::singleShot(0, [&] {
+        QInputDialog* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* b = qobject_cast<QInputDialog*>(top); b && b->isVisible()) box = b;
+                return box && box->windowHandle()->isExposed();
+            },
+            HangMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return other.hasKeyboard(); }, HangMs));
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--window"),
+                                                      QString::number(box->winId()), QStringLiteral("12\n")});
+        everythingSentIsHandled(box);
+        typedIntoTheBox = box->textValue();
+        stillUp = box->isVisible();
+        box->reject();
+    });
+    EXPECT_EQ(vb::InputBox(QStringLiteral("Number of children:")), QString());
+    EXPECT_TRUE(stillUp) << "unanswered";
+    EXPECT_EQ(typedIntoTheBox, QString());
 }
 
 // A window manager that holds the pointer a moment after a click (xfwm4 after a click on a title bar, until

@@ -135,6 +135,20 @@ void platformNamesActiveWithoutTheKeyboard(QWidget* window) {
     window->removeEventFilter(&activations);
 }
 
+// Waits until a box of that kind is up and on the screen; none when it never comes, which only a hang
+// explains.
+template <class Box> Box* boxOnTheScreen() {
+    Box* box = nullptr;
+    QTest::qWaitFor(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* b = qobject_cast<Box*>(top); b && b->isVisible()) box = b;
+            return box && box->windowHandle()->isExposed();
+        },
+        HangMs);
+    return box && box->windowHandle()->isExposed() ? box : nullptr;
+}
+
 class BesideAnotherProgram : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -245,14 +259,8 @@ TEST_F(BesideAnotherProgram, ABoxThatComesUpMeanwhileWaitsUnansweredUntilTheUser
         typed += 5;
         // While the box is up (this runs within its wait).
         QTimer::singleShot(0, [&] {
-            QMessageBox* box = nullptr;
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] {
-                    for (QWidget* top : QApplication::topLevelWidgets())
-                        if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) box = b;
-                    return box && box->windowHandle()->isExposed();
-                },
-                HangMs));
+            QMessageBox* box = boxOnTheScreen<QMessageBox>();
+            ASSERT_TRUE(box);
             ASSERT_FALSE(box->frameGeometry().contains(button->mapToGlobal(button->rect().center())));
             ASSERT_FALSE(box->frameGeometry().contains(w.box->mapToGlobal(w.box->rect().center())));
             // The user goes on typing in the other program, a Return among the keys, longer than the program
@@ -301,14 +309,8 @@ TEST_F(BesideAnotherProgram, KeysThatReachAWaitingBoxBeforeTheUserComesBackAnswe
     QString typedIntoTheBox;
     bool stillUp = false;
     QTimer::singleShot(0, [&] {
-        QInputDialog* box = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                for (QWidget* top : QApplication::topLevelWidgets())
-                    if (auto* b = qobject_cast<QInputDialog*>(top); b && b->isVisible()) box = b;
-                return box && box->windowHandle()->isExposed();
-            },
-            HangMs));
+        QInputDialog* box = boxOnTheScreen<QInputDialog>();
+        ASSERT_TRUE(box);
         EXPECT_TRUE(QTest::qWaitFor([&] { return other.hasKeyboard(); }, HangMs));
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--window"),
                                                       QString::number(box->winId()), QStringLiteral("12\n")});

@@ -46,6 +46,12 @@ Form* keyboardWindow() {
     return dynamic_cast<Form*>(QApplication::activeWindow());
 }
 
+// The window of the program that has the keyboard, a box of its own included: on an X display the X server's
+// input focus, elsewhere the platform's active window.
+QWidget* keyboardHolder() {
+    return xdisplay::available() ? xdisplay::keyboardWindow() : QApplication::activeWindow();
+}
+
 } // namespace
 
 Activation& Activation::rules() {
@@ -396,7 +402,28 @@ void Activation::backToBox() {
             to(Phase::Settled);
         }
     }
-    if (QApplication::activeWindow() != box) xdisplay::askFor(box);
+    if (QApplication::activeWindow() != box && keyboardHolder() != box) xdisplay::askFor(box);
+    keepKeysForBox(AskAgainTimes);
+}
+
+void Activation::keepKeysForBox(int times) {
+    const QPointer<QDialog> box = standing_;
+    if (!box || !box->isVisible() || phase_ == Phase::Away) return;
+    if (QWidget* keyboard = keyboardHolder(); keyboard == box) {
+        // The platform takes a request for a window of the program's, its own for a click included, for that
+        // window's activation, whatever the window manager then does with it: it may name a window under the
+        // box active while the X server gives the box the keys, and sends them to that window. Its own
+        // request for the box, which has the keyboard already, has it follow.
+        if (QApplication::activeWindow() != box) box->activateWindow();
+    } else if (keyboard) {
+        // A window manager that carried out a request for a window under the box after the program's for the
+        // box left the keyboard there.
+        xdisplay::askFor(box);
+    }
+    if (times > 0)
+        QTimer::singleShot(GrantWithinMs, this, [this, box, times] {
+            if (box && box == standing_) keepKeysForBox(times - 1);
+        });
 }
 
 void Activation::boxShown() {

@@ -149,6 +149,10 @@ class Activation : public QObject {
     bool boxUp(const QWidget* except = nullptr) const;
     // The user came back to the program while `standing_` waits: it is the box up over the active window now.
     void backToBox();
+    // The box waiting for the user who came back takes the keys: asked for while the keyboard is in a window
+    // of the program under it, and where the X server gives it the keyboard while the platform names another
+    // window active, the platform is made to follow; looked at again every GrantWithinMs, `times` times more.
+    void keepKeysForBox(int times);
 
     // The window enters the record: the window left runs its Deactivate, then this one its Activate (and what
     // callers of Show asked to run after it, unless the window's own activation event runs that).

@@ -12,6 +12,7 @@
 #include "documents/form5.h"
 #include "documents/form8.h"
 #include "platform/activation.h"
+#include "platform/xdisplay.h"
 #include "settings/form12.h"
 #include "settings/form17.h"
 #include "settings/form24.h"
@@ -32,6 +33,7 @@
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
+#include <xcb/xcb.h>
 
 #include <functional>
 #include <map>
@@ -483,6 +485,41 @@ TEST_F(WindowManager, AMoveThroughTheTitleBarAfterAMessageIsNeverUndone) {
     expectTheUserInTheMainWindow(tool);
 }
 
+// The requests for a window's activation that clients send the window manager, counted from construction, as
+// a pager listening on the root window sees them: the platform's own (sent for those who watch the root's
+// structure) and the program's (for those who watch its children).
+class RequestsFor {
+  public:
+    explicit RequestsFor(QWidget* window) : window_(xcb_window_t(window->winId())) {
+        c_ = xcb_connect(nullptr, nullptr);
+        const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c_, xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root,
+                                     XCB_CW_EVENT_MASK, &events);
+        type_ = vb::xdisplay::atom(c_, "_NET_ACTIVE_WINDOW");
+    }
+    ~RequestsFor() { xcb_disconnect(c_); }
+    RequestsFor(const RequestsFor&) = delete;
+    RequestsFor& operator=(const RequestsFor&) = delete;
+
+    // Every request the X server has passed on before this round trip.
+    int count() {
+        free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+            const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
+            if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE && m->type == type_ && m->window == window_)
+                ++count_;
+            free(e);
+        }
+        return count_;
+    }
+
+  private:
+    xcb_connection_t* c_;
+    xcb_window_t window_;
+    xcb_atom_t type_ = XCB_ATOM_NONE;
+    int count_ = 0;
+};
+
 // The user answers the message over the spousal support predictor with Enter and clicks the main window's title
 // bar 50 ms later, while the program is busy: it then meets the display's press of the click before the key
 // that closes the box. The click is the user's move: the main window is the active one, and the window left is
@@ -506,10 +543,14 @@ class TitleBarClickAfterTheBox : public WindowManager {
         tool->Move(f.Left() + f.Width(), f.Top());
         QTest::qWait(50);
         vb::setDialogBackend(nullptr);
+        // The program's requests for the window left, which would overrule the user's move, as a pager sees
+        // them: the test's own pager request below moves to the main window whatever the window manager did.
+        std::unique_ptr<RequestsFor> toolAsked;
         whenDialogIsUp([&](QDialog* box) {
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] { return keyboardWindow() == box && QApplication::activeWindow() == box; }, HangMs))
                 << "the box has the keys";
+            toolAsked = std::make_unique<RequestsFor>(tool);
             QTest::qWait(700); // a box takes keys once it has been active for a moment
             const QPoint title = titleBarPoint(&f);
             QProcess::execute(QStringLiteral("xdotool"),
@@ -528,6 +569,8 @@ class TitleBarClickAfterTheBox : public WindowManager {
         afterTheBox();
         windowManagerActivates(&f);
         expectTheUserInTheMainWindow(tool);
+        ASSERT_TRUE(toolAsked);
+        EXPECT_EQ(toolAsked->count(), 0) << "the window left was asked for as the box went";
     }
 
     // Runs once the box has gone and the program has done what it does as a box goes.
@@ -535,9 +578,12 @@ class TitleBarClickAfterTheBox : public WindowManager {
 };
 
 TEST_F(TitleBarClickAfterTheBox, IsTheUsersMove) {
-    // The window manager moves to the main window once the box has gone (as one that keeps the keyboard in a
-    // box while it is up does), or as it goes.
-    answerAndClick([] {});
+    // The program is busy until the window manager has given the main window the keyboard for the click, so
+    // that it meets the click before the key that closes the box; the window manager then moves to the main
+    // window once the box has gone, or as it goes.
+    answerAndClick([&] {
+        EXPECT_TRUE(waitBusyUntilTheKeyboardIsIn(&form1())) << "the window manager carries out the click";
+    });
 }
 
 TEST_F(TitleBarClickAfterTheBox, IsTheUsersMoveWhenTheWindowManagerFallsBehindAsTheBoxGoes) {

@@ -12,6 +12,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDialog>
+#include <QInputDialog>
 #include <QInputEvent>
 #include <QMessageBox>
 #include <QProcess>
@@ -98,6 +99,56 @@ void everythingSentIsHandled(QWidget* window) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return notice.seen; }, HangMs)) << "the X server's notice came";
 }
 
+// The platform names a window of the program active that the X server never gave the keyboard, as xfwm4 had
+// it name the window under a box while the X server kept the keys in the box: the platform takes an
+// activation request for one of its windows that it meets on the display (its own for a window clicked among
+// them) for that window's activation, whatever the window manager does with it. Here the request reaches the
+// program alone, so that no window manager acts on it.
+void platformNamesActiveWithoutTheKeyboard(QWidget* window) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = xcb_window_t(window->winId());
+    request.type = vb::xdisplay::atom(c, "_NET_ACTIVE_WINDOW");
+    request.data.data32[0] = 1; // an application's
+    class Activations : public QObject {
+      public:
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            count += e->type() == QEvent::WindowActivate;
+            return false;
+        }
+    } activations;
+    window->installEventFilter(&activations);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            xcb_send_event(c, 0, request.window, XCB_EVENT_MASK_NO_EVENT,
+                           reinterpret_cast<const char*>(&request));
+            xcb_flush(c);
+            return QTest::qWaitFor([&] { return activations.count > 0; }, 200);
+        },
+        HangMs))
+        << "the platform names the window active";
+    xcb_disconnect(c);
+    window->removeEventFilter(&activations);
+}
+
+// Waits until a box of that kind is up and on the screen; none when it never comes, which only a hang
+// explains.
+template <class Box> Box* boxOnTheScreen() {
+    Box* box = nullptr;
+    QTest::qWaitFor(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* b = qobject_cast<Box*>(top); b && b->isVisible()) box = b;
+            return box && box->windowHandle()->isExposed();
+        },
+        HangMs);
+    return box && box->windowHandle()->isExposed() ? box : nullptr;
+}
+
 class BesideAnotherProgram : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -182,14 +233,24 @@ TEST_F(BesideAnotherProgram, ABoxThatComesUpMeanwhileWaitsUnansweredUntilTheUser
     AnotherProgram other;
     // The ways the user comes back to the program: a click into it (the click never reaches the window under
     // the box), or a move through the window manager.
+    const auto clickInto = [](QWidget* widget) { userClickAt(widget->mapToGlobal(widget->rect().center())); };
     const struct {
         const char* what;
-        std::function<void()> comeBack;
+        std::function<void(QWidget* box)> comeBack;
     } cases[] = {
-        {"a click into a text box under it",
-         [&] { userClickAt(w.box->mapToGlobal(w.box->rect().center())); }},
-        {"a click on a button under it", [&] { userClickAt(button->mapToGlobal(button->rect().center())); }},
-        {"a click on the title bar of the window under it", [&] { userClickTitleBar(&w); }},
+        {"a click into a text box under it", [&](QWidget*) { clickInto(w.box); }},
+        {"a click on a button under it", [&](QWidget*) { clickInto(button); }},
+        {"a click on the title bar of the window under it", [&](QWidget*) { userClickTitleBar(&w); }},
+        // Once the box has the keys, the platform names the window under it active, the X server keeping the
+        // keys in the box.
+        {"a click into the window under it, which the platform names active once the box has the keys",
+         [&](QWidget* box) {
+             clickInto(w.box);
+             // As the user sees it: the box has the keys and shows its focus.
+             ASSERT_TRUE(QTest::qWaitFor(
+                 [&] { return keyboardWindow() == box && QApplication::activeWindow() == box; }, HangMs));
+             platformNamesActiveWithoutTheKeyboard(&w);
+         }},
     };
     int typed = 0;
     for (const auto& c : cases) {
@@ -198,14 +259,8 @@ TEST_F(BesideAnotherProgram, ABoxThatComesUpMeanwhileWaitsUnansweredUntilTheUser
         typed += 5;
         // While the box is up (this runs within its wait).
         QTimer::singleShot(0, [&] {
-            QMessageBox* box = nullptr;
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] {
-                    for (QWidget* top : QApplication::topLevelWidgets())
-                        if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) box = b;
-                    return box && box->windowHandle()->isExposed();
-                },
-                HangMs));
+            QMessageBox* box = boxOnTheScreen<QMessageBox>();
+            ASSERT_TRUE(box);
             ASSERT_FALSE(box->frameGeometry().contains(button->mapToGlobal(button->rect().center())));
             ASSERT_FALSE(box->frameGeometry().contains(w.box->mapToGlobal(w.box->rect().center())));
             // The user goes on typing in the other program, a Return among the keys, longer than the program
@@ -221,18 +276,17 @@ TEST_F(BesideAnotherProgram, ABoxThatComesUpMeanwhileWaitsUnansweredUntilTheUser
             EXPECT_TRUE(box->isVisible()) << "unanswered";
             EXPECT_NE(QApplication::activeWindow(), box);
             // The user comes back: the box takes the keyboard, the window under it nothing.
-            c.comeBack();
+            c.comeBack(box);
             EXPECT_TRUE(QTest::qWaitFor([&] { return keyboardWindow() == box; }, HangMs));
             userType(QStringLiteral("9"));
             EXPECT_EQ(w.box->Text(), QString());
-            // Enter again until the box takes it: it drops the keys of its first moments.
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] {
-                    if (box->isVisible()) userKey(QStringLiteral("Return"));
-                    return QTest::qWaitFor([&] { return !box->isVisible(); }, 200);
-                },
-                HangMs))
-                << "answered once the user is back";
+            // The first Return once the box has been in front of the user for a moment answers it (a box
+            // drops the keys of its first moments).
+            QTest::qWait(700);
+            userKey(QStringLiteral("Return"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !box->isVisible(); }, HangMs))
+                << "answered by the first Return once the user is back";
+            if (box->isVisible()) box->accept();
         });
         EXPECT_EQ(vb::MsgBox(QStringLiteral("Unable to open the address.")), vb::vbOK);
         EXPECT_TRUE(waitUntilActiveForGood(&w)) << "the window below has the activation back";
@@ -242,9 +296,37 @@ TEST_F(BesideAnotherProgram, ABoxThatComesUpMeanwhileWaitsUnansweredUntilTheUser
     }
 }
 
-// A window manager that holds the pointer a moment after a click (xfwm4 after a click on a title bar, until it
-// knows whether a second click or a drag follows) takes a click made meanwhile for itself, and the window under
-// it gets nothing: the user's click comes once the pointer is let go, and reaches the window then.
+TEST_F(BesideAnotherProgram, KeysThatReachAWaitingBoxBeforeTheUserComesBackAnswerNothing) {
+    // An input box, which takes the keys typed into it from its first moment, comes up while the user types
+    // in another program; keys reach the box's own window all the same (sent to it, as a window manager or
+    // another client may deliver them). They are the user's for the other program: nothing is typed into the
+    // box and nothing answers it.
+    Window w(600);
+    w.Show();
+    ASSERT_TRUE(waitUntilActiveForGood(&w));
+    AnotherProgram other;
+    other.userWorksThere();
+    QString typedIntoTheBox;
+    bool stillUp = false;
+    QTimer::singleShot(0, [&] {
+        QInputDialog* box = boxOnTheScreen<QInputDialog>();
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return other.hasKeyboard(); }, HangMs));
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--window"),
+                                                      QString::number(box->winId()), QStringLiteral("12\n")});
+        everythingSentIsHandled(box);
+        typedIntoTheBox = box->textValue();
+        stillUp = box->isVisible();
+        box->reject();
+    });
+    EXPECT_EQ(vb::InputBox(QStringLiteral("Number of children:")), QString());
+    EXPECT_TRUE(stillUp) << "unanswered";
+    EXPECT_EQ(typedIntoTheBox, QString());
+}
+
+// A window manager that holds the pointer a moment after a click (xfwm4 after a click on a title bar, until
+// it knows whether a second click or a drag follows) takes a click made meanwhile for itself, and the window
+// under it gets nothing: the user's click comes once the pointer is let go, and reaches the window then.
 TEST_F(BesideAnotherProgram, TheUsersClickComesOnceAnotherProgramLetsThePointerGo) {
     Window w(600);
     int pressed = 0;

@@ -139,7 +139,7 @@ void platformNamesActiveWithoutTheKeyboard(QWidget* window) {
 // explains.
 template <class Box> Box* boxOnTheScreen() {
     Box* box = nullptr;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (auto* b = qobject_cast<Box*>(top); b && b->isVisible()) box = b;

@@ -41,6 +41,7 @@
 #include <linux/fs.h>
 #include <linux/seccomp.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>

@@ -1,9 +1,13 @@
 #include "tests/support/systemcalls.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <elf.h>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
@@ -34,6 +38,181 @@ bool SystemCall::lists() const {
 
 QString SystemCall::file() const {
     return QFileInfo(QStringLiteral("/proc/%1/fd/%2").arg(pid).arg(descriptor())).symLinkTarget();
+}
+
+QString SystemCall::name() const {
+    static const QHash<long, QString> names = [] {
+        QHash<long, QString> known;
+        const std::pair<long, const char*> calls[] = {
+            {SYS_openat, "openat"},
+            {SYS_openat2, "openat2"},
+            {SYS_write, "write"},
+            {SYS_pwrite64, "pwrite64"},
+            {SYS_writev, "writev"},
+            {SYS_pwritev, "pwritev"},
+            {SYS_pwritev2, "pwritev2"},
+            {SYS_ftruncate, "ftruncate"},
+            {SYS_fallocate, "fallocate"},
+            {SYS_copy_file_range, "copy_file_range"},
+            {SYS_fsync, "fsync"},
+            {SYS_fdatasync, "fdatasync"},
+            {SYS_sync_file_range, "sync_file_range"},
+            {SYS_fchmod, "fchmod"},
+            {SYS_fchown, "fchown"},
+            {SYS_fsetxattr, "fsetxattr"},
+            {SYS_fremovexattr, "fremovexattr"},
+            {SYS_flock, "flock"},
+            {SYS_fcntl, "fcntl"},
+            {SYS_unlinkat, "unlinkat"},
+            {SYS_mkdirat, "mkdirat"},
+            {SYS_mknodat, "mknodat"},
+            {SYS_renameat2, "renameat2"},
+            {SYS_linkat, "linkat"},
+            {SYS_symlinkat, "symlinkat"},
+            {SYS_fchmodat, "fchmodat"},
+            {SYS_fchownat, "fchownat"},
+            {SYS_utimensat, "utimensat"},
+            {SYS_setxattr, "setxattr"},
+            {SYS_lsetxattr, "lsetxattr"},
+            {SYS_removexattr, "removexattr"},
+            {SYS_lremovexattr, "lremovexattr"},
+            {SYS_truncate, "truncate"},
+#ifdef SYS_open
+            {SYS_open, "open"},
+            {SYS_creat, "creat"},
+            {SYS_unlink, "unlink"},
+            {SYS_rmdir, "rmdir"},
+            {SYS_mkdir, "mkdir"},
+            {SYS_rename, "rename"},
+            {SYS_renameat, "renameat"},
+            {SYS_link, "link"},
+            {SYS_symlink, "symlink"},
+            {SYS_chmod, "chmod"},
+            {SYS_chown, "chown"},
+            {SYS_lchown, "lchown"},
+#endif
+        };
+        for (const auto& [number, name] : calls)
+            known.insert(number, QString::fromLatin1(name));
+        return known;
+    }();
+    return names.value(number, QString::number(number));
+}
+
+namespace {
+
+// The text at `address` in the memory of the process `pid` (a path, ended by a zero).
+QByteArray textOf(pid_t pid, unsigned long long address) {
+    const int memory =
+        ::open(QByteArray("/proc/" + QByteArray::number(pid) + "/mem").constData(), O_RDONLY | O_CLOEXEC);
+    if (memory < 0) return {};
+    QByteArray text;
+    char piece[256];
+    for (unsigned long long at = address; address != 0 && text.size() < 4096;) {
+        // Never past the end of its page, which may be the last the process has.
+        const ssize_t n =
+            ::pread(memory, piece, std::min<unsigned long long>(sizeof piece, 4096 - at % 4096), off_t(at));
+        if (n <= 0) break;
+        const QByteArray read(piece, int(n));
+        const qsizetype end = read.indexOf('\0');
+        if (end >= 0) {
+            text += read.left(end);
+            break;
+        }
+        text += read;
+        at += quint64(n);
+    }
+    ::close(memory);
+    return text;
+}
+
+} // namespace
+
+QStringList SystemCall::filesChanged() const {
+    const auto& a = arguments;
+    // The file open as the descriptor `n`; the path named by the arguments `folder` (a descriptor, or
+    // AT_FDCWD; -1 for a call that names a path alone) and `n`.
+    auto open = [&](int n) {
+        return QFileInfo(QStringLiteral("/proc/%1/fd/%2").arg(pid).arg(int(a[n]))).symLinkTarget();
+    };
+    auto at = [&](int folder, int n) {
+        const QString path = QFile::decodeName(textOf(pid, a[n]));
+        if (path.startsWith(u'/')) return path;
+        const QString base = folder < 0 || int(a[folder]) == AT_FDCWD
+                                 ? QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget()
+                                 : open(folder);
+        return path.isEmpty() || path == u"." ? base : base + u'/' + path;
+    };
+    constexpr unsigned long long Writing = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND;
+    switch (number) {
+    case SYS_write:
+    case SYS_pwrite64:
+    case SYS_writev:
+    case SYS_pwritev:
+    case SYS_pwritev2:
+    case SYS_ftruncate:
+    case SYS_fallocate:
+    case SYS_fsync:
+    case SYS_fdatasync:
+    case SYS_sync_file_range:
+    case SYS_fchmod:
+    case SYS_fchown:
+    case SYS_fsetxattr:
+    case SYS_fremovexattr:
+    case SYS_flock:
+        return {open(0)};
+    case SYS_copy_file_range:
+        return {open(2)};
+    case SYS_fcntl:
+        if (a[1] == F_SETLK || a[1] == F_SETLKW || a[1] == F_OFD_SETLK || a[1] == F_OFD_SETLKW)
+            return {open(0)};
+        return {};
+    case SYS_openat:
+        if ((a[2] & Writing) != 0 || (a[2] & O_TMPFILE) == O_TMPFILE) return {at(0, 1)};
+        return {};
+    case SYS_openat2: // its flags stand in a structure: taken as writing
+    case SYS_unlinkat:
+    case SYS_mkdirat:
+    case SYS_mknodat:
+    case SYS_fchmodat:
+    case SYS_fchownat:
+        return {at(0, 1)};
+    case SYS_utimensat:
+        return {a[1] == 0 ? open(0) : at(0, 1)};
+    case SYS_renameat2:
+    case SYS_linkat:
+        return {at(0, 1), at(2, 3)};
+    case SYS_symlinkat:
+        return {at(1, 2)};
+    case SYS_setxattr:
+    case SYS_lsetxattr:
+    case SYS_removexattr:
+    case SYS_lremovexattr:
+    case SYS_truncate:
+        return {at(-1, 0)};
+#ifdef SYS_open
+    case SYS_open:
+        if ((a[1] & Writing) != 0 || (a[1] & O_TMPFILE) == O_TMPFILE) return {at(-1, 0)};
+        return {};
+    case SYS_creat:
+    case SYS_unlink:
+    case SYS_rmdir:
+    case SYS_mkdir:
+    case SYS_chmod:
+    case SYS_chown:
+    case SYS_lchown:
+        return {at(-1, 0)};
+    case SYS_renameat:
+        return {at(0, 1), at(2, 3)};
+    case SYS_rename:
+    case SYS_link:
+        return {at(-1, 0), at(-1, 1)};
+    case SYS_symlink:
+        return {at(-1, 1)};
+#endif
+    default:
+        return {};
+    }
 }
 
 bool watchedFromHere() {
@@ -68,6 +247,14 @@ SystemCall callOf(pid_t pid) {
 }
 
 } // namespace
+
+SystemCall systemCallOf(pid_t pid) {
+    SystemCall call = callOf(pid);
+    __ptrace_syscall_info info{};
+    if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid, reinterpret_cast<void*>(sizeof info), &info) > 0)
+        call.entering = info.op == PTRACE_SYSCALL_INFO_ENTRY || info.op == PTRACE_SYSCALL_INFO_SECCOMP;
+    return call;
+}
 
 int followCalls(pid_t child, const std::function<AtCall(const SystemCall&)>& at) {
     int status = 0;

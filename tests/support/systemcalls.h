@@ -10,14 +10,16 @@
 //     const int status = followCalls(child, [&](const SystemCall& call) { return ...; });
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/types.h>
 
 struct SystemCall {
-    pid_t pid = -1;
+    pid_t pid = -1; // the thread that makes it
     long number = -1;
     unsigned long long arguments[6] = {};
+    bool entering = true; // stopped before the call runs (false: on its return)
     // Whether it writes to a file or sets its size (write, pwrite64 and the like, ftruncate, fallocate), and
     // then the file descriptor it writes through.
     bool writes() const;
@@ -26,7 +28,18 @@ struct SystemCall {
     QString file() const;
     // Whether it lists a folder (getdents64).
     bool lists() const;
+    // The call's name ("renameat2"), or its number where it is none of those filesChanged() knows.
+    QString name() const;
+    // The files and folders the call may change, as the child names them (its current folder and its open
+    // folders resolved), where it is of a kind that can change one: creates, opens for writing, writes,
+    // syncs, cuts, renames, links, removes, gives an owner, a mode or a time, or takes a lock. Nothing for
+    // any other call.
+    QStringList filesChanged() const;
 };
+
+// Where the child `pid` stopped at a system call (PTRACE_SYSCALL with PTRACE_O_TRACESYSGOOD): the call,
+// before it runs or as it returns.
+SystemCall systemCallOf(pid_t pid);
 
 // What becomes of the child at a call: it goes on, or it is killed (SIGKILL) before the call runs.
 enum class AtCall { GoOn, Kill };

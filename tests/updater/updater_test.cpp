@@ -11,6 +11,7 @@
 #include "tests/support/httpserver.h"
 #include "tests/support/immutablefile.h"
 #include "tests/support/officeusers.h"
+#include "tests/support/systemcalls.h"
 #include "tests/support/unprivileged.h"
 
 #include "platform/textfile.h"
@@ -22,11 +23,13 @@
 #include <QLockFile>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstddef>
@@ -231,10 +234,10 @@ class HoldingChild {
     std::string said_;
 };
 
-// Runs `program` in a child process traced by this test: the child stops at every entry into and return from
-// a system call, `moment` is asked there, and once it says so the child is killed with SIGKILL before it
-// makes another call. Runs on a thread of its own, which the tracing requires, so that this thread's event
-// loop (the test's server) goes on.
+// Runs `program` in a child process traced by this test: each of its threads stops at every entry into and
+// return from a system call, `moment` is asked there, and once it says so the child is killed with SIGKILL
+// before it makes another call (at an entry, before that call runs). Runs on a thread of its own, which the
+// tracing requires, so that this thread's event loop (the test's server) goes on.
 // `exchangeRefused`: the kernel refuses the child to exchange two names (refuseExchangingNames()).
 // `signal`: what the child is sent at the moment; for another signal than SIGKILL the child is then left to
 // end by itself, and the moment counts only when it ends with status 0 (EndedBadly otherwise).
@@ -245,8 +248,9 @@ struct AsUser {
     OfficeUsers::User user;
     QString home;
 };
-Kill killAtMoment(const QString& program, const std::function<bool()>& moment, bool exchangeRefused = false,
-                  int signal = SIGKILL, const std::optional<AsUser>& as = std::nullopt) {
+Kill killAtMoment(const QString& program, const std::function<bool(const SystemCall&)>& moment,
+                  bool exchangeRefused = false, int signal = SIGKILL,
+                  const std::optional<AsUser>& as = std::nullopt) {
     const QByteArray path = QFile::encodeName(program);
     // Everything the child needs is made before it is forked: it only calls the system.
     std::vector<QByteArray> environment;
@@ -267,7 +271,10 @@ Kill killAtMoment(const QString& program, const std::function<bool()>& moment, b
         const pid_t child = ::fork();
         traced = child;
         if (child == 0) {
-            if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(TracingRefusedStatus);
+            // A group of its own, which its threads share: the tracer waits for them and for no other child
+            // of the test.
+            if (::setpgid(0, 0) != 0 || ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+                ::_exit(TracingRefusedStatus);
             if (as && (::setgroups(2, groups) != 0 || ::setresgid(groups[0], groups[0], groups[0]) != 0 ||
                        ::setresuid(uid, uid, uid) != 0))
                 ::_exit(124);
@@ -286,41 +293,63 @@ Kill killAtMoment(const QString& program, const std::function<bool()>& moment, b
                                                                                      : Kill::MomentNeverCame);
             return;
         }
-        ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+        ::ptrace(PTRACE_SETOPTIONS, child, nullptr,
+                 PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL | PTRACE_O_TRACECLONE);
+        // The child's threads, each followed from its first stop on.
+        QSet<pid_t> threads{child};
+        auto ended = [&] {
+            // Every thread of the child is waited for, or its end is never told.
+            while (::waitpid(-child, &status, __WALL) > 0)
+                ;
+        };
         QElapsedTimer clock;
         clock.start();
-        int pass = 0; // a signal for the child goes on to it
         bool sent = false;
+        pid_t stopped = child;
+        int pass = 0; // a signal for the thread goes on to it
         for (;;) {
-            if (::ptrace(PTRACE_SYSCALL, child, nullptr, pass) != 0 || ::waitpid(child, &status, 0) != child)
-                break;
+            if (stopped > 0) ::ptrace(PTRACE_SYSCALL, stopped, nullptr, pass);
+            pass = 0;
+            stopped = ::waitpid(-child, &status, __WALL);
+            if (stopped < 0) break;
             if (WIFEXITED(status) || WIFSIGNALED(status)) {
+                if (stopped != child) {
+                    threads.remove(stopped);
+                    stopped = 0;
+                    continue;
+                }
                 outcome = int(!sent                                           ? Kill::MomentNeverCame
                               : WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Kill::AtMoment
                                                                               : Kill::EndedBadly);
+                ended();
                 return;
             }
-            pass = 0;
             const int stop = WSTOPSIG(status);
+            if (!threads.contains(stopped)) {
+                // A new thread's first stop, before anything of it ran.
+                threads.insert(stopped);
+                if (stop == SIGSTOP) continue;
+            }
             if (stop != (SIGTRAP | 0x80)) {
-                if (stop != SIGTRAP) pass = stop;
+                // A thread made (the event), or a signal for the thread.
+                if (stop != SIGTRAP && (status >> 16) == 0) pass = stop;
                 continue;
             }
-            if (!sent && moment()) {
+            if (!sent && moment(systemCallOf(stopped))) {
                 ::kill(child, signal);
                 if (signal != SIGKILL) {
                     sent = true;
                     clock.restart();
                     continue;
                 }
-                ::waitpid(child, &status, 0);
+                ended();
                 outcome = int(Kill::AtMoment);
                 return;
             }
             if (clock.elapsed() > HangMs) break; // the moment never came, or the end: only a hang misses it
         }
         ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
+        ended();
         outcome = int(sent ? Kill::EndedBadly : Kill::MomentNeverCame);
     });
     // A child that waits for nothing the tracer sees (a box no one answers) is ended, so that the tracer is.
@@ -751,7 +780,7 @@ class KilledUpdate : public InternetUpdater {
         };
         return killAtMoment(
             folder + "Vendrel-Internet-Update",
-            [&] {
+            [&](const SystemCall&) {
                 switch (moment) {
                 case Moment::SecondComingIn:
                     for (const QString& name :
@@ -890,6 +919,133 @@ class KilledUpdate : public InternetUpdater {
         ActingAs home_;
     };
 
+    // The office's members maintain the program folder with its owner (a folder of their group, 2775). A
+    // member's run is followed once to its end, and the calls it makes that can change the folder are listed,
+    // from taking its lock to letting it go; then a fresh run is killed before each of them in turn (a kill
+    // before any other call leaves the folder as one before the next of these does). Another member's next
+    // start of the main program, or of the updater (every other kill), finds the folder all old or all new,
+    // nothing of the run left, no run under way and nothing half updated; and once a kill has left the run
+    // finished, no later kill leaves it undone.
+    void killedBeforeEachCallThatCanChangeTheFolder(bool exchangeRefused) {
+        if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as the office's users";
+        ASSERT_TRUE(OfficeUsers::ready());
+        const QString folder = programFolder();
+        ASSERT_TRUE(officeFolder(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
+        const QString seen = QFileInfo(folder).canonicalFilePath();
+        const QByteArray list = "first.txt--4\r\nsecond.txt--4\r\nthird.txt--4\r\nfourth.txt--4\r\n";
+        const QString underWay = QStringLiteral("Another update of the Vendrel is under way in the folder");
+        const AsUser member{OfficeUsers::Owner, homeOf(OfficeUsers::Owner)};
+        // What a call can change in the folder, the letters of the run's own names left out, so that the same
+        // call of every run reads the same; nothing for a call that can change nothing there.
+        auto change = [&](const SystemCall& call) {
+            static const QRegularExpression letters(QStringLiteral("(\\.vdl(new|old|save)-)[A-Za-z0-9]{6}"));
+            if (!call.entering) return QString();
+            QStringList names;
+            bool here = false;
+            for (const QString& path : call.filesChanged()) {
+                here = here || path == seen || QFileInfo(path).path() == seen;
+                names << (path == seen ? QStringLiteral(".") : QFileInfo(path).fileName());
+            }
+            return here ? call.name() + u' ' + names.join(u' ').replace(letters, QStringLiteral("\\1*"))
+                        : QString();
+        };
+        auto fresh = [&] {
+            for (const char* name : {"first.txt", "second.txt", "third.txt"})
+                QFile::remove(folder + QString::fromLatin1(name));
+            server.page(ListPath, list);
+            oldFolder(Moment::AllInPlace);
+        };
+        auto nothingUnderWay = [&](const QStringList& said) {
+            EXPECT_EQ(said.count(HalfUpdated), 0) << said.join(u'|').toStdString();
+            for (const QString& text : said)
+                EXPECT_FALSE(text.startsWith(underWay)) << text.toStdString();
+        };
+        QElapsedTimer clock;
+        clock.start();
+
+        fresh();
+        QStringList calls;
+        pid_t lettingGo = 0; // the thread that removes the lock's name, as the run ends
+        const Kill followed = killAtMoment(
+            folder + "Vendrel-Internet-Update",
+            [&](const SystemCall& call) {
+                if (lettingGo) return call.pid == lettingGo && call.entering;
+                const QString what = change(call);
+                if (what.isEmpty()) return false;
+                calls << what;
+                if (what == u"unlinkat vdlupdate.lock.run") lettingGo = call.pid;
+                return false;
+            },
+            exchangeRefused, SIGKILL, member);
+        if (followed == Kill::TracingRefused)
+            GTEST_SKIP() << "this system lets no test trace a program it starts";
+        ASSERT_EQ(followed, Kill::AtMoment)
+            << "the run never let its lock go: " << calls.join(u'|').toStdString();
+        const QMap<QString, QByteArray> ran = contents(folder);
+        ASSERT_EQ(ran, allNew) << differences(allNew, ran).toStdString();
+
+        std::vector<bool> finished;
+        for (qsizetype k = 0; k < calls.size(); ++k) {
+            SCOPED_TRACE(QStringLiteral("killed before call %1 of %2, %3")
+                             .arg(k + 1)
+                             .arg(calls.size())
+                             .arg(calls[k])
+                             .toStdString());
+            fresh();
+            qsizetype made = 0;
+            QString killedAt;
+            const Kill kill = killAtMoment(
+                folder + "Vendrel-Internet-Update",
+                [&](const SystemCall& call) {
+                    const QString what = change(call);
+                    if (what.isEmpty() || made++ < k) return false;
+                    killedAt = what;
+                    return true;
+                },
+                exchangeRefused, SIGKILL, member);
+            ASSERT_EQ(kill, Kill::AtMoment);
+            ASSERT_EQ(killedAt, calls[k]) << "the run made its calls in another order";
+            const AtHome coworker(*this, OfficeUsers::Coworker);
+            ASSERT_TRUE(coworker.acting());
+            QMap<QString, QByteArray> recovered;
+            if (k % 2 == 1) {
+                // The updater puts the run right before it asks the server, which lists nothing here.
+                server.page(ListPath, "");
+                dialogs.messages.clear();
+                run();
+                updater.reset();
+                EXPECT_EQ(dialogs.texts(), QStringList());
+                recovered = contents(folder);
+                nothingUnderWay(startProgram());
+                const QMap<QString, QByteArray> after = contents(folder);
+                EXPECT_EQ(after, recovered) << differences(recovered, after).toStdString();
+            } else {
+                nothingUnderWay(startProgram());
+                recovered = contents(folder);
+                dialogs.messages.clear();
+                run();
+                updater.reset();
+                nothingUnderWay(dialogs.texts());
+                const QMap<QString, QByteArray> updated = contents(folder);
+                EXPECT_EQ(updated, allNew) << differences(allNew, updated).toStdString();
+            }
+            finished.push_back(recovered == allNew);
+            EXPECT_TRUE(finished.back() || recovered == before)
+                << differences(before, recovered).toStdString();
+        }
+        ASSERT_FALSE(finished.empty());
+        EXPECT_FALSE(finished.front());
+        EXPECT_TRUE(finished.back());
+        const auto first = std::find(finished.begin(), finished.end(), true);
+        EXPECT_EQ(std::count(first, finished.end(), false), 0) << "a finished run was undone by a later kill";
+        std::cout << "[   NOTE   ] " << calls.size() << " calls that can change the folder, each killed, in "
+                  << clock.elapsed() / 1000 << " s; finished from call " << (first - finished.begin()) + 1
+                  << ", "
+                  << (first != finished.end() ? calls[first - finished.begin()] : QString()).toStdString()
+                  << "\n";
+    }
+
     QMap<QString, QByteArray> before, allNew;
     std::unique_ptr<QTemporaryDir> homes_;
 };
@@ -1012,7 +1168,7 @@ TEST_F(KilledUpdate, NoNameOfTheProgramStandsFreeAtAnyMomentOfARun) {
         int looks = 0;
         const Kill kill = killAtMoment(
             folder + "Vendrel-Internet-Update",
-            [&] {
+            [&](const SystemCall&) {
                 ++looks;
                 for (const QString& name : names) {
                     struct stat st {};
@@ -1230,6 +1386,15 @@ TEST_F(KilledUpdate, ARunOneMemberBeganIsFinishedOrUndoneByAnotherHoweverItWasCu
     }
 }
 
+TEST_F(KilledUpdate, ARunKilledBeforeAnyOfItsCallsThatCanChangeTheFolderIsPutRightByAnotherMember) {
+    killedBeforeEachCallThatCanChangeTheFolder(false);
+}
+
+// So where the file system cannot exchange two names, and the run gives names by a link and a removal.
+TEST_F(KilledUpdate, ARunKilledBeforeAnyOfItsCallsIsPutRightByAnotherMemberWhereNamesCannotBeExchanged) {
+    killedBeforeEachCallThatCanChangeTheFolder(true);
+}
+
 // A user who may only read the program folder opens whatever he can of it (the lock file of the run that
 // was cut off, the lock file an earlier version left, readable by all, the folder itself) and holds every
 // lock he can take on it. The next start of a member who may write the folder puts it right all the same, and
@@ -1422,7 +1587,7 @@ TEST_F(KilledUpdate, ARecordKeptUnderAnotherNameAndPutBackAfterTheRunBringsBackN
         return names;
     };
     QStringList kept; // the names linked while the run had every new file in place and its old ones aside
-    const Kill traced = killAtMoment(folder + "Vendrel-Internet-Update", [&] {
+    const Kill traced = killAtMoment(folder + "Vendrel-Internet-Update", [&](const SystemCall&) {
         if (kept.isEmpty()) {
             QFile text(record);
             const bool placing =

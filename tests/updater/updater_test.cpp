@@ -955,6 +955,13 @@ class KilledUpdate : public InternetUpdater {
                 QFile::remove(folder + QString::fromLatin1(name));
             server.page(ListPath, list);
             oldFolder(Moment::AllInPlace);
+            // Where the run keeps an old file aside by a second name, the system lets a user give one only to
+            // a file he may write (protected hard links): the group's, as the members keep their files.
+            if (!exchangeRefused) return;
+            for (const char* name : {"first.txt", "second.txt", "third.txt"}) {
+                ASSERT_EQ(::chmod(QFile::encodeName(folder + QString::fromLatin1(name)).constData(), 0664),
+                          0);
+            }
         };
         auto nothingUnderWay = [&](const QStringList& said) {
             EXPECT_EQ(said.count(HalfUpdated), 0) << said.join(u'|').toStdString();

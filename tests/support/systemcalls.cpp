@@ -144,14 +144,9 @@ QStringList SystemCall::filesChanged() const {
         return path.isEmpty() || path == u"." ? base : base + u'/' + path;
     };
     constexpr unsigned long long Writing = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND;
+    if (number == SYS_copy_file_range) return {open(2)};
+    if (writes()) return {open(0)};
     switch (number) {
-    case SYS_write:
-    case SYS_pwrite64:
-    case SYS_writev:
-    case SYS_pwritev:
-    case SYS_pwritev2:
-    case SYS_ftruncate:
-    case SYS_fallocate:
     case SYS_fsync:
     case SYS_fdatasync:
     case SYS_sync_file_range:
@@ -161,8 +156,6 @@ QStringList SystemCall::filesChanged() const {
     case SYS_fremovexattr:
     case SYS_flock:
         return {open(0)};
-    case SYS_copy_file_range:
-        return {open(2)};
     case SYS_fcntl:
         if (a[1] == F_SETLK || a[1] == F_SETLKW || a[1] == F_OFD_SETLK || a[1] == F_OFD_SETLKW)
             return {open(0)};

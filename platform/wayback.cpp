@@ -26,6 +26,10 @@ namespace {
 
 // Where a file names the copy of the save in place that is changing it.
 const char MarkName[] = "user.vdlkept";
+// Where the copy beside a file that its mark records stands, as a whole path: the copy stays in its folder
+// under its name when the file moves to another folder or takes another name. Only a help to find it: the
+// mark's record of the copy proves it, and marks of earlier installations have none.
+const char CopyPlaceName[] = "user.vdlkeptat";
 // The first word of a mark in the forms this program reads: with the finished file, and without it, as
 // earlier installations wrote it.
 const QByteArray MarkForm("vdlkept2");
@@ -94,6 +98,7 @@ struct MarkState {
     bool kept = true;         // its file system keeps marks
     QByteArray text;          // the mark as it stands; empty when it has none
     std::optional<Mark> mark; // the mark, when it is in a form this program reads
+    QByteArray place;         // where the copy beside the file stands; empty when it does not say
 };
 
 MarkState markOf(int handle) {
@@ -101,17 +106,25 @@ MarkState markOf(int handle) {
     if (const std::optional<QByteArray> text = attributeOf(handle, MarkName)) {
         state.text = *text;
         if (!text->isEmpty()) state.mark = Mark::read(*text);
+        state.place = attributeOf(handle, CopyPlaceName).value_or(QByteArray());
     } else {
         state.kept = errno != ENOTSUP && errno != EOPNOTSUPP;
     }
     return state;
 }
 
-// Gives the file open as `handle` the mark `text` (empty: none) and waits for the disk to hold it.
-bool setMark(int handle, const QByteArray& text) {
+// Gives the file open as `handle` the mark `text` (empty: none), with the place `place` of the copy it
+// records (empty: none), and waits for the disk to hold them. The place goes before its mark and comes
+// first, so that no place stands alone for a mark. A place the file system cannot hold (too long a path)
+// is left out: the copy is then found beside the file only.
+bool setMark(int handle, const QByteArray& text, const QByteArray& place = {}) {
+    if (!text.isEmpty() && (place.isEmpty() || ::fsetxattr(handle, CopyPlaceName, place.constData(),
+                                                           size_t(place.size()), 0) != 0))
+        ::fremovexattr(handle, CopyPlaceName);
     const int done = text.isEmpty() ? ::fremovexattr(handle, MarkName)
                                     : ::fsetxattr(handle, MarkName, text.constData(), size_t(text.size()), 0);
     if (done != 0 && !(text.isEmpty() && errno == ENODATA)) return false;
+    if (text.isEmpty()) ::fremovexattr(handle, CopyPlaceName);
     return ::fsync(handle) == 0;
 }
 
@@ -191,6 +204,79 @@ std::optional<Copy> markedCopy(int folder, const QByteArray& name, const Mark& m
 // The running user's configuration folder when it is there; an open creates nothing.
 int existingConfigurationFolder() {
     return QFile::exists(platform::configurationFolder()) ? openConfigurationFolder() : -1;
+}
+
+// Whether `entry` is the name of a kept copy of the key `key`, of a file of any name.
+bool isCopyOfKey(QByteArrayView entry, const QByteArray& key) {
+    const QByteArray end = encoded(KeptMark) + key;
+    return entry.size() > end.size() && entry.endsWith(end);
+}
+
+// The copy that `mark` records, of the file of the state `file`, as markedCopy() finds it, wherever it stands
+// now: in the folder where it was made, under the name the file had then.
+struct FoundCopy {
+    std::optional<Copy> copy;
+    int folder = -1;    // the folder that holds it, when found, to be closed by the finder's caller
+    QString folderPath; // that folder's path, with its separator
+    // The very copy stands where it was found, but the one who looks may not read it.
+    bool withMaker = false;
+};
+
+// Looks for that copy in `folder` (whose path, with its separator, is `folderPath`) under `name` (empty:
+// every name of a copy of the mark's key there, for the user's own folder alone). Takes `folder` over.
+bool lookIn(int folder, const QString& folderPath, const QByteArray& name, const Mark& mark,
+            const struct stat& file, qint64 limit, QByteArray* bytes, FoundCopy& found) {
+    if (folder < 0) return false;
+    QList<QByteArray> names;
+    if (!name.isEmpty()) {
+        names << name;
+    } else if (DIR* entries = listFolder(folder)) {
+        while (const dirent* e = ::readdir(entries))
+            if (isCopyOfKey(e->d_name, mark.key)) names << QByteArray(e->d_name);
+        ::closedir(entries);
+    }
+    for (const QByteArray& entry : std::as_const(names)) {
+        int refusal = ENOENT;
+        if ((found.copy = markedCopy(folder, entry, mark, file, limit, bytes, &refusal))) {
+            found.folder = folder;
+            found.folderPath = folderPath;
+            return true;
+        }
+        struct stat named {};
+        found.withMaker =
+            found.withMaker || (refusal == EACCES && mark.saver != ::geteuid() &&
+                                ::fstatat(folder, entry.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                isMarkedCopy(named, mark, file));
+    }
+    ::close(folder);
+    return false;
+}
+
+// The copy `mark` records of the file of the state `file`, `name` in `folder` (whose path is `folderPath`),
+// where the file says the copy stands (`place`): in the user's configuration folder, by its key, whatever the
+// file's name was; beside the file, under the name its own name gives; else where the place says, followed as
+// the system follows it, refusing links another user could have planted. No name of a folder others may add
+// to is read. Whatever the name or place, only the very copy the mark records, with one name, that no one
+// but its maker may write, is found.
+FoundCopy findMarkedCopy(const Mark& mark, const QByteArray& place, int folder, const QByteArray& name,
+                         const QString& folderPath, const struct stat& file, qint64 limit,
+                         QByteArray* bytes) {
+    FoundCopy found;
+    if (mark.inSaversFolder) {
+        lookIn(existingConfigurationFolder(), platform::configurationFolder(), QByteArray(), mark, file,
+               limit, bytes, found);
+        return found;
+    }
+    if (lookIn(::dup(folder), folderPath, keptNameFor(name, mark.key), mark, file, limit, bytes, found))
+        return found;
+    Place at;
+    if (!place.isEmpty() && locate(QFile::decodeName(place), false, at)) {
+        if (isCopyOfKey(at.name, mark.key))
+            lookIn(at.folder, folderOf(at.path) + u'/', at.name, mark, file, limit, bytes, found);
+        else
+            ::close(at.folder);
+    }
+    return found;
 }
 
 // Removes the running user's kept copy `copy` in `folder` (of the inode `inode`; 0: the user's file at its
@@ -283,6 +369,19 @@ QByteArray swappedMark(const QByteArray& name, const QString& from, const QStrin
 
 QByteArray sealNameOfCopy(const QByteArray& copyName) {
     return swappedMark(copyName, KeptMark, SealMark);
+}
+
+// Removes the running user's copy that `mark` records of the file of the state `file`, `name` in `folder`,
+// wherever findMarkedCopy() finds it, and its seal.
+void removeMarkedCopy(const Mark& mark, const QByteArray& place, int folder, const QByteArray& name,
+                      const struct stat& file) {
+    if (mark.saver != ::geteuid()) return;
+    const FoundCopy found = findMarkedCopy(mark, place, folder, name, QString(), file, 0, nullptr);
+    if (!found.copy) return;
+    ::close(found.copy->handle);
+    if (removeKeptEntries(found.folder, found.copy->name, sealNameOfCopy(found.copy->name), mark.inode))
+        syncFolder(found.folder);
+    ::close(found.folder);
 }
 
 // A way back of the running user's in the configuration folder, where no marks are kept: its seal, read, and
@@ -499,6 +598,7 @@ bool WayBack::keep(int folder, const QByteArray& name, const QString& path, int 
     const MarkState state = markOf(file);
     marksKept_ = state.kept;
     earlierMark_ = state.text;
+    earlierPlace_ = state.place;
     earlier_ = state.mark;
     foundDigest_ = digestOf(file, old.st_size);
     if (foundDigest_.isEmpty()) return false;
@@ -516,16 +616,10 @@ bool WayBack::takeUpMarked(qint64 limit) {
     if ((size == earlier_->size && foundDigest_ == earlier_->digest) ||
         (size == earlier_->finishedSize && foundDigest_ == earlier_->finishedDigest))
         return false;
-    const int where = earlier_->inSaversFolder ? existingConfigurationFolder() : ::dup(folder_);
-    if (where < 0) return false;
-    const std::optional<Copy> found =
-        markedCopy(where, keptNameFor(name_, earlier_->key), *earlier_, fileState_, limit, nullptr);
-    if (!found) {
-        ::close(where);
-        return false;
-    }
-    takeUp(where, *found, earlier_->inSaversFolder ? platform::configurationFolder() : folderOf(path_) + u'/',
-           *earlier_);
+    const FoundCopy found = findMarkedCopy(*earlier_, earlierPlace_, folder_, name_, folderOf(path_) + u'/',
+                                           fileState_, limit, nullptr);
+    if (!found.copy) return false;
+    takeUp(found.folder, *found.copy, found.folderPath, *earlier_);
     return true;
 }
 
@@ -685,7 +779,7 @@ bool WayBack::seal(const QByteArray& newBytes) {
     mark_.finishedSize = newBytes.size();
     mark_.finishedDigest = digestOf(newBytes);
     if (marksKept_) {
-        if (setMark(writer_, mark_.text())) {
+        if (setMark(writer_, mark_.text(), mark_.inSaversFolder ? QByteArray() : encoded(copyPath_))) {
             sealed_ = true;
             return true;
         }
@@ -771,9 +865,12 @@ void WayBack::drop() {
     else
         forgetSeal();
     removeCopy();
-    // The user's own copy an earlier cut-off save kept in the configuration folder, passed over as not
-    // proven: nothing names it any more.
-    if (earlier_) removeConfigurationCopy(*earlier_, name_);
+    // The user's own copy an earlier cut-off save kept, passed over as not needed or not proven, wherever
+    // it stands: nothing names it any more.
+    if (earlier_) {
+        removeConfigurationCopy(*earlier_, name_);
+        removeMarkedCopy(*earlier_, earlierPlace_, folder_, name_, fileState_);
+    }
 }
 
 // Whether the file holds what the save found in it, on the disk.
@@ -809,12 +906,12 @@ OldFile WayBack::putBack(bool changed) {
     if (origin_ == Origin::Made) {
         // A mark that cannot be put back as it was names this copy, whose bytes the file holds: no open
         // takes that for an unfinished save.
-        if (sealed_ && marksKept_) setMark(writer_, earlierMark_);
+        if (sealed_ && marksKept_) setMark(writer_, earlierMark_, earlierPlace_);
         if (sealed_) forgetSeal();
         removeCopy();
     } else {
         // The earlier save's way back stands, as what the file names.
-        if (sealed_ && marksKept_) setMark(writer_, earlierMark_);
+        if (sealed_ && marksKept_) setMark(writer_, earlierMark_, earlierPlace_);
         close();
     }
     return OldFile::Kept;
@@ -879,19 +976,9 @@ void removeOwnWayBackOf(int folder, const QByteArray& name, int file) {
     }
     // Whatever the user's configuration folder keeps of the file under its identity.
     removeConfigurationCopy(name, identityKey(st));
-    if (!state.mark || state.mark->saver != ::geteuid()) return;
-    if (state.mark->inSaversFolder) {
-        removeConfigurationCopy(*state.mark, name);
-        return;
-    }
-    const int where = ::dup(folder);
-    if (where < 0) return;
-    if (const std::optional<Copy> copy =
-            markedCopy(where, keptNameFor(name, state.mark->key), *state.mark, st, 0, nullptr)) {
-        ::close(copy->handle);
-        removeKept(where, name, state.mark->key, state.mark->inode);
-    }
-    ::close(where);
+    if (!state.mark) return;
+    removeConfigurationCopy(*state.mark, name);
+    removeMarkedCopy(*state.mark, state.place, folder, name, st);
 }
 
 } // namespace textfile::detail
@@ -912,8 +999,8 @@ KeptVersion madeBy(const Mark& mark, KeptVersion::Reach reach) {
 
 // Where marks are kept: the earlier version `mark` records, as far as the opener can reach it. Nothing where
 // the file holds the bytes the save found or its finished ones.
-std::optional<KeptVersion> markedVersion(const Place& place, const Mark& mark, int file,
-                                         const struct stat& st, qint64 limit) {
+std::optional<KeptVersion> markedVersion(const Place& place, const Mark& mark, const QByteArray& copyPlace,
+                                         int file, const struct stat& st, qint64 limit) {
     const QByteArray digest = digestOf(file, st.st_size);
     if (digest.isEmpty()) return std::nullopt;
     // A save cut off before it changed a byte, or whose old bytes went back, left nothing to go back to.
@@ -921,27 +1008,19 @@ std::optional<KeptVersion> markedVersion(const Place& place, const Mark& mark, i
     // A save whose new bytes are whole is finished, whatever mark could not go.
     if (st.st_size == mark.finishedSize && digest == mark.finishedDigest) return std::nullopt;
     if (mark.inSaversFolder && mark.saver != ::geteuid()) return madeBy(mark, KeptVersion::Reach::WithMaker);
-    const int where = mark.inSaversFolder ? existingConfigurationFolder() : ::dup(place.folder);
-    if (where < 0) return madeBy(mark, KeptVersion::Reach::Lost);
     KeptVersion version = madeBy(mark, KeptVersion::Reach::Here);
-    const QByteArray copyName = keptNameFor(place.name, mark.key);
-    int refusal = ENOENT;
-    const std::optional<Copy> copy = markedCopy(where, copyName, mark, st, limit, &version.bytes, &refusal);
-    if (copy) {
-        ::close(copy->handle);
-        version.path = (mark.inSaversFolder ? platform::configurationFolder() : folderOf(place.path) + u'/') +
-                       QFile::decodeName(copyName);
+    const FoundCopy found = findMarkedCopy(mark, copyPlace, place.folder, place.name,
+                                           folderOf(place.path) + u'/', st, limit, &version.bytes);
+    if (found.copy) {
+        ::close(found.copy->handle);
+        ::close(found.folder);
+        version.path = found.folderPath + QFile::decodeName(found.copy->name);
     } else {
         // Only the maker's very copy, which the opener may not read, is with its maker; anything else at its
         // name is not the copy, and the copy is lost.
-        struct stat named {};
-        const bool withMaker = refusal == EACCES && mark.saver != ::geteuid() &&
-                               ::fstatat(where, copyName.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-                               isMarkedCopy(named, mark, st);
-        version.reach = withMaker ? KeptVersion::Reach::WithMaker : KeptVersion::Reach::Lost;
+        version.reach = found.withMaker ? KeptVersion::Reach::WithMaker : KeptVersion::Reach::Lost;
         version.bytes.clear();
     }
-    ::close(where);
     return version;
 }
 
@@ -991,7 +1070,7 @@ std::optional<KeptVersion> keptVersionOf(const ReadHandle& file, const QString& 
                 state.mark->key != key)
                 removeConfigurationCopy(place.name, key);
             if (state.mark && userMayWriteFile(state.mark->saver, file.handle(), st))
-                found = markedVersion(place, *state.mark, file.handle(), st, limit);
+                found = markedVersion(place, *state.mark, state.place, file.handle(), st, limit);
         }
     }
     ::close(place.folder);

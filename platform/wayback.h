@@ -10,6 +10,11 @@
 //   Anyone who may write the file may set its mark, and so only a copy made by such a user, that is the very
 //   copy recorded, with one name, that no one else may write, is taken up, written back or offered. A file
 //   holding the old bytes or the finished ones is no unfinished save, whatever mark could not be removed.
+//   The copy stays where it was made, under a name the file's name then gave, when the file moves to another
+//   folder of its file system or takes another name: it is found beside the file under the name the file's
+//   own name gives, in the saver's configuration folder by its key, and where the file names its place (its
+//   whole path, which marks of earlier installations do not name), followed as the system follows it, never
+//   through a link another user could have planted.
 // - Where it keeps none (ramfs, an NFSv3 share), the way back is the saver's alone: the copy and its seal
 //   stand in the saver's private configuration folder, under names the file's identity gives, and nothing
 //   beside the file is read as a way back, whoever owns it: in a folder where others may rename files, a
@@ -29,7 +34,7 @@
 // A copy or seal that cannot be written stops the save before the file changes. The way back goes once the
 // new bytes are on the disk; a failed save writes the old bytes back first. An open looks only where the
 // file's mark and identity say, never through the names of the file's folder (only the user's own
-// configuration folder is searched, for seals of the file's inode).
+// configuration folder is searched, for the copy of a mark's key and for seals of the file's inode).
 //
 //     WayBack back;
 //     if (!back.keep(folder, name, path, file, writer, old, folderWritable, limit)) ...; // at open()
@@ -165,7 +170,8 @@ class WayBack {
     int file_ = -1;
     int writer_ = -1;
     bool marksKept_ = true;
-    QByteArray earlierMark_; // the mark the file had, as it stood
+    QByteArray earlierMark_;  // the mark the file had, as it stood
+    QByteArray earlierPlace_; // and the place of the copy it recorded
     std::optional<Mark> earlier_;
     Origin origin_ = Origin::None;
     Mark mark_;

@@ -922,9 +922,10 @@ class Office : public ::testing::Test {
     int inOwnMountNamespace(const std::function<int()>& body) {
         return inChild(enterOwnMountNamespace, body);
     }
-    // Whether the file names a copy of its old bytes.
+    // Whether the file names a copy of its old bytes, or where one stands.
     bool namesACopy(const QString& file) const {
-        return ::getxattr(encoded(file).constData(), "user.vdlkept", nullptr, 0) >= 0;
+        return ::getxattr(encoded(file).constData(), "user.vdlkept", nullptr, 0) >= 0 ||
+               ::getxattr(encoded(file).constData(), "user.vdlkeptat", nullptr, 0) >= 0;
     }
     // Plays `scene` in the office's folders on the machine's own file system, then once more on a ramfs (a
     // file system that keeps no marks, as an NFSv3 share) mounted in a mount namespace of a child process of
@@ -1366,9 +1367,16 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
                      EXPECT_EQ(offeredTo(user, file), marksKept() ? offered : QByteArray("(none)"))
                          << OfficeUsers::name(user).toStdString();
                  if (cut) ++unfinished;
+                 // Where no marks are kept, nothing of the way back ever stands beside the case; a whole
+                 // save leaves nothing anywhere.
+                 if (!marksKept() || !WIFSIGNALED(status)) {
+                     EXPECT_EQ(copiesOf("office", QStringLiteral("every call.vdl")), QStringList());
+                 }
                  if (!WIFSIGNALED(status)) {
                      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
                      EXPECT_EQ(now, shorter);
+                     EXPECT_FALSE(namesACopy(file));
+                     EXPECT_EQ(QDir(configuration).entryList(QDir::Files | QDir::Hidden), QStringList());
                      break;
                  }
                  ASSERT_LT(call, 1000);
@@ -1502,49 +1510,80 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
                  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
              }
          }},
-        {"a save cut off, then the case moved into another folder by a third user, renamed there, opened "
-         "through a second name and moved back: the saver's opens take nothing away, and he is offered the "
-         "earlier case wherever it stands (where marks are kept, not while it is away from the copy beside "
-         "it) until his whole save, which leaves nothing of the way back",
+        {"a save cut off, its copy beside the case or (where the saver may add no file beside it) in his "
+         "configuration folder, then the case moved into another folder by a third user, renamed there, "
+         "opened through a second name and moved back: the saver's opens take nothing away, and he is "
+         "offered the earlier case wherever it stands until his whole save, which leaves nothing of the way "
+         "back",
          [&] {
              folder("archive", 02775, OfficeUsers::officeGroup());
-             const QString file = path(QStringLiteral("office/moved.vdl")),
-                           away = path(QStringLiteral("archive/moved.vdl")),
-                           renamed = path(QStringLiteral("archive/closed case.vdl")),
-                           second = path(QStringLiteral("office/second name.vdl"));
+             // A folder where the third user renames files and the co-worker adds none.
+             folder("third's own", 0775, OfficeUsers::ownGroup(Third));
+             const QString configuration = home(Coworker) + QStringLiteral("/2016VDLConfig");
+             for (const char* start : {"office", "third's own"}) {
+                 SCOPED_TRACE(start);
+                 const QString name = QStringLiteral("moved.vdl"),
+                               file = path(QString::fromLatin1(start) + u'/' + name),
+                               away = path(QStringLiteral("archive/moved.vdl")),
+                               renamed = path(QStringLiteral("archive/closed case.vdl")),
+                               second = path(QStringLiteral("office/second name.vdl"));
+                 ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
+                 cutOff(Coworker, file, newer, 6000);
+                 ASSERT_NE(readAll(file), old);
+                 const QByteArray offered = madeBy(Coworker, old);
+                 auto movedBy = [&](User user, const QString& from, const QString& to) {
+                     ASSERT_EQ(
+                         as(user,
+                            [&] { return ::rename(encoded(from).constData(), encoded(to).constData()); }),
+                         0);
+                 };
+                 EXPECT_EQ(offeredTo(Coworker, file), offered);
+                 movedBy(Third, file, away);
+                 // Asked twice: the first open took nothing away.
+                 for (int open = 0; open < 2; ++open)
+                     EXPECT_EQ(offeredTo(Coworker, away), offered) << open;
+                 movedBy(Third, away, renamed);
+                 EXPECT_EQ(offeredTo(Coworker, renamed), offered);
+                 ASSERT_EQ(
+                     as(Coworker,
+                        [&] { return ::link(encoded(renamed).constData(), encoded(second).constData()); }),
+                     0);
+                 EXPECT_EQ(offeredTo(Coworker, second), offered);
+                 ASSERT_EQ(::unlink(encoded(second).constData()), 0);
+                 movedBy(Third, renamed, file);
+                 EXPECT_EQ(offeredTo(Coworker, file), offered);
+                 EXPECT_EQ(cutOffSave(Coworker, file, later, RLIM_INFINITY, false), 0);
+                 EXPECT_EQ(readAll(file), later);
+                 for (const User user : {Owner, Coworker})
+                     EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
+                         << OfficeUsers::name(user).toStdString();
+                 EXPECT_EQ(copiesOf(start, name), QStringList());
+                 EXPECT_EQ(copiesOf("archive", QString()), QStringList());
+                 EXPECT_EQ(QDir(configuration).entryList({name + u'*'}, QDir::Files | QDir::Hidden),
+                           QStringList());
+                 EXPECT_FALSE(namesACopy(file));
+                 ASSERT_TRUE(QFile::remove(file));
+             }
+         }},
+        {"a save cut off whose copy stands beside the case, then the case moved into another folder and its "
+         "saver's whole save there: the copy in the old folder goes with it",
+         [&] {
+             folder("closed cases", 02775, OfficeUsers::officeGroup());
+             const QString file = path(QStringLiteral("office/away.vdl")),
+                           away = path(QStringLiteral("closed cases/away.vdl"));
              ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
              cutOff(Coworker, file, newer, 6000);
-             ASSERT_NE(readAll(file), old);
-             const QByteArray offered = madeBy(Coworker, old),
-                              awayFromTheCopy = marksKept() ? lostOf(Coworker) : offered;
-             auto movedBy = [&](User user, const QString& from, const QString& to) {
-                 ASSERT_EQ(
-                     as(user, [&] { return ::rename(encoded(from).constData(), encoded(to).constData()); }),
-                     0);
-             };
-             EXPECT_EQ(offeredTo(Coworker, file), offered);
-             movedBy(Third, file, away);
-             // Asked twice: the first open took nothing away.
-             for (int open = 0; open < 2; ++open)
-                 EXPECT_EQ(offeredTo(Coworker, away), awayFromTheCopy) << open;
-             movedBy(Third, away, renamed);
-             EXPECT_EQ(offeredTo(Coworker, renamed), awayFromTheCopy);
-             ASSERT_EQ(as(Coworker,
-                          [&] { return ::link(encoded(renamed).constData(), encoded(second).constData()); }),
-                       0);
-             EXPECT_EQ(offeredTo(Coworker, second), awayFromTheCopy);
-             ASSERT_EQ(::unlink(encoded(second).constData()), 0);
-             movedBy(Third, renamed, file);
-             EXPECT_EQ(offeredTo(Coworker, file), offered);
-             EXPECT_EQ(cutOffSave(Coworker, file, later, RLIM_INFINITY, false), 0);
-             EXPECT_EQ(readAll(file), later);
-             for (const User user : {Owner, Coworker})
-                 EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
-                     << OfficeUsers::name(user).toStdString();
-             EXPECT_EQ(copiesOf("office", QStringLiteral("moved.vdl")), QStringList());
-             EXPECT_EQ(QDir(home(Coworker) + QStringLiteral("/2016VDLConfig"))
-                           .entryList({QStringLiteral("moved.vdl.*")}, QDir::Files | QDir::Hidden),
-                       QStringList());
+             ASSERT_EQ(
+                 as(Third, [&] { return ::rename(encoded(file).constData(), encoded(away).constData()); }),
+                 0);
+             // Where no marks are kept, only the saver is told.
+             EXPECT_EQ(offeredTo(Owner, away), marksKept() ? madeBy(Coworker, old) : QByteArray("(none)"));
+             EXPECT_EQ(offeredTo(Coworker, away), madeBy(Coworker, old));
+             EXPECT_EQ(cutOffSave(Coworker, away, later, RLIM_INFINITY, false), 0);
+             EXPECT_EQ(readAll(away), later);
+             EXPECT_EQ(offeredTo(Coworker, away), QByteArray("(none)"));
+             EXPECT_EQ(copiesOf("office", QStringLiteral("away.vdl")), QStringList());
+             EXPECT_EQ(copiesOf("closed cases", QStringLiteral("away.vdl")), QStringList());
          }},
         {"the case's disk mounted anew after a save was cut off: the case keeps its inode and gets another "
          "device number (shown on a disk mounted on one loop device, then on another), and the saver is "

@@ -598,6 +598,15 @@ TEST_F(TitleBarClickAfterTheBox, IsTheUsersMove) {
     answerAndClick([] {});
 }
 
+TEST_F(TitleBarClickAfterTheBox, IsTheUsersMoveWhereTheWindowManagerCarriesItOutWhileTheBoxIsUp) {
+    // The program is busy until the window manager has given the main window the keyboard for the click, so
+    // that it meets the click before the key that closes the box; the window manager then moves to the main
+    // window once the box has gone, or as it goes.
+    answerAndClick([&] {
+        EXPECT_TRUE(waitBusyUntilTheKeyboardIsIn(&form1())) << "the window manager carries out the click";
+    });
+}
+
 TEST_F(TitleBarClickAfterTheBox, IsTheUsersMoveWhenTheWindowManagerFallsBehindAsTheBoxGoes) {
     // The window manager gives the main window the keyboard for the click while the box is still up, then falls
     // behind, as a loaded machine's does: the program, meeting the main window's activation under its box,

@@ -553,6 +553,7 @@ class TitleBarClickAfterTheBox : public WindowManager {
             toolAsked = std::make_unique<RequestsFor>(tool);
             QTest::qWait(700); // a box takes keys once it has been active for a moment
             const QPoint title = titleBarPoint(&f);
+            beforeTheKey();
             QProcess::execute(QStringLiteral("xdotool"),
                               {QStringLiteral("key"), QStringLiteral("Return"), QStringLiteral("sleep"),
                                QStringLiteral("0.05"), QStringLiteral("mousemove"), QString::number(title.x()),
@@ -567,17 +568,37 @@ class TitleBarClickAfterTheBox : public WindowManager {
         userClick(tool->Command3);
         vb::setDialogBackend(&dialogs);
         afterTheBox();
-        windowManagerActivates(&f);
+        if (!windowManagerCarriesOutTheClick) windowManagerActivates(&f);
         expectTheUserInTheMainWindow(tool);
         ASSERT_TRUE(toolAsked);
         EXPECT_EQ(toolAsked->count(), 0) << "the window left was asked for as the box went";
     }
 
-    // Runs once the box has gone and the program has done what it does as a box goes.
+    // Runs just before the user's key and click, and once the box has gone and the program has done what it
+    // does as a box goes.
+    std::function<void()> beforeTheKey = [] {};
     std::function<void()> afterTheBox = [] {};
+    // The window manager moves to the main window by itself; otherwise the test moves it there, as a window
+    // manager that keeps the keyboard in a box while it is up does once the box has gone.
+    bool windowManagerCarriesOutTheClick = false;
 };
 
 TEST_F(TitleBarClickAfterTheBox, IsTheUsersMove) {
+    // The window manager falls behind as the user answers and clicks, as a loaded machine's does: the program
+    // meets the key and the click's press, which the X server tells it at once, before the window manager has
+    // done anything with the click, so that nothing names a window active as the box goes. The window manager
+    // carries out the click once the box has gone.
+    std::unique_ptr<WindowManagerHeldUp> held;
+    beforeTheKey = [&] {
+        held = std::make_unique<WindowManagerHeldUp>();
+        EXPECT_TRUE(held->held()) << "the window manager is held up: " << held->whyNot().toStdString();
+    };
+    afterTheBox = [&] { held.reset(); };
+    windowManagerCarriesOutTheClick = true;
+    answerAndClick([] {});
+}
+
+TEST_F(TitleBarClickAfterTheBox, IsTheUsersMoveWhereTheWindowManagerCarriesItOutWhileTheBoxIsUp) {
     // The program is busy until the window manager has given the main window the keyboard for the click, so
     // that it meets the click before the key that closes the box; the window manager then moves to the main
     // window once the box has gone, or as it goes.

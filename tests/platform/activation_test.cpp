@@ -241,6 +241,9 @@ TEST_F(BesideAnotherProgram, ABoxThatComesUpMeanwhileWaitsUnansweredUntilTheUser
         {"a click into a text box under it", [&](QWidget*) { clickInto(w.box); }},
         {"a click on a button under it", [&](QWidget*) { clickInto(button); }},
         {"a click on the title bar of the window under it", [&](QWidget*) { userClickTitleBar(&w); }},
+        // Alt+Tab switches windows on each of these window managers; the keys reach the window manager's own
+        // hold on them, as a keyboard's do, which hands the keyboard to the window under the box or to the box.
+        {"the window manager's keyboard switch", [&](QWidget*) { userKey(QStringLiteral("alt+Tab")); }},
         // Once the box has the keys, the platform names the window under it active, the X server keeping the
         // keys in the box.
         {"a click into the window under it, which the platform names active once the box has the keys",

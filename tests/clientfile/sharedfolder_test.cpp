@@ -609,25 +609,16 @@ TEST_F(SharedCases, ASaveHeldUpByAProgramReadingTheFileSaysSoAndAnOpenIsNotHeldU
                   QStringLiteral("The file ") + path(QStringLiteral("read.vdl")) +
                   QStringLiteral(" has not been changed."));
     EXPECT_EQ(readFile(path(QStringLiteral("read.vdl"))), theirs);
-    QElapsedTimer clock;
-    clock.start();
+    // The open reads the file while the other program still holds it: an open that waited for it would be
+    // refused once kSaveWaitMs had passed. (That the read asks for its lock once and never waits is shown
+    // where the files are read.)
     dialogs.messages.clear();
     open(QStringLiteral("read.vdl"));
-    const qint64 whileRead = clock.elapsed();
     EXPECT_FALSE(dialogs.texts().join(u'|').contains(QStringLiteral("cannot be opened")));
     EXPECT_EQ(f1().Text1->Text(), QStringLiteral("Theirs"));
     [[maybe_unused]] const ssize_t told = ::write(go[1], &b, 1);
     ::close(go[1]);
     EXPECT_EQ(waitChild(reader), 0);
-    // An open held up by the reader would have been refused after kSaveWaitMs, or would have taken that much
-    // longer than the same open once nobody holds the file.
-    f1().Text1->setText(QString());
-    clock.restart();
-    open(QStringLiteral("read.vdl"));
-    const qint64 plainly = clock.elapsed();
-    EXPECT_EQ(f1().Text1->Text(), QStringLiteral("Theirs"));
-    EXPECT_LT(whileRead, plainly + textfile::kSaveWaitMs)
-        << "held up: " << whileRead << " ms, plainly " << plainly;
 }
 
 TEST_F(SharedCases, AFileFarLargerThanAnyCaseIsNotCopiedBeforeASaveInPlace) {

@@ -2079,16 +2079,27 @@ TEST_F(Office, AReaderHoldingTheFileNeverPassesForASaveAndOnlyALockForReadingHol
         ASSERT_EQ(::read(ready[0], &b, 1), 1);
         ::close(ready[0]);
 
-        // An open reads the case at once: not refused after kSaveWaitMs, nor that much longer than the same
-        // read once nobody holds the file (below).
-        const auto read = [&] {
-            return outputAs(Coworker, [&] { return textfile::readBytes(file, 0, textfile::Lock::Shared); })
-                .bytes;
-        };
-        QElapsedTimer clock;
-        clock.start();
-        EXPECT_EQ(read(), QByteArray("the owner's case"));
-        const qint64 whileHeld = clock.elapsed();
+        // An open reads the case at once: it asks for its lock once and never waits for it (one held up asks
+        // again and again until kSaveWaitMs, and is then refused).
+        const int opened = statusOfFollowed(as(Coworker, [&] {
+            return followedInChild(
+                [&] {
+                    return textfile::readBytes(file, 0, textfile::Lock::Shared) == "the owner's case" ? 0 : 1;
+                },
+                [&](pid_t reader) {
+                    int asked = 0;
+                    bool waited = false;
+                    const int read = followCalls(reader, [&](const SystemCall& call) {
+                        asked += call.locks() ? 1 : 0;
+                        waited = waited || call.sleeps();
+                        return AtCall::GoOn;
+                    });
+                    return waited || asked != 1 ? 2 << 8 : read;
+                });
+        }));
+        EXPECT_TRUE(WIFEXITED(opened)) << opened;
+        EXPECT_NE(WEXITSTATUS(opened), 1) << "the open did not read the case";
+        EXPECT_NE(WEXITSTATUS(opened), 2) << "the open waited for its lock";
         const ChildOutput save = outputAs(Owner, [&] {
             textfile::WholeFile out(file);
             if (out.open() && out.write("saved") && out.commit()) return QByteArray("saved");
@@ -2105,11 +2116,6 @@ TEST_F(Office, AReaderHoldingTheFileNeverPassesForASaveAndOnlyALockForReadingHol
         ::close(go[1]);
         const int status = waitChild(holder);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        clock.restart();
-        EXPECT_FALSE(read().isEmpty());
-        const qint64 plainly = clock.elapsed();
-        EXPECT_LT(whileHeld, plainly + textfile::kSaveWaitMs)
-            << "held: " << whileHeld << " ms, plainly " << plainly;
     }
 }
 

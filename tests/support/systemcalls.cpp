@@ -36,6 +36,16 @@ bool SystemCall::lists() const {
     return number == SYS_getdents64;
 }
 
+bool SystemCall::locks() const {
+    const unsigned long long command = arguments[1];
+    return number == SYS_flock || (number == SYS_fcntl && (command == F_SETLK || command == F_SETLKW ||
+                                                           command == F_OFD_SETLK || command == F_OFD_SETLKW));
+}
+
+bool SystemCall::sleeps() const {
+    return number == SYS_nanosleep || number == SYS_clock_nanosleep;
+}
+
 QString SystemCall::file() const {
     return QFileInfo(QStringLiteral("/proc/%1/fd/%2").arg(pid).arg(descriptor())).symLinkTarget();
 }
@@ -157,8 +167,7 @@ QStringList SystemCall::filesChanged() const {
     case SYS_flock:
         return {open(0)};
     case SYS_fcntl:
-        if (a[1] == F_SETLK || a[1] == F_SETLKW || a[1] == F_OFD_SETLK || a[1] == F_OFD_SETLKW)
-            return {open(0)};
+        if (locks()) return {open(0)};
         return {};
     case SYS_openat:
         if ((a[2] & Writing) != 0 || (a[2] & O_TMPFILE) == O_TMPFILE) return {at(0, 1)};

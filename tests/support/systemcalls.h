@@ -28,6 +28,10 @@ struct SystemCall {
     QString file() const;
     // Whether it lists a folder (getdents64).
     bool lists() const;
+    // Whether it takes or asks for a lock on a file (flock(), fcntl()'s locks).
+    bool locks() const;
+    // Whether it sleeps for a time (nanosleep, clock_nanosleep).
+    bool sleeps() const;
     // The call's name ("renameat2"), or its number where it is none of those filesChanged() knows.
     QString name() const;
     // The files and folders the call may change, as the child names them (its current folder and its open

@@ -404,8 +404,9 @@ TEST_F(UpdateCheckBesideAnotherProgram, AClickIntoItWhileTheCheckWaitsLeavesTheK
     start();
     form1().Show();
     ASSERT_TRUE(waitForRequests(1));
-    // The user goes on in the other program while the program is still coming up; long enough for the program
-    // to have asked for its window and the window manager to have answered on a quiet machine.
+    // The program is up, its window in front of the user, when the user goes on in the other program: a loaded
+    // machine's window manager may take a second to put it on the screen.
+    ASSERT_TRUE(waitUntilActiveForGood(&form1()));
     other.userWorksThere();
     QTest::qWait(3 * vb::Activation::GrantWithinMs);
     EXPECT_TRUE(other.hasKeyboard()) << "the click took the keyboard to the other program";

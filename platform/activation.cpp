@@ -236,8 +236,8 @@ bool Activation::requested(Form* w) {
     // The program's own move: what a box left open is settled, and the window enters the record now. Where
     // the user went on to another program from a window of the program's (the platform may report that
     // window's deactivation only later), it waits there for the user's return.
-    const bool away = (phase_ == Phase::Away ||
-                       ((phase_ == Phase::Settled || phase_ == Phase::Left) && active_ && active_->isVisible())) &&
+    const bool away = (phase_ == Phase::Away || ((phase_ == Phase::Settled || phase_ == Phase::Left) &&
+                                                 active_ && active_->isVisible())) &&
                       xdisplay::anotherProgramHasKeyboard();
     to(away ? Phase::Away : Phase::Settled);
     showing_ = w;
@@ -500,7 +500,7 @@ void Activation::userPressedSomewhere(xdisplay::Time time) {
     if (sinceTime_ && !xdisplay::after(time, sinceTime_)) return;
     switch (phase_) {
     case Phase::Asking:
-            if (shown_ && shown_->isVisible() && !presses_.keyboardIn(shown_)) {
+        if (shown_ && shown_->isVisible() && !presses_.keyboardIn(shown_)) {
             // The user went on elsewhere before the window shown held the keyboard: it is asked for no
             // more, and a window manager that hands it the keyboard on its own now is watched for.
             left_ = shown_;

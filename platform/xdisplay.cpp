@@ -40,6 +40,16 @@ xcb_window_t inputFocus(xcb_connection_t* c) {
     return focus;
 }
 
+// The window manager manages the window: it carries WM_STATE (ICCCM).
+bool managed(xcb_connection_t* c, xcb_window_t w) {
+    static const xcb_atom_t wmState = atom(c, "WM_STATE");
+    xcb_get_property_reply_t* state = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr);
+    const bool is = state && state->type != XCB_NONE;
+    free(state);
+    return is;
+}
+
 xcb_window_t rootOf(xcb_connection_t* c) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     return screen ? screen->root : xcb_window_t(XCB_NONE);
@@ -121,15 +131,9 @@ uint32_t anotherProgramsKeyboardWindow() {
     if (w == XCB_NONE || w == XCB_INPUT_FOCUS_POINTER_ROOT || w == root ||
         (w & ~setup->resource_id_mask) == setup->resource_id_base)
         return XCB_NONE;
-    // A program's window is one the window manager manages, which carries WM_STATE (ICCCM), or lies within
-    // one.
-    static const xcb_atom_t wmState = atom(c, "WM_STATE");
+    // A program's window is one the window manager manages, or lies within one.
     while (w != XCB_NONE && w != root) {
-        xcb_get_property_reply_t* state = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, w, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr);
-        const bool managed = state && state->type != XCB_NONE;
-        free(state);
-        if (managed) return w;
+        if (managed(c, w)) return w;
         xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
         w = tree ? tree->parent : xcb_window_t(XCB_NONE);
         free(tree);
@@ -140,7 +144,6 @@ uint32_t anotherProgramsKeyboardWindow() {
 uint32_t anotherProgramsWindowUnderPointer() {
     xcb_connection_t* c = connection();
     if (!c) return XCB_NONE;
-    static const xcb_atom_t wmState = atom(c, "WM_STATE");
     const xcb_setup_t* setup = xcb_get_setup(c);
     // Down from the root through the windows under the pointer to the one its window manager manages.
     for (xcb_window_t w = rootOf(c); w != XCB_NONE;) {
@@ -148,11 +151,7 @@ uint32_t anotherProgramsWindowUnderPointer() {
         w = pointer && pointer->same_screen ? pointer->child : xcb_window_t(XCB_NONE);
         free(pointer);
         if (w == XCB_NONE || (w & ~setup->resource_id_mask) == setup->resource_id_base) return XCB_NONE;
-        xcb_get_property_reply_t* state = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, w, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr);
-        const bool managed = state && state->type != XCB_NONE;
-        free(state);
-        if (managed) return w;
+        if (managed(c, w)) return w;
     }
     return XCB_NONE;
 }

@@ -90,11 +90,13 @@ bool Activation::afterBox() const {
 void Activation::to(Phase next) {
     phase_ = next;
     if (next != Phase::Asking) shown_ = nullptr;
+    if (next != Phase::Left) left_ = nullptr;
     if (next != Phase::AwaitingCause) candidate_ = nullptr;
     if (next != Phase::BoxUp && !afterBox()) below_ = nullptr;
     const int sinceBoxWent = boxWent_.isValid() ? int(boxWent_.elapsed()) : 0;
     switch (next) {
     case Phase::Asking:
+    case Phase::Left:
     case Phase::SentBack:
         deadline_.start(GrantWithinMs);
         break;
@@ -135,10 +137,20 @@ void Activation::deadline() {
             if (w) keepPlatformWith(w);
             return;
         }
+        noteUsersWindow(false); // where the user may go on from
         xdisplay::askFor(w);
         deadline_.start(GrantWithinMs);
         return;
     }
+    case Phase::Left:
+        // The keyboard may come late while the window manager is busy: the user's window is known then.
+        if (!left_ || !left_->isVisible() || leftAt_.elapsed() >= KeyboardFollowsWithinMs) {
+            to(Phase::Settled);
+            return;
+        }
+        noteUsersWindow(false);
+        deadline_.start(GrantWithinMs);
+        return;
     case Phase::BoxGone: {
         // A click on its way is handled first: it is the user's move.
         QCoreApplication::processEvents();
@@ -224,9 +236,9 @@ bool Activation::requested(Form* w) {
     // The program's own move: what a box left open is settled, and the window enters the record now. Where
     // the user went on to another program from a window of the program's (the platform may report that
     // window's deactivation only later), it waits there for the user's return.
-    const bool away =
-        (phase_ == Phase::Away || (phase_ == Phase::Settled && active_ && active_->isVisible())) &&
-        xdisplay::anotherProgramHasKeyboard();
+    const bool away = (phase_ == Phase::Away || ((phase_ == Phase::Settled || phase_ == Phase::Left) &&
+                                                 active_ && active_->isVisible())) &&
+                      xdisplay::anotherProgramHasKeyboard();
     to(away ? Phase::Away : Phase::Settled);
     showing_ = w;
     enter(w, false);
@@ -238,6 +250,7 @@ bool Activation::requested(Form* w) {
     shown_ = w;
     sinceTime_ = inputTime_;
     tries_ = 0;
+    usersWindow_ = 0;
     to(Phase::Asking);
     return true;
 }
@@ -258,6 +271,19 @@ void Activation::activated(Form* w) {
         return;
     }
     if (phase_ == Phase::Away) to(Phase::Settled); // the user is back
+    if (phase_ == Phase::Left) {
+        if (w == left_ && usersWindow_ && presses_.keyboardCameAsMapped(w)) {
+            // The window manager carried out the showing after the user went on elsewhere, not knowing of
+            // that move (a program that tells no time of its input leaves it none): the user is still away,
+            // and their keyboard goes back to the window they work in.
+            const uint32_t usersWindow = usersWindow_;
+            const xdisplay::Time time = usersPressTime_;
+            to(Phase::Away);
+            xdisplay::askForAnotherProgramsWindow(usersWindow, time);
+            return;
+        }
+        to(Phase::Settled);
+    }
     switch (phase_) {
     case Phase::Asking:
         if (w != shown_ && shown_ && shown_->isVisible()) {
@@ -295,6 +321,7 @@ void Activation::activated(Form* w) {
         break;
     case Phase::Settled:
     case Phase::Away:
+    case Phase::Left:
         break;
     }
     enter(w, true);
@@ -332,7 +359,7 @@ void Activation::deactivated(Form* w) {
 }
 
 void Activation::hidden(Form* w) {
-    if (w == shown_) to(Phase::Settled); // a request that can no longer come true
+    if (w == shown_ || w == left_) to(Phase::Settled); // a request that can no longer come true
     if (w == candidate_) to(boxWent_.elapsed() < GrantWithinMs ? Phase::BoxGone : Phase::Moment);
     const bool wasBelow = w == below_;
     // With the window below gone, the activation where it is now stands.
@@ -348,7 +375,7 @@ void Activation::hidden(Form* w) {
 
 int Activation::runBox(QDialog* box) {
     const bool away = xdisplay::available() && !standing_ &&
-                      (phase_ == Phase::Away || phase_ == Phase::Settled) &&
+                      (phase_ == Phase::Away || phase_ == Phase::Settled || phase_ == Phase::Left) &&
                       xdisplay::anotherProgramHasKeyboard();
     if (!away) {
         wentOnUnderBox_ = false;
@@ -472,6 +499,23 @@ void Activation::userPressedSomewhere(xdisplay::Time time) {
     // The press that answered the box or caused the window shown, or one before.
     if (sinceTime_ && !xdisplay::after(time, sinceTime_)) return;
     switch (phase_) {
+    case Phase::Asking:
+        if (shown_ && shown_->isVisible() && !presses_.keyboardIn(shown_)) {
+            // The user went on elsewhere before the window shown held the keyboard: it is asked for no
+            // more, and a window manager that hands it the keyboard on its own now is watched for.
+            left_ = shown_;
+            to(Phase::Left);
+            leftAt_.start();
+            usersPressTime_ = time;
+            noteUsersWindow(true);
+            return;
+        }
+        to(Phase::Settled);
+        return;
+    case Phase::Left:
+        usersPressTime_ = time;
+        noteUsersWindow(true);
+        return;
     case Phase::AwaitingCause: {
         // The activation waiting for its cause has it: a press the window manager acted on.
         const QPointer<Form> candidate = candidate_;
@@ -488,6 +532,14 @@ void Activation::userPressedSomewhere(xdisplay::Time time) {
         to(Phase::Settled);
         return;
     }
+}
+
+void Activation::noteUsersWindow(bool press) {
+    // A click goes to the window under the pointer, which the window manager gives the keyboard after the
+    // click; a key to the window that has the keyboard.
+    const uint32_t w = press && presses_.button() ? xdisplay::anotherProgramsWindowUnderPointer()
+                                                  : xdisplay::anotherProgramsKeyboardWindow();
+    if (w) usersWindow_ = w;
 }
 
 void Activation::keepPlatformWith(Form* w, const QDialog* gone) {

@@ -28,7 +28,10 @@
 // reports after the activation it caused; a click that comes later still is the user's all the same. While a
 // window the program has just shown has not held the keyboard yet, an activation of another window that no
 // press explains is one of the time before, reported or carried out late, and the window shown is asked for
-// again.
+// again. Where the user goes on in another program before the window shown holds the keyboard, it is asked for
+// no more; a window manager that hands it the keyboard as it maps it, with no press of the user's since it
+// came on the screen, carries out the showing late, not knowing of the user's move (the other program may tell
+// it no time of its input): the user stays away, and the keyboard is asked back for the window they work in.
 //
 // Only the window that has the keyboard is activated: the platform may report an activation the window system
 // did not carry out (on an X display the X server's input focus decides). A window the program shows while
@@ -72,7 +75,8 @@ class Activation : public QObject {
     // Whether the record waits for nothing of the window manager: no window it showed is still asked for, and
     // no activation after a box is still being decided.
     bool waitsForNothing() const {
-        return phase_ == Phase::Settled || phase_ == Phase::Away || phase_ == Phase::BoxUp;
+        return phase_ == Phase::Settled || phase_ == Phase::Away || phase_ == Phase::BoxUp ||
+               phase_ == Phase::Left;
     }
 
     // Runs a box of the program over the active window (its parent) to its answer, as QDialog::exec does.
@@ -120,6 +124,11 @@ class Activation : public QObject {
         // `shown_`, shown by the program, has not held the keyboard yet: it is asked for every GrantWithinMs,
         // and an activation of another window that no press explains is a late one from before.
         Asking,
+        // The user went on in another program before `left_`, shown by the program, held the keyboard: it is
+        // no longer asked for. For KeyboardFollowsWithinMs the window the user works in is noted, and a window
+        // manager that hands `left_` the keyboard as it maps it, with no press of the user's since, carried
+        // out the showing late: the keyboard is given back there and the user is away.
+        Left,
         // A box of the program is up over `below_`, which stays active.
         BoxUp,
         // The box went, GrantWithinMs ago at most: the window manager hands the activation about. At the end
@@ -167,6 +176,9 @@ class Activation : public QObject {
     void userInputInto(Form* w, bool click);
     // The user pressed a button or key somewhere on the display at that time.
     void userPressedSomewhere(xdisplay::Time time);
+    // Notes the window of another program where the user works: the one a press just reported went to, or
+    // the one with the keyboard.
+    void noteUsersWindow(bool press);
     // Asks for `below_` again after a box, and has it checked after a while.
     void sendBack();
     // The platform reported `w` active before the X server gave it the keyboard (a busy window manager still
@@ -185,6 +197,12 @@ class Activation : public QObject {
     QPointer<Form> candidate_;
     // Asking: the window the program showed.
     QPointer<Form> shown_;
+    // Left: the window shown that the user left before it held the keyboard; the window of another program
+    // the user works in, and their last press; when the user left.
+    QPointer<Form> left_;
+    uint32_t usersWindow_ = 0;
+    xdisplay::Time usersPressTime_ = 0;
+    QElapsedTimer leftAt_;
     // Being shown: it enters the record just before it maps.
     QPointer<Form> showing_;
     // A box that came up while the user was away, until it is answered. The platform knows it for no box (no

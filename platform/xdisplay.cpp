@@ -40,6 +40,16 @@ xcb_window_t inputFocus(xcb_connection_t* c) {
     return focus;
 }
 
+// The window manager manages the window: it carries WM_STATE (ICCCM).
+bool managed(xcb_connection_t* c, xcb_window_t w) {
+    static const xcb_atom_t wmState = atom(c, "WM_STATE");
+    xcb_get_property_reply_t* state = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr);
+    const bool is = state && state->type != XCB_NONE;
+    free(state);
+    return is;
+}
+
 xcb_window_t rootOf(xcb_connection_t* c) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     return screen ? screen->root : xcb_window_t(XCB_NONE);
@@ -111,30 +121,43 @@ QWidget* keyboardWindow() {
     return nullptr;
 }
 
-bool anotherProgramHasKeyboard() {
+uint32_t anotherProgramsKeyboardWindow() {
     xcb_connection_t* c = connection();
-    if (!c) return false;
+    if (!c) return XCB_NONE;
     xcb_window_t w = inputFocus(c);
     const xcb_window_t root = rootOf(c);
     // No window (None, PointerRoot), the root, or one of the program's own.
     const xcb_setup_t* setup = xcb_get_setup(c);
     if (w == XCB_NONE || w == XCB_INPUT_FOCUS_POINTER_ROOT || w == root ||
         (w & ~setup->resource_id_mask) == setup->resource_id_base)
-        return false;
-    // A program's window is one the window manager manages, which carries WM_STATE (ICCCM), or lies within
-    // one.
-    static const xcb_atom_t wmState = atom(c, "WM_STATE");
+        return XCB_NONE;
+    // A program's window is one the window manager manages, or lies within one.
     while (w != XCB_NONE && w != root) {
-        xcb_get_property_reply_t* state = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, w, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr);
-        const bool managed = state && state->type != XCB_NONE;
-        free(state);
-        if (managed) return true;
+        if (managed(c, w)) return w;
         xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
         w = tree ? tree->parent : xcb_window_t(XCB_NONE);
         free(tree);
     }
-    return false;
+    return XCB_NONE;
+}
+
+uint32_t anotherProgramsWindowUnderPointer() {
+    xcb_connection_t* c = connection();
+    if (!c) return XCB_NONE;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    // Down from the root through the windows under the pointer to the one its window manager manages.
+    for (xcb_window_t w = rootOf(c); w != XCB_NONE;) {
+        xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(c, xcb_query_pointer(c, w), nullptr);
+        w = pointer && pointer->same_screen ? pointer->child : xcb_window_t(XCB_NONE);
+        free(pointer);
+        if (w == XCB_NONE || (w & ~setup->resource_id_mask) == setup->resource_id_base) return XCB_NONE;
+        if (managed(c, w)) return w;
+    }
+    return XCB_NONE;
+}
+
+bool anotherProgramHasKeyboard() {
+    return anotherProgramsKeyboardWindow() != XCB_NONE;
 }
 
 void tellWindowManager(xcb_connection_t* c, uint32_t window, uint32_t type, std::array<uint32_t, 5> data) {
@@ -161,6 +184,18 @@ void askFor(QWidget* window) {
     tellWindowManager(c, static_cast<xcb_window_t>(window->winId()), activeWindow,
                       {1, // source: an application
                        now,
+                       focus ? static_cast<xcb_window_t>(focus->internalWinId()) : xcb_window_t(XCB_NONE)});
+    xcb_flush(c);
+}
+
+void askForAnotherProgramsWindow(uint32_t window, Time time) {
+    xcb_connection_t* c = connection();
+    static const xcb_atom_t activeWindow = c ? atom(c, "_NET_ACTIVE_WINDOW") : xcb_atom_t(XCB_ATOM_NONE);
+    if (!c || !window || activeWindow == XCB_ATOM_NONE) return;
+    const QWidget* focus = QApplication::activeWindow();
+    tellWindowManager(c, window, activeWindow,
+                      {1, // source: an application
+                       time,
                        focus ? static_cast<xcb_window_t>(focus->internalWinId()) : xcb_window_t(XCB_NONE)});
     xcb_flush(c);
 }
@@ -268,6 +303,8 @@ Presses::~Presses() {
 void Presses::listen(bool on) {
     if (opcode_ < 0 || on == listening_) return;
     listening_ = on;
+    // Unheard presses could lie between a mapping and the keyboard's coming.
+    mappedUnpressed_ = 0;
     select(on);
 }
 
@@ -299,14 +336,52 @@ void Presses::select(bool on) {
     xcb_flush(c);
 }
 
+bool Presses::keyboardIn(const QWidget* window) const {
+    return window && focused_ && window->internalWinId() == focused_;
+}
+
+bool Presses::keyboardCameAsMapped(const QWidget* window) const {
+    return window && grantedAsMapped_ && window->internalWinId() == grantedAsMapped_;
+}
+
 bool Presses::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
     if (type != "xcb_generic_event_t") return false;
     const auto* e = static_cast<const xcb_ge_generic_event_t*>(message);
+    switch (e->response_type & 0x7f) {
+    case XCB_MAP_NOTIFY:
+        // A window of the program's own, mapped by the window manager as it takes the window in.
+        if (const auto* m = static_cast<const xcb_map_notify_event_t*>(message);
+            listening_ && m->event == m->window)
+            mappedUnpressed_ = m->window;
+        return false;
+    case XCB_FOCUS_IN:
+    case XCB_FOCUS_OUT: {
+        // The keyboard itself coming to or leaving a window of the program's (not a window within it, nor the
+        // pointer's window, nor a grab's beginning or end).
+        const auto* f = static_cast<const xcb_focus_in_event_t*>(message);
+        if (f->mode == XCB_NOTIFY_MODE_GRAB || f->mode == XCB_NOTIFY_MODE_UNGRAB ||
+            (f->detail != XCB_NOTIFY_DETAIL_ANCESTOR && f->detail != XCB_NOTIFY_DETAIL_INFERIOR &&
+             f->detail != XCB_NOTIFY_DETAIL_NONLINEAR))
+            return false;
+        if ((e->response_type & 0x7f) == XCB_FOCUS_OUT) {
+            if (f->event == focused_) focused_ = 0;
+            return false;
+        }
+        focused_ = f->event;
+        grantedAsMapped_ = f->event == mappedUnpressed_ ? f->event : 0;
+        if (f->event == mappedUnpressed_) mappedUnpressed_ = 0;
+        return false;
+    }
+    default:
+        break;
+    }
     if ((e->response_type & 0x7f) != XCB_GE_GENERIC || e->extension != opcode_) return false;
     if (e->event_type != RawKeyPress && e->event_type != RawButtonPress) return false;
     // Only the event's time is read: it follows its type and device in the event's fixed part.
     Time time = 0;
     memcpy(&time, static_cast<const char*>(message) + 12, sizeof time);
+    mappedUnpressed_ = 0;
+    button_ = e->event_type == RawButtonPress;
     pressed_(time);
     return true; // selected here alone: the platform has no use for it
 }

@@ -43,6 +43,9 @@ void tellWindowManager(xcb_connection_t* c, uint32_t window, uint32_t type, std:
 // A window of another program has the keyboard: the user works there. The window manager's own window, which
 // some window managers give the keyboard to when no window is to have it, is no program's.
 bool anotherProgramHasKeyboard();
+// That window of another program (the one its window manager manages); none while no other program has the
+// keyboard.
+uint32_t anotherProgramsKeyboardWindow();
 
 // Asks the window manager to activate `window`, as an application's own request (which a window manager may
 // weigh against the user's input elsewhere), with the server's time of the asking. The program asks only in
@@ -53,6 +56,12 @@ bool anotherProgramHasKeyboard();
 // server's clock, which a window manager's hold on a click keeps back (kwin lets every click into a window
 // through from a hold of its own, and the server then notes no time of it), may read earlier than that input.
 void askFor(QWidget* window);
+// The window of another program under the pointer (the one its window manager manages); none where the
+// pointer is over a window of the program's or no managed window.
+uint32_t anotherProgramsWindowUnderPointer();
+// Asks the window manager to activate another program's `window`, where the user's input of that time went,
+// as an application's request: the program gives back the keyboard that a window manager handed it late.
+void askForAnotherProgramsWindow(uint32_t window, Time time);
 // The user's press or key of that time reached a window of the program.
 void inputMet(Time time);
 
@@ -78,6 +87,17 @@ class Presses : public QAbstractNativeEventFilter {
     Presses& operator=(const Presses&) = delete;
 
     void listen(bool on);
+    // The keyboard is in `window`, a window of the program, as the display's events told so far: a press
+    // being reported came before any focus change that follows it in the display's order, which the X server
+    // may have carried out already.
+    bool keyboardIn(const QWidget* window) const;
+    // The press being reported is a button's (a key's otherwise).
+    bool button() const { return button_; }
+    // The window manager gave `window` the keyboard as it mapped it, with no press of the user's heard since
+    // the mapping: on its own, for no move of the user's (a click into the window or on its title bar, a
+    // keyboard switch, all come with a press once the window is there). Known for windows mapped while
+    // presses are listened to, until the keyboard comes to another window of the program.
+    bool keyboardCameAsMapped(const QWidget* window) const;
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 
@@ -87,6 +107,13 @@ class Presses : public QAbstractNativeEventFilter {
     std::function<void(Time)> pressed_;
     int opcode_ = -1;
     bool listening_ = false;
+    // The window of the program the window manager mapped last while no press came since; and the one that
+    // had the keyboard come so, until the keyboard comes to another.
+    uint32_t mappedUnpressed_ = 0;
+    uint32_t grantedAsMapped_ = 0;
+    // The window of the program that has the keyboard, by the display's events so far.
+    uint32_t focused_ = 0;
+    bool button_ = false;
 };
 
 } // namespace vb::xdisplay

@@ -404,8 +404,9 @@ TEST_F(UpdateCheckBesideAnotherProgram, AClickIntoItWhileTheCheckWaitsLeavesTheK
     start();
     form1().Show();
     ASSERT_TRUE(waitForRequests(1));
-    // The user goes on in the other program while the program is still coming up; long enough for the program
-    // to have asked for its window and the window manager to have answered on a quiet machine.
+    // The program is up, its window in front of the user, when the user goes on in the other program: a loaded
+    // machine's window manager may take a second to put it on the screen.
+    ASSERT_TRUE(waitUntilActiveForGood(&form1()));
     other.userWorksThere();
     QTest::qWait(3 * vb::Activation::GrantWithinMs);
     EXPECT_TRUE(other.hasKeyboard()) << "the click took the keyboard to the other program";
@@ -422,6 +423,40 @@ TEST_F(UpdateCheckBesideAnotherProgram, AClickIntoItWhileTheCheckWaitsLeavesTheK
     EXPECT_EQ(launcher.started.size(), launched);
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join("|").toStdString();
+}
+
+// The window manager falls behind as the program comes up, and puts the main window on the screen only after
+// the user went on typing in the other program, which tells it no time of that input: the keyboard goes back
+// there, and what the user types next reaches that program.
+TEST_F(UpdateCheckBesideAnotherProgram, TypingThereBeforeTheWindowManagerPutsTheMainWindowUpKeepsTheKeyboardThere) {
+    AnotherProgram other;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.hasKeyboard(); }, HangMs)) << "the other program has the keys";
+    bool answer = false;
+    const qint64 size = QFileInfo(programFolder() + "1.jpg").size();
+    const QByteArray list = "1.jpg--" + QByteArray::number(size) + "\r\n2.jpg--0";
+    server.trickle("/2016autoupdate/filelist.htm", list, 1, [&] { return answer; }, "text/html");
+    start();
+    {
+        auto held = std::make_unique<WindowManagerHeldUp>();
+        ASSERT_TRUE(held->held()) << "the window manager is held up: " << held->whyNot().toStdString();
+        form1().Show();
+        ASSERT_TRUE(waitForRequests(1));
+        other.userTypes(QStringLiteral("notes"));
+        ASSERT_TRUE(other.received(5));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form1().isVisible() && standsWhereItIsPut(&form1()); }, HangMs));
+    QTest::qWait(3 * vb::Activation::GrantWithinMs);
+    EXPECT_TRUE(waitUntilTheRecordSettles());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other.hasKeyboard(); }, HangMs)) << "the keyboard went back";
+    other.userTypes(QStringLiteral("12345\n"));
+    EXPECT_TRUE(other.received(5 + 6)) << "every key reached the other program";
+    answer = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return forms().isVisible(24); }, HangMs)) << "an update is offered";
+    QTest::qWait(3 * vb::Activation::GrantWithinMs);
+    other.userTypes(QStringLiteral("6\n"));
+    EXPECT_TRUE(other.received(5 + 6 + 2));
+    EXPECT_TRUE(other.hasKeyboard());
+    EXPECT_TRUE(forms().Form24().isVisible()) << "the update window was not answered";
 }
 
 } // namespace

@@ -12,10 +12,12 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <initializer_list>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -30,6 +32,14 @@ const char MarkName[] = "user.vdlkept";
 // under its name when the file moves to another folder or takes another name. Only a help to find it: the
 // mark's record of the copy proves it, and marks of earlier installations have none.
 const char CopyPlaceName[] = "user.vdlkeptat";
+// The same place within the copy's file system, from its root: it still leads to the copy where that file
+// system is mounted at another path (a share after a reboot, a disk on another machine).
+const char CopyWithinName[] = "user.vdlkeptin";
+// What a copy beside a file was made for, on the copy itself: that file's inode and birth time, which no
+// other file of the file system has had with that inode and which no one can set. A copy is the only earlier
+// version of its case wherever the case went since: only this proves that the file at the case's old name is
+// the case itself, which a clean-up may judge.
+const char CopyOfName[] = "user.vdlkeptof";
 // The first word of a mark in the forms this program reads: with the finished file, and without it, as
 // earlier installations wrote it.
 const QByteArray MarkForm("vdlkept2");
@@ -98,7 +108,7 @@ struct MarkState {
     bool kept = true;         // its file system keeps marks
     QByteArray text;          // the mark as it stands; empty when it has none
     std::optional<Mark> mark; // the mark, when it is in a form this program reads
-    QByteArray place;         // where the copy beside the file stands; empty when it does not say
+    CopyPlace place;          // where the copy beside the file stands; empty when it does not say
 };
 
 MarkState markOf(int handle) {
@@ -106,7 +116,8 @@ MarkState markOf(int handle) {
     if (const std::optional<QByteArray> text = attributeOf(handle, MarkName)) {
         state.text = *text;
         if (!text->isEmpty()) state.mark = Mark::read(*text);
-        state.place = attributeOf(handle, CopyPlaceName).value_or(QByteArray());
+        state.place.path = attributeOf(handle, CopyPlaceName).value_or(QByteArray());
+        state.place.within = attributeOf(handle, CopyWithinName).value_or(QByteArray());
     } else {
         state.kept = errno != ENOTSUP && errno != EOPNOTSUPP;
     }
@@ -117,15 +128,119 @@ MarkState markOf(int handle) {
 // records (empty: none), and waits for the disk to hold them. The place goes before its mark and comes
 // first, so that no place stands alone for a mark. A place the file system cannot hold (too long a path)
 // is left out: the copy is then found beside the file only.
-bool setMark(int handle, const QByteArray& text, const QByteArray& place = {}) {
-    if (!text.isEmpty() && (place.isEmpty() || ::fsetxattr(handle, CopyPlaceName, place.constData(),
-                                                           size_t(place.size()), 0) != 0))
-        ::fremovexattr(handle, CopyPlaceName);
+bool setMark(int handle, const QByteArray& text, const CopyPlace& place = {}) {
+    const std::pair<const char*, const QByteArray&> places[] = {{CopyPlaceName, place.path},
+                                                                {CopyWithinName, place.within}};
+    for (const auto& [attribute, value] : places)
+        if (!text.isEmpty() && (value.isEmpty() || ::fsetxattr(handle, attribute, value.constData(),
+                                                               size_t(value.size()), 0) != 0))
+            ::fremovexattr(handle, attribute);
     const int done = text.isEmpty() ? ::fremovexattr(handle, MarkName)
                                     : ::fsetxattr(handle, MarkName, text.constData(), size_t(text.size()), 0);
     if (done != 0 && !(text.isEmpty() && errno == ENODATA)) return false;
-    if (text.isEmpty()) ::fremovexattr(handle, CopyPlaceName);
+    if (text.isEmpty())
+        for (const auto& [attribute, value] : places)
+            ::fremovexattr(handle, attribute);
     return ::fsync(handle) == 0;
+}
+
+// The file open as `handle` as a copy beside it records it (CopyOfName); empty where its file system does
+// not tell a file's birth.
+QByteArray copiedFileOf(int handle) {
+    struct statx st {};
+    if (::statx(handle, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0 || !(st.stx_mask & STATX_BTIME))
+        return {};
+    return QByteArray::number(quint64(st.stx_ino)) + ' ' + QByteArray::number(qint64(st.stx_btime.tv_sec)) +
+           ' ' + QByteArray::number(st.stx_btime.tv_nsec);
+}
+
+// A mount of a file system that the running process sees: the folder of that file system it shows (from its
+// root), and where.
+struct Mount {
+    dev_t device = 0;
+    QByteArray root;
+    QByteArray point;
+};
+
+// A path as /proc/self/mountinfo writes it, its blanks and the like as octal escapes ("\040").
+QByteArray unescaped(const QByteArray& field) {
+    QByteArray path;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            bool ok = false;
+            const int c = field.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok) {
+                path += char(c);
+                i += 3;
+                continue;
+            }
+        }
+        path += field[i];
+    }
+    return path;
+}
+
+std::vector<Mount> mounts() {
+    std::vector<Mount> found;
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    if (!table.open(QIODevice::ReadOnly)) return found;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        const QList<QByteArray> numbers = words.value(2).split(':');
+        if (words.size() < 5 || numbers.size() != 2) continue;
+        found.push_back(
+            {makedev(numbers[0].toUInt(), numbers[1].toUInt()), unescaped(words[3]), unescaped(words[4])});
+    }
+    return found;
+}
+
+// What of `path` lies beneath the folder `folder` (both whole paths): "/b" of "/a/b" beneath "/a", "" of
+// "/a" itself; nothing where `path` is not in it.
+std::optional<QByteArray> beneath(const QByteArray& path, const QByteArray& folder) {
+    if (folder == "/") return path.startsWith('/') ? std::optional(path) : std::nullopt;
+    if (!path.startsWith(folder) || (path.size() > folder.size() && path[folder.size()] != '/'))
+        return std::nullopt;
+    return path.mid(folder.size());
+}
+
+QByteArray joined(const QByteArray& folder, const QByteArray& rest) {
+    return folder == "/" ? rest : folder + rest;
+}
+
+// The path of `name` in `folder` within its file system, from the file system's root; empty where the
+// system does not tell where the folder is.
+QByteArray withinFileSystem(int folder, const QByteArray& name) {
+    struct stat st {};
+    char link[PATH_MAX];
+    const ssize_t size =
+        ::readlink(("/proc/self/fd/" + QByteArray::number(folder)).constData(), link, sizeof link);
+    if (::fstat(folder, &st) != 0 || size <= 0 || size >= ssize_t(sizeof link) || link[0] != '/') return {};
+    const QByteArray path(link, size);
+    // The mount that shows the folder: the one nearest to it of its file system.
+    const Mount* showing = nullptr;
+    std::optional<QByteArray> rest;
+    const std::vector<Mount> all = mounts();
+    for (const Mount& m : all) {
+        const std::optional<QByteArray> under = m.device == st.st_dev ? beneath(path, m.point) : std::nullopt;
+        if (under && (!showing || m.point.size() > showing->point.size())) {
+            showing = &m;
+            rest = under;
+        }
+    }
+    if (!showing) return {};
+    return joined(showing->root, *rest) + '/' + name;
+}
+
+// Where the path `within` of a file system is on each mount the running process sees that shows it.
+QList<QByteArray> pathsOnMounts(const QByteArray& within) {
+    QList<QByteArray> paths;
+    for (const Mount& m : mounts()) {
+        const std::optional<QByteArray> rest = beneath(within, m.root);
+        if (!rest || rest->isEmpty()) continue;
+        const QByteArray path = joined(m.point, *rest);
+        if (!paths.contains(path)) paths << path;
+    }
+    return paths;
 }
 
 bool sameInode(const struct stat& a, const struct stat& b) {
@@ -167,13 +282,15 @@ namespace {
 
 // Whether `st` is that of the copy `mark` records, which stands beside the file `file` unless it is in the
 // saver's configuration folder: a regular file with one name, its saver's, that no one else may write, of
-// the recorded inode, device and size. With `anyDevice`, the device is not compared: a copy in the running
-// user's own folder, found through its own seal there, on a disk that may have been mounted anew since.
+// the recorded inode, device and size. A copy made beside the file may be on the file's disk under another
+// device number (mounted anew), or on the recorded device where the file went to another disk. With
+// `anyDevice`, the device is not compared: a copy in the running user's own folder, found through its own
+// seal there, or at its place within its file system, on a disk that may have been mounted anew since.
 bool isMarkedCopy(const struct stat& st, const Mark& mark, const struct stat& file, bool anyDevice = false) {
-    const quint64 device = mark.inSaversFolder ? mark.device : quint64(file.st_dev);
+    const bool onItsDisk =
+        anyDevice || quint64(st.st_dev) == mark.device || (!mark.inSaversFolder && st.st_dev == file.st_dev);
     return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == mark.saver && writableByOwnerOnly(st) &&
-           quint64(st.st_ino) == mark.inode && (anyDevice || quint64(st.st_dev) == device) &&
-           st.st_size == mark.size;
+           quint64(st.st_ino) == mark.inode && onItsDisk && st.st_size == mark.size;
 }
 
 // The copy `name` in `folder` when it is the one `mark` records (isMarkedCopy()), of the recorded digest and
@@ -223,9 +340,11 @@ struct FoundCopy {
 };
 
 // Looks for that copy in `folder` (whose path, with its separator, is `folderPath`) under `name` (empty:
-// every name of a copy of the mark's key there, for the user's own folder alone). Takes `folder` over.
+// every name of a copy of the mark's key there, for the user's own folder alone), on any device with
+// `anyDevice`. Takes `folder` over.
 bool lookIn(int folder, const QString& folderPath, const QByteArray& name, const Mark& mark,
-            const struct stat& file, qint64 limit, QByteArray* bytes, FoundCopy& found) {
+            const struct stat& file, qint64 limit, QByteArray* bytes, FoundCopy& found,
+            bool anyDevice = false) {
     if (folder < 0) return false;
     QList<QByteArray> names;
     if (!name.isEmpty()) {
@@ -237,7 +356,7 @@ bool lookIn(int folder, const QString& folderPath, const QByteArray& name, const
     }
     for (const QByteArray& entry : std::as_const(names)) {
         int refusal = ENOENT;
-        if ((found.copy = markedCopy(folder, entry, mark, file, limit, bytes, &refusal))) {
+        if ((found.copy = markedCopy(folder, entry, mark, file, limit, bytes, &refusal, anyDevice))) {
             found.folder = folder;
             found.folderPath = folderPath;
             return true;
@@ -246,7 +365,7 @@ bool lookIn(int folder, const QString& folderPath, const QByteArray& name, const
         found.withMaker =
             found.withMaker || (refusal == EACCES && mark.saver != ::geteuid() &&
                                 ::fstatat(folder, entry.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-                                isMarkedCopy(named, mark, file));
+                                isMarkedCopy(named, mark, file, anyDevice));
     }
     ::close(folder);
     return false;
@@ -254,11 +373,12 @@ bool lookIn(int folder, const QString& folderPath, const QByteArray& name, const
 
 // The copy `mark` records of the file of the state `file`, `name` in `folder` (whose path is `folderPath`),
 // where the file says the copy stands (`place`): in the user's configuration folder, by its key, whatever the
-// file's name was; beside the file, under the name its own name gives; else where the place says, followed as
-// the system follows it, refusing links another user could have planted. No name of a folder others may add
-// to is read. Whatever the name or place, only the very copy the mark records, with one name, that no one
-// but its maker may write, is found.
-FoundCopy findMarkedCopy(const Mark& mark, const QByteArray& place, int folder, const QByteArray& name,
+// file's name was; beside the file, under the name its own name gives; else where the place says (its whole
+// path, then its path within its file system on each mount of it), followed as the system follows it,
+// refusing links another user could have planted. No name of a folder others may add to is read. Whatever
+// the name or place, only the very copy the mark records, with one name, that no one but its maker may
+// write, of the recorded digest, is found.
+FoundCopy findMarkedCopy(const Mark& mark, const CopyPlace& place, int folder, const QByteArray& name,
                          const QString& folderPath, const struct stat& file, qint64 limit,
                          QByteArray* bytes) {
     FoundCopy found;
@@ -269,12 +389,22 @@ FoundCopy findMarkedCopy(const Mark& mark, const QByteArray& place, int folder, 
     }
     if (lookIn(::dup(folder), folderPath, keptNameFor(name, mark.key), mark, file, limit, bytes, found))
         return found;
-    Place at;
-    if (!place.isEmpty() && locate(QFile::decodeName(place), false, at)) {
-        if (isCopyOfKey(at.name, mark.key))
-            lookIn(at.folder, folderOf(at.path) + u'/', at.name, mark, file, limit, bytes, found);
-        else
+    // The whole path leads to the copy on the recorded disk; a path within its file system, to the disk
+    // mounted anew under another device number.
+    QList<std::pair<QByteArray, bool>> paths;
+    if (!place.path.isEmpty()) paths << std::pair{place.path, false};
+    if (!place.within.isEmpty())
+        for (const QByteArray& path : pathsOnMounts(place.within))
+            paths << std::pair{path, true};
+    for (const auto& [path, anyDevice] : std::as_const(paths)) {
+        Place at;
+        if (!locate(QFile::decodeName(path), false, at)) continue;
+        if (!isCopyOfKey(at.name, mark.key)) {
             ::close(at.folder);
+            continue;
+        }
+        if (lookIn(at.folder, folderOf(at.path) + u'/', at.name, mark, file, limit, bytes, found, anyDevice))
+            break;
     }
     return found;
 }
@@ -373,7 +503,7 @@ QByteArray sealNameOfCopy(const QByteArray& copyName) {
 
 // Removes the running user's copy that `mark` records of the file of the state `file`, `name` in `folder`,
 // wherever findMarkedCopy() finds it, and its seal.
-void removeMarkedCopy(const Mark& mark, const QByteArray& place, int folder, const QByteArray& name,
+void removeMarkedCopy(const Mark& mark, const CopyPlace& place, int folder, const QByteArray& name,
                       const struct stat& file) {
     if (mark.saver != ::geteuid()) return;
     const FoundCopy found = findMarkedCopy(mark, place, folder, name, QString(), file, 0, nullptr);
@@ -632,6 +762,8 @@ void WayBack::takeUp(int where, const Copy& found, const QString& folderPath, co
     copy_ = found.handle;
     copyPath_ = folderPath + QFile::decodeName(copyName_);
     mark_ = mark;
+    // The disk it is on now, which a new mount may have given another number.
+    mark_.device = quint64(found.st.st_dev);
     // The question at the next open names this save, should it be cut off too.
     mark_.savedMs = QDateTime::currentMSecsSinceEpoch();
 }
@@ -684,6 +816,12 @@ bool WayBack::makeCopy(bool beside) {
                 if (::fchmod(handle, mode & 0604) != 0) return drop(errno);
                 giveReadersWithoutGroup(file_, old, handle);
             }
+        }
+        // What the copy is the way back of, for the clean-up of a later save under the file's name: a copy
+        // that cannot tell stays.
+        if (besideFile) {
+            const QByteArray of = copiedFileOf(file_);
+            if (!of.isEmpty()) ::fsetxattr(handle, CopyOfName, of.constData(), size_t(of.size()), 0);
         }
         QCryptographicHash digest(QCryptographicHash::Sha256);
         if (!copyBytes(file_, handle, old.st_size, &digest) || ::fsync(handle) != 0) return drop(errno);
@@ -779,7 +917,10 @@ bool WayBack::seal(const QByteArray& newBytes) {
     mark_.finishedSize = newBytes.size();
     mark_.finishedDigest = digestOf(newBytes);
     if (marksKept_) {
-        if (setMark(writer_, mark_.text(), mark_.inSaversFolder ? QByteArray() : encoded(copyPath_))) {
+        const CopyPlace place = mark_.inSaversFolder
+                                    ? CopyPlace()
+                                    : CopyPlace{encoded(copyPath_), withinFileSystem(copyFolder_, copyName_)};
+        if (setMark(writer_, mark_.text(), place)) {
             sealed_ = true;
             return true;
         }
@@ -922,6 +1063,9 @@ void removeOwnLeftovers(int folder, const QByteArray& name, int file, QByteArray
     sparedKey->clear();
     *sparedInode = 0;
     const MarkState state = markOf(file);
+    // Where marks are kept, a copy under the file's name may be the only earlier version of a case that stood
+    // here and went to another folder, which names it still: it goes only where it names this very file.
+    QByteArray self;
     if (state.kept) {
         // A mark this program cannot read may name any of them.
         if (!state.text.isEmpty() && !state.mark) return;
@@ -929,6 +1073,7 @@ void removeOwnLeftovers(int folder, const QByteArray& name, int file, QByteArray
             *sparedKey = state.mark->key;
             *sparedInode = state.mark->inode;
         }
+        self = copiedFileOf(file);
     }
     DIR* entries = listFolder(folder);
     if (!entries) return;
@@ -936,10 +1081,20 @@ void removeOwnLeftovers(int folder, const QByteArray& name, int file, QByteArray
     const QByteArray random(KeyDigits, '0');
     const QByteArray kept = keptNameFor(name, random).chopped(KeyDigits),
                      sealed = sealNameFor(name, random).chopped(KeyDigits);
-    auto isKeptOrSeal = [&](QByteArrayView entry) {
-        for (const QByteArray& prefix : {kept, sealed})
-            if (entry.startsWith(prefix) && isHex(entry.sliced(prefix.size()), KeyDigits)) return true;
-        return false;
+    auto isNamed = [](QByteArrayView entry, const QByteArray& prefix) {
+        return entry.startsWith(prefix) && isHex(entry.sliced(prefix.size()), KeyDigits);
+    };
+    auto isKeptOrSeal = [&](QByteArrayView entry) { return isNamed(entry, kept) || isNamed(entry, sealed); };
+    // Whether the copy `entry` (of the state `st`) was made for this very file.
+    auto madeForThisFile = [&](const QByteArray& entry, const struct stat& st) {
+        if (self.isEmpty()) return false;
+        const int copy = ::openat(dirfd(entries), entry.constData(), OpenCopy);
+        if (copy < 0) return false;
+        struct stat opened {};
+        const bool same = ::fstat(copy, &opened) == 0 && sameInode(opened, st) &&
+                          attributeOf(copy, CopyOfName).value_or(QByteArray()) == self;
+        ::close(copy);
+        return same;
     };
     bool removed = false;
     while (const dirent* e = ::readdir(entries)) {
@@ -951,6 +1106,9 @@ void removeOwnLeftovers(int folder, const QByteArray& name, int file, QByteArray
         if (::fstatat(dirfd(entries), entry.constData(), &found, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(found.st_mode) || found.st_uid != ::geteuid() || found.st_nlink != 1)
             continue;
+        // A copy under its name is kept; one still being written under another, and a seal beside the file
+        // (which nothing reads), no mark ever named.
+        if (state.kept && isNamed(entry, kept) && !madeForThisFile(entry, found)) continue;
         if (::unlinkat(dirfd(entries), entry.constData(), 0) == 0) removed = true;
     }
     ::closedir(entries);
@@ -999,7 +1157,7 @@ KeptVersion madeBy(const Mark& mark, KeptVersion::Reach reach) {
 
 // Where marks are kept: the earlier version `mark` records, as far as the opener can reach it. Nothing where
 // the file holds the bytes the save found or its finished ones.
-std::optional<KeptVersion> markedVersion(const Place& place, const Mark& mark, const QByteArray& copyPlace,
+std::optional<KeptVersion> markedVersion(const Place& place, const Mark& mark, const CopyPlace& copyPlace,
                                          int file, const struct stat& st, qint64 limit) {
     const QByteArray digest = digestOf(file, st.st_size);
     if (digest.isEmpty()) return std::nullopt;

@@ -119,6 +119,14 @@ struct Seal {
 
 struct Copy;
 
+// Where the copy beside a file stands, as the file records it: its whole path, and its path within its file
+// system (from that file system's root), which still leads to it where the file system is mounted at
+// another path. Empty where the file does not say.
+struct CopyPlace {
+    QByteArray path;
+    QByteArray within;
+};
+
 class WayBack {
   public:
     WayBack() = default;
@@ -170,8 +178,8 @@ class WayBack {
     int file_ = -1;
     int writer_ = -1;
     bool marksKept_ = true;
-    QByteArray earlierMark_;  // the mark the file had, as it stood
-    QByteArray earlierPlace_; // and the place of the copy it recorded
+    QByteArray earlierMark_; // the mark the file had, as it stood
+    CopyPlace earlierPlace_; // and the place of the copy it recorded
     std::optional<Mark> earlier_;
     Origin origin_ = Origin::None;
     Mark mark_;
@@ -189,11 +197,13 @@ class WayBack {
     QByteArray foundBytes_;
 };
 
-// Before a save writes the file `name` in `folder` (open as `file`), under its lock for
-// writing: the running user's own copies that cut-off saves of it left beside it go, copies of new bytes and
-// copies an earlier installation kept there, all but the copy the file's mark still names (whose key and
-// inode go into `sparedKey` and `sparedInode`), and files with a second name. Other users' files stay,
-// unread.
+// Before a save writes the file `name` in `folder` (open as `file`), under its lock for writing: what the
+// running user's cut-off saves left beside it under its name that no file can need any more goes: copies of
+// new bytes, copies still being written, seals, every copy where the file system keeps no marks, and where
+// it keeps them a copy made for this very file that its mark no longer names (the one it names: its key and
+// inode go into `sparedKey` and `sparedInode`). A copy made for a case that stood here and went elsewhere,
+// or that does not say what it was made for (an earlier installation's), is that case's only earlier version
+// and stays. Other users' files, and files with a second name, stay unread.
 void removeOwnLeftovers(int folder, const QByteArray& name, int file, QByteArray* sparedKey,
                         quint64* sparedInode);
 // The running user's copy of the key `key` beside the file `name` in `folder`, when it is still the file of

@@ -922,10 +922,17 @@ class Office : public ::testing::Test {
     int inOwnMountNamespace(const std::function<int()>& body) {
         return inChild(enterOwnMountNamespace, body);
     }
+    // The value of the extended attribute `name` of `file`; empty where it has none.
+    static QByteArray readAttribute(const QString& file, const char* name) {
+        QByteArray value(4096, '\0');
+        const ssize_t size = ::getxattr(encoded(file).constData(), name, value.data(), size_t(value.size()));
+        return size > 0 ? value.first(size) : QByteArray();
+    }
     // Whether the file names a copy of its old bytes, or where one stands.
     bool namesACopy(const QString& file) const {
-        return ::getxattr(encoded(file).constData(), "user.vdlkept", nullptr, 0) >= 0 ||
-               ::getxattr(encoded(file).constData(), "user.vdlkeptat", nullptr, 0) >= 0;
+        for (const char* attribute : {"user.vdlkept", "user.vdlkeptat", "user.vdlkeptin"})
+            if (::getxattr(encoded(file).constData(), attribute, nullptr, 0) >= 0) return true;
+        return false;
     }
     // Plays `scene` in the office's folders on the machine's own file system, then once more on a ramfs (a
     // file system that keeps no marks, as an NFSv3 share) mounted in a mount namespace of a child process of
@@ -1050,7 +1057,8 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
                  EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
                      << OfficeUsers::name(user).toStdString();
          }},
-        {"a co-worker's save cut off, then the owner's whole save by a rename: nothing is offered",
+        {"a co-worker's save cut off, then the owner's whole save by a rename: nothing is offered, and the "
+         "co-worker's copy beside it stays",
          [&] {
              const QString file = path(QStringLiteral("office/renamed.vdl"));
              ownersCase(file, old, OfficeUsers::officeGroup(), 0664);
@@ -1063,10 +1071,13 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              for (const User user : {Owner, Coworker, Third})
                  EXPECT_EQ(offeredTo(user, file), QByteArray("(none)"))
                      << OfficeUsers::name(user).toStdString();
-             // An open reads no name of the folder: the co-worker's copy goes at his next save of the file.
+             // An open reads no name of the folder. Nor does the co-worker's next save take his copy away:
+             // the file at the name is not the one it was made for, which, for all he can tell, went
+             // elsewhere and needs it still (as in the scene of the case moved and a new one saved in its
+             // place).
              EXPECT_EQ(copiesOf("office", QStringLiteral("renamed.vdl")).size(), marksKept() ? 1 : 0);
              EXPECT_EQ(cutOffSave(Coworker, file, later, RLIM_INFINITY, false), 0);
-             EXPECT_EQ(copiesOf("office", QStringLiteral("renamed.vdl")), QStringList());
+             EXPECT_EQ(copiesOf("office", QStringLiteral("renamed.vdl")).size(), marksKept() ? 1 : 0);
          }},
         {"a co-worker's save cut off in a sticky folder, then the owner's whole save in place: the file "
          "names "
@@ -1281,8 +1292,11 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
          }},
         {"files of the co-worker's that only he may write, holding the third user's case and a seal's text "
          "that names that copy and the case as it now is, put at the case's copy and seal names: no open "
-         "offers them, the co-worker's failing save leaves the case's bytes, and his next save removes them "
-         "as his own leftovers, the third user's file at such a name staying unread",
+         "offers them, the co-worker's failing save leaves the case's bytes, and his next save removes the "
+         "seal as his own leftover, and the copy where no marks are kept; where they are, a copy that does "
+         "not "
+         "say which file it was made for may be an earlier installation's way back of a case moved away, and "
+         "stays; the third user's file at such a name stays unread",
          [&] {
              const QString file = path(QStringLiteral("office/forged.vdl"));
              ownersCase(file, old, OfficeUsers::officeGroup(), 0664);
@@ -1326,8 +1340,9 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
                      << OfficeUsers::name(user).toStdString();
              EXPECT_EQ(cutOffSave(Coworker, file, later, 8000, false), Unchanged);
              EXPECT_EQ(readAll(file), old);
-             EXPECT_EQ(copiesOf("office", QStringLiteral("forged.vdl")),
-                       QStringList{QStringLiteral("forged.vdl.vdlseal-ba9876543210")});
+             QStringList left{QStringLiteral("forged.vdl.vdlseal-ba9876543210")};
+             if (marksKept()) left.prepend(QStringLiteral("forged.vdl.vdlkept-0123456789ab"));
+             EXPECT_EQ(copiesOf("office", QStringLiteral("forged.vdl")), left);
              EXPECT_EQ(readAll(hers), sealText);
          }},
         {"a save in place killed before each of its calls in turn: the file holds the old case, the new one "
@@ -1585,6 +1600,38 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              EXPECT_EQ(copiesOf("office", QStringLiteral("away.vdl")), QStringList());
              EXPECT_EQ(copiesOf("closed cases", QStringLiteral("away.vdl")), QStringList());
          }},
+        {"a save cut off, then the case moved into another folder by a third user and a new case saved twice "
+         "by "
+         "the saver under its old name in the old folder: the moved case's copy stays its way back, offered "
+         "to the saver at its new place, and his whole save of it leaves nothing behind",
+         [&] {
+             folder("reopened", 02775, OfficeUsers::officeGroup());
+             const QString file = path(QStringLiteral("office/reused.vdl")),
+                           away = path(QStringLiteral("reopened/reused.vdl"));
+             ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
+             cutOff(Coworker, file, newer, 6000);
+             const qsizetype kept = keptCopies(QStringLiteral("office"), QStringLiteral("reused.vdl")).size();
+             ASSERT_EQ(kept, marksKept() ? 1 : 0);
+             ASSERT_EQ(
+                 as(Third, [&] { return ::rename(encoded(file).constData(), encoded(away).constData()); }),
+                 0);
+             // The first save makes the file, the second replaces it and clears up after the saver.
+             for (const QByteArray& bytes : {whole, theirs})
+                 EXPECT_EQ(cutOffSave(Coworker, file, bytes, RLIM_INFINITY, false), 0);
+             EXPECT_EQ(readAll(file), theirs);
+             EXPECT_EQ(keptCopies(QStringLiteral("office"), QStringLiteral("reused.vdl")).size(), kept);
+             EXPECT_EQ(offeredTo(Coworker, file), QByteArray("(none)"));
+             EXPECT_EQ(offeredTo(Coworker, away), madeBy(Coworker, old));
+             EXPECT_EQ(cutOffSave(Coworker, away, later, RLIM_INFINITY, false), 0);
+             EXPECT_EQ(readAll(away), later);
+             EXPECT_EQ(offeredTo(Coworker, away), QByteArray("(none)"));
+             EXPECT_EQ(copiesOf("office", QStringLiteral("reused.vdl")), QStringList());
+             EXPECT_EQ(copiesOf("reopened", QStringLiteral("reused.vdl")), QStringList());
+             EXPECT_FALSE(namesACopy(away));
+             EXPECT_EQ(QDir(home(Coworker) + QStringLiteral("/2016VDLConfig"))
+                           .entryList({QStringLiteral("reused.vdl*")}, QDir::Files | QDir::Hidden),
+                       QStringList());
+         }},
         {"the case's disk mounted anew after a save was cut off: the case keeps its inode and gets another "
          "device number (shown on a disk mounted on one loop device, then on another), and the saver is "
          "still offered the earlier case where no marks are kept, his seal naming the device it had",
@@ -1666,6 +1713,104 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              EXPECT_EQ(offeredTo(Coworker, file), madeBy(Coworker, old));
              EXPECT_EQ(cutOffSave(Coworker, file, later, 8000, false), EarlierVersion);
              EXPECT_EQ(readAll(file), old);
+         }},
+        {"a save cut off on a disk with marks, the case moved into another folder of it, then the disk "
+         "unmounted and mounted again at another path through another loop device (another device number): "
+         "the saver is offered the earlier case at its new place, and his whole save leaves nothing",
+         [&] {
+             const QString first = path(QStringLiteral("disk")),
+                           again = path(QStringLiteral("disk mounted anew"));
+             ASSERT_TRUE(QDir().mkpath(first) && QDir().mkpath(again));
+             const int status = inOwnMountNamespace([&] {
+                 LoopDisk disk(temp_.filePath(QStringLiteral("office disk.img")), first);
+                 [&] {
+                     ASSERT_TRUE(disk.mounted()) << disk.refusal().toStdString();
+                     folder("disk/office", 02775, OfficeUsers::officeGroup());
+                     folder("disk/archive", 02775, OfficeUsers::officeGroup());
+                     const QString file = path(QStringLiteral("disk/office/case.vdl"));
+                     ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
+                     cutOff(Coworker, file, newer, 6000);
+                     ASSERT_EQ(keptCopies(QStringLiteral("disk/office"), QStringLiteral("case.vdl")).size(),
+                               1);
+                     ASSERT_EQ(as(Third,
+                                  [&] {
+                                      return ::rename(
+                                          encoded(file).constData(),
+                                          encoded(path(QStringLiteral("disk/archive/case.vdl"))).constData());
+                                  }),
+                               0);
+                     struct stat before {
+                     }, after{};
+                     ASSERT_EQ(
+                         ::stat(encoded(path(QStringLiteral("disk/archive/case.vdl"))).constData(), &before),
+                         0);
+                     ASSERT_TRUE(disk.mountAnewAt(again)) << disk.refusal().toStdString();
+                     const QString away = again + QStringLiteral("/archive/case.vdl");
+                     ASSERT_EQ(::stat(encoded(away).constData(), &after), 0);
+                     EXPECT_EQ(after.st_ino, before.st_ino);
+                     EXPECT_NE(after.st_dev, before.st_dev);
+                     for (const User user : {Coworker, Owner})
+                         EXPECT_EQ(offeredTo(user, away), madeBy(Coworker, old))
+                             << OfficeUsers::name(user).toStdString();
+                     EXPECT_EQ(cutOffSave(Coworker, away, later, RLIM_INFINITY, false), 0);
+                     EXPECT_EQ(readAll(away), later);
+                     EXPECT_EQ(offeredTo(Coworker, away), QByteArray("(none)"));
+                     EXPECT_EQ(entries("disk mounted anew/office"), QStringList());
+                     EXPECT_EQ(entries("disk mounted anew/archive"), QStringList{QStringLiteral("case.vdl")});
+                     EXPECT_FALSE(namesACopy(away));
+                 }();
+                 return 0;
+             });
+             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+         }},
+        {"a save cut off on a disk with marks, then the case moved to another disk (GNU mv keeps its marks): "
+         "the saver is offered the earlier case there, also once the first disk is mounted again at another "
+         "path through another loop device, and his whole save leaves nothing on either disk",
+         [&] {
+             const QString first = path(QStringLiteral("disk")), other = path(QStringLiteral("other disk")),
+                           again = path(QStringLiteral("disk mounted anew"));
+             ASSERT_TRUE(QDir().mkpath(first) && QDir().mkpath(other) && QDir().mkpath(again));
+             const int status = inOwnMountNamespace([&] {
+                 LoopDisk disk(temp_.filePath(QStringLiteral("office disk.img")), first),
+                     otherDisk(temp_.filePath(QStringLiteral("other disk.img")), other);
+                 [&] {
+                     ASSERT_TRUE(disk.mounted()) << disk.refusal().toStdString();
+                     ASSERT_TRUE(otherDisk.mounted()) << otherDisk.refusal().toStdString();
+                     folder("disk/office", 02775, OfficeUsers::officeGroup());
+                     folder("other disk/archive", 02775, OfficeUsers::officeGroup());
+                     const QString file = path(QStringLiteral("disk/office/carried.vdl")),
+                                   away = path(QStringLiteral("other disk/archive/carried.vdl"));
+                     ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
+                     cutOff(Coworker, file, newer, 6000);
+                     ASSERT_EQ(
+                         keptCopies(QStringLiteral("disk/office"), QStringLiteral("carried.vdl")).size(), 1);
+                     ASSERT_TRUE(run(QStringLiteral("mv"), {file, away}));
+                     ASSERT_TRUE(namesACopy(away));
+                     for (const User user : {Coworker, Owner})
+                         EXPECT_EQ(offeredTo(user, away), madeBy(Coworker, old))
+                             << OfficeUsers::name(user).toStdString();
+                     // A mark of an earlier installation names the copy by its whole path alone.
+                     const QByteArray within = readAttribute(away, "user.vdlkeptin");
+                     ASSERT_FALSE(within.isEmpty());
+                     ASSERT_EQ(::removexattr(encoded(away).constData(), "user.vdlkeptin"), 0);
+                     EXPECT_EQ(offeredTo(Coworker, away), madeBy(Coworker, old));
+                     ASSERT_EQ(::setxattr(encoded(away).constData(), "user.vdlkeptin", within.constData(),
+                                          size_t(within.size()), 0),
+                               0);
+                     ASSERT_TRUE(disk.mountAnewAt(again)) << disk.refusal().toStdString();
+                     for (const User user : {Coworker, Owner})
+                         EXPECT_EQ(offeredTo(user, away), madeBy(Coworker, old))
+                             << OfficeUsers::name(user).toStdString();
+                     EXPECT_EQ(cutOffSave(Coworker, away, later, RLIM_INFINITY, false), 0);
+                     EXPECT_EQ(readAll(away), later);
+                     EXPECT_EQ(offeredTo(Coworker, away), QByteArray("(none)"));
+                     EXPECT_EQ(entries("disk mounted anew/office"), QStringList());
+                     EXPECT_EQ(entries("other disk/archive"), QStringList{QStringLiteral("carried.vdl")});
+                     EXPECT_FALSE(namesACopy(away));
+                 }();
+                 return 0;
+             });
+             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
          }},
         {"a save cut off once all its bytes were written, before it ended, then a failing save: the case "
          "keeps the finished bytes and the save says it has not been changed; the same over a case a save "

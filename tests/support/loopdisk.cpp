@@ -138,6 +138,7 @@ bool LoopDisk::mount() {
         // Mounted before its handle closes, which would end it.
         mounted_ = ::mount(device.constData(), encoded(folder_).constData(), "ext4", 0, nullptr) == 0;
         code = errno;
+        if (mounted_) device_ = device;
         ::close(loop);
         if (!mounted_) break;
     }
@@ -169,4 +170,21 @@ bool LoopDisk::remount() {
     if (mounted_ && ::umount2(encoded(folder_).constData(), 0) != 0)
         return refuse(QStringLiteral("the disk cannot be unmounted"), errno);
     return mount();
+}
+
+bool LoopDisk::mountAnewAt(const QString& folder) {
+    // The loop device stays bound to the image while a handle of it is open, so that the disk comes up on
+    // another; it goes once that handle closes.
+    const int held = ::open(device_.constData(), O_RDONLY | O_CLOEXEC);
+    if (held < 0) return refuse(QStringLiteral("the loop device cannot be held"), errno);
+    if (mounted_ && ::umount2(encoded(folder_).constData(), 0) != 0) {
+        const int code = errno;
+        ::close(held);
+        return refuse(QStringLiteral("the disk cannot be unmounted"), code);
+    }
+    mounted_ = false;
+    folder_ = folder;
+    const bool again = mount();
+    ::close(held);
+    return again;
 }

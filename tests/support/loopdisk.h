@@ -9,6 +9,7 @@
 //     ASSERT_TRUE(disk.mounted()) << disk.refusal().toStdString();
 //     ...disk.fail(LoopDisk::Pages::Lost)...              // at the system call the test chooses
 //     ASSERT_TRUE(disk.remount()) << disk.refusal().toStdString();
+//     ASSERT_TRUE(disk.mountAnewAt(otherFolder)) << disk.refusal().toStdString(); // another device number
 
 #include <QString>
 
@@ -38,12 +39,17 @@ class LoopDisk {
     bool fail(Pages pages);
     // Unmounts it and mounts it again on a loop device of its own.
     bool remount();
+    // Unmounts it and mounts it again on `folder`, which must exist, through another loop device than the
+    // one it was on: the system gives its file system another device number, as a share mounted anew after
+    // a reboot.
+    bool mountAnewAt(const QString& folder);
 
   private:
     bool refuse(const QString& what, int code);
     bool mount();
     QString image_;
     QString folder_;
+    QByteArray device_; // the loop device it is mounted through
     bool mounted_ = false;
     QString refusal_;
 };

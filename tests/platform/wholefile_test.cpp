@@ -2118,12 +2118,14 @@ TEST_F(Office, AfterAWholeSaveNoEarlierVersionIsOfferedEvenWhereAnotherUsersCopy
         if (!kept.isEmpty()) sameTimeAs(path(QStringLiteral("sticky/") + kept[0]), file);
         EXPECT_EQ(offeredTo(Owner, file), QByteArray("(none)"));
         // The co-worker's copy stands where the owner could not remove it; the co-worker's next save of the
-        // file removes it (an open reads no name of the folder).
+        // file removes it where the file is the one it was made for (an open reads no name of the folder).
+        // A file that replaced it is another: for all the co-worker can tell, the case went elsewhere and
+        // needs its copy still, and it stays.
         EXPECT_EQ(copiesOf("sticky", fileName).filter(QStringLiteral(".vdlkept-")).size(), kept.size());
         EXPECT_EQ(offeredTo(Coworker, file), QByteArray("(none)"));
         EXPECT_EQ(cutOffSave(Coworker, file, last, RLIM_INFINITY, false), 0);
-        EXPECT_EQ(copiesOf("sticky", fileName),
-                  c.secondName ? QStringList{fileName + QStringLiteral(".other")} : QStringList());
+        const QStringList left = c.secondName ? QStringList{fileName + QStringLiteral(".other")} : kept;
+        EXPECT_EQ(copiesOf("sticky", fileName), left);
     }
 }
 

@@ -34,6 +34,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <poll.h>
 #include <sched.h>
@@ -922,6 +923,29 @@ class Office : public ::testing::Test {
     int inOwnMountNamespace(const std::function<int()>& body) {
         return inChild(enterOwnMountNamespace, body);
     }
+    // `scene` in a child of its own mount namespace, where a disk of its own that keeps marks (ext4 on a loop
+    // device) is mounted on each of the office's folders `points`, made here; its failures are the test's.
+    void onDisksOfItsOwn(const QStringList& points,
+                         const std::function<void(std::vector<LoopDisk*>&)>& scene) {
+        for (const QString& point : points)
+            ASSERT_TRUE(QDir().mkpath(path(point)));
+        const int status = inOwnMountNamespace([&] {
+            std::vector<std::unique_ptr<LoopDisk>> made;
+            std::vector<LoopDisk*> disks;
+            for (const QString& point : points) {
+                made.push_back(
+                    std::make_unique<LoopDisk>(temp_.filePath(point + QStringLiteral(".img")), path(point)));
+                disks.push_back(made.back().get());
+            }
+            [&] {
+                for (const LoopDisk* disk : disks)
+                    ASSERT_TRUE(disk->mounted()) << disk->refusal().toStdString();
+                scene(disks);
+            }();
+            return 0;
+        });
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
     // The value of the extended attribute `name` of `file`; empty where it has none.
     static QByteArray readAttribute(const QString& file, const char* name) {
         QByteArray value(4096, '\0');
@@ -980,6 +1004,32 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
     // Exit codes of a save refused by a full disk (saveUnderLimit): the file as it was, or its earlier
     // version.
     constexpr int Unchanged = 3 << 8, EarlierVersion = 4 << 8;
+    // The owner's case `name` in the office's folder `folder` on a disk with marks, the co-worker's save of
+    // it cut off, its copy beside it.
+    auto cutOffBeside = [&](const QString& folder, const QString& name) {
+        const QString file = path(folder + u'/' + name);
+        ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
+        cutOff(Coworker, file, newer, 6000);
+        EXPECT_EQ(keptCopies(folder, name).size(), 1);
+        return file;
+    };
+    // The co-worker's cut-off save of `file` is offered to him and to its owner.
+    auto offeredToBoth = [&](const QString& file) {
+        for (const User user : {Coworker, Owner})
+            EXPECT_EQ(offeredTo(user, file), madeBy(Coworker, old)) << OfficeUsers::name(user).toStdString();
+    };
+    // The co-worker's whole save of `file`, after which the folder `copies` (where its copy stood) is empty,
+    // the file's own folder holds the file alone, and nothing is offered.
+    auto savedWhole = [&](const QString& file, const char* copies) {
+        EXPECT_EQ(cutOffSave(Coworker, file, later, RLIM_INFINITY, false), 0);
+        EXPECT_EQ(readAll(file), later);
+        EXPECT_EQ(offeredTo(Coworker, file), QByteArray("(none)"));
+        EXPECT_EQ(entries(copies), QStringList());
+        EXPECT_EQ(QDir(QFileInfo(file).path())
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QFileInfo(file).fileName()});
+        EXPECT_FALSE(namesACopy(file));
+    };
     const struct {
         const char* what;
         std::function<void()> play;
@@ -1580,57 +1630,49 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
                  ASSERT_TRUE(QFile::remove(file));
              }
          }},
-        {"a save cut off whose copy stands beside the case, then the case moved into another folder and its "
-         "saver's whole save there: the copy in the old folder goes with it",
+        {"a save cut off whose copy stands beside the case, then the case moved into another folder by a "
+         "third "
+         "user, and the second time a new case saved twice by the saver under its old name in the old "
+         "folder: "
+         "the moved case's copy stays its way back, offered to the saver at its new place, and his whole "
+         "save "
+         "there removes it from the old folder",
          [&] {
              folder("closed cases", 02775, OfficeUsers::officeGroup());
-             const QString file = path(QStringLiteral("office/away.vdl")),
-                           away = path(QStringLiteral("closed cases/away.vdl"));
-             ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
-             cutOff(Coworker, file, newer, 6000);
-             ASSERT_EQ(
-                 as(Third, [&] { return ::rename(encoded(file).constData(), encoded(away).constData()); }),
-                 0);
-             // Where no marks are kept, only the saver is told.
-             EXPECT_EQ(offeredTo(Owner, away), marksKept() ? madeBy(Coworker, old) : QByteArray("(none)"));
-             EXPECT_EQ(offeredTo(Coworker, away), madeBy(Coworker, old));
-             EXPECT_EQ(cutOffSave(Coworker, away, later, RLIM_INFINITY, false), 0);
-             EXPECT_EQ(readAll(away), later);
-             EXPECT_EQ(offeredTo(Coworker, away), QByteArray("(none)"));
-             EXPECT_EQ(copiesOf("office", QStringLiteral("away.vdl")), QStringList());
-             EXPECT_EQ(copiesOf("closed cases", QStringLiteral("away.vdl")), QStringList());
-         }},
-        {"a save cut off, then the case moved into another folder by a third user and a new case saved twice "
-         "by "
-         "the saver under its old name in the old folder: the moved case's copy stays its way back, offered "
-         "to the saver at its new place, and his whole save of it leaves nothing behind",
-         [&] {
-             folder("reopened", 02775, OfficeUsers::officeGroup());
-             const QString file = path(QStringLiteral("office/reused.vdl")),
-                           away = path(QStringLiteral("reopened/reused.vdl"));
-             ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
-             cutOff(Coworker, file, newer, 6000);
-             const qsizetype kept = keptCopies(QStringLiteral("office"), QStringLiteral("reused.vdl")).size();
-             ASSERT_EQ(kept, marksKept() ? 1 : 0);
-             ASSERT_EQ(
-                 as(Third, [&] { return ::rename(encoded(file).constData(), encoded(away).constData()); }),
-                 0);
-             // The first save makes the file, the second replaces it and clears up after the saver.
-             for (const QByteArray& bytes : {whole, theirs})
-                 EXPECT_EQ(cutOffSave(Coworker, file, bytes, RLIM_INFINITY, false), 0);
-             EXPECT_EQ(readAll(file), theirs);
-             EXPECT_EQ(keptCopies(QStringLiteral("office"), QStringLiteral("reused.vdl")).size(), kept);
-             EXPECT_EQ(offeredTo(Coworker, file), QByteArray("(none)"));
-             EXPECT_EQ(offeredTo(Coworker, away), madeBy(Coworker, old));
-             EXPECT_EQ(cutOffSave(Coworker, away, later, RLIM_INFINITY, false), 0);
-             EXPECT_EQ(readAll(away), later);
-             EXPECT_EQ(offeredTo(Coworker, away), QByteArray("(none)"));
-             EXPECT_EQ(copiesOf("office", QStringLiteral("reused.vdl")), QStringList());
-             EXPECT_EQ(copiesOf("reopened", QStringLiteral("reused.vdl")), QStringList());
-             EXPECT_FALSE(namesACopy(away));
-             EXPECT_EQ(QDir(home(Coworker) + QStringLiteral("/2016VDLConfig"))
-                           .entryList({QStringLiteral("reused.vdl*")}, QDir::Files | QDir::Hidden),
-                       QStringList());
+             for (const bool reused : {false, true}) {
+                 SCOPED_TRACE(reused ? "a new case saved under the old name" : "the old name left free");
+                 const QString name = reused ? QStringLiteral("reused.vdl") : QStringLiteral("away.vdl"),
+                               file = path(QStringLiteral("office/") + name),
+                               away = path(QStringLiteral("closed cases/") + name);
+                 ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
+                 cutOff(Coworker, file, newer, 6000);
+                 const qsizetype kept = keptCopies(QStringLiteral("office"), name).size();
+                 ASSERT_EQ(kept, marksKept() ? 1 : 0);
+                 ASSERT_EQ(as(Third,
+                              [&] { return ::rename(encoded(file).constData(), encoded(away).constData()); }),
+                           0);
+                 if (reused) {
+                     // The first save makes the file, the second replaces it and clears up after the saver.
+                     for (const QByteArray& bytes : {whole, theirs})
+                         EXPECT_EQ(cutOffSave(Coworker, file, bytes, RLIM_INFINITY, false), 0);
+                     EXPECT_EQ(readAll(file), theirs);
+                     EXPECT_EQ(keptCopies(QStringLiteral("office"), name).size(), kept);
+                     EXPECT_EQ(offeredTo(Coworker, file), QByteArray("(none)"));
+                 }
+                 // Where no marks are kept, only the saver is told.
+                 EXPECT_EQ(offeredTo(Owner, away),
+                           marksKept() ? madeBy(Coworker, old) : QByteArray("(none)"));
+                 EXPECT_EQ(offeredTo(Coworker, away), madeBy(Coworker, old));
+                 EXPECT_EQ(cutOffSave(Coworker, away, later, RLIM_INFINITY, false), 0);
+                 EXPECT_EQ(readAll(away), later);
+                 EXPECT_EQ(offeredTo(Coworker, away), QByteArray("(none)"));
+                 EXPECT_EQ(copiesOf("office", name), QStringList());
+                 EXPECT_EQ(copiesOf("closed cases", name), QStringList());
+                 EXPECT_FALSE(namesACopy(away));
+                 EXPECT_EQ(QDir(home(Coworker) + QStringLiteral("/2016VDLConfig"))
+                               .entryList({name + u'*'}, QDir::Files | QDir::Hidden),
+                           QStringList());
+             }
          }},
         {"the case's disk mounted anew after a save was cut off: the case keeps its inode and gets another "
          "device number (shown on a disk mounted on one loop device, then on another), and the saver is "
@@ -1718,77 +1760,48 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
          "unmounted and mounted again at another path through another loop device (another device number): "
          "the saver is offered the earlier case at its new place, and his whole save leaves nothing",
          [&] {
-             const QString first = path(QStringLiteral("disk")),
-                           again = path(QStringLiteral("disk mounted anew"));
-             ASSERT_TRUE(QDir().mkpath(first) && QDir().mkpath(again));
-             const int status = inOwnMountNamespace([&] {
-                 LoopDisk disk(temp_.filePath(QStringLiteral("office disk.img")), first);
-                 [&] {
-                     ASSERT_TRUE(disk.mounted()) << disk.refusal().toStdString();
-                     folder("disk/office", 02775, OfficeUsers::officeGroup());
-                     folder("disk/archive", 02775, OfficeUsers::officeGroup());
-                     const QString file = path(QStringLiteral("disk/office/case.vdl"));
-                     ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
-                     cutOff(Coworker, file, newer, 6000);
-                     ASSERT_EQ(keptCopies(QStringLiteral("disk/office"), QStringLiteral("case.vdl")).size(),
-                               1);
-                     ASSERT_EQ(as(Third,
-                                  [&] {
-                                      return ::rename(
-                                          encoded(file).constData(),
-                                          encoded(path(QStringLiteral("disk/archive/case.vdl"))).constData());
-                                  }),
-                               0);
-                     struct stat before {
-                     }, after{};
-                     ASSERT_EQ(
-                         ::stat(encoded(path(QStringLiteral("disk/archive/case.vdl"))).constData(), &before),
-                         0);
-                     ASSERT_TRUE(disk.mountAnewAt(again)) << disk.refusal().toStdString();
-                     const QString away = again + QStringLiteral("/archive/case.vdl");
-                     ASSERT_EQ(::stat(encoded(away).constData(), &after), 0);
-                     EXPECT_EQ(after.st_ino, before.st_ino);
-                     EXPECT_NE(after.st_dev, before.st_dev);
-                     for (const User user : {Coworker, Owner})
-                         EXPECT_EQ(offeredTo(user, away), madeBy(Coworker, old))
-                             << OfficeUsers::name(user).toStdString();
-                     EXPECT_EQ(cutOffSave(Coworker, away, later, RLIM_INFINITY, false), 0);
-                     EXPECT_EQ(readAll(away), later);
-                     EXPECT_EQ(offeredTo(Coworker, away), QByteArray("(none)"));
-                     EXPECT_EQ(entries("disk mounted anew/office"), QStringList());
-                     EXPECT_EQ(entries("disk mounted anew/archive"), QStringList{QStringLiteral("case.vdl")});
-                     EXPECT_FALSE(namesACopy(away));
-                 }();
-                 return 0;
+             const QString again = path(QStringLiteral("disk mounted anew"));
+             ASSERT_TRUE(QDir().mkpath(again));
+             onDisksOfItsOwn({QStringLiteral("disk")}, [&](std::vector<LoopDisk*>& disks) {
+                 folder("disk/office", 02775, OfficeUsers::officeGroup());
+                 folder("disk/archive", 02775, OfficeUsers::officeGroup());
+                 const QString file = cutOffBeside(QStringLiteral("disk/office"), QStringLiteral("case.vdl"));
+                 ASSERT_EQ(as(Third,
+                              [&] {
+                                  return ::rename(
+                                      encoded(file).constData(),
+                                      encoded(path(QStringLiteral("disk/archive/case.vdl"))).constData());
+                              }),
+                           0);
+                 struct stat before {
+                 }, after{};
+                 ASSERT_EQ(
+                     ::stat(encoded(path(QStringLiteral("disk/archive/case.vdl"))).constData(), &before), 0);
+                 ASSERT_TRUE(disks[0]->mountAnewAt(again)) << disks[0]->refusal().toStdString();
+                 const QString away = again + QStringLiteral("/archive/case.vdl");
+                 ASSERT_EQ(::stat(encoded(away).constData(), &after), 0);
+                 EXPECT_EQ(after.st_ino, before.st_ino);
+                 EXPECT_NE(after.st_dev, before.st_dev);
+                 offeredToBoth(away);
+                 savedWhole(away, "disk mounted anew/office");
              });
-             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
          }},
         {"a save cut off on a disk with marks, then the case moved to another disk (GNU mv keeps its marks): "
          "the saver is offered the earlier case there, also once the first disk is mounted again at another "
          "path through another loop device, and his whole save leaves nothing on either disk",
          [&] {
-             const QString first = path(QStringLiteral("disk")), other = path(QStringLiteral("other disk")),
-                           again = path(QStringLiteral("disk mounted anew"));
-             ASSERT_TRUE(QDir().mkpath(first) && QDir().mkpath(other) && QDir().mkpath(again));
-             const int status = inOwnMountNamespace([&] {
-                 LoopDisk disk(temp_.filePath(QStringLiteral("office disk.img")), first),
-                     otherDisk(temp_.filePath(QStringLiteral("other disk.img")), other);
-                 [&] {
-                     ASSERT_TRUE(disk.mounted()) << disk.refusal().toStdString();
-                     ASSERT_TRUE(otherDisk.mounted()) << otherDisk.refusal().toStdString();
+             const QString again = path(QStringLiteral("disk mounted anew"));
+             ASSERT_TRUE(QDir().mkpath(again));
+             onDisksOfItsOwn(
+                 {QStringLiteral("disk"), QStringLiteral("other disk")}, [&](std::vector<LoopDisk*>& disks) {
                      folder("disk/office", 02775, OfficeUsers::officeGroup());
                      folder("other disk/archive", 02775, OfficeUsers::officeGroup());
-                     const QString file = path(QStringLiteral("disk/office/carried.vdl")),
+                     const QString file = cutOffBeside(QStringLiteral("disk/office"),
+                                                       QStringLiteral("carried.vdl")),
                                    away = path(QStringLiteral("other disk/archive/carried.vdl"));
-                     ownersCase(file, old, OfficeUsers::ownGroup(Coworker), 0664);
-                     cutOff(Coworker, file, newer, 6000);
-                     ASSERT_EQ(
-                         keptCopies(QStringLiteral("disk/office"), QStringLiteral("carried.vdl")).size(), 1);
                      ASSERT_TRUE(run(QStringLiteral("mv"), {file, away}));
                      ASSERT_TRUE(namesACopy(away));
-                     for (const User user : {Coworker, Owner})
-                         EXPECT_EQ(offeredTo(user, away), madeBy(Coworker, old))
-                             << OfficeUsers::name(user).toStdString();
+                     offeredToBoth(away);
                      // A mark of an earlier installation names the copy by its whole path alone.
                      const QByteArray within = readAttribute(away, "user.vdlkeptin");
                      ASSERT_FALSE(within.isEmpty());
@@ -1797,20 +1810,10 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
                      ASSERT_EQ(::setxattr(encoded(away).constData(), "user.vdlkeptin", within.constData(),
                                           size_t(within.size()), 0),
                                0);
-                     ASSERT_TRUE(disk.mountAnewAt(again)) << disk.refusal().toStdString();
-                     for (const User user : {Coworker, Owner})
-                         EXPECT_EQ(offeredTo(user, away), madeBy(Coworker, old))
-                             << OfficeUsers::name(user).toStdString();
-                     EXPECT_EQ(cutOffSave(Coworker, away, later, RLIM_INFINITY, false), 0);
-                     EXPECT_EQ(readAll(away), later);
-                     EXPECT_EQ(offeredTo(Coworker, away), QByteArray("(none)"));
-                     EXPECT_EQ(entries("disk mounted anew/office"), QStringList());
-                     EXPECT_EQ(entries("other disk/archive"), QStringList{QStringLiteral("carried.vdl")});
-                     EXPECT_FALSE(namesACopy(away));
-                 }();
-                 return 0;
-             });
-             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+                     ASSERT_TRUE(disks[0]->mountAnewAt(again)) << disks[0]->refusal().toStdString();
+                     offeredToBoth(away);
+                     savedWhole(away, "disk mounted anew/office");
+                 });
          }},
         {"a save cut off once all its bytes were written, before it ended, then a failing save: the case "
          "keeps the finished bytes and the save says it has not been changed; the same over a case a save "

@@ -935,14 +935,14 @@ class KilledUpdate : public InternetUpdater {
     };
 
     // A run is followed once to its end, and the calls it makes that can change the folder are listed, from
-    // taking its lock to letting it go; then a fresh run is cut off before each of them in turn (before any
-    // other call the folder is as before the next of these). Killed, the run leaves it to the next start of
-    // anyone who may write the folder; asked to end, the run finishes or undoes itself before it ends, and
-    // leaves the folder all old or all new with nothing of it left before anyone else starts. Then the next
-    // start of the main program, or of the updater (every other cut), by a user who may write the folder (a
-    // member where the group maintains it) finds it all old or all new, nothing of the run left, no run under
-    // way and nothing half updated, and his update makes it all new; once a cut has left the run finished, no
-    // later cut leaves it undone.
+    // its check that the user may write there to the removal of its lock's name; then a fresh run is cut off
+    // before each of them in turn (before any other call the folder is as before the next of these). Killed,
+    // the run leaves it to the next start of anyone who may write the folder; asked to end, the run finishes
+    // or undoes itself before it ends, and leaves the folder all old or all new with nothing of it left
+    // before anyone else starts. Then the next start of the main program, or of the updater (every other
+    // cut), by a user who may write the folder (a member where the group maintains it) finds it all old or
+    // all new, nothing of the run left, no run under way and nothing half updated, and his update makes it
+    // all new; once a cut has left the run finished, no later cut leaves it undone.
     void cutBeforeEachCallThatCanChangeTheFolder(const CutAtEachCall& row) {
         if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as the office's users";
         ASSERT_TRUE(OfficeUsers::ready());

@@ -715,6 +715,21 @@ TEST_F(InternetUpdater, AReplacedFileKeepsItsOwnerAndGroupAsFarAsTheUserMayGiveT
 // then the next start of the main program, or the next run of the updater, finds the folder mixed or littered
 // with the killed run's files. Another run's copies (by their names) are none of its business.
 class KilledUpdate : public InternetUpdater {
+  public:
+    // Who runs an update that is then cut off at each of its calls in turn, and so who puts it right next.
+    enum class Runner {
+        Member, // a member of the office's group, in the group's folder (2775): another member next
+        SuperuserInGroups, // the superuser in that folder: a member next
+        SuperuserInOwn,    // the superuser in a folder of the superuser's own (0755): the superuser next
+    };
+    struct CutAtEachCall {
+        const char* name;
+        Runner runner;
+        bool asked; // asked to end, by SIGTERM (a shutdown) and SIGHUP (a logout) in turn; else killed
+        bool exchangeRefused;
+        friend void PrintTo(const CutAtEachCall& row, std::ostream* out) { *out << row.name; }
+    };
+
   protected:
     void SetUp() override {
         InternetUpdater::SetUp();
@@ -919,23 +934,39 @@ class KilledUpdate : public InternetUpdater {
         ActingAs home_;
     };
 
-    // The office's members maintain the program folder with its owner (a folder of their group, 2775). A
-    // member's run is followed once to its end, and the calls it makes that can change the folder are listed,
-    // from taking its lock to letting it go; then a fresh run is killed before each of them in turn (a kill
-    // before any other call leaves the folder as one before the next of these does). Another member's next
-    // start of the main program, or of the updater (every other kill), finds the folder all old or all new,
-    // nothing of the run left, no run under way and nothing half updated; and once a kill has left the run
-    // finished, no later kill leaves it undone.
-    void killedBeforeEachCallThatCanChangeTheFolder(bool exchangeRefused) {
+    // A run is followed once to its end, and the calls it makes that can change the folder are listed, from
+    // its check that the user may write there to the removal of its lock's name; then a fresh run is cut off
+    // before each of them in turn (before any other call the folder is as before the next of these). Killed,
+    // the run leaves it to the next start of anyone who may write the folder; asked to end, the run finishes
+    // or undoes itself before it ends, and leaves the folder all old or all new with nothing of it left
+    // before anyone else starts. Then the next start of the main program, or of the updater (every other
+    // cut), by a user who may write the folder (a member where the group maintains it) finds it all old or
+    // all new, nothing of the run left, no run under way and nothing half updated, and his update makes it
+    // all new; once a cut has left the run finished, no later cut leaves it undone.
+    void cutBeforeEachCallThatCanChangeTheFolder(const CutAtEachCall& row) {
         if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as the office's users";
         ASSERT_TRUE(OfficeUsers::ready());
         const QString folder = programFolder();
-        ASSERT_TRUE(officeFolder(folder));
-        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
+        const bool groups = row.runner != Runner::SuperuserInOwn;
+        if (groups) {
+            ASSERT_TRUE(officeFolder(folder));
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
+        } else {
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, 0), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        }
         const QString seen = QFileInfo(folder).canonicalFilePath();
         const QByteArray list = "first.txt--4\r\nsecond.txt--4\r\nthird.txt--4\r\nfourth.txt--4\r\n";
         const QString underWay = QStringLiteral("Another update of the Vendrel is under way in the folder");
-        const AsUser member{OfficeUsers::Owner, homeOf(OfficeUsers::Owner)};
+        // The run is a member's, or the superuser's (this process's user).
+        const std::optional<AsUser> runner =
+            row.runner == Runner::Member
+                ? std::optional<AsUser>(AsUser{OfficeUsers::Owner, homeOf(OfficeUsers::Owner)})
+                : std::nullopt;
+        // A logout's and a shutdown's requests are taken alike: each meets every other pair of calls.
+        auto signalAt = [&](qsizetype k) {
+            return !row.asked ? SIGKILL : (k / 2) % 2 == 0 ? SIGTERM : SIGHUP;
+        };
         // What a call can change in the folder, the letters of the run's own names left out, so that the same
         // call of every run reads the same; nothing for a call that can change nothing there.
         auto change = [&](const SystemCall& call) {
@@ -957,7 +988,7 @@ class KilledUpdate : public InternetUpdater {
             oldFolder(Moment::AllInPlace);
             // Where the run keeps an old file aside by a second name, the system lets a user give one only to
             // a file he may write (protected hard links): the group's, as the members keep their files.
-            if (!exchangeRefused) return;
+            if (!row.exchangeRefused) return;
             for (const char* name : {"first.txt", "second.txt", "third.txt"}) {
                 ASSERT_EQ(::chmod(QFile::encodeName(folder + QString::fromLatin1(name)).constData(), 0664),
                           0);
@@ -984,7 +1015,7 @@ class KilledUpdate : public InternetUpdater {
                 if (what == u"unlinkat vdlupdate.lock.run") lettingGo = call.pid;
                 return false;
             },
-            exchangeRefused, SIGKILL, member);
+            row.exchangeRefused, SIGKILL, runner);
         if (followed == Kill::TracingRefused)
             GTEST_SKIP() << "this system lets no test trace a program it starts";
         ASSERT_EQ(followed, Kill::AtMoment)
@@ -994,27 +1025,39 @@ class KilledUpdate : public InternetUpdater {
 
         std::vector<bool> finished;
         for (qsizetype k = 0; k < calls.size(); ++k) {
-            SCOPED_TRACE(QStringLiteral("killed before call %1 of %2, %3")
+            const int signal = signalAt(k);
+            SCOPED_TRACE(QStringLiteral("%1 before call %2 of %3, %4")
+                             .arg(QString::fromLatin1(signal == SIGKILL   ? "killed"
+                                                      : signal == SIGTERM ? "asked to end by SIGTERM"
+                                                                          : "asked to end by SIGHUP"))
                              .arg(k + 1)
                              .arg(calls.size())
                              .arg(calls[k])
                              .toStdString());
             fresh();
             qsizetype made = 0;
-            QString killedAt;
-            const Kill kill = killAtMoment(
+            QString cutAt;
+            const Kill cut = killAtMoment(
                 folder + "Vendrel-Internet-Update",
                 [&](const SystemCall& call) {
                     const QString what = change(call);
                     if (what.isEmpty() || made++ < k) return false;
-                    killedAt = what;
+                    cutAt = what;
                     return true;
                 },
-                exchangeRefused, SIGKILL, member);
-            ASSERT_EQ(kill, Kill::AtMoment);
-            ASSERT_EQ(killedAt, calls[k]) << "the run made its calls in another order";
-            const AtHome coworker(*this, OfficeUsers::Coworker);
-            ASSERT_TRUE(coworker.acting());
+                row.exchangeRefused, signal, runner);
+            ASSERT_EQ(cut, Kill::AtMoment) << "asked to end, the run ends by itself, and well";
+            ASSERT_EQ(cutAt, calls[k]) << "the run made its calls in another order";
+            // Asked to end, the run put the folder right itself: no one else has started since.
+            const QMap<QString, QByteArray> left = contents(folder);
+            if (row.asked) {
+                EXPECT_TRUE(left == before || left == allNew) << differences(before, left).toStdString();
+            }
+            std::optional<AtHome> next;
+            if (groups) {
+                next.emplace(*this, OfficeUsers::Coworker);
+                ASSERT_TRUE(next->acting());
+            }
             QMap<QString, QByteArray> recovered;
             if (k % 2 == 1) {
                 // The updater puts the run right before it asks the server, which lists nothing here.
@@ -1037,6 +1080,9 @@ class KilledUpdate : public InternetUpdater {
                 const QMap<QString, QByteArray> updated = contents(folder);
                 EXPECT_EQ(updated, allNew) << differences(allNew, updated).toStdString();
             }
+            if (row.asked) {
+                EXPECT_EQ(recovered, left) << differences(left, recovered).toStdString();
+            }
             finished.push_back(recovered == allNew);
             EXPECT_TRUE(finished.back() || recovered == before)
                 << differences(before, recovered).toStdString();
@@ -1045,8 +1091,8 @@ class KilledUpdate : public InternetUpdater {
         EXPECT_FALSE(finished.front());
         EXPECT_TRUE(finished.back());
         const auto first = std::find(finished.begin(), finished.end(), true);
-        EXPECT_EQ(std::count(first, finished.end(), false), 0) << "a finished run was undone by a later kill";
-        std::cout << "[   NOTE   ] " << calls.size() << " calls that can change the folder, each killed, in "
+        EXPECT_EQ(std::count(first, finished.end(), false), 0) << "a finished run was undone by a later cut";
+        std::cout << "[   NOTE   ] " << calls.size() << " calls that can change the folder, each cut, in "
                   << clock.elapsed() / 1000 << " s; finished from call " << (first - finished.begin()) + 1
                   << ", "
                   << (first != finished.end() ? calls[first - finished.begin()] : QString()).toStdString()
@@ -1393,14 +1439,39 @@ TEST_F(KilledUpdate, ARunOneMemberBeganIsFinishedOrUndoneByAnotherHoweverItWasCu
     }
 }
 
-TEST_F(KilledUpdate, ARunKilledBeforeAnyOfItsCallsThatCanChangeTheFolderIsPutRightByAnotherMember) {
-    killedBeforeEachCallThatCanChangeTheFolder(false);
+// The office's members maintain the program folder with its owner (a folder of their group, 2775), or the
+// superuser keeps one of his own: a run there is cut off before each of its calls that can change the folder.
+class UpdaterCutOffAtEveryCall : public KilledUpdate,
+                                 public ::testing::WithParamInterface<KilledUpdate::CutAtEachCall> {};
+
+TEST_P(UpdaterCutOffAtEveryCall,
+       BeforeAnyOfItsCallsThatCanChangeTheFolderLeavesItAllOldOrAllNewForAnyoneEntitled) {
+    cutBeforeEachCallThatCanChangeTheFolder(GetParam());
 }
 
-// So where the file system cannot exchange two names, and the run gives names by a link and a removal.
-TEST_F(KilledUpdate, ARunKilledBeforeAnyOfItsCallsIsPutRightByAnotherMemberWhereNamesCannotBeExchanged) {
-    killedBeforeEachCallThatCanChangeTheFolder(true);
-}
+using Runner = KilledUpdate::Runner;
+const KilledUpdate::CutAtEachCall CutsAtEachCall[] = {
+    {"AMembersRunKilled", Runner::Member, false, false},
+    {"AMembersRunKilledWhereNamesCannotBeExchanged", Runner::Member, false, true},
+    {"TheSuperusersRunInTheGroupsFolderKilled", Runner::SuperuserInGroups, false, false},
+    {"TheSuperusersRunInTheGroupsFolderKilledWhereNamesCannotBeExchanged", Runner::SuperuserInGroups, false,
+     true},
+    {"TheSuperusersRunInAFolderOfHisOwnKilled", Runner::SuperuserInOwn, false, false},
+    {"TheSuperusersRunInAFolderOfHisOwnKilledWhereNamesCannotBeExchanged", Runner::SuperuserInOwn, false,
+     true},
+    {"AMembersRunAskedToEndByALogoutOrAShutdown", Runner::Member, true, false},
+    {"AMembersRunAskedToEndWhereNamesCannotBeExchanged", Runner::Member, true, true},
+    {"TheSuperusersRunInTheGroupsFolderAskedToEnd", Runner::SuperuserInGroups, true, false},
+    {"TheSuperusersRunInTheGroupsFolderAskedToEndWhereNamesCannotBeExchanged", Runner::SuperuserInGroups,
+     true, true},
+    {"TheSuperusersRunInAFolderOfHisOwnAskedToEnd", Runner::SuperuserInOwn, true, false},
+    {"TheSuperusersRunInAFolderOfHisOwnAskedToEndWhereNamesCannotBeExchanged", Runner::SuperuserInOwn, true,
+     true},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, UpdaterCutOffAtEveryCall, ::testing::ValuesIn(CutsAtEachCall),
+                         [](const ::testing::TestParamInfo<KilledUpdate::CutAtEachCall>& row) {
+                             return std::string(row.param.name);
+                         });
 
 // A user who may only read the program folder opens whatever he can of it (the lock file of the run that
 // was cut off, the lock file an earlier version left, readable by all, the folder itself) and holds every

@@ -508,6 +508,9 @@ void Activation::userPressedSomewhere(xdisplay::Time time) {
             leftAt_.start();
             usersPressTime_ = time;
             noteUsersWindow(true);
+            // A window manager fallen behind, which has still to put it on the screen, is to leave the keyboard
+            // there as it does.
+            xdisplay::mapWithoutKeyboard(left_, true);
             return;
         }
         to(Phase::Settled);

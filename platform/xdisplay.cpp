@@ -223,6 +223,31 @@ void setInputHint(xcb_connection_t* c, xcb_window_t w, bool input) {
     xcb_flush(c);
 }
 
+// The window manager has put the window on the screen: with a window manager, the X server maps a top-level
+// window only once the window manager does.
+bool onScreen(xcb_connection_t* c, xcb_window_t w) {
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(attributes);
+    return viewable;
+}
+
+// The window's user time (EWMH) of 0, where the platform keeps it: on the window the window names for it (made
+// at the first showing), else on the window itself.
+void clearUserTime(xcb_connection_t* c, xcb_window_t w) {
+    static const xcb_atom_t timeWindow = atom(c, "_NET_WM_USER_TIME_WINDOW");
+    static const xcb_atom_t userTime = atom(c, "_NET_WM_USER_TIME");
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, timeWindow, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t holder = w;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= int(sizeof holder))
+        memcpy(&holder, xcb_get_property_value(reply), sizeof holder);
+    free(reply);
+    const uint32_t none = 0;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, holder, userTime, XCB_ATOM_CARDINAL, 32, 1, &none);
+}
+
 // Gives the window its keyboard input back once the window manager has mapped it (the platform tells the
 // window it is exposed then), and goes.
 class InputOnceMapped : public QObject {
@@ -249,8 +274,14 @@ void mapWithoutKeyboard(QWidget* window, bool without) {
     // (fluxbox), gives none to a window that takes no keyboard input: the window says so until it is mapped,
     // and takes input again then, for the user to go to it as to any window.
     if (without) window->winId(); // made now, for the window manager to read as it maps it
+    if (without && window->isVisible()) {
+        // Shown already: a window manager fallen behind may still have to read the map request, and reads all
+        // this as it does; one that put the window on the screen has read it.
+        if (onScreen(c, xcb_window_t(window->winId()))) return;
+        clearUserTime(c, xcb_window_t(window->winId())); // the platform set it as it showed the window
+    }
     QWindow* handle = window->windowHandle();
-    if (without && handle && !window->isVisible() && !handle->findChild<InputOnceMapped*>()) {
+    if (without && handle && !handle->findChild<InputOnceMapped*>()) {
         setInputHint(c, xcb_window_t(window->winId()), false);
         new InputOnceMapped(handle);
     } else if (InputOnceMapped* waiting =

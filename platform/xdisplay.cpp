@@ -171,33 +171,42 @@ void tellWindowManager(xcb_connection_t* c, uint32_t window, uint32_t type, std:
                    reinterpret_cast<const char*>(&event));
 }
 
+namespace {
+
+// The display's _NET_ACTIVE_WINDOW atom; none off an X display or where the display cannot tell.
+xcb_atom_t activeWindowAtom(xcb_connection_t* c) {
+    static const xcb_atom_t activeWindow = c ? atom(c, "_NET_ACTIVE_WINDOW") : xcb_atom_t(XCB_ATOM_NONE);
+    return activeWindow;
+}
+
+// Asks the window manager to activate `window` as an application's request of that time, naming the program's
+// window the platform has active as the one asking.
+void requestActivation(xcb_connection_t* c, xcb_window_t window, Time time) {
+    const QWidget* focus = QApplication::activeWindow();
+    tellWindowManager(c, window, activeWindowAtom(c),
+                      {1, // source: an application
+                       time,
+                       focus ? static_cast<xcb_window_t>(focus->internalWinId()) : xcb_window_t(XCB_NONE)});
+    xcb_flush(c);
+}
+
+} // namespace
+
 void askFor(QWidget* window) {
     xcb_connection_t* c = connection();
-    static const xcb_atom_t activeWindow = c ? atom(c, "_NET_ACTIVE_WINDOW") : xcb_atom_t(XCB_ATOM_NONE);
-    Time now = c && window->windowHandle() && activeWindow != XCB_ATOM_NONE ? serverTime() : 0;
+    Time now = c && window->windowHandle() && activeWindowAtom(c) != XCB_ATOM_NONE ? serverTime() : 0;
     if (now && lastInput && after(lastInput, now)) now = lastInput;
     if (!now) { // off an X display, or without the server's clock: the platform's own request
         window->activateWindow();
         return;
     }
-    const QWidget* focus = QApplication::activeWindow();
-    tellWindowManager(c, static_cast<xcb_window_t>(window->winId()), activeWindow,
-                      {1, // source: an application
-                       now,
-                       focus ? static_cast<xcb_window_t>(focus->internalWinId()) : xcb_window_t(XCB_NONE)});
-    xcb_flush(c);
+    requestActivation(c, static_cast<xcb_window_t>(window->winId()), now);
 }
 
 void askForAnotherProgramsWindow(uint32_t window, Time time) {
     xcb_connection_t* c = connection();
-    static const xcb_atom_t activeWindow = c ? atom(c, "_NET_ACTIVE_WINDOW") : xcb_atom_t(XCB_ATOM_NONE);
-    if (!c || !window || activeWindow == XCB_ATOM_NONE) return;
-    const QWidget* focus = QApplication::activeWindow();
-    tellWindowManager(c, window, activeWindow,
-                      {1, // source: an application
-                       time,
-                       focus ? static_cast<xcb_window_t>(focus->internalWinId()) : xcb_window_t(XCB_NONE)});
-    xcb_flush(c);
+    if (!c || !window || activeWindowAtom(c) == XCB_ATOM_NONE) return;
+    requestActivation(c, window, time);
 }
 
 void inputMet(Time time) {

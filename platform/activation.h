@@ -126,11 +126,11 @@ class Activation : public QObject {
         // `shown_`, shown by the program, has not held the keyboard yet: it is asked for every GrantWithinMs,
         // and an activation of another window that no press explains is a late one from before.
         Asking,
-        // The user went on in another program before `left_`, shown by the program, held the keyboard: it is
-        // no longer asked for, and maps without the keyboard where the window manager has still to put it on
-        // the screen. For KeyboardFollowsWithinMs the window the user works in is noted, and a window manager
-        // that hands `left_` the keyboard as it maps it, with no press of the user's since, carried out the
-        // showing late: the keyboard is given back there and the user is away.
+        // The user went on in another program before `shown_` held the keyboard: it is no longer asked for, and
+        // maps without the keyboard where the window manager has still to put it on the screen. For
+        // KeyboardFollowsWithinMs the window the user works in is noted, and a window manager that hands `shown_`
+        // the keyboard as it maps it, with no press of the user's since, carried out the showing late: the
+        // keyboard is given back there and the user is away.
         Left,
         // A box of the program is up over `below_`, which stays active.
         BoxUp,
@@ -198,11 +198,9 @@ class Activation : public QObject {
     QPointer<Form> below_;
     // AwaitingCause: the window the window manager chose.
     QPointer<Form> candidate_;
-    // Asking: the window the program showed.
+    // Asking and Left: the window the program showed.
     QPointer<Form> shown_;
-    // Left: the window shown that the user left before it held the keyboard; the window of another program
-    // the user works in, and their last press; when the user left.
-    QPointer<Form> left_;
+    // Left: the window of another program the user works in, and their last press; when the user left.
     uint32_t usersWindow_ = 0;
     xdisplay::Time usersPressTime_ = 0;
     QElapsedTimer leftAt_;

@@ -89,8 +89,7 @@ bool Activation::afterBox() const {
 
 void Activation::to(Phase next) {
     phase_ = next;
-    if (next != Phase::Asking) shown_ = nullptr;
-    if (next != Phase::Left) left_ = nullptr;
+    if (next != Phase::Asking && next != Phase::Left) shown_ = nullptr;
     if (next != Phase::AwaitingCause) candidate_ = nullptr;
     if (next != Phase::BoxUp && !afterBox()) below_ = nullptr;
     const int sinceBoxWent = boxWent_.isValid() ? int(boxWent_.elapsed()) : 0;
@@ -144,7 +143,7 @@ void Activation::deadline() {
     }
     case Phase::Left:
         // The keyboard may come late while the window manager is busy: the user's window is known then.
-        if (!left_ || !left_->isVisible() || leftAt_.elapsed() >= KeyboardFollowsWithinMs) {
+        if (!shown_ || !shown_->isVisible() || leftAt_.elapsed() >= KeyboardFollowsWithinMs) {
             to(Phase::Settled);
             return;
         }
@@ -272,7 +271,7 @@ void Activation::activated(Form* w) {
     }
     if (phase_ == Phase::Away) to(Phase::Settled); // the user is back
     if (phase_ == Phase::Left) {
-        if (w == left_ && usersWindow_ && presses_.keyboardCameAsMapped(w)) {
+        if (w == shown_ && usersWindow_ && presses_.keyboardCameAsMapped(w)) {
             // The window manager carried out the showing after the user went on elsewhere, not knowing of
             // that move (a program that tells no time of its input leaves it none): the user is still away,
             // and their keyboard goes back to the window they work in.
@@ -359,7 +358,7 @@ void Activation::deactivated(Form* w) {
 }
 
 void Activation::hidden(Form* w) {
-    if (w == shown_ || w == left_) to(Phase::Settled); // a request that can no longer come true
+    if (w == shown_) to(Phase::Settled); // a request that can no longer come true
     if (w == candidate_) to(boxWent_.elapsed() < GrantWithinMs ? Phase::BoxGone : Phase::Moment);
     const bool wasBelow = w == below_;
     // With the window below gone, the activation where it is now stands.
@@ -503,11 +502,13 @@ void Activation::userPressedSomewhere(xdisplay::Time time) {
         if (shown_ && shown_->isVisible() && !presses_.keyboardIn(shown_)) {
             // The user went on elsewhere before the window shown held the keyboard: it is asked for no
             // more, and a window manager that hands it the keyboard on its own now is watched for.
-            left_ = shown_;
             to(Phase::Left);
             leftAt_.start();
             usersPressTime_ = time;
             noteUsersWindow(true);
+            // A window manager fallen behind, which has still to put it on the screen, is to leave the keyboard
+            // there as it does.
+            xdisplay::mapWithoutKeyboard(shown_, true);
             return;
         }
         to(Phase::Settled);

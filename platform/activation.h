@@ -29,9 +29,11 @@
 // window the program has just shown has not held the keyboard yet, an activation of another window that no
 // press explains is one of the time before, reported or carried out late, and the window shown is asked for
 // again. Where the user goes on in another program before the window shown holds the keyboard, it is asked for
-// no more; a window manager that hands it the keyboard as it maps it, with no press of the user's since it
-// came on the screen, carries out the showing late, not knowing of the user's move (the other program may tell
-// it no time of its input): the user stays away, and the keyboard is asked back for the window they work in.
+// no more, and a window manager fallen behind, which has still to put it on the screen, is told to leave the
+// keyboard where it is when it does (the other program may tell it no time of its input, and the user types on
+// there meanwhile). A window manager that hands it the keyboard all the same as it maps it, with no press of
+// the user's since it came on the screen, carries out the showing late, not knowing of the user's move: the
+// user stays away, and the keyboard is asked back for the window they work in.
 //
 // Only the window that has the keyboard is activated: the platform may report an activation the window system
 // did not carry out (on an X display the X server's input focus decides). A window the program shows while
@@ -124,10 +126,11 @@ class Activation : public QObject {
         // `shown_`, shown by the program, has not held the keyboard yet: it is asked for every GrantWithinMs,
         // and an activation of another window that no press explains is a late one from before.
         Asking,
-        // The user went on in another program before `left_`, shown by the program, held the keyboard: it is
-        // no longer asked for. For KeyboardFollowsWithinMs the window the user works in is noted, and a window
-        // manager that hands `left_` the keyboard as it maps it, with no press of the user's since, carried
-        // out the showing late: the keyboard is given back there and the user is away.
+        // The user went on in another program before `shown_` held the keyboard: it is no longer asked for, and
+        // maps without the keyboard where the window manager has still to put it on the screen. For
+        // KeyboardFollowsWithinMs the window the user works in is noted, and a window manager that hands `shown_`
+        // the keyboard as it maps it, with no press of the user's since, carried out the showing late: the
+        // keyboard is given back there and the user is away.
         Left,
         // A box of the program is up over `below_`, which stays active.
         BoxUp,
@@ -195,11 +198,9 @@ class Activation : public QObject {
     QPointer<Form> below_;
     // AwaitingCause: the window the window manager chose.
     QPointer<Form> candidate_;
-    // Asking: the window the program showed.
+    // Asking and Left: the window the program showed.
     QPointer<Form> shown_;
-    // Left: the window shown that the user left before it held the keyboard; the window of another program
-    // the user works in, and their last press; when the user left.
-    QPointer<Form> left_;
+    // Left: the window of another program the user works in, and their last press; when the user left.
     uint32_t usersWindow_ = 0;
     xdisplay::Time usersPressTime_ = 0;
     QElapsedTimer leftAt_;

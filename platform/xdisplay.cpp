@@ -171,33 +171,42 @@ void tellWindowManager(xcb_connection_t* c, uint32_t window, uint32_t type, std:
                    reinterpret_cast<const char*>(&event));
 }
 
+namespace {
+
+// The display's _NET_ACTIVE_WINDOW atom; none off an X display or where the display cannot tell.
+xcb_atom_t activeWindowAtom(xcb_connection_t* c) {
+    static const xcb_atom_t activeWindow = c ? atom(c, "_NET_ACTIVE_WINDOW") : xcb_atom_t(XCB_ATOM_NONE);
+    return activeWindow;
+}
+
+// Asks the window manager to activate `window` as an application's request of that time, naming the program's
+// window the platform has active as the one asking.
+void requestActivation(xcb_connection_t* c, xcb_window_t window, Time time) {
+    const QWidget* focus = QApplication::activeWindow();
+    tellWindowManager(c, window, activeWindowAtom(c),
+                      {1, // source: an application
+                       time,
+                       focus ? static_cast<xcb_window_t>(focus->internalWinId()) : xcb_window_t(XCB_NONE)});
+    xcb_flush(c);
+}
+
+} // namespace
+
 void askFor(QWidget* window) {
     xcb_connection_t* c = connection();
-    static const xcb_atom_t activeWindow = c ? atom(c, "_NET_ACTIVE_WINDOW") : xcb_atom_t(XCB_ATOM_NONE);
-    Time now = c && window->windowHandle() && activeWindow != XCB_ATOM_NONE ? serverTime() : 0;
+    Time now = c && window->windowHandle() && activeWindowAtom(c) != XCB_ATOM_NONE ? serverTime() : 0;
     if (now && lastInput && after(lastInput, now)) now = lastInput;
     if (!now) { // off an X display, or without the server's clock: the platform's own request
         window->activateWindow();
         return;
     }
-    const QWidget* focus = QApplication::activeWindow();
-    tellWindowManager(c, static_cast<xcb_window_t>(window->winId()), activeWindow,
-                      {1, // source: an application
-                       now,
-                       focus ? static_cast<xcb_window_t>(focus->internalWinId()) : xcb_window_t(XCB_NONE)});
-    xcb_flush(c);
+    requestActivation(c, static_cast<xcb_window_t>(window->winId()), now);
 }
 
 void askForAnotherProgramsWindow(uint32_t window, Time time) {
     xcb_connection_t* c = connection();
-    static const xcb_atom_t activeWindow = c ? atom(c, "_NET_ACTIVE_WINDOW") : xcb_atom_t(XCB_ATOM_NONE);
-    if (!c || !window || activeWindow == XCB_ATOM_NONE) return;
-    const QWidget* focus = QApplication::activeWindow();
-    tellWindowManager(c, window, activeWindow,
-                      {1, // source: an application
-                       time,
-                       focus ? static_cast<xcb_window_t>(focus->internalWinId()) : xcb_window_t(XCB_NONE)});
-    xcb_flush(c);
+    if (!c || !window || activeWindowAtom(c) == XCB_ATOM_NONE) return;
+    requestActivation(c, window, time);
 }
 
 void inputMet(Time time) {
@@ -221,6 +230,31 @@ void setInputHint(xcb_connection_t* c, xcb_window_t w, bool input) {
     hints[Input] = input ? 1 : 0;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, Fields, hints);
     xcb_flush(c);
+}
+
+// The window manager has put the window on the screen: with a window manager, the X server maps a top-level
+// window only once the window manager does.
+bool onScreen(xcb_connection_t* c, xcb_window_t w) {
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(attributes);
+    return viewable;
+}
+
+// The window's user time (EWMH) of 0, where the platform keeps it: on the window the window names for it (made
+// at the first showing), else on the window itself.
+void clearUserTime(xcb_connection_t* c, xcb_window_t w) {
+    static const xcb_atom_t timeWindow = atom(c, "_NET_WM_USER_TIME_WINDOW");
+    static const xcb_atom_t userTime = atom(c, "_NET_WM_USER_TIME");
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, timeWindow, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t holder = w;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= int(sizeof holder))
+        memcpy(&holder, xcb_get_property_value(reply), sizeof holder);
+    free(reply);
+    const uint32_t none = 0;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, holder, userTime, XCB_ATOM_CARDINAL, 32, 1, &none);
 }
 
 // Gives the window its keyboard input back once the window manager has mapped it (the platform tells the
@@ -249,8 +283,14 @@ void mapWithoutKeyboard(QWidget* window, bool without) {
     // (fluxbox), gives none to a window that takes no keyboard input: the window says so until it is mapped,
     // and takes input again then, for the user to go to it as to any window.
     if (without) window->winId(); // made now, for the window manager to read as it maps it
+    if (without && window->isVisible()) {
+        // Shown already: a window manager fallen behind may still have to read the map request, and reads all
+        // this as it does; one that put the window on the screen has read it.
+        if (onScreen(c, xcb_window_t(window->winId()))) return;
+        clearUserTime(c, xcb_window_t(window->winId())); // the platform set it as it showed the window
+    }
     QWindow* handle = window->windowHandle();
-    if (without && handle && !window->isVisible() && !handle->findChild<InputOnceMapped*>()) {
+    if (without && handle && !handle->findChild<InputOnceMapped*>()) {
         setInputHint(c, xcb_window_t(window->winId()), false);
         new InputOnceMapped(handle);
     } else if (InputOnceMapped* waiting =

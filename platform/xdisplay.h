@@ -65,10 +65,12 @@ void askForAnotherProgramsWindow(uint32_t window, Time time);
 // The user's press or key of that time reached a window of the program.
 void inputMet(Time time);
 
-// Says to the window manager that the program's top-level `window`, about to be shown, is to leave the
-// keyboard where it is (or, with `without` false, no longer says so). The platform says it with the window's
-// user time of 0, which it keeps on a window of its own made at the first showing; a window manager that
-// looks only at the window itself when it maps it (icewm) never reads that. A startup identity whose time is
+// Says to the window manager that the program's top-level `window`, about to be shown, or shown and not yet
+// put on the screen by a window manager fallen behind, is to leave the keyboard where it is (or, with
+// `without` false, no longer says so); nothing for a window on the screen already. The platform says it at
+// the showing with the window's user time of 0, which it keeps on a window of its own made at the first
+// showing; for a window shown already, that user time is set here. A window manager that looks only at the
+// window itself when it maps it (icewm) never reads that. A startup identity whose time is
 // 0 (the "_TIME" part of the startup notification's identity), on the window itself, says the same to those
 // window managers. A window manager that reads neither and hands every window it maps the keyboard (fluxbox)
 // gives none to a window that takes no keyboard input (ICCCM's input hint): the window says so until it is

@@ -12,10 +12,14 @@
 #include "tests/support/userinput.h"
 #include "tests/support/webapptest.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -392,15 +396,52 @@ class UpdateCheckBesideAnotherProgram : public UpdateChoices {
         UpdateChoices::SetUp();
         if (!onXDisplay()) GTEST_SKIP() << "no other program shares an offscreen display";
     }
+    // The server's list, which offers an update, comes once `answer` is true: the check waits for it until then.
+    void listOffersAnUpdateOnce(const bool& answer) {
+        const qint64 size = QFileInfo(programFolder() + "1.jpg").size();
+        const QByteArray list = "1.jpg--" + QByteArray::number(size) + "\r\n2.jpg--0";
+        server.trickle("/2016autoupdate/filelist.htm", list, 1, [&answer] { return answer; }, "text/html");
+    }
+    // The program starts while the other program has the keys, its check waiting for the list until `answer`,
+    // and the window manager falls behind: it is held up while the main window is shown and the user types on
+    // in the other program ("notes", then what `meanwhile` has them do), and let go after.
+    void startWhileTheWindowManagerFallsBehind(AnotherProgram& other, const bool& answer,
+                                               const std::function<void()>& meanwhile = {}) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return other.hasKeyboard(); }, HangMs)) << "the other program has the keys";
+        listOffersAnUpdateOnce(answer);
+        start();
+        WindowManagerHeldUp held;
+        ASSERT_TRUE(held.held()) << "the window manager is held up: " << held.whyNot().toStdString();
+        form1().Show();
+        ASSERT_TRUE(waitForRequests(1));
+        other.userTypes(QStringLiteral("notes"));
+        ASSERT_TRUE(other.received(5));
+        if (meanwhile) meanwhile();
+    }
+};
+
+// The X server's key presses that reach windows of the program, counted as they arrive.
+class KeysReachingTheProgram : public QAbstractNativeEventFilter {
+  public:
+    KeysReachingTheProgram() { qApp->installNativeEventFilter(this); }
+    ~KeysReachingTheProgram() override { qApp->removeNativeEventFilter(this); }
+    KeysReachingTheProgram(const KeysReachingTheProgram&) = delete;
+    KeysReachingTheProgram& operator=(const KeysReachingTheProgram&) = delete;
+    int count = 0;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type == "xcb_generic_event_t" &&
+            (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) == XCB_KEY_PRESS)
+            ++count;
+        return false;
+    }
 };
 
 TEST_F(UpdateCheckBesideAnotherProgram, AClickIntoItWhileTheCheckWaitsLeavesTheKeyboardThere) {
     AnotherProgram other;
     bool answer = false;
     // A file of the program folder whose size differs: an update is offered once the list is in.
-    const qint64 size = QFileInfo(programFolder() + "1.jpg").size();
-    const QByteArray list = "1.jpg--" + QByteArray::number(size) + "\r\n2.jpg--0";
-    server.trickle("/2016autoupdate/filelist.htm", list, 1, [&] { return answer; }, "text/html");
+    listOffersAnUpdateOnce(answer);
     start();
     form1().Show();
     ASSERT_TRUE(waitForRequests(1));
@@ -430,20 +471,8 @@ TEST_F(UpdateCheckBesideAnotherProgram, AClickIntoItWhileTheCheckWaitsLeavesTheK
 // there, and what the user types next reaches that program.
 TEST_F(UpdateCheckBesideAnotherProgram, TypingThereBeforeTheWindowManagerPutsTheMainWindowUpKeepsTheKeyboardThere) {
     AnotherProgram other;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return other.hasKeyboard(); }, HangMs)) << "the other program has the keys";
     bool answer = false;
-    const qint64 size = QFileInfo(programFolder() + "1.jpg").size();
-    const QByteArray list = "1.jpg--" + QByteArray::number(size) + "\r\n2.jpg--0";
-    server.trickle("/2016autoupdate/filelist.htm", list, 1, [&] { return answer; }, "text/html");
-    start();
-    {
-        auto held = std::make_unique<WindowManagerHeldUp>();
-        ASSERT_TRUE(held->held()) << "the window manager is held up: " << held->whyNot().toStdString();
-        form1().Show();
-        ASSERT_TRUE(waitForRequests(1));
-        other.userTypes(QStringLiteral("notes"));
-        ASSERT_TRUE(other.received(5));
-    }
+    ASSERT_NO_FATAL_FAILURE(startWhileTheWindowManagerFallsBehind(other, answer));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form1().isVisible() && standsWhereItIsPut(&form1()); }, HangMs));
     QTest::qWait(3 * vb::Activation::GrantWithinMs);
     EXPECT_TRUE(waitUntilTheRecordSettles());
@@ -457,6 +486,31 @@ TEST_F(UpdateCheckBesideAnotherProgram, TypingThereBeforeTheWindowManagerPutsThe
     EXPECT_TRUE(other.received(5 + 6 + 2));
     EXPECT_TRUE(other.hasKeyboard());
     EXPECT_TRUE(forms().Form24().isVisible()) << "the update window was not answered";
+}
+
+// The user types on in the other program without a pause while the window manager, fallen behind, puts the
+// main window on the screen, and the program is too busy meanwhile to handle any of its events: the window
+// manager leaves the keyboard there, and not one key reaches the program.
+TEST_F(UpdateCheckBesideAnotherProgram, TypingOnThereAsTheWindowManagerPutsTheMainWindowUpLosesNoKeyThere) {
+    AnotherProgram other;
+    bool answer = false;
+    KeysReachingTheProgram ours;
+    const QString text = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+    QProcess typing;
+    ASSERT_NO_FATAL_FAILURE(startWhileTheWindowManagerFallsBehind(other, answer, [&] {
+        typing.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+        ASSERT_TRUE(other.received(5 + 1)) << "the user types on";
+    }));
+    // The program handles nothing until the user stops.
+    ASSERT_TRUE(typing.waitForFinished(HangMs));
+    EXPECT_TRUE(other.received(5 + int(text.size()))) << "every key reached the other program";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form1().isVisible() && standsWhereItIsPut(&form1()); }, HangMs));
+    everythingSentIsHandled(&form1());
+    EXPECT_EQ(ours.count, 0) << "keys reached the program's window";
+    EXPECT_TRUE(waitUntilTheRecordSettles());
+    EXPECT_TRUE(other.hasKeyboard());
+    EXPECT_TRUE(forms().Form18().WebBrowser1->Busy()) << "the check still waits";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/xdisplay.h"
 #include "settings/form18.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -552,6 +553,38 @@ bool waitBusyUntilTheKeyboardIsIn(QWidget* window) {
         QThread::msleep(2);
     }
     return true;
+}
+
+// The server answers a change of a property of the program's window, made on the program's own connection,
+// with a notice that comes after every event it sent before.
+void everythingSentIsHandled(QWidget* window) {
+    class Notice : public QAbstractNativeEventFilter {
+      public:
+        Notice(xcb_window_t window, xcb_atom_t name) : window_(window), name_(name) {
+            qApp->installNativeEventFilter(this);
+        }
+        ~Notice() override { qApp->removeNativeEventFilter(this); }
+        bool seen = false;
+        bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+            const auto* e = static_cast<const xcb_property_notify_event_t*>(message);
+            if (type == "xcb_generic_event_t" && (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                e->window == window_ && e->atom == name_)
+                seen = true;
+            return false;
+        }
+
+      private:
+        xcb_window_t window_;
+        xcb_atom_t name_;
+    };
+    xcb_connection_t* c = vb::xdisplay::connection();
+    ASSERT_NE(c, nullptr);
+    const auto w = xcb_window_t(window->winId());
+    const xcb_atom_t mark = vb::xdisplay::atom(c, "VENDREL_TEST_MARK");
+    Notice notice(w, mark);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, mark, XCB_ATOM_STRING, 8, 0, "");
+    xcb_flush(c);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notice.seen; }, HangMs)) << "the X server's notice came";
 }
 
 QList<QByteArray> processStatus(qint64 pid) {

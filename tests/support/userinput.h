@@ -46,6 +46,10 @@ QWidget* keyboardWindow();
 // window the keyboard; false when it never does, which only a hang explains (X display only).
 bool waitBusyUntilTheKeyboardIsIn(QWidget* window);
 
+// Returns once the program has handled every event the X server sent it so far (X display only): what the user
+// did through xdotool, which has ended, is among them.
+void everythingSentIsHandled(QWidget* window);
+
 // The window manager of the display (windowManagerProcess) held up from construction to destruction, as a
 // loaded machine's falls behind: it reads nothing meanwhile, and what the X server and the program tell it
 // waits for it. `held()` says whether it is held: false off an X display, or when its process could not be

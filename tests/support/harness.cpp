@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
@@ -229,6 +230,23 @@ bool waitUntilActiveForGood(QWidget* window) {
             return there();
         },
         HangMs);
+}
+
+bool userTurnsTo(QWidget* window) {
+    if (onXDisplay()) {
+        // The program has done its asking for the window; the keyboard then stays where it is until someone
+        // moves it. The user clicks what is on the screen: the window with its title bar.
+        EXPECT_TRUE(waitUntilTheRecordSettles());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return window->windowHandle() && window->windowHandle()->isExposed() &&
+                       standsWhereItIsPut(window) && window->frameGeometry().top() < window->geometry().top();
+            },
+            HangMs))
+            << "the window stands on the screen with its title bar";
+        if (keyboardWindow() != window && vb::xdisplay::anotherProgramHasKeyboard()) userClickTitleBar(window);
+    }
+    return waitUntilActiveForGood(window);
 }
 
 namespace {

@@ -232,23 +232,6 @@ bool waitUntilActiveForGood(QWidget* window) {
         HangMs);
 }
 
-bool userTurnsTo(QWidget* window) {
-    if (onXDisplay()) {
-        // The program has done its asking for the window; the keyboard then stays where it is until someone
-        // moves it. The user clicks what is on the screen: the window with its title bar.
-        EXPECT_TRUE(waitUntilTheRecordSettles());
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return window->windowHandle() && window->windowHandle()->isExposed() &&
-                       standsWhereItIsPut(window) && window->frameGeometry().top() < window->geometry().top();
-            },
-            HangMs))
-            << "the window stands on the screen with its title bar";
-        if (keyboardWindow() != window && vb::xdisplay::anotherProgramHasKeyboard()) userClickTitleBar(window);
-    }
-    return waitUntilActiveForGood(window);
-}
-
 namespace {
 
 // The child of the root window that holds `w`: the window manager's frame around it, or the window itself.
@@ -539,6 +522,32 @@ void userClickAt(const QPoint& global) {
 
 void userClickTitleBar(QWidget* window) {
     userClickAt(titleBarPoint(window));
+}
+
+bool userTurnsTo(QWidget* window) {
+    if (onXDisplay()) {
+        // The program has done its asking for the window; the keyboard then stays where it is until someone
+        // moves it. The user clicks what is on the screen: the window with its title bar.
+        EXPECT_TRUE(waitUntilTheRecordSettles());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return window->windowHandle() && window->windowHandle()->isExposed() &&
+                       standsWhereItIsPut(window) && window->frameGeometry().top() < window->geometry().top();
+            },
+            HangMs))
+            << "the window stands on the screen with its title bar";
+        if (keyboardWindow() != window && vb::xdisplay::anotherProgramHasKeyboard()) {
+            userClickTitleBar(window);
+            // The scene begins once the window manager has done with the click (it gave the window the
+            // keyboard as it took the click): xfwm4 holds the pointer a moment after a click on a title bar,
+            // until it knows whether a second click or a drag follows.
+            const bool active = waitUntilActiveForGood(window);
+            EXPECT_TRUE(QTest::qWaitFor([] { return !anotherClientHoldsThePointer(); }, HangMs))
+                << "the window manager let the pointer go";
+            return active;
+        }
+    }
+    return waitUntilActiveForGood(window);
 }
 
 void windowManagerActivates(QWidget* window) {

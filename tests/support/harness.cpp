@@ -527,16 +527,18 @@ void userClickTitleBar(QWidget* window) {
 bool userTurnsTo(QWidget* window) {
     if (onXDisplay()) {
         // The program has done its asking for the window; the keyboard then stays where it is until someone
-        // moves it. The user clicks what is on the screen: the window with its title bar.
+        // moves it.
         EXPECT_TRUE(waitUntilTheRecordSettles());
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return window->windowHandle() && window->windowHandle()->isExposed() &&
-                       standsWhereItIsPut(window) && window->frameGeometry().top() < window->geometry().top();
-            },
-            HangMs))
-            << "the window stands on the screen with its title bar";
         if (keyboardWindow() != window && vb::xdisplay::anotherProgramHasKeyboard()) {
+            // The user clicks what is on the screen: the window with its title bar.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return window->windowHandle() && window->windowHandle()->isExposed() &&
+                           standsWhereItIsPut(window) &&
+                           window->frameGeometry().top() < window->geometry().top();
+                },
+                HangMs))
+                << "the window stands on the screen with its title bar";
             userClickTitleBar(window);
             // The scene begins once the window manager has done with the click (it gave the window the
             // keyboard as it took the click): xfwm4 holds the pointer a moment after a click on a title bar,

@@ -127,7 +127,7 @@ class BesideAnotherProgram : public ::testing::Test {
 TEST_F(BesideAnotherProgram, ItsKeysReachTheProgramOnlyWhileABoxOfTheProgramsIsUpOrJustWent) {
     Window w(600);
     w.Show();
-    ASSERT_TRUE(waitUntilActiveForGood(&w));
+    ASSERT_TRUE(userTurnsTo(&w));
     // The window shown holds the keyboard: nothing more is asked.
     QTest::qWait(vb::Activation::GrantWithinMs + 100);
     AnotherProgram other;
@@ -164,7 +164,7 @@ TEST_F(BesideAnotherProgram, ItsKeysReachTheProgramOnlyWhileABoxOfTheProgramsIsU
 TEST_F(BesideAnotherProgram, AWindowShownMeanwhileLeavesTheKeyboardThereUntilTheUserComes) {
     Window a(600), b(6000);
     a.Show();
-    ASSERT_TRUE(waitUntilActiveForGood(&a));
+    ASSERT_TRUE(userTurnsTo(&a));
     AnotherProgram other;
     // The window is shown for the first time; then, after the user was in it, hidden and shown again.
     for (const bool shownBefore : {false, true}) {
@@ -196,7 +196,7 @@ TEST_F(BesideAnotherProgram, ABoxThatComesUpMeanwhileWaitsUnansweredUntilTheUser
     int pressed = 0;
     button->Click = [&] { ++pressed; };
     w.Show();
-    ASSERT_TRUE(waitUntilActiveForGood(&w));
+    ASSERT_TRUE(userTurnsTo(&w));
     AnotherProgram other;
     // The ways the user comes back to the program: a click into it (the click never reaches the window under
     // the box), or a move through the window manager.
@@ -273,7 +273,7 @@ TEST_F(BesideAnotherProgram, KeysThatReachAWaitingBoxBeforeTheUserComesBackAnswe
     // box and nothing answers it.
     Window w(600);
     w.Show();
-    ASSERT_TRUE(waitUntilActiveForGood(&w));
+    ASSERT_TRUE(userTurnsTo(&w));
     AnotherProgram other;
     other.userWorksThere();
     QString typedIntoTheBox;
@@ -302,7 +302,7 @@ TEST_F(BesideAnotherProgram, TheUsersClickComesOnceAnotherProgramLetsThePointerG
     int pressed = 0;
     w.button->Click = [&] { ++pressed; };
     w.Show();
-    ASSERT_TRUE(waitUntilActiveForGood(&w));
+    ASSERT_TRUE(userTurnsTo(&w));
     ASSERT_TRUE(QTest::qWaitFor([&] { return standsWhereItIsPut(&w); }, HangMs));
     xcb_connection_t* holder = xcb_connect(nullptr, nullptr);
     ASSERT_FALSE(xcb_connection_has_error(holder));
@@ -383,7 +383,7 @@ TEST_F(BesideAnotherProgram, TheProgramsAskingForAWindowIsAnApplicationsStampedB
     // before the user's next press, so that a window manager weighing it sees what the user did since.
     Window a(600), b(6000);
     a.Show();
-    ASSERT_TRUE(waitUntilActiveForGood(&a));
+    ASSERT_TRUE(userTurnsTo(&a));
     ActivationRequests requests;
     class Presses : public QObject {
       public:

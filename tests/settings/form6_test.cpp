@@ -481,7 +481,11 @@ TEST_F(ContentList, EveryTopicReachesItsTarget) {
                 },
                 HangMs);
         };
-        ASSERT_TRUE(activate(f1, [&] { f1.Show(); }));
+        // Shown by the program; where a window manager handed the keyboard to another program as the windows
+        // went, the program leaves it there. The user turns to the list next all the same.
+        f1.Show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f1.windowHandle()->isExposed(); }, HangMs));
+        ASSERT_TRUE(waitUntilTheRecordSettles());
         // The user turns to the list and double-clicks the topic.
         ASSERT_TRUE(activate(f6, [&] { userClick(f6.Label1); }));
         ASSERT_EQ(f1.List1->ListIndex(), 0);

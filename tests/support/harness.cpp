@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
@@ -522,6 +523,34 @@ void userClickAt(const QPoint& global) {
 
 void userClickTitleBar(QWidget* window) {
     userClickAt(titleBarPoint(window));
+}
+
+bool userTurnsTo(QWidget* window) {
+    if (onXDisplay()) {
+        // The program has done its asking for the window; the keyboard then stays where it is until someone
+        // moves it.
+        EXPECT_TRUE(waitUntilTheRecordSettles());
+        if (keyboardWindow() != window && vb::xdisplay::anotherProgramHasKeyboard()) {
+            // The user clicks what is on the screen: the window with its title bar.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return window->windowHandle() && window->windowHandle()->isExposed() &&
+                           standsWhereItIsPut(window) &&
+                           window->frameGeometry().top() < window->geometry().top();
+                },
+                HangMs))
+                << "the window stands on the screen with its title bar";
+            userClickTitleBar(window);
+            // The scene begins once the window manager has done with the click (it gave the window the
+            // keyboard as it took the click): xfwm4 holds the pointer a moment after a click on a title bar,
+            // until it knows whether a second click or a drag follows.
+            const bool active = waitUntilActiveForGood(window);
+            EXPECT_TRUE(QTest::qWaitFor([] { return !anotherClientHoldsThePointer(); }, HangMs))
+                << "the window manager let the pointer go";
+            return active;
+        }
+    }
+    return waitUntilActiveForGood(window);
 }
 
 void windowManagerActivates(QWidget* window) {

@@ -139,6 +139,14 @@ bool onXDisplay();
 // it never settles there, which only a hang explains.
 bool waitUntilActiveForGood(QWidget* window);
 
+// The user turns to a window the program has just shown, to work in it: where the program left the
+// keyboard with another program (the user worked there as the window came, which an earlier scene of the
+// test program, or a program started on the display before it, may have left so), the user clicks the
+// window's title bar, as a user does. Then waits until it is active for good (waitUntilActiveForGood). For a
+// scene's start only: what the program does with the keyboard on its own is asserted with
+// waitUntilActiveForGood.
+bool userTurnsTo(QWidget* window);
+
 // Waits until the program's record of its active window waits for nothing more of the window manager (a
 // window it asks for, the window manager's moment after a box); false when it never does, which only a hang
 // explains.

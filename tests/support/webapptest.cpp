@@ -26,7 +26,7 @@ Form1& WebAppTest::started() {
     EXPECT_TRUE(waitUntilTheHelpBrowserRests());
     // The main window the test begins in is in front of the user, with nothing more asked of the window
     // manager.
-    EXPECT_TRUE(waitUntilActiveForGood(&form1()));
+    EXPECT_TRUE(userTurnsTo(&form1()));
     forms().unload(18); // each test meets a fresh help browser
     QCoreApplication::processEvents();
     server.requested.clear();

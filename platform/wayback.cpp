@@ -280,6 +280,33 @@ struct Copy {
 
 namespace {
 
+// What proves that a copy a mark records was made for the file the mark is on. Anyone who may write the file
+// may set its mark, naming the saver's copy of another case: only the copy itself, which no one but its saver
+// writes, tells what it was made for.
+enum class Claim {
+    Refused, // made for another file, or it cannot tell where only a name of the file's could tell
+    Named,   // it cannot tell (an earlier installation's), and stands where the file's own name puts it:
+             // the way back it was, but never removed on the file's say-so
+    Proven,  // made for this very file
+};
+
+// The claim of the copy open as `copy` on the file of the state `file` that its mark (`mark`) records, which
+// copies record as `self` (copiedFileOf()). A copy beside the file that does not tell stands where the
+// file's own name puts it when `underOwnName`; one in the saver's configuration folder is known there by its
+// key, the file's identity when it was made.
+Claim claimOf(int copy, const Mark& mark, const struct stat& file, const QByteArray& self,
+              bool underOwnName) {
+    const std::optional<QByteArray> of = attributeOf(copy, CopyOfName);
+    if (!of && errno != ENOTSUP && errno != EOPNOTSUPP) return Claim::Refused;
+    if (of && !of->isEmpty()) return !self.isEmpty() && *of == self ? Claim::Proven : Claim::Refused;
+    if (!mark.inSaversFolder) return underOwnName ? Claim::Named : Claim::Refused;
+    // A new mount gives the file another device number, and a second way back of it a key of its own: the
+    // inode stays.
+    const QByteArray identity = identityKey(file);
+    if (!isHex(mark.key, IdentityDigits) || mark.key.last(16) != identity.last(16)) return Claim::Refused;
+    return mark.key == identity ? Claim::Proven : Claim::Named;
+}
+
 // Whether `st` is that of the copy `mark` records, which stands beside the file `file` unless it is in the
 // saver's configuration folder: a regular file with one name, its saver's, that no one else may write, of
 // the recorded inode, device and size. A copy made beside the file may be on the file's disk under another
@@ -333,18 +360,20 @@ bool isCopyOfKey(QByteArrayView entry, const QByteArray& key) {
 // now: in the folder where it was made, under the name the file had then.
 struct FoundCopy {
     std::optional<Copy> copy;
-    int folder = -1;    // the folder that holds it, when found, to be closed by the finder's caller
-    QString folderPath; // that folder's path, with its separator
+    int folder = -1;              // the folder that holds it, when found, to be closed by the finder's caller
+    QString folderPath;           // that folder's path, with its separator
+    Claim claim = Claim::Refused; // what it proves, when found
     // The very copy stands where it was found, but the one who looks may not read it.
     bool withMaker = false;
 };
 
 // Looks for that copy in `folder` (whose path, with its separator, is `folderPath`) under `name` (empty:
 // every name of a copy of the mark's key there, for the user's own folder alone), on any device with
-// `anyDevice`. Takes `folder` over.
+// `anyDevice`, passing over a copy made for another file (claimOf(), `self` and `underOwnName`). Takes
+// `folder` over.
 bool lookIn(int folder, const QString& folderPath, const QByteArray& name, const Mark& mark,
-            const struct stat& file, qint64 limit, QByteArray* bytes, FoundCopy& found,
-            bool anyDevice = false) {
+            const struct stat& file, const QByteArray& self, bool underOwnName, qint64 limit,
+            QByteArray* bytes, FoundCopy& found, bool anyDevice = false) {
     if (folder < 0) return false;
     QList<QByteArray> names;
     if (!name.isEmpty()) {
@@ -357,9 +386,16 @@ bool lookIn(int folder, const QString& folderPath, const QByteArray& name, const
     for (const QByteArray& entry : std::as_const(names)) {
         int refusal = ENOENT;
         if ((found.copy = markedCopy(folder, entry, mark, file, limit, bytes, &refusal, anyDevice))) {
-            found.folder = folder;
-            found.folderPath = folderPath;
-            return true;
+            found.claim = claimOf(found.copy->handle, mark, file, self, underOwnName);
+            if (found.claim != Claim::Refused) {
+                found.folder = folder;
+                found.folderPath = folderPath;
+                return true;
+            }
+            ::close(found.copy->handle);
+            found.copy.reset();
+            if (bytes) bytes->clear();
+            continue;
         }
         struct stat named {};
         found.withMaker =
@@ -377,17 +413,19 @@ bool lookIn(int folder, const QString& folderPath, const QByteArray& name, const
 // path, then its path within its file system on each mount of it), followed as the system follows it,
 // refusing links another user could have planted. No name of a folder others may add to is read. Whatever
 // the name or place, only the very copy the mark records, with one name, that no one but its maker may
-// write, of the recorded digest, is found.
+// write, of the recorded digest, made for this file (claimOf(), the file recorded by copies as `self`), is
+// found.
 FoundCopy findMarkedCopy(const Mark& mark, const CopyPlace& place, int folder, const QByteArray& name,
-                         const QString& folderPath, const struct stat& file, qint64 limit,
-                         QByteArray* bytes) {
+                         const QString& folderPath, const struct stat& file, const QByteArray& self,
+                         qint64 limit, QByteArray* bytes) {
     FoundCopy found;
     if (mark.inSaversFolder) {
-        lookIn(existingConfigurationFolder(), platform::configurationFolder(), QByteArray(), mark, file,
-               limit, bytes, found);
+        lookIn(existingConfigurationFolder(), platform::configurationFolder(), QByteArray(), mark, file, self,
+               false, limit, bytes, found);
         return found;
     }
-    if (lookIn(::dup(folder), folderPath, keptNameFor(name, mark.key), mark, file, limit, bytes, found))
+    if (lookIn(::dup(folder), folderPath, keptNameFor(name, mark.key), mark, file, self, true, limit, bytes,
+               found))
         return found;
     // The whole path leads to the copy on the recorded disk; a path within its file system, to the disk
     // mounted anew under another device number.
@@ -403,7 +441,8 @@ FoundCopy findMarkedCopy(const Mark& mark, const CopyPlace& place, int folder, c
             ::close(at.folder);
             continue;
         }
-        if (lookIn(at.folder, folderOf(at.path) + u'/', at.name, mark, file, limit, bytes, found, anyDevice))
+        if (lookIn(at.folder, folderOf(at.path) + u'/', at.name, mark, file, self, false, limit, bytes, found,
+                   anyDevice))
             break;
     }
     return found;
@@ -440,9 +479,22 @@ void removeConfigurationCopy(const QByteArray& name, const QByteArray& key) {
     ::close(configuration);
 }
 
-// The running user's copy in the configuration folder that `mark` names, of the file `name`.
-void removeConfigurationCopy(const Mark& mark, const QByteArray& name) {
-    if (mark.inSaversFolder && mark.saver == ::geteuid()) removeConfigurationCopy(name, mark.key);
+// The running user's copy in the configuration folder that `mark` names, of the file `name` (of the state
+// `file`, which copies record as `self`), and its seal, where the copy proves it was made for that file.
+void removeConfigurationCopy(const Mark& mark, const QByteArray& name, const struct stat& file,
+                             const QByteArray& self) {
+    if (!mark.inSaversFolder || mark.saver != ::geteuid()) return;
+    const int configuration = existingConfigurationFolder();
+    if (configuration < 0) return;
+    const QByteArray copy = keptNameFor(name, mark.key);
+    const int handle = ::openat(configuration, copy.constData(), OpenCopy);
+    struct stat st {};
+    if (handle >= 0 && ::fstat(handle, &st) == 0 &&
+        claimOf(handle, mark, file, self, false) == Claim::Proven &&
+        removeKeptEntries(configuration, copy, sealNameFor(name, mark.key), quint64(st.st_ino)))
+        syncFolder(configuration);
+    if (handle >= 0) ::close(handle);
+    ::close(configuration);
 }
 
 // The running user's seal `name` in `folder` (the configuration folder), read: a regular file of the user's
@@ -502,14 +554,16 @@ QByteArray sealNameOfCopy(const QByteArray& copyName) {
 }
 
 // Removes the running user's copy that `mark` records of the file of the state `file`, `name` in `folder`,
-// wherever findMarkedCopy() finds it, and its seal.
+// which copies record as `self`, wherever findMarkedCopy() finds it, and its seal: only a copy that proves it
+// was made for that file.
 void removeMarkedCopy(const Mark& mark, const CopyPlace& place, int folder, const QByteArray& name,
-                      const struct stat& file) {
+                      const struct stat& file, const QByteArray& self) {
     if (mark.saver != ::geteuid()) return;
-    const FoundCopy found = findMarkedCopy(mark, place, folder, name, QString(), file, 0, nullptr);
+    const FoundCopy found = findMarkedCopy(mark, place, folder, name, QString(), file, self, 0, nullptr);
     if (!found.copy) return;
     ::close(found.copy->handle);
-    if (removeKeptEntries(found.folder, found.copy->name, sealNameOfCopy(found.copy->name), mark.inode))
+    if (found.claim == Claim::Proven &&
+        removeKeptEntries(found.folder, found.copy->name, sealNameOfCopy(found.copy->name), mark.inode))
         syncFolder(found.folder);
     ::close(found.folder);
 }
@@ -709,6 +763,7 @@ void WayBack::close() {
     closeHandle(copyFolder_);
     copyName_.clear();
     origin_ = Origin::None;
+    copyProven_ = true;
     sealed_ = false;
     foundBytes_.clear();
 }
@@ -747,9 +802,10 @@ bool WayBack::takeUpMarked(qint64 limit) {
         (size == earlier_->finishedSize && foundDigest_ == earlier_->finishedDigest))
         return false;
     const FoundCopy found = findMarkedCopy(*earlier_, earlierPlace_, folder_, name_, folderOf(path_) + u'/',
-                                           fileState_, limit, nullptr);
+                                           fileState_, copiedFileOf(file_), limit, nullptr);
     if (!found.copy) return false;
     takeUp(found.folder, *found.copy, found.folderPath, *earlier_);
+    copyProven_ = found.claim == Claim::Proven;
     return true;
 }
 
@@ -757,6 +813,7 @@ bool WayBack::takeUpMarked(qint64 limit) {
 // way back of this save too.
 void WayBack::takeUp(int where, const Copy& found, const QString& folderPath, const Mark& mark) {
     origin_ = Origin::TakenUp;
+    copyProven_ = true;
     copyFolder_ = where;
     copyName_ = found.name;
     copy_ = found.handle;
@@ -817,12 +874,10 @@ bool WayBack::makeCopy(bool beside) {
                 giveReadersWithoutGroup(file_, old, handle);
             }
         }
-        // What the copy is the way back of, for the clean-up of a later save under the file's name: a copy
-        // that cannot tell stays.
-        if (besideFile) {
-            const QByteArray of = copiedFileOf(file_);
-            if (!of.isEmpty()) ::fsetxattr(handle, CopyOfName, of.constData(), size_t(of.size()), 0);
-        }
+        // What the copy is the way back of, for the clean-up of a later save under the file's name and for
+        // whatever a mark, which others may set, says of it: a copy that cannot tell stays.
+        const QByteArray of = copiedFileOf(file_);
+        if (!of.isEmpty()) ::fsetxattr(handle, CopyOfName, of.constData(), size_t(of.size()), 0);
         QCryptographicHash digest(QCryptographicHash::Sha256);
         if (!copyBytes(file_, handle, old.st_size, &digest) || ::fsync(handle) != 0) return drop(errno);
         // The bytes a failed save puts back are read through a handle of this very copy.
@@ -986,11 +1041,12 @@ void WayBack::forgetSeal() {
         syncFolder(copyFolder_);
 }
 
-// The copy goes, when it still stands under its name.
+// The copy goes, when it still stands under its name and is this file's own.
 void WayBack::removeCopy() {
     struct stat named {
     }, mine{};
-    if (copy_ >= 0 && ::fstatat(copyFolder_, copyName_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (copyProven_ && copy_ >= 0 &&
+        ::fstatat(copyFolder_, copyName_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         ::fstat(copy_, &mine) == 0 && sameInode(named, mine) &&
         ::unlinkat(copyFolder_, copyName_.constData(), 0) == 0)
         syncFolder(copyFolder_);
@@ -1009,8 +1065,9 @@ void WayBack::drop() {
     // The user's own copy an earlier cut-off save kept, passed over as not needed or not proven, wherever
     // it stands: nothing names it any more.
     if (earlier_) {
-        removeConfigurationCopy(*earlier_, name_);
-        removeMarkedCopy(*earlier_, earlierPlace_, folder_, name_, fileState_);
+        const QByteArray self = copiedFileOf(file_);
+        removeConfigurationCopy(*earlier_, name_, fileState_, self);
+        removeMarkedCopy(*earlier_, earlierPlace_, folder_, name_, fileState_, self);
     }
 }
 
@@ -1065,13 +1122,14 @@ void removeOwnLeftovers(int folder, const QByteArray& name, int file, QByteArray
     const MarkState state = markOf(file);
     // Where marks are kept, a copy under the file's name may be the only earlier version of a case that stood
     // here and went to another folder, which names it still: it goes only where it names this very file.
-    QByteArray self;
+    QByteArray self, spared;
+    quint64 sparedCopy = 0;
     if (state.kept) {
         // A mark this program cannot read may name any of them.
         if (!state.text.isEmpty() && !state.mark) return;
         if (state.mark && !state.mark->inSaversFolder && isHex(state.mark->key, KeyDigits)) {
-            *sparedKey = state.mark->key;
-            *sparedInode = state.mark->inode;
+            spared = state.mark->key;
+            sparedCopy = state.mark->inode;
         }
         self = copiedFileOf(file);
     }
@@ -1096,10 +1154,19 @@ void removeOwnLeftovers(int folder, const QByteArray& name, int file, QByteArray
         ::close(copy);
         return same;
     };
+    // The copy the mark names goes once the save is done only where it was made for this very file: a mark
+    // anyone who may write the file can set.
+    struct stat named {};
+    if (!spared.isEmpty() &&
+        ::fstatat(dirfd(entries), (kept + spared).constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        quint64(named.st_ino) == sparedCopy && madeForThisFile(kept + spared, named)) {
+        *sparedKey = spared;
+        *sparedInode = sparedCopy;
+    }
     bool removed = false;
     while (const dirent* e = ::readdir(entries)) {
         const QByteArray entry(e->d_name);
-        if (!sparedKey->isEmpty() && (entry == kept + *sparedKey || entry == sealed + *sparedKey)) continue;
+        if (!spared.isEmpty() && (entry == kept + spared || entry == sealed + spared)) continue;
         const QString saved = savedFileOfLeftover(QFile::decodeName(entry));
         if (saved != own && !isKeptOrSeal(encoded(saved)) && !isKeptOrSeal(entry)) continue;
         struct stat found {};
@@ -1135,8 +1202,9 @@ void removeOwnWayBackOf(int folder, const QByteArray& name, int file) {
     // Whatever the user's configuration folder keeps of the file under its identity.
     removeConfigurationCopy(name, identityKey(st));
     if (!state.mark) return;
-    removeConfigurationCopy(*state.mark, name);
-    removeMarkedCopy(*state.mark, state.place, folder, name, st);
+    const QByteArray self = copiedFileOf(file);
+    removeConfigurationCopy(*state.mark, name, st, self);
+    removeMarkedCopy(*state.mark, state.place, folder, name, st, self);
 }
 
 } // namespace textfile::detail
@@ -1167,8 +1235,9 @@ std::optional<KeptVersion> markedVersion(const Place& place, const Mark& mark, c
     if (st.st_size == mark.finishedSize && digest == mark.finishedDigest) return std::nullopt;
     if (mark.inSaversFolder && mark.saver != ::geteuid()) return madeBy(mark, KeptVersion::Reach::WithMaker);
     KeptVersion version = madeBy(mark, KeptVersion::Reach::Here);
-    const FoundCopy found = findMarkedCopy(mark, copyPlace, place.folder, place.name,
-                                           folderOf(place.path) + u'/', st, limit, &version.bytes);
+    const FoundCopy found =
+        findMarkedCopy(mark, copyPlace, place.folder, place.name, folderOf(place.path) + u'/', st,
+                       copiedFileOf(file), limit, &version.bytes);
     if (found.copy) {
         ::close(found.copy->handle);
         ::close(found.folder);

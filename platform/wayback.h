@@ -8,8 +8,12 @@
 //   stands, its inode, device, owner, size and digest, who saved when) and the digest of the finished file.
 //   The copy stands beside the file where the saver may add it, else in the saver's configuration folder.
 //   Anyone who may write the file may set its mark, and so only a copy made by such a user, that is the very
-//   copy recorded, with one name, that no one else may write, is taken up, written back or offered. A file
-//   holding the old bytes or the finished ones is no unfinished save, whatever mark could not be removed.
+//   copy recorded, with one name, that no one else may write, and that was made for this very file, is taken
+//   up, written back, offered or removed: the copy itself names the file it was made for (its inode and birth
+//   time), in the saver's configuration folder its key (the file's identity) too; a file carried to another
+//   file system is another file there. One of an earlier installation's, which does not tell, is the way
+//   back only where the file's own name puts it, and stays. A file holding the old bytes or the finished
+//   ones is no unfinished save, whatever mark could not be removed.
 //   The copy stays where it was made, under a name the file's name then gave, when the file moves to another
 //   folder of its file system or takes another name: it is found beside the file under the name the file's
 //   own name gives, in the saver's configuration folder by its key, and where the file names its place (its
@@ -183,7 +187,8 @@ class WayBack {
     std::optional<Mark> earlier_;
     Origin origin_ = Origin::None;
     Mark mark_;
-    bool sealed_ = false; // the mark or seal names this save's states
+    bool copyProven_ = true; // the copy was made for this file, and may go
+    bool sealed_ = false;    // the mark or seal names this save's states
     int copyFolder_ = -1;
     QByteArray copyName_;
     QString copyPath_;
@@ -200,8 +205,9 @@ class WayBack {
 // Before a save writes the file `name` in `folder` (open as `file`), under its lock for writing: what the
 // running user's cut-off saves left beside it under its name that no file can need any more goes: copies of
 // new bytes, copies still being written, seals, every copy where the file system keeps no marks, and where
-// it keeps them a copy made for this very file that its mark no longer names (the one it names: its key and
-// inode go into `sparedKey` and `sparedInode`). A copy made for a case that stood here and went elsewhere,
+// it keeps them a copy made for this very file that its mark no longer names (the one it names, where it was
+// made for this very file: its key and inode go into `sparedKey` and `sparedInode`; the mark is anyone's who
+// may write the file). A copy made for a case that stood here and went elsewhere,
 // or that does not say what it was made for (an earlier installation's), is that case's only earlier version
 // and stays. Other users' files, and files with a second name, stay unread.
 void removeOwnLeftovers(int folder, const QByteArray& name, int file, QByteArray* sparedKey,

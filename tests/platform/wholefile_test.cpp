@@ -1787,8 +1787,10 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              });
          }},
         {"a save cut off on a disk with marks, then the case moved to another disk (GNU mv keeps its marks): "
-         "the saver is offered the earlier case there, also once the first disk is mounted again at another "
-         "path through another loop device, and his whole save leaves nothing on either disk",
+         "there the case is another file, which the copy on the first disk was not made for: the copy is "
+         "offered to no one there, also where the mark names its place by its whole path alone and once the "
+         "first disk is mounted again at another path through another loop device, and the saver's whole "
+         "save there leaves it where it stands",
          [&] {
              const QString again = path(QStringLiteral("disk mounted anew"));
              ASSERT_TRUE(QDir().mkpath(again));
@@ -1801,19 +1803,86 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
                                    away = path(QStringLiteral("other disk/archive/carried.vdl"));
                      ASSERT_TRUE(run(QStringLiteral("mv"), {file, away}));
                      ASSERT_TRUE(namesACopy(away));
-                     offeredToBoth(away);
+                     auto offeredToNone = [&] {
+                         for (const User user : {Coworker, Owner})
+                             EXPECT_EQ(offeredTo(user, away), lostOf(Coworker))
+                                 << OfficeUsers::name(user).toStdString();
+                     };
+                     offeredToNone();
                      // A mark of an earlier installation names the copy by its whole path alone.
                      const QByteArray within = readAttribute(away, "user.vdlkeptin");
                      ASSERT_FALSE(within.isEmpty());
                      ASSERT_EQ(::removexattr(encoded(away).constData(), "user.vdlkeptin"), 0);
-                     EXPECT_EQ(offeredTo(Coworker, away), madeBy(Coworker, old));
+                     EXPECT_EQ(offeredTo(Coworker, away), lostOf(Coworker));
                      ASSERT_EQ(::setxattr(encoded(away).constData(), "user.vdlkeptin", within.constData(),
                                           size_t(within.size()), 0),
                                0);
                      ASSERT_TRUE(disks[0]->mountAnewAt(again)) << disks[0]->refusal().toStdString();
-                     offeredToBoth(away);
-                     savedWhole(away, "disk mounted anew/office");
+                     offeredToNone();
+                     EXPECT_EQ(cutOffSave(Coworker, away, later, RLIM_INFINITY, false), 0);
+                     EXPECT_EQ(readAll(away), later);
+                     EXPECT_EQ(offeredTo(Coworker, away), QByteArray("(none)"));
+                     EXPECT_FALSE(namesACopy(away));
+                     const QStringList copies = entries("disk mounted anew/office");
+                     ASSERT_EQ(copies.size(), 1);
+                     EXPECT_EQ(readAll(again + QStringLiteral("/office/") + copies[0]), old);
                  });
+         }},
+        {"a third user gives a case the mark of another case whose save the co-worker had cut off, naming "
+         "his copy of that case beside it or (where he may add no file beside it) in his configuration "
+         "folder: his opens of the case offer nothing of the other case, his failing save of it leaves its "
+         "own bytes, and his whole save of it leaves the other case's copy, offered to him at that case",
+         [&] {
+             onDisksOfItsOwn({QStringLiteral("disk")}, [&](std::vector<LoopDisk*>&) {
+                 folder("disk/office", 02775, OfficeUsers::officeGroup());
+                 // Only the superuser adds files here: the co-worker's copy stands in his configuration
+                 // folder.
+                 folder("disk/closed", 0755, 0);
+                 const struct {
+                     const char* other; // the case whose save was cut off
+                     const char* marked;
+                     QByteArray ownerTold;
+                 } cases[] = {
+                     {"disk/office/other.vdl", "disk/office/marked.vdl", lostOf(Coworker)},
+                     // Of the same name as the case whose copy its mark names.
+                     {"disk/closed/case.vdl", "disk/office/case.vdl", keptBy(Coworker)},
+                 };
+                 for (const auto& c : cases) {
+                     SCOPED_TRACE(c.other);
+                     const QString other = path(QString::fromLatin1(c.other)),
+                                   file = path(QString::fromLatin1(c.marked));
+                     ownersCase(other, old, OfficeUsers::ownGroup(Coworker), 0664);
+                     cutOff(Coworker, other, newer, 6000);
+                     const QByteArray mix = readAll(other);
+                     ASSERT_EQ(offeredTo(Coworker, other), madeBy(Coworker, old));
+                     ownersCase(file, theirs, OfficeUsers::officeGroup(), 0664);
+                     ASSERT_EQ(as(Third,
+                                  [&] {
+                                      for (const char* name :
+                                           {"user.vdlkept", "user.vdlkeptat", "user.vdlkeptin"}) {
+                                          const QByteArray mark = readAttribute(other, name);
+                                          if (!mark.isEmpty() &&
+                                              ::setxattr(encoded(file).constData(), name, mark.constData(),
+                                                         size_t(mark.size()), 0) != 0)
+                                              return 1;
+                                      }
+                                      return 0;
+                                  }),
+                               0);
+                     ASSERT_TRUE(namesACopy(file));
+                     EXPECT_EQ(offeredTo(Coworker, file), lostOf(Coworker));
+                     EXPECT_EQ(offeredTo(Owner, file), c.ownerTold);
+                     EXPECT_EQ(cutOffSave(Coworker, file, later, 8000, false), Unchanged);
+                     EXPECT_EQ(readAll(file), theirs);
+                     EXPECT_EQ(cutOffSave(Coworker, file, later, RLIM_INFINITY, false), 0);
+                     EXPECT_EQ(readAll(file), later);
+                     EXPECT_EQ(offeredTo(Coworker, file), QByteArray("(none)"));
+                     EXPECT_FALSE(namesACopy(file));
+                     EXPECT_EQ(copiesOf("disk/office", QFileInfo(file).fileName()), QStringList());
+                     EXPECT_EQ(readAll(other), mix);
+                     EXPECT_EQ(offeredTo(Coworker, other), madeBy(Coworker, old));
+                 }
+             });
          }},
         {"a save cut off once all its bytes were written, before it ended, then a failing save: the case "
          "keeps the finished bytes and the save says it has not been changed; the same over a case a save "

@@ -150,6 +150,14 @@ class Activation : public QObject {
         // followed for the rest of the moment.
         Back,
     };
+    // The run's first window comes up (the main window or a box, whichever comes first): whether the user
+    // went on in another program as the program started, pressing a key or button since the start later than
+    // any press into the program, while another program holds the keyboard. The start's presses are heard no
+    // more.
+    bool awayAtFirstWindow();
+    // The first window is up: the start's presses are heard no more. Where the record listens to the display's
+    // presses now, a later press that the start's hearing heard before the record listened is the user's move.
+    void firstWindowIsUp(bool listening);
     // The one place where the record changes phase: the phase's deadline and the display's presses.
     void to(Phase next);
     // The phase's time is up.
@@ -224,6 +232,10 @@ class Activation : public QObject {
     // A press after this one is a move of the user's in this phase: the press that answered the box, or the
     // one that the window shown answers.
     xdisplay::Time sinceTime_ = 0;
+
+    // The run's first window came, and the user's last press since the start as it came (0: none).
+    bool firstWindowCame_ = false;
+    xdisplay::Time startPressTime_ = 0;
 
     xdisplay::Presses presses_;
 };

@@ -35,6 +35,13 @@
 // the user's since it came on the screen, carries out the showing late, not knowing of the user's move: the
 // user stays away, and the keyboard is asked back for the window they work in.
 //
+// The user may go on in another program while the program starts. The display's presses are heard from the
+// start of the program until its first window, the main window or a start-up box, comes up: where one came
+// later than any press into the program and another program holds the keyboard, that window comes up as one
+// shown while the user is away; a user who waited gets it with the keyboard. Presses before the program ran
+// are not heard, and the X server's idle time proves no press (a key's release and the pointer's moves reset
+// it).
+//
 // Only the window that has the keyboard is activated: the platform may report an activation the window system
 // did not carry out (on an X display the X server's input focus decides). A window the program shows while
 // the user works in another program enters the record but leaves the keyboard there. The program's own asking

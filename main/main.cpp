@@ -4,8 +4,12 @@
 #include "main/form1.h"
 #include "main/forms.h"
 #include "platform/system.h"
+#include "platform/xdisplay.h"
 
 int main(int argc, char* argv[]) {
+    // The user may go on in another program while the program starts: its first window then leaves the
+    // keyboard there.
+    vb::xdisplay::hearPressesFromStart();
     platform::ignoreFileSizeSignal();
     ProgramApplication app(argc, argv);
     // A logout, a shutdown or a closed terminal ends the program the way it ends itself, so that what it

@@ -229,21 +229,40 @@ void Activation::leave() {
     if (left) left->runDeactivate();
 }
 
+bool Activation::awayAtFirstWindow() {
+    if (firstWindowCame_) return false;
+    firstWindowCame_ = true;
+    startPressTime_ = xdisplay::lastPressSinceStart();
+    return startPressTime_ && (!inputTime_ || xdisplay::after(startPressTime_, inputTime_)) &&
+           xdisplay::anotherProgramHasKeyboard();
+}
+
+void Activation::firstWindowIsUp(bool listening) {
+    const xdisplay::Time last = listening ? xdisplay::lastPressSinceStart() : 0;
+    xdisplay::endHearingPressesFromStart();
+    if (last && (!startPressTime_ || xdisplay::after(last, startPressTime_))) userPressedSomewhere(last);
+}
+
 bool Activation::requested(Form* w) {
+    const bool first = !firstWindowCame_;
+    const bool awayFromStart = awayAtFirstWindow();
     // A window shown behind a box of the program stays behind it: the box keeps the activation.
     if (phase_ == Phase::BoxUp && boxUp()) return true;
     // The program's own move: what a box left open is settled, and the window enters the record now. Where
     // the user went on to another program from a window of the program's (the platform may report that
     // window's deactivation only later), it waits there for the user's return.
-    const bool away = (phase_ == Phase::Away || ((phase_ == Phase::Settled || phase_ == Phase::Left) &&
-                                                 active_ && active_->isVisible())) &&
-                      xdisplay::anotherProgramHasKeyboard();
+    const bool away =
+        awayFromStart || ((phase_ == Phase::Away || ((phase_ == Phase::Settled || phase_ == Phase::Left) &&
+                                                     active_ && active_->isVisible())) &&
+                          xdisplay::anotherProgramHasKeyboard());
     to(away ? Phase::Away : Phase::Settled);
     showing_ = w;
     enter(w, false);
     showing_ = nullptr;
-    if (away) return false;
-    if (active_ != w) return true;
+    if (away || active_ != w) {
+        if (first) firstWindowIsUp(false);
+        return !away;
+    }
     // Asked for even when it seems to have the keyboard: a window shown again may still hold the input focus
     // it had before it was hidden, which the window manager is about to move.
     shown_ = w;
@@ -251,6 +270,9 @@ bool Activation::requested(Form* w) {
     tries_ = 0;
     usersWindow_ = 0;
     to(Phase::Asking);
+    // The user may have gone on in another program as the first window was decided on, before the record
+    // listened.
+    if (first) firstWindowIsUp(true);
     return true;
 }
 
@@ -373,9 +395,15 @@ void Activation::hidden(Form* w) {
 }
 
 int Activation::runBox(QDialog* box) {
+    // A box that comes up before any window of the program (a start-up box) is in front of a user who waited
+    // for the program, unless they went on in another program meanwhile; where the program has had windows,
+    // another program holding the keyboard is where the user went.
+    const bool first = !firstWindowCame_;
+    const bool awayFromStart = awayAtFirstWindow();
     const bool away = xdisplay::available() && !standing_ &&
                       (phase_ == Phase::Away || phase_ == Phase::Settled || phase_ == Phase::Left) &&
-                      xdisplay::anotherProgramHasKeyboard();
+                      (first ? awayFromStart : xdisplay::anotherProgramHasKeyboard());
+    if (first) firstWindowIsUp(false);
     if (!away) {
         wentOnUnderBox_ = false;
         const int answer = box->exec();

@@ -35,6 +35,13 @@
 // the user's since it came on the screen, carries out the showing late, not knowing of the user's move: the
 // user stays away, and the keyboard is asked back for the window they work in.
 //
+// The user may go on in another program while the program starts. The display's presses are heard from the
+// start of the program until its first window, the main window or a start-up box, comes up: where one came
+// later than any press into the program and another program holds the keyboard, that window comes up as one
+// shown while the user is away; a user who waited gets it with the keyboard. Presses before the program ran
+// are not heard, and the X server's idle time proves no press (a key's release and the pointer's moves reset
+// it).
+//
 // Only the window that has the keyboard is activated: the platform may report an activation the window system
 // did not carry out (on an X display the X server's input focus decides). A window the program shows while
 // the user works in another program enters the record but leaves the keyboard there. The program's own asking
@@ -150,6 +157,14 @@ class Activation : public QObject {
         // followed for the rest of the moment.
         Back,
     };
+    // The run's first window comes up (the main window or a box, whichever comes first): whether the user
+    // went on in another program as the program started, pressing a key or button since the start later than
+    // any press into the program, while another program holds the keyboard. The start's presses are heard no
+    // more.
+    bool awayAtFirstWindow();
+    // The first window is up: the start's presses are heard no more. Where the record listens to the display's
+    // presses now, a later press that the start's hearing heard before the record listened is the user's move.
+    void firstWindowIsUp(bool listening);
     // The one place where the record changes phase: the phase's deadline and the display's presses.
     void to(Phase next);
     // The phase's time is up.
@@ -224,6 +239,10 @@ class Activation : public QObject {
     // A press after this one is a move of the user's in this phase: the press that answered the box, or the
     // one that the window shown answers.
     xdisplay::Time sinceTime_ = 0;
+
+    // The run's first window came, and the user's last press since the start as it came (0: none).
+    bool firstWindowCame_ = false;
+    xdisplay::Time startPressTime_ = 0;
 
     xdisplay::Presses presses_;
 };

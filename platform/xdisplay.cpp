@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/uio.h>
+#include <utility>
 
 namespace vb::xdisplay {
 
@@ -327,6 +328,110 @@ xcb_extension_t inputExtension{"XInputExtension", 0};
 
 } // namespace
 
+namespace {
+
+constexpr uint8_t QueryVersion = 47;
+
+// The root windows' raw key and button presses of the master devices (XISelectEvents), or none.
+void selectPresses(xcb_connection_t* c, bool on) {
+    for (xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c)); screens.rem;
+         xcb_screen_next(&screens)) {
+        struct {
+            uint8_t major, minor;
+            uint16_t length;
+            uint32_t window;
+            uint16_t masks, pad;
+            uint16_t device, maskLength;
+            uint32_t mask;
+        } request{};
+        request.window = screens.data->root;
+        request.masks = 1;
+        request.device = AllMasterDevices;
+        request.maskLength = 1;
+        request.mask = on ? (1u << RawKeyPress) | (1u << RawButtonPress) : 0;
+        iovec parts[3];
+        parts[2].iov_base = &request;
+        parts[2].iov_len = sizeof request;
+        xcb_protocol_request_t kind{1, &inputExtension, SelectEvents, 1};
+        xcb_send_request(c, 0, parts + 2, &kind);
+    }
+    xcb_flush(c);
+}
+
+// The press's time, where the event is a raw key or button press of the input extension of that opcode.
+bool pressTime(const xcb_generic_event_t* event, int opcode, Time* time) {
+    const auto* e = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+    if ((e->response_type & 0x7f) != XCB_GE_GENERIC || e->extension != opcode ||
+        (e->event_type != RawKeyPress && e->event_type != RawButtonPress))
+        return false;
+    // It follows the event's type and device in its fixed part.
+    memcpy(time, reinterpret_cast<const char*>(event) + 12, sizeof *time);
+    return true;
+}
+
+struct FromStart {
+    xcb_connection_t* c = nullptr;
+    int opcode = -1;
+    Time last = 0;
+};
+FromStart fromStart;
+
+} // namespace
+
+void hearPressesFromStart() {
+    // The platform the program is to run on: X unless told otherwise.
+    const char* display = std::getenv("DISPLAY");
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!display || !*display || (platform && *platform && strncmp(platform, "xcb", 3) != 0)) return;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const xcb_query_extension_reply_t* input =
+        xcb_connection_has_error(c) ? nullptr : xcb_get_extension_data(c, &inputExtension);
+    if (!input || !input->present) {
+        xcb_disconnect(c);
+        return;
+    }
+    // The X server takes the input extension's second version's requests from a client that said it knows
+    // that version (XIQueryVersion).
+    struct {
+        uint8_t major, minor;
+        uint16_t length;
+        uint16_t majorVersion, minorVersion;
+    } version{0, QueryVersion, 2, 2, 0};
+    iovec parts[3];
+    parts[2].iov_base = &version;
+    parts[2].iov_len = sizeof version;
+    xcb_protocol_request_t kind{1, &inputExtension, QueryVersion, 0};
+    xcb_generic_error_t* error = nullptr;
+    free(xcb_wait_for_reply(c, xcb_send_request(c, 0, parts + 2, &kind), &error));
+    if (error) {
+        free(error);
+        xcb_disconnect(c);
+        return;
+    }
+    selectPresses(c, true);
+    fromStart = {c, input->major_opcode, 0};
+}
+
+Time lastPressSinceStart() {
+    xcb_connection_t* c = fromStart.c;
+    if (!c) return fromStart.last;
+    // Round trips, the platform's connection's first: a press after what it asked for is heard there too.
+    if (xcb_connection_t* platform = connection())
+        free(xcb_get_input_focus_reply(platform, xcb_get_input_focus(platform), nullptr));
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    while (xcb_generic_event_t* e = xcb_poll_for_queued_event(c)) {
+        Time time = 0;
+        if (pressTime(e, fromStart.opcode, &time) && (!fromStart.last || after(time, fromStart.last)))
+            fromStart.last = time;
+        free(e);
+    }
+    return fromStart.last;
+}
+
+void endHearingPressesFromStart() {
+    if (xcb_connection_t* c = std::exchange(fromStart.c, nullptr)) xcb_disconnect(c);
+}
+
 Presses::Presses(std::function<void(Time)> pressed) : pressed_(std::move(pressed)) {
     xcb_connection_t* c = connection();
     if (!c) return;
@@ -350,30 +455,7 @@ void Presses::listen(bool on) {
 
 // XISelectEvents on the root windows for the master devices: their raw key and button presses, or nothing.
 void Presses::select(bool on) {
-    xcb_connection_t* c = connection();
-    if (!c) return;
-    for (xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c)); screens.rem;
-         xcb_screen_next(&screens)) {
-        struct {
-            uint8_t major, minor;
-            uint16_t length;
-            uint32_t window;
-            uint16_t masks, pad;
-            uint16_t device, maskLength;
-            uint32_t mask;
-        } request{};
-        request.window = screens.data->root;
-        request.masks = 1;
-        request.device = AllMasterDevices;
-        request.maskLength = 1;
-        request.mask = on ? (1u << RawKeyPress) | (1u << RawButtonPress) : 0;
-        iovec parts[3];
-        parts[2].iov_base = &request;
-        parts[2].iov_len = sizeof request;
-        xcb_protocol_request_t kind{1, &inputExtension, SelectEvents, 1};
-        xcb_send_request(c, 0, parts + 2, &kind);
-    }
-    xcb_flush(c);
+    if (xcb_connection_t* c = connection()) selectPresses(c, on);
 }
 
 bool Presses::keyboardIn(const QWidget* window) const {
@@ -415,11 +497,9 @@ bool Presses::nativeEventFilter(const QByteArray& type, void* message, qintptr*)
     default:
         break;
     }
-    if ((e->response_type & 0x7f) != XCB_GE_GENERIC || e->extension != opcode_) return false;
-    if (e->event_type != RawKeyPress && e->event_type != RawButtonPress) return false;
-    // Only the event's time is read: it follows its type and device in the event's fixed part.
+    // Only the event's time is read.
     Time time = 0;
-    memcpy(&time, static_cast<const char*>(message) + 12, sizeof time);
+    if (!pressTime(static_cast<const xcb_generic_event_t*>(message), opcode_, &time)) return false;
     mappedUnpressed_ = 0;
     button_ = e->event_type == RawButtonPress;
     pressed_(time);

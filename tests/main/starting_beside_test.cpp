@@ -1,0 +1,275 @@
+// The program started while the user goes on typing in another program: its first window, the main window or a
+// start-up box, leaves the keyboard there; a user who waited for it gets it with the keyboard (X display only).
+
+#include "tests/support/anotherprogram.h"
+#include "tests/support/hang.h"
+#include "tests/support/harness.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <sys/uio.h>
+#include <thread>
+
+namespace {
+
+// A connection of the test's own, usable from another thread than the program's.
+class Display {
+  public:
+    Display() : c_(xcb_connect(nullptr, nullptr)) {}
+    ~Display() { xcb_disconnect(c_); }
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    bool ok() const { return !xcb_connection_has_error(c_); }
+    xcb_connection_t* c() const { return c_; }
+    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root; }
+
+    xcb_atom_t atom(const char* name) const {
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(r);
+        return a;
+    }
+    uint32_t cardinal(xcb_window_t w, xcb_atom_t property) const {
+        xcb_get_property_reply_t* r = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
+        uint32_t value = 0;
+        if (r && r->format == 32 && xcb_get_property_value_length(r) >= 4)
+            memcpy(&value, xcb_get_property_value(r), sizeof value);
+        free(r);
+        return value;
+    }
+    xcb_window_t focus() const {
+        xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+        const xcb_window_t f = r ? r->focus : xcb_window_t(XCB_NONE);
+        free(r);
+        return f;
+    }
+    // The windows from `w` down, each with its parent before it.
+    void eachWindow(xcb_window_t w, const std::function<void(xcb_window_t)>& f) const {
+        f(w);
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr);
+        if (!tree) return;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) eachWindow(children[i], f);
+        free(tree);
+    }
+
+  private:
+    xcb_connection_t* c_;
+};
+
+// The window of the process `pid` that the window manager took in and put on the screen; none yet.
+xcb_window_t windowOnTheScreen(const Display& d, qint64 pid) {
+    const xcb_atom_t netPid = d.atom("_NET_WM_PID"), wmState = d.atom("WM_STATE");
+    xcb_window_t found = XCB_NONE;
+    d.eachWindow(d.root(), [&](xcb_window_t w) {
+        if (found || d.cardinal(w, netPid) != uint32_t(pid) || d.cardinal(w, wmState) != 1) return;
+        xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(d.c(), xcb_get_window_attributes(d.c(), w), nullptr);
+        if (a && a->map_state == XCB_MAP_STATE_VIEWABLE) found = w;
+        free(a);
+    });
+    return found;
+}
+
+// The keyboard is in a window of the process `pid`, or within one.
+bool keyboardWithProcess(const Display& d, qint64 pid) {
+    const xcb_atom_t netPid = d.atom("_NET_WM_PID");
+    for (xcb_window_t w = d.focus(); w != XCB_NONE && w != XCB_INPUT_FOCUS_POINTER_ROOT && w != d.root();) {
+        if (d.cardinal(w, netPid) == uint32_t(pid)) return true;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(d.c(), xcb_query_tree(d.c(), w), nullptr);
+        w = tree ? tree->parent : xcb_window_t(XCB_NONE);
+        free(tree);
+    }
+    return false;
+}
+
+// The user typing the letter a every 40 ms into whatever window has the keyboard, through the X server's test
+// extension (XTest's FakeInput), as a keyboard's keys reach the server, until stopped.
+class Typist {
+  public:
+    Typist() {
+        static xcb_extension_t xtest{"XTEST", 0};
+        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(d_.c(), &xtest);
+        if (!ext || !ext->present) return;
+        key_ = keycodeOf(0x61); // XK_a
+        if (!key_) return;
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                fakeKey(true);
+                fakeKey(false);
+                free(xcb_get_input_focus_reply(d_.c(), xcb_get_input_focus(d_.c()), nullptr));
+                ++typed_;
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            }
+        });
+    }
+    ~Typist() { stop(); }
+    Typist(const Typist&) = delete;
+    Typist& operator=(const Typist&) = delete;
+
+    bool typing() const { return thread_.joinable(); }
+    int typed() const { return typed_; }
+    int stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        return typed_;
+    }
+
+  private:
+    xcb_keycode_t keycodeOf(uint32_t keysym) {
+        const xcb_setup_t* setup = xcb_get_setup(d_.c());
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t* r = xcb_get_keyboard_mapping_reply(
+            d_.c(), xcb_get_keyboard_mapping(d_.c(), setup->min_keycode, uint8_t(count)), nullptr);
+        xcb_keycode_t found = 0;
+        if (r) {
+            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r);
+            for (int i = 0; i < count && !found; ++i)
+                if (syms[i * r->keysyms_per_keycode] == keysym) found = xcb_keycode_t(setup->min_keycode + i);
+        }
+        free(r);
+        return found;
+    }
+    void fakeKey(bool press) {
+        struct {
+            uint8_t major, minor;
+            uint16_t length;
+            uint8_t type, detail;
+            uint16_t pad0;
+            uint32_t time, root;
+            uint8_t pad1[8];
+            int16_t rootX, rootY;
+            uint8_t pad2[7];
+            uint8_t device;
+        } request{};
+        static_assert(sizeof request == 36);
+        request.type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+        request.detail = key_;
+        iovec parts[3];
+        parts[2].iov_base = &request;
+        parts[2].iov_len = sizeof request;
+        static xcb_extension_t xtest{"XTEST", 0};
+        xcb_protocol_request_t kind{1, &xtest, 2 /* FakeInput */, 1};
+        xcb_send_request(d_.c(), 0, parts + 2, &kind);
+        xcb_flush(d_.c());
+    }
+
+    Display d_;
+    xcb_keycode_t key_ = 0;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> typed_{0};
+};
+
+// The real program, started as the user starts it, on the display, with a home of its own.
+class Program {
+  public:
+    explicit Program(const QString& home) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        process_.setProcessEnvironment(env);
+        process_.setProgram(QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                            QStringLiteral("/../bin/2016Vendrel")));
+        process_.start();
+    }
+    ~Program() {
+        process_.kill();
+        process_.waitForFinished(HangMs);
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    qint64 pid() const { return process_.processId(); }
+    bool running() const { return process_.state() == QProcess::Running; }
+
+  private:
+    QProcess process_;
+};
+
+class StartingBesideAnotherProgram : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!onXDisplay()) GTEST_SKIP() << "no other program shares an offscreen display";
+        ASSERT_TRUE(d.ok());
+    }
+    Display d;
+};
+
+// What comes up first: the main window, or the box saying that a file the program needs cannot be used (a folder
+// stands where the program keeps its lock).
+struct FirstWindow {
+    const char* what;
+    std::function<void(const QString& home)> arrange;
+};
+const FirstWindow firstWindows[] = {
+    {"the main window", [](const QString&) {}},
+    {"the start-up box \"Unable to use the file\"",
+     [](const QString& home) { QDir().mkpath(home + QStringLiteral("/2016VDLConfig/2016Vendrel.lock")); }},
+};
+
+// Each first window in turn, in a home of its own, beside another program where the user clicked and typed
+// (five keys) before starting the program.
+void eachFirstWindow(const std::function<void(const QString& home, AnotherProgram& other)>& scene) {
+    for (const FirstWindow& first : firstWindows) {
+        SCOPED_TRACE(first.what);
+        QTemporaryDir dir;
+        const QString config = dir.filePath(QStringLiteral("2016VDLConfig"));
+        QDir().mkpath(config);
+        QFile choice(config + QStringLiteral("/vdlwpcheck.txt")); // no word processor to choose first
+        ASSERT_TRUE(choice.open(QIODevice::WriteOnly));
+        choice.write("none\r\n");
+        choice.close();
+        first.arrange(dir.path());
+        AnotherProgram other;
+        other.userWorksThere();
+        scene(dir.path(), other);
+    }
+}
+
+TEST_F(StartingBesideAnotherProgram, AUserTypingOnThereWhileItStartsKeepsEveryKeyThere) {
+    eachFirstWindow([&](const QString& home, AnotherProgram& other) {
+        Typist typist;
+        ASSERT_TRUE(typist.typing()) << "the X server's test extension types the letter a";
+        Program program(home);
+        xcb_window_t window = XCB_NONE;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (window = windowOnTheScreen(d, program.pid())) != XCB_NONE; },
+                                    HangMs))
+            << "its first window comes up";
+        // The user types on while the program settles its window: as many keys again as the window took to come.
+        const int whenUp = typist.typed();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return typist.typed() >= whenUp + 25; }, HangMs));
+        const int typed = typist.stop();
+        EXPECT_TRUE(other.received(5 + typed)) << "every one of the " << typed << " keys reached the other program";
+        EXPECT_TRUE(other.hasKeyboard());
+        EXPECT_FALSE(keyboardWithProcess(d, program.pid()));
+        EXPECT_TRUE(program.running());
+    });
+}
+
+TEST_F(StartingBesideAnotherProgram, AUserWhoWaitsGetsItsFirstWindowWithTheKeyboard) {
+    // The keys typed before the program started are never heard.
+    eachFirstWindow([&](const QString& home, AnotherProgram&) {
+        Program program(home);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return windowOnTheScreen(d, program.pid()) != XCB_NONE; }, HangMs))
+            << "its first window comes up";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return keyboardWithProcess(d, program.pid()); }, HangMs))
+            << "it takes the keyboard";
+    });
+}
+
+} // namespace

@@ -310,7 +310,8 @@ Claim claimOf(int copy, const Mark& mark, const struct stat& file, const QByteAr
 // Whether `st` is that of the copy `mark` records, which stands beside the file `file` unless it is in the
 // saver's configuration folder: a regular file with one name, its saver's, that no one else may write, of
 // the recorded inode, device and size. A copy made beside the file may be on the file's disk under another
-// device number (mounted anew), or on the recorded device where the file went to another disk. With
+// device number (mounted anew); on the recorded device where the file went to another disk it is found, and
+// claimOf() refuses it, as nothing there proves the file the copy's own. With
 // `anyDevice`, the device is not compared: a copy in the running user's own folder, found through its own
 // seal there, or at its place within its file system, on a disk that may have been mounted anew since.
 bool isMarkedCopy(const struct stat& st, const Mark& mark, const struct stat& file, bool anyDevice = false) {

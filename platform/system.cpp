@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryFile>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -193,15 +194,35 @@ void runEndTasks() {
 
 // The write end receives a byte for each request to end; the event loop reads the other.
 int endRequests[2] = {-1, -1};
-// How long a request may wait for the event loop before the system's default ends the program.
-constexpr unsigned EndRequestSecs = 5;
+// Set by the first request to end, for good. The handler may run on any of the program's threads.
+std::atomic<bool> endRequestCame{false};
+// How many EndRequestsWait live.
+std::atomic<int> endRequestsHeld{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
+std::function<void()>& endingOnRequest() {
+    static std::function<void()> ending;
+    return ending;
+}
 
 extern "C" void onEndRequest(int) {
     const int saved = errno;
     const char byte = 1;
+    endRequestCame = true;
     [[maybe_unused]] const ssize_t written = ::write(endRequests[1], &byte, 1);
-    ::alarm(EndRequestSecs);
+    if (!endRequestsHeld) ::alarm(EndRequestSecs);
     errno = saved;
+}
+
+// Requests waiting are taken by the ending the program gave, or by endProgram().
+void takeEndRequests() {
+    char byte = 0;
+    bool came = false;
+    while (::read(endRequests[0], &byte, 1) == 1)
+        came = true;
+    if (!came) return;
+    if (!endingOnRequest()) endProgram();
+    endingOnRequest()();
 }
 
 } // namespace
@@ -216,20 +237,28 @@ void atProgramEnd(std::function<void()> task) {
 
 void endOnRequest(std::function<void()> ending) {
     if (endRequests[0] >= 0 || ::pipe2(endRequests, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    endingOnRequest() = std::move(ending);
     auto* notifier = new QSocketNotifier(endRequests[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [ending = std::move(ending)] {
-        char byte = 0;
-        while (::read(endRequests[0], &byte, 1) == 1) {
-        }
-        if (!ending) endProgram();
-        ending();
-    });
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { takeEndRequests(); });
     struct sigaction action {};
     action.sa_handler = onEndRequest;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (const int request : {SIGTERM, SIGHUP, SIGINT})
         ::sigaction(request, &action, nullptr);
+}
+
+EndRequestsWait::EndRequestsWait() {
+    ++endRequestsHeld;
+    // A request that came before has its seconds running: they are given anew once the work is done.
+    if (endRequestCame) ::alarm(0);
+}
+
+EndRequestsWait::~EndRequestsWait() {
+    if (--endRequestsHeld > 0 || !endRequestCame) return;
+    // An ending that then waits on something no one answers (a box after a logout) still ends.
+    ::alarm(EndRequestSecs);
+    if (endRequests[0] >= 0) takeEndRequests();
 }
 
 void endProgram() {

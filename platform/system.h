@@ -64,6 +64,19 @@ void atProgramEnd(std::function<void()> task);
 // does not get there within seconds ends by the system's default. Needs the application object.
 // `ending`: what is done instead of endProgram(), which it calls itself once the program may end.
 void endOnRequest(std::function<void()> ending = {});
+// How long a request to end waits for the event loop to take it before the system's default ends the program.
+inline constexpr unsigned EndRequestSecs = 5;
+// While one lives, a request to end the program does not end it by the system's default: it is held by the
+// program's own bounded work on its event loop's thread (files put in place, or taken back) that a cut-off
+// would leave half done. As the last one ends, a request that came meanwhile, or before and not yet taken, is
+// taken at once; and once any request has come, the rest of the program's ending has its seconds anew.
+class EndRequestsWait {
+  public:
+    EndRequestsWait();
+    ~EndRequestsWait();
+    EndRequestsWait(const EndRequestsWait&) = delete;
+    EndRequestsWait& operator=(const EndRequestsWait&) = delete;
+};
 using EndHandler = void (*)();
 void setEndHandler(EndHandler handler); // the handler must not return (throw, or exit)
 

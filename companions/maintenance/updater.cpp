@@ -45,6 +45,13 @@ struct RunClosed {};
 // The list of current files is a line per program file: far below this.
 constexpr qint64 ListLimit = 1024 * 1024;
 
+// The folder's files put in place or taken back, however long the disk takes: a logout or a shutdown
+// meanwhile is taken once they are done, never by cutting them off half done.
+template <typename Work> auto unbroken(Work work) {
+    const platform::EndRequestsWait wait;
+    return work();
+}
+
 } // namespace
 
 Updater::Updater() {
@@ -219,6 +226,7 @@ void Updater::run() {
         }
         if (writable && folder.closedToStrangers() && folder.leftBehind() && !finishEarlierRun(folder))
             return;
+        if (closeRequested_) throw RunClosed{};
         // Without the maker's web address there is no server to ask: the program folder's own files say
         // nothing about updates.
         if (!Installation::read(ap_).hasWebAddress) {
@@ -376,12 +384,12 @@ bool Updater::finishEarlierRun(FolderUpdate& folder) {
         refuseBusy();
         return false;
     }
-    const FolderUpdate::Outcome outcome = folder.recover();
+    const FolderUpdate::Outcome outcome = unbroken([&] { return folder.recover(); });
     const QString earlier = QStringLiteral("An earlier update of the Vendrel was cut off, and ");
     if (outcome.done && !outcome.stranded.isEmpty()) {
         const QString files =
             CrLf + CrLf + folderName() + CrLf + CrLf + outcome.stranded.join(CrLf) + CrLf + CrLf;
-        if (!folder.dropStranded()) {
+        if (!unbroken([&] { return folder.dropStranded(); })) {
             refuse(earlier +
                        QStringLiteral("these of its old files, whose names other files have taken since, "
                                       "could not be removed from the folder") +
@@ -552,7 +560,7 @@ bool Updater::updateAll(const QList<Entry>& files, FolderUpdate& folder) {
         const bool arrived = fetch(entry, folder, refusal);
         if (closeRequested_) {
             // The files fetched so far go with the one being fetched: every file is as it was.
-            folder.abandon();
+            unbroken([&] { folder.abandon(); });
             if (!leaving_)
                 message(QStringLiteral("The update was stopped before every file had arrived, so no file was "
                                        "updated:") +
@@ -562,7 +570,7 @@ bool Updater::updateAll(const QList<Entry>& files, FolderUpdate& folder) {
         }
         if (!arrived) {
             // None of the files is updated: each row says so.
-            folder.abandon();
+            unbroken([&] { folder.abandon(); });
             markAll(unable);
             failed_ = attempted_;
             // A disk that refused the bytes is no failure to connect: the system's reason is said.
@@ -575,7 +583,7 @@ bool Updater::updateAll(const QList<Entry>& files, FolderUpdate& folder) {
             return true;
         }
     }
-    const FolderUpdate::Outcome placed = folder.putInPlace();
+    const FolderUpdate::Outcome placed = unbroken([&] { return folder.putInPlace(); });
     if (placed.done) {
         markAll(QStringLiteral(" ...successfully updated"));
         if (!placed.groupsNotKept.isEmpty() && !leaving_)

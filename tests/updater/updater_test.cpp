@@ -14,6 +14,7 @@
 #include "tests/support/systemcalls.h"
 #include "tests/support/unprivileged.h"
 
+#include "platform/system.h"
 #include "platform/textfile.h"
 #include "platform/wholefile.h"
 
@@ -31,6 +32,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstring>
@@ -242,6 +244,9 @@ class HoldingChild {
 // `signal`: what the child is sent at the moment; for another signal than SIGKILL the child is then left to
 // end by itself, and the moment counts only when it ends with status 0 (EndedBadly otherwise).
 // `as`: the child acts as that user, with that user's home.
+// `heldMs`: the signal (not SIGKILL) goes to the child's main thread, which runs its event loop and its work,
+// and once its handler of the signal has run that thread is held stopped for so long before it goes on: a
+// disk or a machine that keeps the program at the moment's work that long.
 enum class Kill { AtMoment, MomentNeverCame, TracingRefused, EndedBadly };
 constexpr int TracingRefusedStatus = 125;
 struct AsUser {
@@ -250,7 +255,7 @@ struct AsUser {
 };
 Kill killAtMoment(const QString& program, const std::function<bool(const SystemCall&)>& moment,
                   bool exchangeRefused = false, int signal = SIGKILL,
-                  const std::optional<AsUser>& as = std::nullopt) {
+                  const std::optional<AsUser>& as = std::nullopt, int heldMs = 0) {
     const QByteArray path = QFile::encodeName(program);
     // Everything the child needs is made before it is forked: it only calls the system.
     std::vector<QByteArray> environment;
@@ -306,7 +311,9 @@ Kill killAtMoment(const QString& program, const std::function<bool(const SystemC
         clock.start();
         bool sent = false;
         pid_t stopped = child;
-        int pass = 0; // a signal for the thread goes on to it
+        int pass = 0;          // a signal for the thread goes on to it
+        bool handling = false; // the main thread has the signal to be held after, and runs its handler
+        bool held = false;
         for (;;) {
             if (stopped > 0) ::ptrace(PTRACE_SYSCALL, stopped, nullptr, pass);
             pass = 0;
@@ -333,10 +340,22 @@ Kill killAtMoment(const QString& program, const std::function<bool(const SystemC
             if (stop != (SIGTRAP | 0x80)) {
                 // A thread made (the event), or a signal for the thread.
                 if (stop != SIGTRAP && (status >> 16) == 0) pass = stop;
+                if (sent && heldMs > 0 && stopped == child && stop == signal) handling = true;
                 continue;
             }
+            if (handling && !held && stopped == child) {
+                const SystemCall call = systemCallOf(stopped);
+                if (call.entering && call.number == SYS_rt_sigreturn) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(heldMs));
+                    held = true;
+                    clock.restart();
+                }
+            }
             if (!sent && moment(systemCallOf(stopped))) {
-                ::kill(child, signal);
+                if (heldMs > 0 && signal != SIGKILL)
+                    ::syscall(SYS_tgkill, child, child, signal);
+                else
+                    ::kill(child, signal);
                 if (signal != SIGKILL) {
                     sent = true;
                     clock.restart();
@@ -782,7 +801,7 @@ class KilledUpdate : public InternetUpdater {
     // Kills the updater at `moment` (or sends it `signal`, see killAtMoment()); `exchangeRefused`: the kernel
     // refuses it to exchange names; `as`: the updater runs as that user.
     Kill killAt(Moment moment, bool exchangeRefused = false, int signal = SIGKILL,
-                const std::optional<AsUser>& as = std::nullopt) {
+                const std::optional<AsUser>& as = std::nullopt, int heldMs = 0) {
         const QString folder = programFolder();
         const QByteArray old1 = "old-1";
         auto holds = [&](const char* name, const QByteArray& bytes) {
@@ -846,15 +865,15 @@ class KilledUpdate : public InternetUpdater {
                 }
                 return false;
             },
-            exchangeRefused, signal, as);
+            exchangeRefused, signal, as, heldMs);
     }
 
     // The old folder with what `scene` adds, and the updater killed at `moment` (see killAt()); the test is
     // skipped where no tracing is allowed.
     void cutOff(Moment moment, bool exchangeRefused = false, const std::function<void()>& scene = {},
-                int signal = SIGKILL, const std::optional<AsUser>& as = std::nullopt) {
+                int signal = SIGKILL, const std::optional<AsUser>& as = std::nullopt, int heldMs = 0) {
         oldFolder(moment, scene);
-        const Kill kill = killAt(moment, exchangeRefused, signal, as);
+        const Kill kill = killAt(moment, exchangeRefused, signal, as, heldMs);
         if (kill == Kill::TracingRefused)
             GTEST_SKIP() << "this system lets no test trace a program it starts";
         ASSERT_EQ(kill, Kill::AtMoment) << "the moment never came";
@@ -1436,6 +1455,27 @@ TEST_F(KilledUpdate, ARunOneMemberBeganIsFinishedOrUndoneByAnotherHoweverItWasCu
         }
         for (const char* name : {"first.txt", "second.txt", "third.txt"})
             QFile::remove(folder + QString::fromLatin1(name));
+    }
+}
+
+// A run asked to end by a logout (SIGHUP) or a shutdown (SIGTERM) while its files go into place, on a disk or
+// a machine that keeps it there longer than a request to end may wait for the program to take it, still
+// finishes before it ends: the folder is all new at once, nothing of the run left, and it ends by itself.
+TEST_F(KilledUpdate, ARunAskedToEndWhileItsFilesGoIntoPlaceFinishesHoweverLongTheyTake) {
+    const int heldMs = int(platform::EndRequestSecs) * 1000 + 1000;
+    for (const auto& [moment, signal] :
+         {std::pair{Moment::FirstInPlace, SIGTERM}, {Moment::AllInPlace, SIGHUP}}) {
+        SCOPED_TRACE(std::string(what(moment)) +
+                     (signal == SIGTERM ? ", or asked to end by SIGTERM" : ", or asked to end by SIGHUP"));
+        oldFolder(moment);
+        const Kill kill = killAt(moment, false, signal, std::nullopt, heldMs);
+        if (kill == Kill::TracingRefused)
+            GTEST_SKIP() << "this system lets no test trace a program it starts";
+        EXPECT_EQ(kill, Kill::AtMoment) << "asked to end, the run ends by itself, and well";
+        const QMap<QString, QByteArray> left = contents(programFolder());
+        EXPECT_TRUE(left == allNew) << differences(allNew, left).toStdString();
+        // What a run cut off leaves is no scene for the next.
+        if (HasFailure()) return;
     }
 }
 

@@ -1467,11 +1467,9 @@ TEST_F(KilledUpdate, ARunAskedToEndWhileItsFilesGoIntoPlaceFinishesHoweverLongTh
          {std::pair{Moment::FirstInPlace, SIGTERM}, {Moment::AllInPlace, SIGHUP}}) {
         SCOPED_TRACE(std::string(what(moment)) +
                      (signal == SIGTERM ? ", or asked to end by SIGTERM" : ", or asked to end by SIGHUP"));
-        oldFolder(moment);
-        const Kill kill = killAt(moment, false, signal, std::nullopt, heldMs);
-        if (kill == Kill::TracingRefused)
-            GTEST_SKIP() << "this system lets no test trace a program it starts";
-        EXPECT_EQ(kill, Kill::AtMoment) << "asked to end, the run ends by itself, and well";
+        // Asked to end, the run ends by itself, and well.
+        cutOff(moment, false, {}, signal, std::nullopt, heldMs);
+        if (IsSkipped()) return;
         const QMap<QString, QByteArray> left = contents(programFolder());
         EXPECT_TRUE(left == allNew) << differences(allNew, left).toStdString();
         // What a run cut off leaves is no scene for the next.

@@ -1905,17 +1905,19 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
                  };
                  // The co-worker's save of `file` cut off, its copy made as earlier installations made one:
                  // the copy says nothing of the case, the mark names the copy's place by its whole path
-                 // alone.
+                 // alone. The copy; nothing where it could not be made so.
                  auto cutOffEarlier = [&](const QString& file, const char* folder) {
                      ownersCase(file, old, OfficeUsers::officeGroup(), 0664);
                      cutOff(Coworker, file, newer, 6000);
                      const QStringList kept =
                          keptCopies(QString::fromLatin1(folder), QFileInfo(file).fileName());
-                     EXPECT_EQ(kept.size(), 1);
-                     const QString copy = path(QString::fromLatin1(folder) + u'/' + kept.value(0));
-                     EXPECT_EQ(::removexattr(encoded(copy).constData(), "user.vdlkeptof"), 0);
-                     EXPECT_EQ(::removexattr(encoded(file).constData(), "user.vdlkeptin"), 0);
-                     return copy;
+                     const QString copy =
+                         kept.size() == 1 ? path(QString::fromLatin1(folder) + u'/' + kept[0]) : QString();
+                     return !copy.isEmpty() &&
+                                    ::removexattr(encoded(copy).constData(), "user.vdlkeptof") == 0 &&
+                                    ::removexattr(encoded(file).constData(), "user.vdlkeptin") == 0
+                                ? copy
+                                : QString();
                  };
                  for (const auto& f : folders) {
                      SCOPED_TRACE(f.folder);
@@ -1927,7 +1929,7 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
                      const QString file = here + QStringLiteral("/marked.vdl");
                      if (!f.renamedByThird) {
                          const QString copy = cutOffEarlier(file, f.folder);
-                         ASSERT_FALSE(HasFailure());
+                         ASSERT_FALSE(copy.isEmpty());
                          for (const User user : {Coworker, Owner})
                              EXPECT_EQ(offeredTo(user, file), madeBy(Coworker, old))
                                  << OfficeUsers::name(user).toStdString();
@@ -1938,7 +1940,7 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
                      }
                      const QString other = here + QStringLiteral("/other.vdl");
                      const QString copy = cutOffEarlier(other, f.folder);
-                     ASSERT_FALSE(HasFailure());
+                     ASSERT_FALSE(copy.isEmpty());
                      ownersCase(file, theirs, OfficeUsers::officeGroup(), 0664);
                      const QString planted = file + copy.mid(other.size());
                      ASSERT_EQ(as(Third,

@@ -267,6 +267,16 @@ bool writableByOwnerOnly(const struct stat& st) {
     return (st.st_mode & 022) == 0;
 }
 
+// Whether no one but `maker` (and the superuser) may give a file in the folder open as `folder` another name
+// there: the folder is the maker's or the superuser's, and its group class and others may not write it, or
+// it is sticky, where only a file's owner and the folder's may. A name in any other folder proves nothing of
+// who put a file under it.
+bool namedThereOnlyBy(int folder, uid_t maker) {
+    struct stat st {};
+    return ::fstat(folder, &st) == 0 && S_ISDIR(st.st_mode) && (st.st_uid == maker || st.st_uid == 0) &&
+           (writableByOwnerOnly(st) || (st.st_mode & S_ISVTX) != 0);
+}
+
 constexpr int OpenCopy = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 } // namespace
@@ -285,15 +295,18 @@ namespace {
 // writes, tells what it was made for.
 enum class Claim {
     Refused, // made for another file, or it cannot tell where only a name of the file's could tell
-    Named,   // it cannot tell (an earlier installation's), and stands where the file's own name puts it:
-             // the way back it was, but never removed on the file's say-so
+    Named,   // it cannot tell (an earlier installation's), and stands where the file's own name puts it, in
+             // a folder where no one else could have put it there: the way back it was, but never removed
+             // on the file's say-so
     Proven,  // made for this very file
 };
 
 // The claim of the copy open as `copy` on the file of the state `file` that its mark (`mark`) records, which
 // copies record as `self` (copiedFileOf()). A copy beside the file that does not tell stands where the
-// file's own name puts it when `underOwnName`; one in the saver's configuration folder is known there by its
-// key, the file's identity when it was made.
+// file's own name puts it when `underOwnName`, which holds only where no one but its saver could have put it
+// under that name: anyone who may write the file may set its mark, and a co-worker who may rename files in
+// the folder may put the saver's copy of another case there; one in the saver's configuration folder is
+// known there by its key, the file's identity when it was made.
 Claim claimOf(int copy, const Mark& mark, const struct stat& file, const QByteArray& self,
               bool underOwnName) {
     const std::optional<QByteArray> of = attributeOf(copy, CopyOfName);
@@ -425,8 +438,8 @@ FoundCopy findMarkedCopy(const Mark& mark, const CopyPlace& place, int folder, c
                false, limit, bytes, found);
         return found;
     }
-    if (lookIn(::dup(folder), folderPath, keptNameFor(name, mark.key), mark, file, self, true, limit, bytes,
-               found))
+    if (lookIn(::dup(folder), folderPath, keptNameFor(name, mark.key), mark, file, self,
+               namedThereOnlyBy(folder, mark.saver), limit, bytes, found))
         return found;
     // The whole path leads to the copy on the recorded disk; a path within its file system, to the disk
     // mounted anew under another device number.

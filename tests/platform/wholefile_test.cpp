@@ -952,6 +952,16 @@ class Office : public ::testing::Test {
         const ssize_t size = ::getxattr(encoded(file).constData(), name, value.data(), size_t(value.size()));
         return size > 0 ? value.first(size) : QByteArray();
     }
+    // Gives `file` the mark of `other`, as anyone who may write `file` may: whether it could.
+    static bool givenMarkOf(const QString& file, const QString& other) {
+        for (const char* name : {"user.vdlkept", "user.vdlkeptat", "user.vdlkeptin"}) {
+            const QByteArray mark = readAttribute(other, name);
+            if (!mark.isEmpty() &&
+                ::setxattr(encoded(file).constData(), name, mark.constData(), size_t(mark.size()), 0) != 0)
+                return false;
+        }
+        return true;
+    }
     // Whether the file names a copy of its old bytes, or where one stands.
     bool namesACopy(const QString& file) const {
         for (const char* attribute : {"user.vdlkept", "user.vdlkeptat", "user.vdlkeptin"})
@@ -1856,19 +1866,7 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
                      const QByteArray mix = readAll(other);
                      ASSERT_EQ(offeredTo(Coworker, other), madeBy(Coworker, old));
                      ownersCase(file, theirs, OfficeUsers::officeGroup(), 0664);
-                     ASSERT_EQ(as(Third,
-                                  [&] {
-                                      for (const char* name :
-                                           {"user.vdlkept", "user.vdlkeptat", "user.vdlkeptin"}) {
-                                          const QByteArray mark = readAttribute(other, name);
-                                          if (!mark.isEmpty() &&
-                                              ::setxattr(encoded(file).constData(), name, mark.constData(),
-                                                         size_t(mark.size()), 0) != 0)
-                                              return 1;
-                                      }
-                                      return 0;
-                                  }),
-                               0);
+                     ASSERT_EQ(as(Third, [&] { return givenMarkOf(file, other) ? 0 : 1; }), 0);
                      ASSERT_TRUE(namesACopy(file));
                      EXPECT_EQ(offeredTo(Coworker, file), lostOf(Coworker));
                      EXPECT_EQ(offeredTo(Owner, file), c.ownerTold);
@@ -1881,6 +1879,90 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
                      EXPECT_EQ(copiesOf("disk/office", QFileInfo(file).fileName()), QStringList());
                      EXPECT_EQ(readAll(other), mix);
                      EXPECT_EQ(offeredTo(Coworker, other), madeBy(Coworker, old));
+                 }
+             });
+         }},
+        {"an earlier installation's copy, which does not say which case it was made for: where a member of "
+         "the office may rename files in the folder (group-writable without the sticky bit, or sticky and "
+         "hers) and renames the co-worker's copy of another case to a case's copy name, giving the case "
+         "that case's mark, the co-worker is offered nothing of the other case at the case, his failing save "
+         "leaves the case's own bytes, and the other case's copy stays; where no one but the co-worker and "
+         "the superuser may rename it (in his own folder, or the superuser's sticky one), the case's own "
+         "copy is still offered and put back, and stays",
+         [&] {
+             onDisksOfItsOwn({QStringLiteral("disk")}, [&](std::vector<LoopDisk*>&) {
+                 const struct {
+                     const char* folder;
+                     mode_t mode;
+                     std::optional<User> owner; // the folder's, where not the superuser's
+                     bool renamedByThird;       // else the copy is the case's own
+                 } folders[] = {
+                     {"disk/shared", 02775, {}, true},
+                     {"disk/members only", 02770, {}, true},
+                     {"disk/third's sticky", 01775, Third, true},
+                     {"disk/coworker's", 0755, Coworker, false},
+                     {"disk/sticky", 01777, {}, false},
+                 };
+                 // The co-worker's save of `file` cut off, its copy made as earlier installations made one:
+                 // the copy says nothing of the case, the mark names the copy's place by its whole path
+                 // alone. The copy; nothing where it could not be made so.
+                 auto cutOffEarlier = [&](const QString& file, const char* folder) {
+                     ownersCase(file, old, OfficeUsers::officeGroup(), 0664);
+                     cutOff(Coworker, file, newer, 6000);
+                     const QStringList kept =
+                         keptCopies(QString::fromLatin1(folder), QFileInfo(file).fileName());
+                     const QString copy =
+                         kept.size() == 1 ? path(QString::fromLatin1(folder) + u'/' + kept[0]) : QString();
+                     return !copy.isEmpty() &&
+                                    ::removexattr(encoded(copy).constData(), "user.vdlkeptof") == 0 &&
+                                    ::removexattr(encoded(file).constData(), "user.vdlkeptin") == 0
+                                ? copy
+                                : QString();
+                 };
+                 for (const auto& f : folders) {
+                     SCOPED_TRACE(f.folder);
+                     folder(f.folder, f.mode, OfficeUsers::officeGroup());
+                     const QString here = path(QString::fromLatin1(f.folder));
+                     if (f.owner)
+                         ASSERT_EQ(::chown(encoded(here).constData(), OfficeUsers::uid(*f.owner), gid_t(-1)),
+                                   0);
+                     const QString file = here + QStringLiteral("/marked.vdl");
+                     if (!f.renamedByThird) {
+                         const QString copy = cutOffEarlier(file, f.folder);
+                         ASSERT_FALSE(copy.isEmpty());
+                         for (const User user : {Coworker, Owner})
+                             EXPECT_EQ(offeredTo(user, file), madeBy(Coworker, old))
+                                 << OfficeUsers::name(user).toStdString();
+                         EXPECT_EQ(cutOffSave(Coworker, file, later, 8000, false), EarlierVersion);
+                         EXPECT_EQ(readAll(file), old);
+                         EXPECT_EQ(readAll(copy), old);
+                         continue;
+                     }
+                     const QString other = here + QStringLiteral("/other.vdl");
+                     const QString copy = cutOffEarlier(other, f.folder);
+                     ASSERT_FALSE(copy.isEmpty());
+                     ownersCase(file, theirs, OfficeUsers::officeGroup(), 0664);
+                     const QString planted = file + copy.mid(other.size());
+                     ASSERT_EQ(as(Third,
+                                  [&] {
+                                      return ::rename(encoded(copy).constData(),
+                                                      encoded(planted).constData()) == 0 &&
+                                                     givenMarkOf(file, other)
+                                                 ? 0
+                                                 : 1;
+                                  }),
+                               0);
+                     ASSERT_TRUE(namesACopy(file));
+                     for (const User user : {Coworker, Owner})
+                         EXPECT_EQ(offeredTo(user, file), lostOf(Coworker))
+                             << OfficeUsers::name(user).toStdString();
+                     EXPECT_EQ(cutOffSave(Coworker, file, later, 8000, false), Unchanged);
+                     EXPECT_EQ(readAll(file), theirs);
+                     EXPECT_EQ(readAll(planted), old);
+                     EXPECT_EQ(cutOffSave(Coworker, file, later, RLIM_INFINITY, false), 0);
+                     EXPECT_EQ(readAll(file), later);
+                     EXPECT_EQ(offeredTo(Coworker, file), QByteArray("(none)"));
+                     EXPECT_EQ(readAll(planted), old);
                  }
              });
          }},

@@ -1477,6 +1477,40 @@ TEST_F(KilledUpdate, ARunAskedToEndWhileItsFilesGoIntoPlaceFinishesHoweverLongTh
     }
 }
 
+// The next start of the real main program puts right a run that was cut off. A logout (SIGHUP) or a shutdown
+// (SIGTERM) asks it to end as it changes the run's first file, on a disk or a machine that keeps it at that work
+// longer than a request to end may wait for the program to take it: it still puts the folder right whole before
+// it ends, by itself, and leaves the folder all old, nothing of the run left.
+TEST_F(KilledUpdate, AStartAskedToEndWhileItPutsACutOffRunRightFinishesThatHoweverLongItTakes) {
+    const int heldMs = int(platform::EndRequestSecs) * 1000 + 1000;
+    const QString folder = programFolder();
+    const QString mainProgram = folder + "2016Vendrel";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MAIN_PROGRAM), mainProgram));
+    // No word processor is looked for before the start puts the folder right.
+    writeFile(configFolder() + "vdlwpcheck.txt", "none\r\n");
+    const QString seen = QFileInfo(folder).canonicalFilePath();
+    static const QRegularExpression runsFile(QStringLiteral("^(first|second|third|fourth)\\.txt"));
+    auto changesARunsFile = [&](const SystemCall& call) {
+        if (!call.entering) return false;
+        for (const QString& path : call.filesChanged())
+            if (QFileInfo(path).path() == seen && runsFile.match(QFileInfo(path).fileName()).hasMatch())
+                return true;
+        return false;
+    };
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal == SIGTERM ? "asked to end by SIGTERM" : "asked to end by SIGHUP");
+        cutOff(Moment::FirstInPlace);
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_NE(contents(folder), before) << "the kill left the run unfinished";
+        const Kill asked = killAtMoment(mainProgram, changesARunsFile, false, signal, std::nullopt, heldMs);
+        ASSERT_EQ(asked, Kill::AtMoment) << "asked to end, the program ends by itself, and well";
+        const QMap<QString, QByteArray> left = contents(folder);
+        EXPECT_EQ(left, before) << differences(before, left).toStdString();
+        // What a start cut off leaves is no scene for the next.
+        if (HasFailure()) return;
+    }
+}
+
 // The office's members maintain the program folder with its owner (a folder of their group, 2775), or the
 // superuser keeps one of his own: a run there is cut off before each of its calls that can change the folder.
 class UpdaterCutOffAtEveryCall : public KilledUpdate,

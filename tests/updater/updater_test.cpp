@@ -902,6 +902,24 @@ class KilledUpdate : public InternetUpdater {
         return "";
     }
 
+    // The real main program, copied into the program folder, which it puts right at its start; empty where it
+    // cannot be. It looks for no word processor before that.
+    QString realMainProgram() {
+        const QString program = programFolder() + "2016Vendrel";
+        writeFile(configFolder() + "vdlwpcheck.txt", "none\r\n");
+        return QFile::copy(QStringLiteral(MAIN_PROGRAM), program) ? program : QString();
+    }
+    // Whether `call` changes a file of the run (a program file, its new file or the old one put aside).
+    bool changesARunsFile(const SystemCall& call) const {
+        static const QRegularExpression runsFile(QStringLiteral("^(first|second|third|fourth)\\.txt"));
+        const QString seen = QFileInfo(programFolder()).canonicalFilePath();
+        if (!call.entering) return false;
+        for (const QString& path : call.filesChanged())
+            if (QFileInfo(path).path() == seen && runsFile.match(QFileInfo(path).fileName()).hasMatch())
+                return true;
+        return false;
+    }
+
     // Starts the main program; the messages it showed.
     QStringList startProgram() {
         dialogs.messages.clear();
@@ -1483,28 +1501,18 @@ TEST_F(KilledUpdate, ARunAskedToEndWhileItsFilesGoIntoPlaceFinishesHoweverLongTh
 // it ends, by itself, and leaves the folder all old, nothing of the run left.
 TEST_F(KilledUpdate, AStartAskedToEndWhileItPutsACutOffRunRightFinishesThatHoweverLongItTakes) {
     const int heldMs = int(platform::EndRequestSecs) * 1000 + 1000;
-    const QString folder = programFolder();
-    const QString mainProgram = folder + "2016Vendrel";
-    ASSERT_TRUE(QFile::copy(QStringLiteral(MAIN_PROGRAM), mainProgram));
-    // No word processor is looked for before the start puts the folder right.
-    writeFile(configFolder() + "vdlwpcheck.txt", "none\r\n");
-    const QString seen = QFileInfo(folder).canonicalFilePath();
-    static const QRegularExpression runsFile(QStringLiteral("^(first|second|third|fourth)\\.txt"));
-    auto changesARunsFile = [&](const SystemCall& call) {
-        if (!call.entering) return false;
-        for (const QString& path : call.filesChanged())
-            if (QFileInfo(path).path() == seen && runsFile.match(QFileInfo(path).fileName()).hasMatch())
-                return true;
-        return false;
-    };
+    const QString mainProgram = realMainProgram();
+    ASSERT_FALSE(mainProgram.isEmpty());
     for (const int signal : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal == SIGTERM ? "asked to end by SIGTERM" : "asked to end by SIGHUP");
         cutOff(Moment::FirstInPlace);
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_NE(contents(folder), before) << "the kill left the run unfinished";
-        const Kill asked = killAtMoment(mainProgram, changesARunsFile, false, signal, std::nullopt, heldMs);
+        ASSERT_NE(contents(programFolder()), before) << "the kill left the run unfinished";
+        const Kill asked = killAtMoment(
+            mainProgram, [&](const SystemCall& call) { return changesARunsFile(call); }, false, signal,
+            std::nullopt, heldMs);
         ASSERT_EQ(asked, Kill::AtMoment) << "asked to end, the program ends by itself, and well";
-        const QMap<QString, QByteArray> left = contents(folder);
+        const QMap<QString, QByteArray> left = contents(programFolder());
         EXPECT_EQ(left, before) << differences(before, left).toStdString();
         // What a start cut off leaves is no scene for the next.
         if (HasFailure()) return;
@@ -1590,18 +1598,8 @@ class OnDisplay {
 // nothing of the run left, and the program ended by itself.
 TEST_F(KilledUpdate, ADisplayThatGoesWhileFilesGoIntoPlaceOrBackEndsTheProgramOnlyOnceTheyAreAllThere) {
     const QString folder = programFolder();
-    const QString mainProgram = folder + "2016Vendrel";
-    ASSERT_TRUE(QFile::copy(QStringLiteral(MAIN_PROGRAM), mainProgram));
-    // No word processor is looked for before the start puts the folder right.
-    writeFile(configFolder() + "vdlwpcheck.txt", "none\r\n");
-    const QString seen = QFileInfo(folder).canonicalFilePath();
-    static const QRegularExpression runsFile(QStringLiteral("^(first|second|third|fourth)\\.txt"));
-    auto changesARunsFile = [&](const SystemCall& call) {
-        for (const QString& path : call.filesChanged())
-            if (QFileInfo(path).path() == seen && runsFile.match(QFileInfo(path).fileName()).hasMatch())
-                return true;
-        return false;
-    };
+    const QString mainProgram = realMainProgram();
+    ASSERT_FALSE(mainProgram.isEmpty());
     auto firstInPlace = [&] {
         QFile file(folder + "first.txt");
         return file.open(QIODevice::ReadOnly) && file.read(16) == "NEW1";

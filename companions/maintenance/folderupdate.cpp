@@ -15,6 +15,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -918,6 +919,10 @@ void FolderUpdate::abandon() {
 UpdateLeft finishInterruptedUpdate(const QString& programFolder) {
     QString folder = programFolder;
     if (!folder.endsWith(u'/')) folder += u'/';
+    // Once the folder is ours, its files put in place or taken back, however long the disk takes: a logout or
+    // a shutdown meanwhile is taken once they are done and the folder is let go, never by cutting them off
+    // half done. Made before the update, it ends after it: the update lets the folder go as it ends.
+    std::optional<platform::EndRequestsWait> unbroken;
     FolderUpdate update(folder);
     if (!update.leftBehind()) return UpdateLeft::Nothing;
     // What a user who may not put the folder right learns of it, without changing anything. A run still under
@@ -935,6 +940,7 @@ UpdateLeft finishInterruptedUpdate(const QString& programFolder) {
     if (!platform::folderWritable(folder) || !update.closedToStrangers()) return told();
     // Whoever may write the folder finishes or undoes a run that was cut off, once no process holds it.
     if (!update.lock()) return told();
+    unbroken.emplace();
     if (!update.interrupted()) {
         update.dropRecordLeftovers();
         return UpdateLeft::Nothing;

@@ -259,5 +259,6 @@ enum class UpdateLeft {
     UnderWay,    // a run of the updater holds the folder: its files may be changing
 };
 // For the main program's start-up: finishes or undoes an update that was cut off, unless a run of the
-// updater is going on; the caller says what is left.
+// updater is going on; the caller says what is left. A request to end the program meanwhile waits until the
+// folder is put right and let go (platform::EndRequestsWait), and is then taken.
 UpdateLeft finishInterruptedUpdate(const QString& programFolder);

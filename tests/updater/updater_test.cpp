@@ -902,6 +902,24 @@ class KilledUpdate : public InternetUpdater {
         return "";
     }
 
+    // The real main program, copied into the program folder, which it puts right at its start; empty where it
+    // cannot be. It looks for no word processor before that.
+    QString realMainProgram() {
+        const QString program = programFolder() + "2016Vendrel";
+        writeFile(configFolder() + "vdlwpcheck.txt", "none\r\n");
+        return QFile::copy(QStringLiteral(MAIN_PROGRAM), program) ? program : QString();
+    }
+    // Whether `call` changes a file of the run (a program file, its new file or the old one put aside).
+    bool changesARunsFile(const SystemCall& call) const {
+        static const QRegularExpression runsFile(QStringLiteral("^(first|second|third|fourth)\\.txt"));
+        const QString seen = QFileInfo(programFolder()).canonicalFilePath();
+        if (!call.entering) return false;
+        for (const QString& path : call.filesChanged())
+            if (QFileInfo(path).path() == seen && runsFile.match(QFileInfo(path).fileName()).hasMatch())
+                return true;
+        return false;
+    }
+
     // Starts the main program; the messages it showed.
     QStringList startProgram() {
         dialogs.messages.clear();
@@ -1473,6 +1491,154 @@ TEST_F(KilledUpdate, ARunAskedToEndWhileItsFilesGoIntoPlaceFinishesHoweverLongTh
         const QMap<QString, QByteArray> left = contents(programFolder());
         EXPECT_TRUE(left == allNew) << differences(allNew, left).toStdString();
         // What a run cut off leaves is no scene for the next.
+        if (HasFailure()) return;
+    }
+}
+
+// The next start of the real main program puts right a run that was cut off. A logout (SIGHUP) or a shutdown
+// (SIGTERM) asks it to end as it changes the run's first file, on a disk or a machine that keeps it at that work
+// longer than a request to end may wait for the program to take it: it still puts the folder right whole before
+// it ends, by itself, and leaves the folder all old, nothing of the run left.
+TEST_F(KilledUpdate, AStartAskedToEndWhileItPutsACutOffRunRightFinishesThatHoweverLongItTakes) {
+    const int heldMs = int(platform::EndRequestSecs) * 1000 + 1000;
+    const QString mainProgram = realMainProgram();
+    ASSERT_FALSE(mainProgram.isEmpty());
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal == SIGTERM ? "asked to end by SIGTERM" : "asked to end by SIGHUP");
+        cutOff(Moment::FirstInPlace);
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_NE(contents(programFolder()), before) << "the kill left the run unfinished";
+        const Kill asked = killAtMoment(
+            mainProgram, [&](const SystemCall& call) { return changesARunsFile(call); }, false, signal,
+            std::nullopt, heldMs);
+        ASSERT_EQ(asked, Kill::AtMoment) << "asked to end, the program ends by itself, and well";
+        const QMap<QString, QByteArray> left = contents(programFolder());
+        EXPECT_EQ(left, before) << differences(before, left).toStdString();
+        // What a start cut off leaves is no scene for the next.
+        if (HasFailure()) return;
+    }
+}
+
+// An X display of the test's own (Xvfb, on a free display number, local connections only), which the test ends
+// at a moment it chooses, as a logout ends the user's display, often before the programs on it are asked to end.
+class OwnDisplay {
+  public:
+    OwnDisplay() {
+        int number[2];
+        if (::pipe(number) != 0) return;
+        server_ = ::fork();
+        if (server_ == 0) {
+            ::close(number[0]);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+            // Xvfb writes the number it took to the descriptor once it takes connections.
+            const std::string descriptor = std::to_string(number[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", descriptor.c_str(), "-nolisten", "tcp", "-screen", "0",
+                     "1024x768x24", nullptr);
+            ::_exit(127);
+        }
+        ::close(number[1]);
+        char c = 0;
+        while (server_ > 0 && ::read(number[0], &c, 1) == 1 && c != '\n')
+            name_ += c;
+        ::close(number[0]);
+        if (c != '\n') name_.clear();
+        else name_.prepend(':');
+    }
+    ~OwnDisplay() { end(); }
+    OwnDisplay(const OwnDisplay&) = delete;
+    OwnDisplay& operator=(const OwnDisplay&) = delete;
+    // ":N"; empty where no display could be had.
+    const QByteArray& name() const { return name_; }
+    // Ends the server, as the end of a session does, and waits until it is gone: every client's connection is
+    // closed by then.
+    void end() {
+        if (server_ <= 0) return;
+        ::kill(server_, SIGTERM);
+        ::waitpid(server_, nullptr, 0);
+        server_ = 0;
+    }
+
+  private:
+    pid_t server_ = 0;
+    QByteArray name_;
+};
+
+// While it lives, the programs this process starts use Qt's X platform on `display`.
+class OnDisplay {
+  public:
+    explicit OnDisplay(const QByteArray& display) {
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY"})
+            saved_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("DISPLAY", display);
+    }
+    ~OnDisplay() {
+        for (const Saved& s : saved_) {
+            if (s.set) qputenv(s.name, s.value);
+            else qunsetenv(s.name);
+        }
+    }
+    OnDisplay(const OnDisplay&) = delete;
+    OnDisplay& operator=(const OnDisplay&) = delete;
+
+  private:
+    struct Saved {
+        const char* name;
+        bool set;
+        QByteArray value;
+    };
+    std::vector<Saved> saved_;
+};
+
+// The user's display goes (a logout ends the X server) while the updater's files go into place, or while the
+// main program's start puts a run that was cut off right. The program ends once it next reads its display, by
+// Qt's own exit: never in the middle of that work, which it finishes first, the folder all new, or all old,
+// nothing of the run left, and the program ended by itself.
+TEST_F(KilledUpdate, ADisplayThatGoesWhileFilesGoIntoPlaceOrBackEndsTheProgramOnlyOnceTheyAreAllThere) {
+    const QString folder = programFolder();
+    const QString mainProgram = realMainProgram();
+    ASSERT_FALSE(mainProgram.isEmpty());
+    auto firstInPlace = [&] {
+        QFile file(folder + "first.txt");
+        return file.open(QIODevice::ReadOnly) && file.read(16) == "NEW1";
+    };
+    for (const bool mainStart : {false, true}) {
+        SCOPED_TRACE(mainStart ? "the main program's start puts a run that was cut off right"
+                               : "the updater's files go into place");
+        if (mainStart) {
+            cutOff(Moment::FirstInPlace);
+            if (IsSkipped() || HasFatalFailure()) return;
+        } else {
+            oldFolder(Moment::FirstInPlace);
+        }
+        OwnDisplay display;
+        ASSERT_FALSE(display.name().isEmpty()) << "no X server could be started";
+        bool gone = false;
+        Kill ended = Kill::MomentNeverCame;
+        {
+            const OnDisplay on(display.name());
+            ended = killAtMoment(mainStart ? mainProgram : folder + "Vendrel-Internet-Update",
+                                 [&](const SystemCall& call) {
+                                     if (!call.entering) return false;
+                                     // The program ends by itself: it is stopped there.
+                                     if (gone) return call.number == SYS_exit_group;
+                                     // The updater's first new file stands; the start's first change of a
+                                     // file of the run.
+                                     if (mainStart ? changesARunsFile(call) : firstInPlace()) {
+                                         display.end();
+                                         gone = true;
+                                     }
+                                     return false;
+                                 });
+        }
+        if (ended == Kill::TracingRefused) GTEST_SKIP() << "this system lets no test trace a program it starts";
+        ASSERT_TRUE(gone) << "the program never changed a file of the run";
+        ASSERT_EQ(ended, Kill::AtMoment) << "the program did not end by itself once its display had gone";
+        const QMap<QString, QByteArray>& expected = mainStart ? before : allNew;
+        const QMap<QString, QByteArray> left = contents(folder);
+        EXPECT_EQ(left, expected) << differences(expected, left).toStdString();
         if (HasFailure()) return;
     }
 }

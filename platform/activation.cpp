@@ -247,7 +247,7 @@ void Activation::firstWindowIsUp(bool listening) {
 bool Activation::requested(Form* w) {
     const bool first = !started_;
     const bool awayFromStart = awayWhileStarting();
-    started_ = true;
+    started_ = firstWindowCame_ = true;
     // A window shown behind a box of the program stays behind it: the box keeps the activation.
     if (phase_ == Phase::BoxUp && boxUp()) return true;
     // The program's own move: what a box left open is settled, and the window enters the record now. Where
@@ -399,10 +399,12 @@ void Activation::hidden(Form* w) {
 int Activation::runBox(QDialog* box) {
     // A box that comes up before any other window of the program (a start-up box) is in front of a user who
     // waited for the program or answered the start-up box before it, unless they went on in another program
-    // since: the window manager may have handed the keyboard back there as the box before went. Where the
-    // program has had windows, another program holding the keyboard is where the user went.
-    const bool starting = !started_;
-    const bool awayFromStart = awayWhileStarting();
+    // since (the window manager may have handed the keyboard back there as the box before went); a program that
+    // does not hear the display's presses from its start knows of no such move before its first window. Where
+    // the program has had windows, another program holding the keyboard is where the user went.
+    const bool starting = !started_ && (!firstWindowCame_ || xdisplay::hearingPressesFromStart());
+    firstWindowCame_ = true;
+    const bool awayFromStart = starting && awayWhileStarting();
     const bool away = xdisplay::available() && !standing_ &&
                       (phase_ == Phase::Away || phase_ == Phase::Settled || phase_ == Phase::Left) &&
                       (starting ? awayFromStart : xdisplay::anotherProgramHasKeyboard());

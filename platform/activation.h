@@ -163,8 +163,9 @@ class Activation : public QObject {
     // into the program (the one that answered a start-up box included), while another program holds the
     // keyboard.
     bool awayWhileStarting();
-    // The first window other than a start-up box is up: the start's presses are heard no more. Where the record listens to the display's
-    // presses now, a later press that the start's hearing heard before the record listened is the user's move.
+    // The first window other than a start-up box is up: the start's presses are heard no more. Where the record
+    // listens to the display's presses now, a later press that the start's hearing heard before the record
+    // listened is the user's move.
     void firstWindowIsUp(bool listening);
     // The one place where the record changes phase: the phase's deadline and the display's presses.
     void to(Phase next);
@@ -241,8 +242,9 @@ class Activation : public QObject {
     // one that the window shown answers.
     xdisplay::Time sinceTime_ = 0;
 
-    // A window other than a start-up box came; the user's last press since the start as the last window came
-    // while starting (0: none).
+    // A window came, a start-up box or another; a window other than a start-up box came; the user's last press
+    // since the start as the last window came while starting (0: none).
+    bool firstWindowCame_ = false;
     bool started_ = false;
     xdisplay::Time startPressTime_ = 0;
 

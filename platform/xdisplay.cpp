@@ -382,7 +382,8 @@ FromStart fromStart;
 
 // Takes the presses the connection holds, or, with `read`, has still to read.
 void takePressesFromStart(bool read) {
-    while (xcb_generic_event_t* e = read ? xcb_poll_for_event(fromStart.c) : xcb_poll_for_queued_event(fromStart.c)) {
+    while (xcb_generic_event_t* e =
+               read ? xcb_poll_for_event(fromStart.c) : xcb_poll_for_queued_event(fromStart.c)) {
         Time time = 0;
         if (pressTime(e, fromStart.opcode, &time) && (!fromStart.last || after(time, fromStart.last)))
             fromStart.last = time;
@@ -446,6 +447,10 @@ Time lastPressSinceStart() {
 void endHearingPressesFromStart() {
     delete std::exchange(fromStart.reader, nullptr);
     if (xcb_connection_t* c = std::exchange(fromStart.c, nullptr)) xcb_disconnect(c);
+}
+
+bool hearingPressesFromStart() {
+    return fromStart.c;
 }
 
 Presses::Presses(std::function<void(Time)> pressed) : pressed_(std::move(pressed)) {

@@ -89,6 +89,8 @@ void hearPressesFromStart();
 Time lastPressSinceStart();
 // The first window other than a start-up box is up: presses are heard from the start no more.
 void endHearingPressesFromStart();
+// Presses are heard from the start: the program asked so, on an X display, and has not ended it.
+bool hearingPressesFromStart();
 
 // The user's button and key presses anywhere on the display, a title bar's and another program's included,
 // reported with their time only. The X input extension reports them as raw events before any window manager

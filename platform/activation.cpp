@@ -229,10 +229,11 @@ void Activation::leave() {
     if (left) left->runDeactivate();
 }
 
-bool Activation::awayAtFirstWindow() {
-    if (firstWindowCame_) return false;
-    firstWindowCame_ = true;
+bool Activation::awayWhileStarting() {
+    if (started_) return false;
     startPressTime_ = xdisplay::lastPressSinceStart();
+    // A start-up box the user answered is their move into the program: a press of theirs after it is a move
+    // away.
     return startPressTime_ && (!inputTime_ || xdisplay::after(startPressTime_, inputTime_)) &&
            xdisplay::anotherProgramHasKeyboard();
 }
@@ -244,8 +245,9 @@ void Activation::firstWindowIsUp(bool listening) {
 }
 
 bool Activation::requested(Form* w) {
-    const bool first = !firstWindowCame_;
-    const bool awayFromStart = awayAtFirstWindow();
+    const bool first = !started_;
+    const bool awayFromStart = awayWhileStarting();
+    started_ = firstWindowCame_ = true;
     // A window shown behind a box of the program stays behind it: the box keeps the activation.
     if (phase_ == Phase::BoxUp && boxUp()) return true;
     // The program's own move: what a box left open is settled, and the window enters the record now. Where
@@ -395,15 +397,17 @@ void Activation::hidden(Form* w) {
 }
 
 int Activation::runBox(QDialog* box) {
-    // A box that comes up before any window of the program (a start-up box) is in front of a user who waited
-    // for the program, unless they went on in another program meanwhile; where the program has had windows,
-    // another program holding the keyboard is where the user went.
-    const bool first = !firstWindowCame_;
-    const bool awayFromStart = awayAtFirstWindow();
+    // A box that comes up before any other window of the program (a start-up box) is in front of a user who
+    // waited for the program or answered the start-up box before it, unless they went on in another program
+    // since (the window manager may have handed the keyboard back there as the box before went); a program that
+    // does not hear the display's presses from its start knows of no such move before its first window. Where
+    // the program has had windows, another program holding the keyboard is where the user went.
+    const bool starting = !started_ && (!firstWindowCame_ || xdisplay::hearingPressesFromStart());
+    firstWindowCame_ = true;
+    const bool awayFromStart = starting && awayWhileStarting();
     const bool away = xdisplay::available() && !standing_ &&
                       (phase_ == Phase::Away || phase_ == Phase::Settled || phase_ == Phase::Left) &&
-                      (first ? awayFromStart : xdisplay::anotherProgramHasKeyboard());
-    if (first) firstWindowIsUp(false);
+                      (starting ? awayFromStart : xdisplay::anotherProgramHasKeyboard());
     if (!away) {
         wentOnUnderBox_ = false;
         const int answer = box->exec();

@@ -36,9 +36,10 @@
 // user stays away, and the keyboard is asked back for the window they work in.
 //
 // The user may go on in another program while the program starts. The display's presses are heard from the
-// start of the program until its first window, the main window or a start-up box, comes up: where one came
-// later than any press into the program and another program holds the keyboard, that window comes up as one
-// shown while the user is away; a user who waited gets it with the keyboard. Presses before the program ran
+// start of the program until its main window comes up: where one came later than any press into the program
+// (the one that answered a start-up box included) and another program holds the keyboard, the main window or a
+// start-up box comes up as one shown while the user is away; a user who waited, or went on answering the
+// program's start-up boxes, gets it with the keyboard. Presses before the program ran
 // are not heard, and the X server's idle time proves no press (a key's release and the pointer's moves reset
 // it).
 //
@@ -157,13 +158,14 @@ class Activation : public QObject {
         // followed for the rest of the moment.
         Back,
     };
-    // The run's first window comes up (the main window or a box, whichever comes first): whether the user
-    // went on in another program as the program started, pressing a key or button since the start later than
-    // any press into the program, while another program holds the keyboard. The start's presses are heard no
-    // more.
-    bool awayAtFirstWindow();
-    // The first window is up: the start's presses are heard no more. Where the record listens to the display's
-    // presses now, a later press that the start's hearing heard before the record listened is the user's move.
+    // A window comes up while the program starts (the main window, or a start-up box before it): whether the
+    // user went on in another program meanwhile, pressing a key or button since the start later than any press
+    // into the program (the one that answered a start-up box included), while another program holds the
+    // keyboard.
+    bool awayWhileStarting();
+    // The first window other than a start-up box is up: the start's presses are heard no more. Where the record
+    // listens to the display's presses now, a later press that the start's hearing heard before the record
+    // listened is the user's move.
     void firstWindowIsUp(bool listening);
     // The one place where the record changes phase: the phase's deadline and the display's presses.
     void to(Phase next);
@@ -240,8 +242,10 @@ class Activation : public QObject {
     // one that the window shown answers.
     xdisplay::Time sinceTime_ = 0;
 
-    // The run's first window came, and the user's last press since the start as it came (0: none).
+    // A window came, a start-up box or another; a window other than a start-up box came; the user's last press
+    // since the start as the last window came while starting (0: none).
     bool firstWindowCame_ = false;
+    bool started_ = false;
     xdisplay::Time startPressTime_ = 0;
 
     xdisplay::Presses presses_;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QSocketNotifier>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -373,8 +374,22 @@ struct FromStart {
     xcb_connection_t* c = nullptr;
     int opcode = -1;
     Time last = 0;
+    // Reads the presses as they come while the program's event loop runs: a start-up box may wait long for
+    // its answer while the user types on elsewhere, and the X server would keep every press for the program.
+    QSocketNotifier* reader = nullptr;
 };
 FromStart fromStart;
+
+// Takes the presses the connection holds, or, with `read`, has still to read.
+void takePressesFromStart(bool read) {
+    while (xcb_generic_event_t* e =
+               read ? xcb_poll_for_event(fromStart.c) : xcb_poll_for_queued_event(fromStart.c)) {
+        Time time = 0;
+        if (pressTime(e, fromStart.opcode, &time) && (!fromStart.last || after(time, fromStart.last)))
+            fromStart.last = time;
+        free(e);
+    }
+}
 
 } // namespace
 
@@ -419,17 +434,23 @@ Time lastPressSinceStart() {
     if (xcb_connection_t* platform = connection())
         free(xcb_get_input_focus_reply(platform, xcb_get_input_focus(platform), nullptr));
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    while (xcb_generic_event_t* e = xcb_poll_for_queued_event(c)) {
-        Time time = 0;
-        if (pressTime(e, fromStart.opcode, &time) && (!fromStart.last || after(time, fromStart.last)))
-            fromStart.last = time;
-        free(e);
+    takePressesFromStart(false);
+    if (!fromStart.reader && qApp) {
+        fromStart.reader = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read);
+        QObject::connect(fromStart.reader, &QSocketNotifier::activated, [] {
+            if (fromStart.c) takePressesFromStart(true);
+        });
     }
     return fromStart.last;
 }
 
 void endHearingPressesFromStart() {
+    delete std::exchange(fromStart.reader, nullptr);
     if (xcb_connection_t* c = std::exchange(fromStart.c, nullptr)) xcb_disconnect(c);
+}
+
+bool hearingPressesFromStart() {
+    return fromStart.c;
 }
 
 Presses::Presses(std::function<void(Time)> pressed) : pressed_(std::move(pressed)) {

@@ -77,17 +77,20 @@ void inputMet(Time time);
 // mapped.
 void mapWithoutKeyboard(QWidget* window, bool without);
 
-// The user's button and key presses on the display from the program's start until its first window comes up,
-// heard on a connection of the program's own opened first thing, before the platform's: a user who starts the
-// program and goes on typing in another program while it starts is known to be there when the first window
-// comes. Only their times are read. Off an X display (offscreen, Wayland) nothing is heard.
+// The user's button and key presses on the display from the program's start until its first window other than
+// a start-up box comes up, heard on a connection of the program's own opened first thing, before the
+// platform's: a user who starts the program and goes on typing in another program while it starts, or after
+// answering a start-up box, is known to be there when the next window comes. Only their times are read. Off an
+// X display (offscreen, Wayland) nothing is heard.
 void hearPressesFromStart();
 // The time of the user's last press heard since the start (0: none), up to now: after every request the
 // platform's connection made so far, so that a press its own listening, begun just before, may have missed is
 // among them.
 Time lastPressSinceStart();
-// The first window is up: presses are heard from the start no more.
+// The first window other than a start-up box is up: presses are heard from the start no more.
 void endHearingPressesFromStart();
+// Presses are heard from the start: the program asked so, on an X display, and has not ended it.
+bool hearingPressesFromStart();
 
 // The user's button and key presses anywhere on the display, a title bar's and another program's included,
 // reported with their time only. The X input extension reports them as raw events before any window manager

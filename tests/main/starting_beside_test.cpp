@@ -4,6 +4,7 @@
 #include "tests/support/anotherprogram.h"
 #include "tests/support/hang.h"
 #include "tests/support/harness.h"
+#include "tests/support/userinput.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <signal.h>
 #include <sys/uio.h>
 #include <thread>
 
@@ -71,12 +73,14 @@ class Display {
     xcb_connection_t* c_;
 };
 
-// The window of the process `pid` that the window manager took in and put on the screen; none yet.
-xcb_window_t windowOnTheScreen(const Display& d, qint64 pid) {
+// The window of the process `pid` that the window manager took in and put on the screen, other than `besides`;
+// none yet.
+xcb_window_t windowOnTheScreen(const Display& d, qint64 pid, xcb_window_t besides = XCB_NONE) {
     const xcb_atom_t netPid = d.atom("_NET_WM_PID"), wmState = d.atom("WM_STATE");
     xcb_window_t found = XCB_NONE;
     d.eachWindow(d.root(), [&](xcb_window_t w) {
-        if (found || d.cardinal(w, netPid) != uint32_t(pid) || d.cardinal(w, wmState) != 1) return;
+        if (found || w == besides || d.cardinal(w, netPid) != uint32_t(pid) || d.cardinal(w, wmState) != 1)
+            return;
         xcb_get_window_attributes_reply_t* a =
             xcb_get_window_attributes_reply(d.c(), xcb_get_window_attributes(d.c(), w), nullptr);
         if (a && a->map_state == XCB_MAP_STATE_VIEWABLE) found = w;
@@ -195,6 +199,10 @@ class Program {
     Program& operator=(const Program&) = delete;
 
     qint64 pid() const { return process_.processId(); }
+    // The program handles nothing of what the user does until it goes on: the test sets the order in which it
+    // meets the user's moves.
+    void holdUp() { kill(pid_t(pid()), SIGSTOP); }
+    void goOn() { kill(pid_t(pid()), SIGCONT); }
     bool running() const { return process_.state() == QProcess::Running; }
 
   private:
@@ -209,6 +217,15 @@ class StartingBesideAnotherProgram : public ::testing::Test {
     }
     Display d;
 };
+
+// A home whose user chose their word processor before: no choosing comes first.
+void wordProcessorChosen(const QString& home) {
+    const QString config = home + QStringLiteral("/2016VDLConfig");
+    QDir().mkpath(config);
+    QFile choice(config + QStringLiteral("/vdlwpcheck.txt"));
+    ASSERT_TRUE(choice.open(QIODevice::WriteOnly));
+    choice.write("none\r\n");
+}
 
 // What comes up first: the main window, or the box saying that a file the program needs cannot be used (a folder
 // stands where the program keeps its lock).
@@ -228,12 +245,7 @@ void eachFirstWindow(const std::function<void(const QString& home, AnotherProgra
     for (const FirstWindow& first : firstWindows) {
         SCOPED_TRACE(first.what);
         QTemporaryDir dir;
-        const QString config = dir.filePath(QStringLiteral("2016VDLConfig"));
-        QDir().mkpath(config);
-        QFile choice(config + QStringLiteral("/vdlwpcheck.txt")); // no word processor to choose first
-        ASSERT_TRUE(choice.open(QIODevice::WriteOnly));
-        choice.write("none\r\n");
-        choice.close();
+        ASSERT_NO_FATAL_FAILURE(wordProcessorChosen(dir.path()));
         first.arrange(dir.path());
         AnotherProgram other;
         other.userWorksThere();
@@ -269,6 +281,68 @@ TEST_F(StartingBesideAnotherProgram, AUserWhoWaitsGetsItsFirstWindowWithTheKeybo
             << "its first window comes up";
         EXPECT_TRUE(QTest::qWaitFor([&] { return keyboardWithProcess(d, program.pid()); }, HangMs))
             << "it takes the keyboard";
+    });
+}
+
+// The user clicks the one button of a message box, at its bottom right.
+void userClicksTheButtonOf(const Display& d, xcb_window_t box) {
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(d.c(), xcb_get_geometry(d.c(), box), nullptr);
+    xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+        d.c(), xcb_translate_coordinates(d.c(), box, d.root(), 0, 0), nullptr);
+    ASSERT_TRUE(g && at);
+    userClickAt(QPoint(at->dst_x + g->width - 50, at->dst_y + g->height - 24));
+    free(g);
+    free(at);
+}
+
+// The program started beside another program where the user clicked and typed (five keys) before, in a home
+// where two start-up boxes come in a row: the file the program keeps its lock in cannot be used, nor can the
+// test file it writes into its settings folder. The user who waited answers the first box; where they go on in
+// the other program meanwhile, they click there before the program meets the answer. The scene goes on once the
+// next window is on the screen.
+void afterTheFirstOfTwoStartUpBoxes(const Display& d, bool goesOn,
+                                    const std::function<void(Program&, AnotherProgram&)>& scene) {
+    QTemporaryDir home;
+    ASSERT_NO_FATAL_FAILURE(wordProcessorChosen(home.path()));
+    QDir().mkpath(home.filePath(QStringLiteral("2016VDLConfig/2016Vendrel.lock")));
+    QDir().mkpath(home.filePath(QStringLiteral("2016VDLConfig/vdltest.txt/kept")));
+    AnotherProgram other;
+    other.userWorksThere();
+    Program program(home.path());
+    xcb_window_t first = XCB_NONE;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (first = windowOnTheScreen(d, program.pid())) != XCB_NONE; }, HangMs))
+        << "the first box comes up";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keyboardWithProcess(d, program.pid()); }, HangMs))
+        << "it takes the keyboard";
+    program.holdUp();
+    userClicksTheButtonOf(d, first);
+    if (goesOn) {
+        userClickAt(QPoint(1000, 700));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return other.hasKeyboard(); }, HangMs))
+            << "the click gave the other program the keyboard";
+    }
+    program.goOn();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windowOnTheScreen(d, program.pid(), first) != XCB_NONE; }, HangMs))
+        << "the second box comes up";
+    scene(program, other);
+    EXPECT_TRUE(program.running());
+}
+
+TEST_F(StartingBesideAnotherProgram, AUserWhoAnsweredAStartUpBoxGetsTheNextWithTheKeyboard) {
+    afterTheFirstOfTwoStartUpBoxes(d, false, [&](Program& program, AnotherProgram&) {
+        // The window manager may hand the keyboard back to the other program as the first box goes.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return keyboardWithProcess(d, program.pid()); }, HangMs))
+            << "the second box takes the keyboard";
+    });
+}
+
+TEST_F(StartingBesideAnotherProgram, AUserWhoWentOnElsewhereAfterAStartUpBoxKeepsTheKeyboardThere) {
+    afterTheFirstOfTwoStartUpBoxes(d, true, [&](Program& program, AnotherProgram& other) {
+        // Every key the user types on reaches the other program while the second box waits.
+        other.userTypes(QStringLiteral("more"));
+        EXPECT_TRUE(other.received(5 + 4));
+        EXPECT_TRUE(other.hasKeyboard());
+        EXPECT_FALSE(keyboardWithProcess(d, program.pid()));
     });
 }
 

@@ -267,14 +267,14 @@ bool writableByOwnerOnly(const struct stat& st) {
     return (st.st_mode & 022) == 0;
 }
 
-// Whether no one but `maker` (and the superuser) may give a file in the folder open as `folder` another name
-// there: the folder is the maker's or the superuser's, and its group class and others may not write it, or
-// it is sticky, where only a file's owner and the folder's may. A name in any other folder proves nothing of
-// who put a file under it.
+// Whether no one but `maker` (and the superuser) may put a file under a name in the folder open as `folder`:
+// the folder is the maker's or the superuser's, and its group class and others may not write it. A sticky
+// folder is no such place: whoever may write it may move into it, under any free name, a file of the maker's
+// from a folder where she may rename it. A name in any other folder proves nothing of who put a file under it.
 bool namedThereOnlyBy(int folder, uid_t maker) {
     struct stat st {};
     return ::fstat(folder, &st) == 0 && S_ISDIR(st.st_mode) && (st.st_uid == maker || st.st_uid == 0) &&
-           (writableByOwnerOnly(st) || (st.st_mode & S_ISVTX) != 0);
+           writableByOwnerOnly(st);
 }
 
 constexpr int OpenCopy = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -304,8 +304,8 @@ enum class Claim {
 // The claim of the copy open as `copy` on the file of the state `file` that its mark (`mark`) records, which
 // copies record as `self` (copiedFileOf()). A copy beside the file that does not tell stands where the
 // file's own name puts it when `underOwnName`, which holds only where no one but its saver could have put it
-// under that name: anyone who may write the file may set its mark, and a co-worker who may rename files in
-// the folder may put the saver's copy of another case there; one in the saver's configuration folder is
+// under that name: anyone who may write the file may set its mark, and a co-worker who may write the folder
+// may rename or move the saver's copy of another case there; one in the saver's configuration folder is
 // known there by its key, the file's identity when it was made.
 Claim claimOf(int copy, const Mark& mark, const struct stat& file, const QByteArray& self,
               bool underOwnName) {

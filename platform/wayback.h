@@ -12,9 +12,9 @@
 //   up, written back, offered or removed: the copy itself names the file it was made for (its inode and birth
 //   time), in the saver's configuration folder its key (the file's identity) too; a file carried to another
 //   file system is another file there. One of an earlier installation's, which does not tell, is the way
-//   back only where the file's own name puts it, in a folder where no one but its saver may rename files
-//   (where others may, it may be the saver's copy of another case), and stays. A file holding the old bytes
-//   or the finished ones is no unfinished save, whatever mark could not be removed.
+//   back only where the file's own name puts it, in a folder no one but its saver may write (where others
+//   may, it may be the saver's copy of another case, renamed or moved there), and stays. A file holding the
+//   old bytes or the finished ones is no unfinished save, whatever mark could not be removed.
 //   The copy stays where it was made, under a name the file's name then gave, when the file moves to another
 //   folder of its file system or takes another name: it is found beside the file under the name the file's
 //   own name gives, in the saver's configuration folder by its key, and where the file names its place (its

@@ -1883,12 +1883,13 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
              });
          }},
         {"an earlier installation's copy, which does not say which case it was made for: where a member of "
-         "the office may rename files in the folder (group-writable without the sticky bit, or sticky and "
-         "hers) and renames the co-worker's copy of another case to a case's copy name, giving the case "
+         "the office may write the folder and puts the co-worker's copy of another case under a case's copy "
+         "name (renaming it in a folder group-writable without the sticky bit or a sticky one of hers, or "
+         "moving it into the superuser's sticky folder from one where she may rename it), giving the case "
          "that case's mark, the co-worker is offered nothing of the other case at the case, his failing save "
          "leaves the case's own bytes, and the other case's copy stays; where no one but the co-worker and "
-         "the superuser may rename it (in his own folder, or the superuser's sticky one), the case's own "
-         "copy is still offered and put back, and stays",
+         "the superuser may write the folder (his own), the case's own copy is still offered and put back, "
+         "and stays",
          [&] {
              onDisksOfItsOwn({QStringLiteral("disk")}, [&](std::vector<LoopDisk*>&) {
                  const struct {
@@ -1896,12 +1897,13 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
                      mode_t mode;
                      std::optional<User> owner; // the folder's, where not the superuser's
                      bool renamedByThird;       // else the copy is the case's own
+                     const char* madeIn;        // where the other case and its copy are, where not here
                  } folders[] = {
-                     {"disk/shared", 02775, {}, true},
-                     {"disk/members only", 02770, {}, true},
-                     {"disk/third's sticky", 01775, Third, true},
-                     {"disk/coworker's", 0755, Coworker, false},
-                     {"disk/sticky", 01777, {}, false},
+                     {"disk/shared", 02775, {}, true, nullptr},
+                     {"disk/members only", 02770, {}, true, nullptr},
+                     {"disk/third's sticky", 01775, Third, true, nullptr},
+                     {"disk/sticky", 01777, {}, true, "disk/open"},
+                     {"disk/coworker's", 0755, Coworker, false, nullptr},
                  };
                  // The co-worker's save of `file` cut off, its copy made as earlier installations made one:
                  // the copy says nothing of the case, the mark names the copy's place by its whole path
@@ -1938,8 +1940,10 @@ TEST_F(Office, AWayBackIsKnownByWhatItIsNeverByItsNameOnEveryFileSystem) {
                          EXPECT_EQ(readAll(copy), old);
                          continue;
                      }
-                     const QString other = here + QStringLiteral("/other.vdl");
-                     const QString copy = cutOffEarlier(other, f.folder);
+                     if (f.madeIn) folder(f.madeIn, 02775, OfficeUsers::officeGroup());
+                     const QString other =
+                         (f.madeIn ? path(QString::fromLatin1(f.madeIn)) : here) + QStringLiteral("/other.vdl");
+                     const QString copy = cutOffEarlier(other, f.madeIn ? f.madeIn : f.folder);
                      ASSERT_FALSE(copy.isEmpty());
                      ownersCase(file, theirs, OfficeUsers::officeGroup(), 0664);
                      const QString planted = file + copy.mid(other.size());

@@ -107,10 +107,13 @@ QString grabs() {
 } // namespace
 
 AnotherProgram::AnotherProgram() {
-    // Beside the program's windows, which the tests place at the screen's top left.
-    xev_.start(QStringLiteral("xev"),
-               {QStringLiteral("-geometry"), QStringLiteral("300x200+850+600"), QStringLiteral("-event"),
-                QStringLiteral("keyboard"), QStringLiteral("-event"), QStringLiteral("button")});
+    // Beside the program's windows, which the tests place at the screen's top left. Into a pipe, xev's lines
+    // would wait in its buffer for the next event: the line naming its window, for an event that may only come
+    // once a window manager gives it the keyboard.
+    xev_.start(QStringLiteral("stdbuf"),
+               {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-geometry"),
+                QStringLiteral("300x200+850+600"), QStringLiteral("-event"), QStringLiteral("keyboard"),
+                QStringLiteral("-event"), QStringLiteral("button")});
     // Its first line names its window: "Outer window is 0x..., inner window is 0x...".
     const QRegularExpression outer(QStringLiteral("Outer window is (0x[0-9a-f]+)"));
     const bool named = QTest::qWaitFor(

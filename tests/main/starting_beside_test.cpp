@@ -284,8 +284,30 @@ TEST_F(StartingBesideAnotherProgram, AUserWhoWaitsGetsItsFirstWindowWithTheKeybo
     });
 }
 
-// The user clicks the one button of a message box, at its bottom right.
+// Whether the window stands where its program put it: its own origin at the position of its size hints, which
+// the program's toolkit gives with static gravity. kwin may show a box at the screen's corner and move it there
+// a moment later: a click aimed at it meanwhile lands beside it.
+bool standsWhereItsProgramPutIt(const Display& d, xcb_window_t w) {
+    xcb_get_property_reply_t* hints = xcb_get_property_reply(
+        d.c(), xcb_get_property(d.c(), 0, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18), nullptr);
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(d.c(), xcb_translate_coordinates(d.c(), w, d.root(), 0, 0), nullptr);
+    bool there = false;
+    if (hints && at && hints->format == 32 && xcb_get_property_value_length(hints) >= 18 * 4) {
+        int32_t h[18];
+        memcpy(h, xcb_get_property_value(hints), sizeof h);
+        const uint32_t positionGiven = 1 | 4; // USPosition, PPosition
+        there = (uint32_t(h[0]) & positionGiven) && at->dst_x == h[1] && at->dst_y == h[2];
+    }
+    free(hints);
+    free(at);
+    return there;
+}
+
+// The user clicks the one button of a message box, at its bottom right, once it stands where it stays.
 void userClicksTheButtonOf(const Display& d, xcb_window_t box) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return standsWhereItsProgramPutIt(d, box); }, HangMs))
+        << "the box stands where the program put it";
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(d.c(), xcb_get_geometry(d.c(), box), nullptr);
     xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
         d.c(), xcb_translate_coordinates(d.c(), box, d.root(), 0, 0), nullptr);

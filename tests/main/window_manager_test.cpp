@@ -574,6 +574,10 @@ class TitleBarClickAfterTheBox : public WindowManager {
         EXPECT_EQ(toolAsked->count(), 0) << "the window left was asked for as the box went";
     }
 
+    // kwin keeps the keyboard in a box while it is up: it never gives it to a window clicked meanwhile, so the
+    // scenes of a window manager that does never come there.
+    static bool windowManagerMovesUnderABox() { return windowManagerName() != QLatin1String("KWin"); }
+
     // Runs just before the user's key and click, and once the box has gone and the program has done what it
     // does as a box goes.
     std::function<void()> beforeTheKey = [] {};
@@ -599,6 +603,8 @@ TEST_F(TitleBarClickAfterTheBox, IsTheUsersMove) {
 }
 
 TEST_F(TitleBarClickAfterTheBox, IsTheUsersMoveWhereTheWindowManagerCarriesItOutWhileTheBoxIsUp) {
+    if (!windowManagerMovesUnderABox())
+        GTEST_SKIP() << "this window manager gives no window the keyboard while a box of the program is up";
     // The program is busy until the window manager has given the main window the keyboard for the click, so
     // that it meets the click before the key that closes the box; the window manager then moves to the main
     // window once the box has gone, or as it goes.
@@ -608,6 +614,8 @@ TEST_F(TitleBarClickAfterTheBox, IsTheUsersMoveWhereTheWindowManagerCarriesItOut
 }
 
 TEST_F(TitleBarClickAfterTheBox, IsTheUsersMoveWhenTheWindowManagerFallsBehindAsTheBoxGoes) {
+    if (!windowManagerMovesUnderABox())
+        GTEST_SKIP() << "this window manager gives no window the keyboard while a box of the program is up";
     // The window manager gives the main window the keyboard for the click while the box is still up, then falls
     // behind, as a loaded machine's does: the program, meeting the main window's activation under its box,
     // asks for the box again, and the box goes before the window manager reads that. The keyboard stays in the
